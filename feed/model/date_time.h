@@ -1,0 +1,60 @@
+// The feed date: a date-time with a free time-zone text, its RFC 822 text form and the two
+// date readers (RFC 822 and W3C / ISO 8601) that the feed readers use.
+#pragma once
+
+#include <string>
+
+#include "feed/model/persistent.h"
+
+namespace simplerss {
+
+// Days since 1899-12-30 00:00; the fraction is the time of day.
+using TDateTime = double;
+
+// The current local date and time.
+TDateTime Now();
+// Builds a date-time; returns false (leaving result alone) when a field is out of range
+// (year 1-9999, month 1-12, day within the month, hour 0-23, minute 0-59, second 0-59).
+bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second,
+                       TDateTime& result);
+struct TDateTimeParts {
+  int Year, Month, Day, Hour, Minute, Second, DayOfWeek;  // DayOfWeek: 0 = Sunday
+};
+// Splits a date-time into calendar fields; seconds are truncated, never rounded up.
+TDateTimeParts DecodeDateTime(TDateTime value);
+
+// Reads an RFC 822 / 1123 / 2822 date text. Returns the calendar date and clock time as
+// written (the zone is neither applied nor returned); 0 for unreadable or empty text.
+// Tolerates a missing day name, two-digit years, missing seconds and extra blanks. Never
+// throws.
+TDateTime ParseInternetDate(const std::string& text);
+
+class TRFC822DateTime : public TPersistent {
+ public:
+  // Now, zone "GMT", IncludeDate false.
+  TRFC822DateTime();
+
+  TDateTime DateTime() const { return FDateTime; }
+  // Stores a different value and sets IncludeDate; an equal value changes nothing.
+  void SetDateTime(TDateTime value);
+  const std::string& TimeZone() const { return FTimeZone; }
+  // Stores a different text (case-sensitive) and sets IncludeDate.
+  void SetTimeZone(const std::string& value);
+  // True once DateTime or TimeZone was assigned a different value; never cleared.
+  bool IncludeDate() const { return FIncludeDate; }
+
+  // "Wed, 12 May 2004 10:20:30 GMT": English names whatever the locale, then the zone text.
+  std::string FormatRFC822() const;
+  // Sets DateTime from an RFC 822 text (0 for unreadable text); TimeZone is untouched.
+  void ParseRFC822(const std::string& text);
+  // Sets DateTime (and, when the text carries one, the zone text) from a W3C date text by
+  // cutting it at fixed separators; any field out of range gives the current time.
+  void ParseISO8601(const std::string& text);
+
+ private:
+  std::string FTimeZone;
+  TDateTime FDateTime;
+  bool FIncludeDate;
+};
+
+}  // namespace simplerss

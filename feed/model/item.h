@@ -1,0 +1,181 @@
+// The item model: one TRSSItem per item, entry or episode, kept in the ordered collection
+// TRSSItems. Item texts read back exactly as stored (no placeholders).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "feed/model/date_time.h"
+#include "feed/model/itunes.h"
+#include "feed/model/persistent.h"
+
+namespace simplerss {
+
+enum TContentType : int { ctText, ctHTML, ctXHTML };
+
+// Plain stores, no side effects; filling Name never sets the item's IncludeAuthor.
+class TRSSAuthor : public TPersistent {
+ public:
+  const std::string& Name() const { return FName; }
+  void SetName(std::string value) { FName = std::move(value); }
+  const std::string& EMail() const { return FEMail; }
+  void SetEMail(std::string value) { FEMail = std::move(value); }
+  const std::string& URL() const { return FURL; }
+  void SetURL(std::string value) { FURL = std::move(value); }
+
+ private:
+  std::string FName;
+  std::string FEMail;
+  std::string FURL;
+};
+
+class TRSSItemEnclosure : public TPersistent {
+ public:
+  const std::string& URL() const { return FURL; }
+  void SetURL(std::string value) { FURL = std::move(value); }
+  // Any value, negative included.
+  int Length() const { return FLength; }
+  void SetLength(int value) { FLength = value; }
+  const std::string& EnclosureType() const { return FEnclosureType; }
+  void SetEnclosureType(std::string value) { FEnclosureType = std::move(value); }
+  bool Include() const { return FInclude; }
+  void SetInclude(bool value) { FInclude = value; }
+
+ private:
+  int FLength = 0;
+  std::string FEnclosureType;
+  std::string FURL;
+  bool FInclude = false;
+};
+
+// Construction stores a fresh identifier in registry form: "{XXXXXXXX-XXXX-XXXX-XXXX-
+// XXXXXXXXXXXX}", 38 characters, upper-case hexadecimal. It is not emitted until Include.
+class TRSSItemGUID : public TPersistent {
+ public:
+  TRSSItemGUID();
+
+  const std::string& GUID() const { return FGUID; }
+  void SetGUID(std::string value) { FGUID = std::move(value); }
+  bool IsPermaLink() const { return FIsPermaLink; }
+  void SetIsPermaLink(bool value) { FIsPermaLink = value; }
+  bool Include() const { return FInclude; }
+  void SetInclude(bool value) { FInclude = value; }
+
+ private:
+  bool FIsPermaLink = false;
+  std::string FGUID;
+  bool FInclude = false;
+};
+
+// A new globally unique identifier in braced upper-case registry form.
+std::string NewGUIDText();
+
+class TRSSItemSource : public TPersistent {
+ public:
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(std::string value) { FTitle = std::move(value); }
+  const std::string& URL() const { return FURL; }
+  void SetURL(std::string value) { FURL = std::move(value); }
+  bool Include() const { return FInclude; }
+  void SetInclude(bool value) { FInclude = value; }
+
+ private:
+  std::string FURL;
+  std::string FTitle;
+  bool FInclude = false;
+};
+
+class TRSSItemCategories;
+
+class TRSSItemCategory : public TCollectionItem<TRSSItemCategories> {
+ public:
+  explicit TRSSItemCategory(TRSSItemCategories* collection) : TCollectionItem(collection) {}
+
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(std::string value) { FTitle = std::move(value); }
+  // A different text is stored; IncludeDomain tells whether it is non-empty.
+  const std::string& Domain() const { return FDomain; }
+  void SetDomain(std::string value);
+  bool IncludeDomain() const { return FIncludeDomain; }
+
+ private:
+  std::string FTitle;
+  bool FIncludeDomain = false;
+  std::string FDomain;
+};
+
+class TRSSItemCategories : public TOwnedCollection<TRSSItemCategories, TRSSItemCategory> {
+ public:
+  using TOwnedCollection::TOwnedCollection;
+};
+
+class TRSSItems;
+
+// Flagged setters (Title, Link, Description, Comments): a text different from the stored one
+// (case-sensitive) is stored and the Include flag tells whether it is non-empty; an equal
+// text changes nothing. IncludeAuthor is always false: nothing in the model sets it.
+class TRSSItem : public TCollectionItem<TRSSItems> {
+ public:
+  explicit TRSSItem(TRSSItems* collection);
+  ~TRSSItem() override;
+
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(std::string value);
+  const std::string& Link() const { return FLink; }
+  void SetLink(std::string value);
+  const std::string& Description() const { return FDescription; }
+  void SetDescription(std::string value);
+  TRSSAuthor* Author() const { return FAuthor.get(); }
+  void SetAuthor(std::unique_ptr<TRSSAuthor> value) { FAuthor = std::move(value); }
+  TRSSItemCategories* Categories() const { return FCategories.get(); }
+  void SetCategories(std::unique_ptr<TRSSItemCategories> value) {
+    FCategories = std::move(value);
+  }
+  const std::string& Comments() const { return FComments; }
+  void SetComments(std::string value);
+  TRSSItemEnclosure* Enclosure() const { return FEnclosure.get(); }
+  void SetEnclosure(std::unique_ptr<TRSSItemEnclosure> value) { FEnclosure = std::move(value); }
+  TRSSItemGUID* GUID() const { return FGUID.get(); }
+  void SetGUID(std::unique_ptr<TRSSItemGUID> value) { FGUID = std::move(value); }
+  TRFC822DateTime* PubDate() const { return FPubDate.get(); }
+  void SetPubDate(std::unique_ptr<TRFC822DateTime> value) { FPubDate = std::move(value); }
+  TRSSItemSource* Source() const { return FSource.get(); }
+  void SetSource(std::unique_ptr<TRSSItemSource> value) { FSource = std::move(value); }
+  TContentType ContentType() const { return FContentType; }
+  void SetContentType(TContentType value) { FContentType = value; }
+  TiTunesItemExtra* iTunes() const { return FiTunes.get(); }
+  void SetiTunes(std::unique_ptr<TiTunesItemExtra> value) { FiTunes = std::move(value); }
+
+  bool IncludeComments() const { return FIncludeComments; }
+  bool IncludeAuthor() const { return FIncludeAuthor; }
+  bool IncludeTitle() const { return FIncludeTitle; }
+  bool IncludeLink() const { return FIncludeLink; }
+  bool IncludeDescription() const { return FIncludeDescription; }
+
+ private:
+  std::string FComments;
+  std::unique_ptr<TRSSAuthor> FAuthor;
+  std::string FLink;
+  std::string FDescription;
+  std::string FTitle;
+  std::unique_ptr<TRFC822DateTime> FPubDate;
+  std::unique_ptr<TRSSItemEnclosure> FEnclosure;
+  std::unique_ptr<TRSSItemGUID> FGUID;
+  std::unique_ptr<TRSSItemSource> FSource;
+  bool FIncludeComments = false;
+  bool FIncludeAuthor = false;
+  bool FIncludeTitle = false;
+  bool FIncludeLink = false;
+  bool FIncludeDescription = false;
+  std::unique_ptr<TRSSItemCategories> FCategories;
+  TContentType FContentType = ctText;
+  std::unique_ptr<TiTunesItemExtra> FiTunes;
+};
+
+// The feed's items in document order; owned by the feed component.
+class TRSSItems : public TOwnedCollection<TRSSItems, TRSSItem> {
+ public:
+  using TOwnedCollection::TOwnedCollection;
+};
+
+}  // namespace simplerss

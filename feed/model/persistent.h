@@ -1,0 +1,85 @@
+// Base types shared by the whole feed model: the persistent-object root and the owned
+// collection that items, categories and keywords live in.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace simplerss {
+
+// Root of every model class, so a collection can name any model object as its owner.
+class TPersistent {
+ public:
+  TPersistent() = default;
+  TPersistent(const TPersistent&) = delete;
+  TPersistent& operator=(const TPersistent&) = delete;
+  virtual ~TPersistent() = default;
+};
+
+// An element of a TOwnedCollection. It knows its collection and its position, which is fixed
+// at construction because collections only ever append.
+template <class TCollection>
+class TCollectionItem : public TPersistent {
+ public:
+  // The collection that created this item; never null for items made by Add().
+  TCollection* Collection() const { return FCollection; }
+  // Position in the collection, 0 for the first item.
+  int Index() const { return FIndex; }
+
+ protected:
+  explicit TCollectionItem(TCollection* collection)
+      : FCollection(collection), FIndex(collection ? collection->Count() : -1) {}
+
+ private:
+  TCollection* FCollection;
+  int FIndex;
+};
+
+// An ordered list of items of one class that it creates, owns and destroys with itself.
+// TDerived is the concrete collection (the item's constructor takes a TDerived*).
+template <class TDerived, class TItem>
+class TOwnedCollection : public TPersistent {
+ public:
+  explicit TOwnedCollection(TPersistent* owner = nullptr) : FOwner(owner) {}
+
+  // Constructs a new item at the end and returns it; the collection keeps ownership.
+  TItem* Add() {
+    FItems.push_back(std::make_unique<TItem>(static_cast<TDerived*>(this)));
+    return FItems.back().get();
+  }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  // The i-th item; throws std::out_of_range unless 0 <= i < Count().
+  TItem* Items(int i) const {
+    if (i < 0 || i >= Count())
+      throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
+    return FItems[static_cast<size_t>(i)].get();
+  }
+  // The object that created the collection; null when none was given.
+  TPersistent* Owner() const { return FOwner; }
+
+  // Range-for over the items as TItem*.
+  class const_iterator {
+   public:
+    explicit const_iterator(typename std::vector<std::unique_ptr<TItem>>::const_iterator it)
+        : FIt(it) {}
+    TItem* operator*() const { return FIt->get(); }
+    const_iterator& operator++() {
+      ++FIt;
+      return *this;
+    }
+    bool operator!=(const const_iterator& other) const { return FIt != other.FIt; }
+
+   private:
+    typename std::vector<std::unique_ptr<TItem>>::const_iterator FIt;
+  };
+  const_iterator begin() const { return const_iterator(FItems.begin()); }
+  const_iterator end() const { return const_iterator(FItems.end()); }
+
+ private:
+  TPersistent* FOwner;
+  std::vector<std::unique_ptr<TItem>> FItems;
+};
+
+}  // namespace simplerss

@@ -1,0 +1,8 @@
+// Placeholder until this format's reader is written; fails loudly rather than doing nothing.
+#include "feed/read/simple_rss.h"
+
+namespace simplerss {
+
+void TSimpleParserRDF::Parse() { throw ESimpleRSSException("Reading RDF is not supported yet"); }
+
+}  // namespace simplerss

@@ -1,0 +1,136 @@
+// TSimpleRSS, the feed component: owns a channel, its items and the XML document they are
+// read from or written to; fetches or takes a document, detects its format by the root
+// element and runs that format's reader.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "feed/model/channel.h"
+#include "feed/model/errors.h"
+#include "feed/model/item.h"
+#include "feed/model/persistent.h"
+#include "feed/read/http_client.h"
+#include "feed/read/xml_document.h"
+
+namespace simplerss {
+
+enum TXMLType : int { xtRDF, xtRSS, xtAtom, xtiTunes };
+
+// The enumerator's name ("xtRSS").
+std::string XMLTypeName(TXMLType type);
+
+class TSimpleRSS;
+using TNotifyEvent = std::function<void(TSimpleRSS* sender)>;
+
+class TSimpleRSS : public TPersistent {
+ public:
+  // owner is optional and not used beyond Owner(). Fires onCreate as the last step when
+  // given (the event cannot be assigned before a constructor runs otherwise).
+  explicit TSimpleRSS(TPersistent* owner = nullptr, TNotifyEvent onCreate = {});
+  ~TSimpleRSS() override;
+
+  TRSSChannel* Channel() const { return FChannel.get(); }
+  // Holds the given channel in place of its own and destroys it later like its own.
+  void SetChannel(std::unique_ptr<TRSSChannel> value);
+  TRSSItems* Items() const { return FItems.get(); }
+  void SetItems(std::unique_ptr<TRSSItems> value);
+  // "2.0" until set or read from a root's version attribute.
+  const std::string& Version() const { return FVersion; }
+  void SetVersion(std::string value) { FVersion = std::move(value); }
+  // Format of the last document parsed; xtRSS at first.
+  TXMLType XMLType() const { return FXMLType; }
+  void SetXMLType(TXMLType value) { FXMLType = value; }
+  TXMLDocument* XMLFile() const { return FXMLFile.get(); }
+  // Not owned; must outlive its use by LoadFromHTTP.
+  THTTPClient* IndyHTTP() const { return FIndyHTTP; }
+  void SetIndyHTTP(THTTPClient* value) { FIndyHTTP = value; }
+  // Always "ver 0.4 (ZovaVudav) Release 1".
+  std::string SimpleRSSVersion() const;
+  TPersistent* Owner() const { return FOwner; }
+
+  const TNotifyEvent& OnCreate() const { return FOnCreate; }
+  void SetOnCreate(TNotifyEvent value) { FOnCreate = std::move(value); }
+  // Held for callers of the writers; no operation of the library fires it.
+  const TNotifyEvent& OnGenerateXML() const { return FOnGenerateXML; }
+  void SetOnGenerateXML(TNotifyEvent value) { FOnGenerateXML = std::move(value); }
+  // Fired after a document has been read successfully.
+  const TNotifyEvent& OnParseXML() const { return FOnParseXML; }
+  void SetOnParseXML(TNotifyEvent value) { FOnParseXML = std::move(value); }
+
+  // Fetches url with IndyHTTP and loads what arrived, even after a failed fetch; throws
+  // ESimpleRSSException "Required Component Missing. Component: idHTTP" without a client.
+  // A load failure is passed on in place of the fetch failure; otherwise the fetch failure.
+  void LoadFromHTTP(const std::string& url);
+  // ClearXML, load the stream from its beginning, ParseXML. A document that is not
+  // well-formed throws EDOMParseError and leaves channel, items, Version and XMLType alone.
+  void LoadFromStream(std::istream& stream);
+  // Replaces the XML document by a new, empty, active one with the default options.
+  void ClearXML();
+  // Resets channel and items, detects the format from the root element (throws
+  // ESimpleRSSException "unkown format: <root name>" for an unknown root), takes the
+  // version attribute, runs the reader, then fires OnParseXML.
+  void ParseXML();
+
+ private:
+  TPersistent* FOwner;
+  std::unique_ptr<TRSSChannel> FChannel;
+  std::unique_ptr<TRSSItems> FItems;
+  std::string FVersion;
+  TXMLType FXMLType;
+  std::unique_ptr<TXMLDocument> FXMLFile;
+  THTTPClient* FIndyHTTP = nullptr;
+  TNotifyEvent FOnParseXML;
+  TNotifyEvent FOnCreate;
+  TNotifyEvent FOnGenerateXML;
+};
+
+// Base of the per-format reader/writer classes; one object serves one run on one component.
+class TSimpleParserBase {
+ public:
+  explicit TSimpleParserBase(TSimpleRSS* simpleRSS) : FSimpleRSS(simpleRSS) {}
+  virtual ~TSimpleParserBase() = default;
+  // Writes the component's model into a fresh XML document of the component.
+  virtual void Generate() = 0;
+  // Reads the component's XML document into its (freshly reset) model.
+  virtual void Parse() = 0;
+
+ protected:
+  TSimpleRSS* FSimpleRSS;
+};
+
+// RSS 0.9x / 2.0. Parse: feed/read/rss_reader.cpp; Generate: feed/write/rss_writer.cpp.
+class TSimpleParserRSS : public TSimpleParserBase {
+ public:
+  using TSimpleParserBase::TSimpleParserBase;
+  void Generate() override;
+  void Parse() override;
+};
+
+// RSS 2.0 with the iTunes podcast extension.
+class TSimpleParseriTunes : public TSimpleParserBase {
+ public:
+  using TSimpleParserBase::TSimpleParserBase;
+  void Generate() override;
+  void Parse() override;
+};
+
+// RDF Site Summary (RSS 1.0).
+class TSimpleParserRDF : public TSimpleParserBase {
+ public:
+  using TSimpleParserBase::TSimpleParserBase;
+  void Generate() override;
+  void Parse() override;
+};
+
+// Atom; read only: Generate just clears the component's document.
+class TSimpleParserAtom : public TSimpleParserBase {
+ public:
+  using TSimpleParserBase::TSimpleParserBase;
+  void Generate() override;
+  void Parse() override;
+};
+
+}  // namespace simplerss
