@@ -1,8 +1,231 @@
-// Placeholder until this format's writer is written; fails loudly rather than doing nothing.
+// The RSS 2.0 writer (TSimpleParserRSS::Generate) and the document routine that the iTunes
+// writer extends through hooks.
+#include <string>
+
+#include "feed/model/simple_rss_const.h"
 #include "feed/read/simple_rss.h"
+#include "feed/write/writer_support.h"
 
 namespace simplerss {
 
-void TSimpleParserRSS::Generate() { throw ESimpleRSSException("Writing RSS is not supported yet"); }
+namespace {
+
+using writer::AddElement;
+using writer::WriteElement;
+
+// Elements with a category text and an optional domain attribute, for channel and item.
+template <class TCategories, class TText>
+void AddCategories(TXMLNode parent, const TCategories& categories, TText text) {
+  for (int i = 0; i < categories.Count(); ++i) {
+    const auto& category = *categories.Items(i);
+    TXMLNode element = AddElement(parent, "category");
+    element.SetNodeValue(text(category));
+    if (category.IncludeDomain()) element.SetAttribute("domain", category.Domain());
+  }
+}
+
+// Channel rows -------------------------------------------------------------------------------
+
+void WriteCloud(TXMLNode channel, const TRSSChannelOpt& optional) {
+  const TRSSCloud& cloud = *optional.Cloud();
+  TXMLNode element = WriteElement(channel, "cloud", "");
+  element.SetAttribute("domain", cloud.Domain());
+  element.SetAttribute("port", std::to_string(cloud.Port()));
+  element.SetAttribute("path", cloud.Path());
+  element.SetAttribute("registerProcedure", cloud.RegisterProcedure());
+  element.SetAttribute("protocol", cloud.Protocol());
+}
+
+void AddImage(TXMLNode channel, const TRSSChannelOpt& optional) {
+  const TRSSImage& image = *optional.Image();
+  TXMLNode element = AddElement(channel, "image");
+  WriteElement(element, "url", image.Required()->URL());
+  WriteElement(element, "title", image.Required()->Title());
+  WriteElement(element, "link", image.Required()->Link());
+  const TRSSImageOpt& extra = *image.Optional();
+  if (extra.IncludeDescription()) WriteElement(element, "description", extra.Description());
+  if (extra.IncludeHeight()) WriteElement(element, "height", std::to_string(extra.Height()));
+  if (extra.IncludeWidth()) WriteElement(element, "width", std::to_string(extra.Width()));
+}
+
+void WriteSkipHours(TXMLNode channel, const TRSSChannelOpt& optional) {
+  const TRSSChannelSkipHours& hours = *optional.SkipHours();
+  TXMLNode element = WriteElement(channel, "skipHours", "");
+  // Hour 0 closes the list: 1, 2, ..., 23, 0.
+  for (int step = 1; step <= 24; ++step) {
+    const int hour = step % 24;
+    if (hours.Hour(hour))
+      AddElement(element, "hour").SetNodeValue(SimpleRSSConst::HourValues[hour]);
+  }
+}
+
+void WriteSkipDays(TXMLNode channel, const TRSSChannelOpt& optional) {
+  const TRSSChannelSkipDays& days = *optional.SkipDays();
+  TXMLNode element = WriteElement(channel, "skipDays", "");
+  for (int day = 0; day < 7; ++day) {
+    if (days.Day(day)) AddElement(element, "day").SetNodeValue(SimpleRSSConst::DayValues[day]);
+  }
+}
+
+void WriteTextInput(TXMLNode channel, const TRSSChannelOpt& optional) {
+  const TRSSTextInput& input = *optional.TextInput();
+  TXMLNode element = WriteElement(channel, "textInput", "");
+  WriteElement(element, "title", input.Title());
+  WriteElement(element, "description", input.Description());
+  WriteElement(element, "name", input.TextInputName());
+  WriteElement(element, "link", input.Link());
+}
+
+// One row of "channel": written when When holds (always when null), either as a text element
+// (Text) or by its own routine (Write).
+struct TChannelRow {
+  const char* Name;
+  bool (*When)(const TRSSChannel&);
+  std::string (*Text)(const TRSSChannel&);
+  void (*Write)(TXMLNode channel, const TRSSChannelOpt&);
+};
+
+const TRSSChannelOpt& Opt(const TRSSChannel& channel) { return *channel.Optional(); }
+
+const TChannelRow ChannelRows[] = {
+    {"title", nullptr, [](const TRSSChannel& c) { return c.Required()->Title(); }, nullptr},
+    {"link", nullptr, [](const TRSSChannel& c) { return c.Required()->Link(); }, nullptr},
+    {"description", nullptr, [](const TRSSChannel& c) { return c.Required()->Desc(); }, nullptr},
+    {"language", nullptr, [](const TRSSChannel& c) { return writer::LanguageText(Opt(c)); },
+     nullptr},
+    {"copyright", [](const TRSSChannel& c) { return Opt(c).IncludeCopyright(); },
+     [](const TRSSChannel& c) { return Opt(c).Copyright(); }, nullptr},
+    {"managingEditor", [](const TRSSChannel& c) { return Opt(c).IncludeManagingEditor(); },
+     [](const TRSSChannel& c) { return Opt(c).ManagingEditor(); }, nullptr},
+    {"webMaster", [](const TRSSChannel& c) { return Opt(c).IncludeWebMaster(); },
+     [](const TRSSChannel& c) { return Opt(c).WebMaster(); }, nullptr},
+    {"pubDate", [](const TRSSChannel& c) { return Opt(c).PubDate()->IncludeDate(); },
+     [](const TRSSChannel& c) { return Opt(c).PubDate()->FormatRFC822(); }, nullptr},
+    {"lastBuildDate", [](const TRSSChannel& c) { return Opt(c).LastBuildDate()->IncludeDate(); },
+     [](const TRSSChannel& c) { return Opt(c).LastBuildDate()->FormatRFC822(); }, nullptr},
+    {"category", nullptr, nullptr,
+     [](TXMLNode channel, const TRSSChannelOpt& o) {
+       AddCategories(channel, *o.Categories(),
+                     [](const TRSSChannelCategory& c) { return c.Category(); });
+     }},
+    {"docs", nullptr, [](const TRSSChannel& c) { return Opt(c).Docs(); }, nullptr},
+    {"cloud", [](const TRSSChannel& c) { return Opt(c).Cloud()->Include(); }, nullptr, WriteCloud},
+    {"ttl", [](const TRSSChannel& c) { return Opt(c).IncludeTTL(); },
+     [](const TRSSChannel& c) { return std::to_string(Opt(c).TTL()); }, nullptr},
+    {"image", [](const TRSSChannel& c) { return Opt(c).Image()->Include(); }, nullptr, AddImage},
+    {"skipHours", [](const TRSSChannel& c) { return Opt(c).SkipHours()->Any(); }, nullptr,
+     WriteSkipHours},
+    {"skipDays", [](const TRSSChannel& c) { return Opt(c).SkipDays()->Any(); }, nullptr,
+     WriteSkipDays},
+    {"textInput", [](const TRSSChannel& c) { return Opt(c).TextInput()->Include(); }, nullptr,
+     WriteTextInput},
+    {"generator", [](const TRSSChannel& c) { return Opt(c).IncludeGenerator(); },
+     [](const TRSSChannel& c) { return Opt(c).Generator(); }, nullptr},
+    {"rating", [](const TRSSChannel& c) { return Opt(c).IncludeRating(); },
+     [](const TRSSChannel& c) { return Opt(c).Rating(); }, nullptr},
+};
+
+void WriteChannelRows(TXMLNode channel, const TRSSChannel& model) {
+  for (const TChannelRow& row : ChannelRows) {
+    if (row.When && !row.When(model)) continue;
+    if (row.Text)
+      WriteElement(channel, row.Name, row.Text(model));
+    else
+      row.Write(channel, *model.Optional());
+  }
+}
+
+// Item rows ----------------------------------------------------------------------------------
+
+void AddEnclosure(TXMLNode itemNode, const TRSSItem& item) {
+  const TRSSItemEnclosure& enclosure = *item.Enclosure();
+  TXMLNode element = AddElement(itemNode, "enclosure");
+  element.SetAttribute("url", enclosure.URL());
+  element.SetAttribute("length", std::to_string(enclosure.Length()));
+  element.SetAttribute("type", enclosure.EnclosureType());
+}
+
+void AddGUID(TXMLNode itemNode, const TRSSItem& item) {
+  const TRSSItemGUID& guid = *item.GUID();
+  TXMLNode element = AddElement(itemNode, "guid");
+  element.SetNodeValue(guid.GUID());
+  element.SetAttribute("isPermaLink",
+                       guid.IsPermaLink() ? SimpleRSSConst::TrueText : SimpleRSSConst::FalseText);
+}
+
+void AddSource(TXMLNode itemNode, const TRSSItem& item) {
+  TXMLNode element = AddElement(itemNode, "source");
+  element.SetNodeValue(item.Source()->Title());
+  element.SetAttribute("url", item.Source()->URL());
+}
+
+struct TItemRow {
+  const char* Name;
+  bool (*When)(const TRSSItem&);
+  std::string (*Text)(const TRSSItem&);
+  void (*Write)(TXMLNode itemNode, const TRSSItem&);
+};
+
+const TItemRow ItemRows[] = {
+    {"title", [](const TRSSItem& i) { return i.IncludeTitle(); },
+     [](const TRSSItem& i) { return i.Title(); }, nullptr},
+    {"link", [](const TRSSItem& i) { return i.IncludeLink(); },
+     [](const TRSSItem& i) { return i.Link(); }, nullptr},
+    // Plain text whatever the content type.
+    {"description", [](const TRSSItem& i) { return i.IncludeDescription(); },
+     [](const TRSSItem& i) { return i.Description(); }, nullptr},
+    {"author", [](const TRSSItem& i) { return i.IncludeAuthor(); },
+     [](const TRSSItem& i) { return i.Author()->Name(); }, nullptr},
+    {"category", nullptr, nullptr,
+     [](TXMLNode itemNode, const TRSSItem& i) {
+       AddCategories(itemNode, *i.Categories(),
+                     [](const TRSSItemCategory& c) { return c.Title(); });
+     }},
+    {"comments", [](const TRSSItem& i) { return i.IncludeComments(); },
+     [](const TRSSItem& i) { return i.Comments(); }, nullptr},
+    {"enclosure", [](const TRSSItem& i) { return i.Enclosure()->Include(); }, nullptr,
+     AddEnclosure},
+    {"guid", [](const TRSSItem& i) { return i.GUID()->Include(); }, nullptr, AddGUID},
+    {"pubDate", [](const TRSSItem& i) { return i.PubDate()->IncludeDate(); },
+     [](const TRSSItem& i) { return i.PubDate()->FormatRFC822(); }, nullptr},
+    {"source", [](const TRSSItem& i) { return i.Source()->Include(); }, nullptr, AddSource},
+};
+
+void WriteItemRows(TXMLNode itemNode, const TRSSItem& item) {
+  for (const TItemRow& row : ItemRows) {
+    if (row.When && !row.When(item)) continue;
+    if (row.Text)
+      WriteElement(itemNode, row.Name, row.Text(item));
+    else
+      row.Write(itemNode, item);
+  }
+}
+
+}  // namespace
+
+void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks& hooks) {
+  TXMLDocument& document = StartDocument(simpleRSS);
+  TXMLNode rss = document.AddChild("rss");
+  rss.SetAttribute("version", simpleRSS.Version());
+  if (hooks.OnRoot) hooks.OnRoot(rss);
+  AppendComment(document, rss, GeneratorCommentText());
+  AppendComment(document, rss, LicenceSentence);
+  AppendComment(document, rss, LicenceAddress);
+
+  TXMLNode channel = rss.AddChild("channel");
+  WriteChannelRows(channel, *simpleRSS.Channel());
+  if (hooks.OnChannel) hooks.OnChannel(channel);
+
+  const TRSSItems& items = *simpleRSS.Items();
+  for (int i = 0; i < items.Count(); ++i) {
+    const TRSSItem& item = *items.Items(i);
+    if (!IsWrittenItem(item)) continue;
+    TXMLNode itemNode = AddElement(channel, "item");
+    WriteItemRows(itemNode, item);
+    if (hooks.OnItem) hooks.OnItem(itemNode, item);
+  }
+}
+
+void TSimpleParserRSS::Generate() { writer::GenerateRSSDocument(*FSimpleRSS, {}); }
 
 }  // namespace simplerss
