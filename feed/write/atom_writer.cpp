@@ -1,8 +1,9 @@
-// Placeholder until this format's writer is written; fails loudly rather than doing nothing.
+// TSimpleParserAtom::Generate: Atom is read only, so generating just gives the component a
+// fresh, empty document; channel and items stay as they are.
 #include "feed/read/simple_rss.h"
 
 namespace simplerss {
 
-void TSimpleParserAtom::Generate() { throw ESimpleRSSException("Writing Atom is not supported yet"); }
+void TSimpleParserAtom::Generate() { FSimpleRSS->ClearXML(); }
 
 }  // namespace simplerss

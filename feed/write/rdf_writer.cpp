@@ -1,8 +1,80 @@
-// Placeholder until this format's writer is written; fails loudly rather than doing nothing.
+// The RDF Site Summary (RSS 1.0) writer (TSimpleParserRDF::Generate): channel with about
+// address, title, link and description, the item sequence, image and text input descriptions.
+#include <vector>
+
 #include "feed/read/simple_rss.h"
+#include "feed/write/writer_support.h"
 
 namespace simplerss {
 
-void TSimpleParserRDF::Generate() { throw ESimpleRSSException("Writing RDF is not supported yet"); }
+namespace {
+
+using writer::AddElement;
+using writer::WriteElement;
+
+// The channel's references to the image, the items and the text input described beside it.
+void WriteChannel(TXMLNode channel, const TRSSChannel& model,
+                  const std::vector<const TRSSItem*>& items) {
+  channel.SetAttribute("rdf:about", model.AboutURL());
+  WriteElement(channel, "title", model.Required()->Title());
+  WriteElement(channel, "link", model.Required()->Link());
+  WriteElement(channel, "description", model.Required()->Desc());
+  const TRSSChannelOpt& optional = *model.Optional();
+  if (optional.Image()->Include())
+    AddElement(channel, "image").SetAttribute("rdf:resource", optional.Image()->Required()->URL());
+  TXMLNode sequence = AddElement(AddElement(channel, "items"), "rdf:Seq");
+  for (const TRSSItem* item : items)
+    AddElement(sequence, "rdf:li").SetAttribute("rdf:resource", item->Link());
+  if (optional.TextInput()->Include())
+    AddElement(channel, "textInput").SetAttribute("rdf:resource", optional.TextInput()->Link());
+}
+
+void AddImage(TXMLNode root, const TRSSImageReq& image) {
+  TXMLNode element = AddElement(root, "image");
+  element.SetAttribute("rdf:about", image.URL());
+  WriteElement(element, "url", image.URL());
+  WriteElement(element, "title", image.Title());
+  WriteElement(element, "link", image.Link());
+}
+
+void AddItem(TXMLNode root, const TRSSItem& item) {
+  TXMLNode element = AddElement(root, "item");
+  element.SetAttribute("rdf:about", item.Link());
+  WriteElement(element, "title", item.Title());
+  WriteElement(element, "link", item.Link());
+  WriteElement(element, "description", item.Description());
+}
+
+void AddTextInput(TXMLNode root, const TRSSTextInput& input) {
+  TXMLNode element = AddElement(root, "textInput");
+  element.SetAttribute("rdf:about", input.Link());
+  WriteElement(element, "title", input.Title());
+  WriteElement(element, "description", input.Description());
+  WriteElement(element, "name", input.TextInputName());
+  WriteElement(element, "link", input.Link());
+}
+
+}  // namespace
+
+void TSimpleParserRDF::Generate() {
+  TXMLDocument& document = writer::StartDocument(*FSimpleRSS);
+  TXMLNode root = document.AddChild("rdf:RDF", writer::RDFNamespace);
+  root.DeclareNamespace("", writer::RSS1Namespace);
+  writer::AppendComment(document, root, writer::GeneratorCommentText());
+
+  // The sequence inside the channel and the item descriptions list the same items.
+  std::vector<const TRSSItem*> items;
+  const TRSSItems& all = *FSimpleRSS->Items();
+  for (int i = 0; i < all.Count(); ++i) {
+    if (writer::IsWrittenItem(*all.Items(i))) items.push_back(all.Items(i));
+  }
+
+  const TRSSChannel& channel = *FSimpleRSS->Channel();
+  WriteChannel(AddElement(root, "channel"), channel, items);
+  const TRSSChannelOpt& optional = *channel.Optional();
+  if (optional.Image()->Include()) AddImage(root, *optional.Image()->Required());
+  for (const TRSSItem* item : items) AddItem(root, *item);
+  if (optional.TextInput()->Include()) AddTextInput(root, *optional.TextInput());
+}
 
 }  // namespace simplerss
