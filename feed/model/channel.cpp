@@ -1,0 +1,142 @@
+// The channel model: construction with its defaults, placeholder getters and flagged setters.
+#include "feed/model/channel.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "feed/model/flagged_setters.h"
+#include "feed/model/simple_rss_const.h"
+#include "feed/model/text.h"
+
+namespace simplerss {
+
+using detail::SetFlaggedNumber;
+using detail::SetFlaggedText;
+
+namespace {
+
+// The stored text, or the placeholder while it is empty or made only of characters <= 32.
+const std::string& OrPlaceholder(const std::string& stored, const std::string& placeholder) {
+  return TrimControl(stored).empty() ? placeholder : stored;
+}
+
+const std::string kTitleRequired = "Title Required";
+const std::string kLinkRequired = "Link Required";
+const std::string kDescriptionRequired = "Description Required";
+const std::string kURLRequired = "URL Required";
+
+}  // namespace
+
+// Required texts
+
+const std::string& TRSSChannelReq::Title() const { return OrPlaceholder(FTitle, kTitleRequired); }
+const std::string& TRSSChannelReq::Link() const { return OrPlaceholder(FLink, kLinkRequired); }
+const std::string& TRSSChannelReq::Desc() const {
+  return OrPlaceholder(FDesc, kDescriptionRequired);
+}
+
+const std::string& TRSSImageReq::URL() const { return OrPlaceholder(FURL, kURLRequired); }
+const std::string& TRSSImageReq::Title() const { return OrPlaceholder(FTitle, kTitleRequired); }
+const std::string& TRSSImageReq::Link() const { return OrPlaceholder(FLink, kLinkRequired); }
+
+// Image
+
+void TRSSImageOpt::SetWidth(int value) { SetFlaggedNumber(FWidth, FIncludeWidth, value, 0, 144); }
+void TRSSImageOpt::SetHeight(int value) {
+  SetFlaggedNumber(FHeight, FIncludeHeight, value, 0, 400);
+}
+void TRSSImageOpt::SetDescription(std::string value) {
+  SetFlaggedText(FDescription, FIncludeDescription, std::move(value));
+}
+
+TRSSImage::TRSSImage() {
+  FOptional = std::make_unique<TRSSImageOpt>();
+  FRequired = std::make_unique<TRSSImageReq>();
+  FInclude = false;
+}
+
+TRSSImage::~TRSSImage() {
+  FOptional.reset();
+  FRequired.reset();
+}
+
+// Categories, skip hours and days
+
+void TRSSChannelCategory::SetDomain(std::string value) {
+  SetFlaggedText(FDomain, FIncludeDomain, std::move(value));
+}
+
+bool TRSSChannelSkipHours::Any() const {
+  return std::any_of(FHours.begin(), FHours.end(), [](bool set) { return set; });
+}
+
+bool TRSSChannelSkipDays::Any() const {
+  return std::any_of(FDays.begin(), FDays.end(), [](bool set) { return set; });
+}
+
+// Optional metadata
+
+TRSSChannelOpt::TRSSChannelOpt() {
+  // The default generator goes straight into the field: IncludeGenerator stays false.
+  FGenerator = SimpleRSSConst::DefaultGenerator;
+  FLastBuildDate = std::make_unique<TRFC822DateTime>();
+  FPubDate = std::make_unique<TRFC822DateTime>();
+  FImage = std::make_unique<TRSSImage>();
+  FCloud = std::make_unique<TRSSCloud>();
+  FTTL = 60;
+  FLanguage = langEN;
+  FIncludeCopyright = FIncludeManagingEditor = FIncludeWebMaster = false;
+  FIncludeTTL = FIncludeGenerator = FIncludeRating = false;
+  FCategories = std::make_unique<TRSSChannelCategories>(this);
+  FSkipHours = std::make_unique<TRSSChannelSkipHours>();
+  FSkipDays = std::make_unique<TRSSChannelSkipDays>();
+  FTextInput = std::make_unique<TRSSTextInput>();
+  FDocs = SimpleRSSConst::DefaultDocs;
+}
+
+TRSSChannelOpt::~TRSSChannelOpt() {
+  FTextInput.reset();
+  FSkipDays.reset();
+  FSkipHours.reset();
+  FCategories.reset();
+  FCloud.reset();
+  FImage.reset();
+  FLastBuildDate.reset();
+  FPubDate.reset();
+}
+
+void TRSSChannelOpt::SetCopyright(std::string value) {
+  SetFlaggedText(FCopyright, FIncludeCopyright, std::move(value));
+}
+void TRSSChannelOpt::SetManagingEditor(std::string value) {
+  SetFlaggedText(FManagingEditor, FIncludeManagingEditor, std::move(value));
+}
+void TRSSChannelOpt::SetWebMaster(std::string value) {
+  SetFlaggedText(FWebMaster, FIncludeWebMaster, std::move(value));
+}
+void TRSSChannelOpt::SetGenerator(std::string value) {
+  SetFlaggedText(FGenerator, FIncludeGenerator, std::move(value));
+}
+void TRSSChannelOpt::SetRating(std::string value) {
+  SetFlaggedText(FRating, FIncludeRating, std::move(value));
+}
+void TRSSChannelOpt::SetTTL(int value) {
+  // Zero and negative values become 0; there is no upper bound.
+  SetFlaggedNumber(FTTL, FIncludeTTL, value, 0, std::numeric_limits<int>::max());
+}
+
+// Channel
+
+TRSSChannel::TRSSChannel() {
+  FOptional = std::make_unique<TRSSChannelOpt>();
+  FRequired = std::make_unique<TRSSChannelReq>();
+  FiTunes = std::make_unique<TiTunesChannelExtra>();
+}
+
+TRSSChannel::~TRSSChannel() {
+  FiTunes.reset();
+  FOptional.reset();
+  FRequired.reset();
+}
+
+}  // namespace simplerss

@@ -1,0 +1,295 @@
+// Calendar arithmetic on TDateTime, the tolerant Internet date parser and the feed date type
+// with its RFC 822 and W3C text forms.
+#include "feed/model/date_time.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <string_view>
+#include <vector>
+
+#include "feed/model/simple_rss_const.h"
+#include "feed/model/text.h"
+
+namespace simplerss {
+
+// Calendar arithmetic
+
+namespace {
+
+constexpr std::int64_t kMsPerDay = 86'400'000;
+// Days from 1899-12-30 (TDateTime zero) to 1970-01-01.
+constexpr std::int64_t kUnixEpochDays = 25'569;
+
+constexpr std::array<std::string_view, 7> kDayNames = {"Sun", "Mon", "Tue", "Wed",
+                                                       "Thu", "Fri", "Sat"};
+constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+int DaysInMonth(int year, int month) {
+  static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[static_cast<size_t>(month - 1)];
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
+std::int64_t DaysFromCivil(std::int64_t year, int month, int day) {
+  year -= month <= 2;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const std::int64_t year_of_era = year - era * 400;
+  const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const std::int64_t day_of_era =
+      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
+}
+
+// The inverse of DaysFromCivil.
+void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t day_of_era = days - era * 146097;
+  const std::int64_t year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const std::int64_t day_of_year =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const std::int64_t month_index = (5 * day_of_year + 2) / 153;
+  day = static_cast<int>(day_of_year - (153 * month_index + 2) / 5 + 1);
+  month = static_cast<int>(month_index < 10 ? month_index + 3 : month_index - 9);
+  year = static_cast<int>(year_of_era + era * 400 + (month <= 2));
+}
+
+}  // namespace
+
+TDateTime Now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const std::int64_t days =
+      DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) + kUnixEpochDays;
+  const std::int64_t ms =
+      ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 + now.tv_nsec / 1'000'000;
+  return static_cast<double>(days) + static_cast<double>(ms) / kMsPerDay;
+}
+
+bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second,
+                       TDateTime& result) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+      day > DaysInMonth(year, month) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+      second < 0 || second > 59)
+    return false;
+  const std::int64_t days = DaysFromCivil(year, month, day) + kUnixEpochDays;
+  const double time = ((hour * 60.0 + minute) * 60.0 + second) / 86400.0;
+  // Before 1899-12-30 the integer part counts back while the fraction still runs forward
+  // in magnitude: 1899-12-29 06:00 is -1.25.
+  result = days < 0 ? static_cast<double>(days) - time : static_cast<double>(days) + time;
+  return true;
+}
+
+TDateTimeParts DecodeDateTime(TDateTime value) {
+  // Round to whole milliseconds first, so 10:20:30 stored as 10:20:29.99999... still reads
+  // 10:20:30; the milliseconds themselves are then dropped.
+  const std::int64_t total_ms = std::llround(std::fabs(value) * kMsPerDay);
+  const std::int64_t whole_days = total_ms / kMsPerDay;
+  const std::int64_t ms_of_day = total_ms % kMsPerDay;
+  const std::int64_t days = value < 0 ? -whole_days : whole_days;
+  TDateTimeParts parts{};
+  CivilFromDays(days - kUnixEpochDays, parts.Year, parts.Month, parts.Day);
+  parts.Hour = static_cast<int>(ms_of_day / 3'600'000);
+  parts.Minute = static_cast<int>(ms_of_day / 60'000 % 60);
+  parts.Second = static_cast<int>(ms_of_day / 1000 % 60);
+  // Day zero, 1899-12-30, was a Saturday.
+  parts.DayOfWeek = static_cast<int>(((days % 7) + 7 + 6) % 7);
+  return parts;
+}
+
+// Internet date parser
+
+namespace {
+
+// ASCII-only character classes: the result must not depend on the process locale.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsAllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+bool IsAllLetters(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsLetter);
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
+  return true;
+}
+
+// 1-12 for a month name or its three-letter abbreviation in any letter case; 0 otherwise.
+int MonthFromName(std::string_view word) {
+  if (word.size() < 3) return 0;
+  for (size_t i = 0; i < kMonthNames.size(); ++i)
+    if (StartsWithNoCase(word, kMonthNames[i])) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+bool IsDayName(std::string_view word) {
+  if (word.size() < 3) return false;
+  for (std::string_view name : kDayNames)
+    if (StartsWithNoCase(word, name)) return true;
+  return false;
+}
+
+// Splits at blanks, control characters and commas; "06-Nov-94" (the RFC 850 form) becomes
+// three words, while a numeric zone such as "-0500" stays one.
+std::vector<std::string_view> SplitDateWords(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    while (pos < text.size() && (static_cast<unsigned char>(text[pos]) <= 32 || text[pos] == ','))
+      ++pos;
+    size_t end = pos;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) > 32 && text[end] != ',')
+      ++end;
+    std::string_view word = text.substr(pos, end - pos);
+    pos = end;
+    if (word.empty()) continue;
+    const bool has_letter = !IsAllDigits(word) && word.find_first_of("+-") != 0 &&
+                            word.find(':') == std::string_view::npos;
+    size_t start = 0;
+    for (size_t hyphen; has_letter && (hyphen = word.find('-', start)) != std::string_view::npos;
+         start = hyphen + 1)
+      words.push_back(word.substr(start, hyphen - start));
+    words.push_back(word.substr(start));
+  }
+  return words;
+}
+
+// "hh:mm" or "hh:mm:ss" with one or two digits each.
+bool ParseClock(std::string_view word, int& hour, int& minute, int& second) {
+  std::array<int, 3> fields{0, 0, 0};
+  size_t count = 0;
+  size_t start = 0;
+  while (true) {
+    const size_t colon = word.find(':', start);
+    const std::string_view field = word.substr(start, colon - start);
+    if (count == fields.size() || field.size() > 2 || !IsAllDigits(field)) return false;
+    fields[count++] = StrToInt(field);
+    if (colon == std::string_view::npos) break;
+    start = colon + 1;
+  }
+  if (count < 2) return false;
+  hour = fields[0];
+  minute = fields[1];
+  second = fields[2];
+  return true;
+}
+
+}  // namespace
+
+TDateTime ParseInternetDate(const std::string& text) {
+  int year = -1, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  bool have_clock = false, year_digits_short = false;
+  for (std::string_view word : SplitDateWords(text)) {
+    const bool date_started = day != 0 || month != 0;
+    const bool date_complete = day != 0 && month != 0 && year >= 0;
+    if (IsAllDigits(word)) {
+      if (day == 0 && word.size() <= 2) {
+        day = StrToInt(word);
+      } else if (year < 0 && word.size() <= 4) {
+        year = StrToInt(word);
+        year_digits_short = word.size() < 4;
+      } else {
+        return 0;
+      }
+    } else if (word.find(':') != std::string_view::npos) {
+      if (have_clock || !ParseClock(word, hour, minute, second)) return 0;
+      have_clock = true;
+    } else if (IsAllLetters(word) && month == 0 && MonthFromName(word) != 0) {
+      month = MonthFromName(word);
+    } else if (IsAllLetters(word) && !date_started && !have_clock && IsDayName(word)) {
+      continue;  // the optional day name
+    } else if (!have_clock && !date_complete) {
+      return 0;  // words before a complete date must be date words
+    }
+    // Anything else after the date is a zone name, an offset or a comment.
+  }
+  if (year < 0 || month == 0 || day == 0) return 0;
+  // Two-digit years: 00-49 are 2000-2049, 50-99 are 1950-1999; three digits count from 1900.
+  if (year_digits_short) year += year < 50 ? 2000 : 1900;
+  TDateTime result = 0;
+  return TryEncodeDateTime(year, month, day, hour, minute, second, result) ? result : 0;
+}
+
+// The feed date
+
+TRFC822DateTime::TRFC822DateTime()
+    : FTimeZone(SimpleRSSConst::DefaultTimeZone), FDateTime(Now()), FIncludeDate(false) {}
+
+void TRFC822DateTime::SetDateTime(TDateTime value) {
+  if (value == FDateTime) return;
+  FDateTime = value;
+  FIncludeDate = true;
+}
+
+void TRFC822DateTime::SetTimeZone(const std::string& value) {
+  if (value == FTimeZone) return;
+  FTimeZone = value;
+  FIncludeDate = true;
+}
+
+std::string TRFC822DateTime::FormatRFC822() const {
+  const TDateTimeParts parts = DecodeDateTime(FDateTime);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%s, %02d %s %04d %02d:%02d:%02d ",
+                kDayNames[static_cast<size_t>(parts.DayOfWeek)].data(), parts.Day,
+                kMonthNames[static_cast<size_t>(parts.Month - 1)].data(), parts.Year, parts.Hour,
+                parts.Minute, parts.Second);
+  return buffer + FTimeZone;
+}
+
+void TRFC822DateTime::ParseRFC822(const std::string& text) { SetDateTime(ParseInternetDate(text)); }
+
+namespace {
+
+// Takes the part of rest up to the first separator and continues after it; without the
+// separator the whole rest is taken.
+std::string_view TakePart(std::string_view& rest, std::string_view separator) {
+  const size_t pos = rest.find(separator);
+  std::string_view part = rest.substr(0, pos);
+  rest = pos == std::string_view::npos ? std::string_view() : rest.substr(pos + separator.size());
+  return part;
+}
+
+int TakeNumber(std::string_view& rest, std::string_view separator) {
+  return rest.empty() ? 0 : StrToIntDef(TakePart(rest, separator), 0);
+}
+
+}  // namespace
+
+void TRFC822DateTime::ParseISO8601(const std::string& text) {
+  std::string_view rest = text;
+  const int year = StrToIntDef(TakePart(rest, "-"), 0);
+  const int month = TakeNumber(rest, "-");
+  const int day = TakeNumber(rest, "T");
+  const int hour = TakeNumber(rest, ":");
+  const int minute = TakeNumber(rest, ":");
+  int second = 0;
+  if (!rest.empty()) {
+    second = StrToIntDef(rest.substr(0, 2), 0);
+    rest.remove_prefix(std::min<size_t>(2, rest.size()));
+  }
+  // Whatever follows the seconds (a zone, or a fraction and a zone) travels as the zone text;
+  // stored without the setter, so it alone does not mark the date as set.
+  if (!rest.empty()) FTimeZone = std::string(rest);
+  TDateTime value = 0;
+  if (!TryEncodeDateTime(year, month, day, hour, minute, second, value)) value = Now();
+  SetDateTime(value);
+}
+
+}  // namespace simplerss
