@@ -11,7 +11,7 @@ packages=(
   # tray program, stand-in service, command-line tool
   qt6-base-dev qt6-qpa-plugins libcpp-httplib-dev nlohmann-json3-dev libcli11-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils desktop-file-utils
+  libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils desktop-file-utils locales-all
   tinyproxy xvfb xauth trayer xdotool openbox x11-utils fonts-dejavu-core
 )
 
