@@ -1,0 +1,232 @@
+// Tests of the Atom reader, run through the feed component on the fixtures in tests/data/atom
+// and the two Atom golden documents.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include "feed/simple_rss.h"
+
+namespace simplerss {
+namespace {
+
+void LoadFixture(TSimpleRSS& rss, const std::string& name) {
+  std::ifstream file(std::string(KESTREL_TEST_DATA) + "/" + name, std::ios::binary);
+  if (!file) throw std::runtime_error("cannot open fixture " + name);
+  rss.LoadFromStream(file);
+}
+
+TDateTime Date(int year, int month, int day, int hour, int minute, int second) {
+  TDateTime result = 0;
+  if (!TryEncodeDateTime(year, month, day, hour, minute, second, result)) {
+    throw std::invalid_argument("bad test date");
+  }
+  return result;
+}
+
+// Failures ------------------------------------------------------------------------------------
+
+struct TFailureCase {
+  const char* Fixture;
+  const char* Message;
+};
+
+class AtomReaderFailure : public testing::TestWithParam<TFailureCase> {};
+
+TEST_P(AtomReaderFailure, FailsWithExactMessage) {
+  TSimpleRSS rss;
+  try {
+    LoadFixture(rss, std::string("atom/") + GetParam().Fixture);
+    FAIL() << "no failure";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(), GetParam().Message);
+  }
+  EXPECT_EQ(rss.XMLType(), xtAtom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, AtomReaderFailure,
+    testing::Values(
+        TFailureCase{"entry_without_title_or_content.xml",
+                     "Required Field Missing. Field: entry -> title"},
+        TFailureCase{"empty_content.xml",
+                     "Could not convert variant of type (Null) into type (String)"},
+        TFailureCase{"content_markup_in_first_element.xml",
+                     "Element does not contain a single text node"},
+        TFailureCase{"content_invalid_base64.xml", "Invalid Base64 text"},
+        TFailureCase{"enclosure_without_url.xml",
+                     "Required Field Missing. Field: enclosure -> url"},
+        TFailureCase{"source_without_url.xml", "Required Field Missing. Field: source -> url"},
+        TFailureCase{"image_without_title.xml", "Required Field Missing. Field: image -> title"},
+        TFailureCase{"textinput_without_description.xml",
+                     "Required Field Missing. Field: textInput -> description"},
+        TFailureCase{"empty_ttl.xml",
+                     "Could not convert variant of type (Null) into type (Integer)"}),
+    [](const testing::TestParamInfo<TFailureCase>& info) {
+      std::string name = info.param.Fixture;
+      return name.substr(0, name.find('.'));
+    });
+
+TEST(AtomReader, FailingEntryStaysAfterTheEntriesReadBeforeIt) {
+  TSimpleRSS rss;
+  EXPECT_THROW(LoadFixture(rss, "atom/entry_without_title_or_content.xml"), ESimpleRSSException);
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "First");
+  EXPECT_EQ(rss.Items()->Items(1)->Link(), "");
+  EXPECT_FALSE(rss.Items()->Items(1)->GUID()->Include());
+}
+
+// Feed data -----------------------------------------------------------------------------------
+
+TEST(AtomReader, ReadsFeedDataDirectlyUnderFeed) {
+  TSimpleRSS rss;
+  ASSERT_NO_THROW(LoadFixture(rss, "golden/atom_feed_without_head.xml"));
+  EXPECT_EQ(rss.XMLType(), xtAtom);
+  EXPECT_EQ(rss.Version(), "0.3");
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Reedbed Diary");
+  EXPECT_EQ(rss.Channel()->Required()->Link(), "http://diary.example.org/");
+  EXPECT_EQ(rss.Channel()->Required()->Desc(), "A year in the reeds");
+  EXPECT_EQ(rss.Channel()->Optional()->Generator(), "Diarist");
+  EXPECT_DOUBLE_EQ(rss.Channel()->Optional()->PubDate()->DateTime(), Date(2004, 6, 1, 12, 0, 0));
+  EXPECT_EQ(rss.Channel()->Optional()->PubDate()->TimeZone(), "Z");
+  EXPECT_FALSE(rss.Channel()->Optional()->IncludeCopyright());
+  ASSERT_EQ(rss.Items()->Count(), 3);
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "June begins");
+  EXPECT_EQ(rss.Items()->Items(0)->Description(), "Swifts over the lagoon all morning.");
+  EXPECT_EQ(rss.Items()->Items(1)->Title(), "No words today");
+  EXPECT_FALSE(rss.Items()->Items(1)->IncludeDescription());
+  EXPECT_FALSE(rss.Items()->Items(2)->IncludeTitle());
+  EXPECT_EQ(rss.Items()->Items(2)->Description(), "Untitled: a note that carries only content.");
+}
+
+TEST(AtomReader, ReadsFeedDataFromHeadBesideTheEntries) {
+  TSimpleRSS rss;
+  ASSERT_NO_THROW(LoadFixture(rss, "golden/atom_feed_with_head.xml"));
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Kestrel Field Notes");
+  EXPECT_EQ(rss.Channel()->Required()->Link(), "http://notes.example.org/");
+  EXPECT_EQ(rss.Channel()->Required()->Desc(), "Sightings and notes from the marsh");
+  EXPECT_EQ(rss.Channel()->Optional()->Generator(), "Notebook");
+  EXPECT_DOUBLE_EQ(rss.Channel()->Optional()->PubDate()->DateTime(), Date(2004, 5, 14, 18, 30, 2));
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "First light at the north hide");
+  EXPECT_EQ(rss.Items()->Items(1)->Description(), "Full story in <em>Base64</em>.");
+}
+
+TEST(AtomReader, HeadIsTheOnlySourceOfFeedDataWhenPresent) {
+  TSimpleRSS rss;
+  ASSERT_NO_THROW(LoadFixture(rss, "atom/head_wins_over_feed_level.xml"));
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Head title");
+  EXPECT_EQ(rss.Channel()->Required()->Link(), "http://example.org/head");
+  EXPECT_EQ(rss.Channel()->Required()->Desc(), "Head tagline");
+  EXPECT_EQ(rss.Channel()->Optional()->Generator(), "Head generator");
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "Beside head");
+}
+
+TEST(AtomReader, ReadsTheRssElementsBesideTheEntries) {
+  TSimpleRSS rss;
+  ASSERT_NO_THROW(LoadFixture(rss, "atom/rss_elements_in_feed.xml"));
+  const TRSSChannelOpt* optional = rss.Channel()->Optional();
+  EXPECT_EQ(optional->Language(), langEN_US);
+  EXPECT_EQ(optional->XLang(), "");
+  EXPECT_EQ(optional->TTL(), 30);
+  EXPECT_TRUE(optional->Image()->Include());
+  EXPECT_EQ(optional->Image()->Required()->URL(), "http://example.org/logo.png");
+  EXPECT_EQ(optional->Image()->Optional()->Height(), 400);
+  EXPECT_EQ(optional->Rating(), "PICS rating");
+  EXPECT_TRUE(optional->TextInput()->Include());
+  EXPECT_EQ(optional->TextInput()->TextInputName(), "q");
+  for (int hour = 0; hour < 24; ++hour) {
+    EXPECT_EQ(optional->SkipHours()->Hour(hour), hour == 23) << "hour " << hour;
+  }
+  for (int day = 0; day < 7; ++day) {
+    EXPECT_EQ(optional->SkipDays()->Day(day), day == 5) << "day " << day;
+  }
+  EXPECT_EQ(rss.Items()->Count(), 1);
+}
+
+// Links and content ---------------------------------------------------------------------------
+
+TEST(AtomReader, LinksTakeHrefOnlyWhenPresentAndEntriesOnlyTheirFirst) {
+  TSimpleRSS rss;
+  ASSERT_NO_THROW(LoadFixture(rss, "atom/links.xml"));
+  EXPECT_EQ(rss.Channel()->Required()->Link(), "http://example.org/");
+  ASSERT_EQ(rss.Items()->Count(), 3);
+  EXPECT_EQ(rss.Items()->Items(0)->Link(), "");
+  EXPECT_EQ(rss.Items()->Items(1)->Link(), "");
+  EXPECT_EQ(rss.Items()->Items(2)->Link(), "http://example.org/first");
+}
+
+TEST(AtomReader, EmptyFeedHrefStoresTheEmptyText) {
+  TSimpleRSS rss;
+  ASSERT_NO_THROW(LoadFixture(rss, "atom/empty_feed_link_href.xml"));
+  EXPECT_EQ(rss.Channel()->Required()->Link(), "Link Required");
+}
+
+TEST(AtomReader, ContentBecomesTheDescription) {
+  TSimpleRSS rss;
+  ASSERT_NO_THROW(LoadFixture(rss, "atom/content_modes.xml"));
+  const char* const expected[] = {
+      "Hello, <b>world</b>",           // mode base64: decoded
+      "SGVsbG8sIDxiPndvcmxkPC9iPg==",  // mode Base64: kept
+      "<p>Escaped</p>",                // mode escaped: kept as the parser gives it
+      "Content only",                  // no title needed
+      "<p>Markup as text</p>",         // CDATA
+      "First part",                    // the first child element's text only
+      "Leading text",                  // the leading text only
+  };
+  ASSERT_EQ(rss.Items()->Count(), static_cast<int>(std::size(expected)));
+  for (int i = 0; i < rss.Items()->Count(); ++i) {
+    EXPECT_EQ(rss.Items()->Items(i)->Description(), expected[i]) << "entry " << i;
+    EXPECT_EQ(rss.Items()->Items(i)->ContentType(), ctText) << "entry " << i;
+  }
+  EXPECT_FALSE(rss.Items()->Items(3)->IncludeTitle());
+}
+
+// Entry fields --------------------------------------------------------------------------------
+
+TEST(AtomReader, ReadsEveryEntryField) {
+  TSimpleRSS rss;
+  ASSERT_NO_THROW(LoadFixture(rss, "atom/entry_fields.xml"));
+  ASSERT_EQ(rss.Items()->Count(), 2);
+
+  const TRSSItem* first = rss.Items()->Items(0);
+  EXPECT_EQ(first->Title(), "First");
+  EXPECT_EQ(first->Link(), "http://example.org/1");
+  EXPECT_EQ(first->Description(), "Body");
+  EXPECT_EQ(first->Author()->Name(), "Ann Author");
+  EXPECT_EQ(first->Author()->EMail(), "ann@example.org");
+  EXPECT_EQ(first->Author()->URL(), "http://example.org/ann");
+  EXPECT_FALSE(first->IncludeAuthor());
+  EXPECT_EQ(first->Comments(), "http://example.org/1#comments");
+  EXPECT_DOUBLE_EQ(first->PubDate()->DateTime(), Date(2004, 5, 12, 10, 20, 30));
+  EXPECT_EQ(first->PubDate()->TimeZone(), "Z");
+  EXPECT_TRUE(first->Enclosure()->Include());
+  EXPECT_EQ(first->Enclosure()->URL(), "http://example.org/1.mp3");
+  EXPECT_EQ(first->Enclosure()->Length(), 12345);
+  EXPECT_EQ(first->Enclosure()->EnclosureType(), "audio/mpeg");
+  EXPECT_TRUE(first->GUID()->Include());
+  EXPECT_EQ(first->GUID()->GUID(), "tag:example.org,2004:1");
+  EXPECT_FALSE(first->GUID()->IsPermaLink());
+  EXPECT_TRUE(first->Source()->Include());
+  EXPECT_EQ(first->Source()->Title(), "Other Site");
+  EXPECT_EQ(first->Source()->URL(), "http://other.example.org/atom");
+  ASSERT_EQ(first->Categories()->Count(), 2);
+  EXPECT_EQ(first->Categories()->Items(0)->Title(), "Birds");
+  EXPECT_EQ(first->Categories()->Items(0)->Domain(), "http://example.org/cats");
+  EXPECT_EQ(first->Categories()->Items(1)->Title(), "Prefixed");
+
+  // modified then pubDate: the clock time is pubDate's, the zone modified's.
+  const TRSSItem* second = rss.Items()->Items(1);
+  EXPECT_EQ(second->Author()->Name(), "");
+  EXPECT_EQ(second->Author()->EMail(), "only@example.org");
+  EXPECT_DOUBLE_EQ(second->PubDate()->DateTime(), Date(2004, 5, 13, 8, 9, 10));
+  EXPECT_EQ(second->PubDate()->TimeZone(), "Z");
+  EXPECT_FALSE(second->GUID()->Include());
+  EXPECT_EQ(second->GUID()->GUID().size(), 38u);  // the generated identifier stays
+}
+
+}  // namespace
+}  // namespace simplerss
