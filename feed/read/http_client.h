@@ -2,6 +2,8 @@
 // and its libcurl implementation with proxy, cookies, idle callback and cancellation.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -12,6 +14,7 @@ namespace simplerss {
 
 // A failed request: the host cannot be reached, the connection broke, the answer was not a
 // 2xx status (a 3xx included: redirects are not followed), or the transfer was cancelled.
+// what() never holds the proxy password.
 class EHTTPError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -21,39 +24,59 @@ class THTTPClient {
  public:
   virtual ~THTTPClient() = default;
   // Writes the response body of an HTTP GET of url into body. Throws EHTTPError on failure;
-  // for a non-2xx answer nothing of its body is written.
+  // for a non-2xx answer nothing of its body is written. A transfer that breaks off after
+  // a 2xx status may leave part of the body written.
   virtual void Get(const std::string& url, std::ostream& body) = 0;
 };
 
 struct TProxySettings {
   std::string Server;  // empty: no proxy, and proxy variables of the environment are ignored
-  int Port = 0;        // with a server set, port 0 fails every request
+  int Port = 0;        // with a server set, a port outside 1..65535 (0 above all) fails requests
   std::string Username;
-  std::string Password;  // sent as HTTP Basic proxy credentials
+  std::string Password;  // sent with Username as HTTP Basic proxy credentials
 };
 
 // libcurl client. One handle lives for the client's lifetime, so cookies set by one answer
-// are sent with the next. Sends Accept "text/html, */*" and User-Agent
-// "Mozilla/3.0 (compatible; Indy Library)"; no read time-out.
+// are sent with the next and connections are reused. Sends Accept "text/html, */*" and
+// User-Agent "Mozilla/3.0 (compatible; Indy Library)"; follows no redirect; no read time-out
+// (only connecting is limited, to 30 seconds); http and https URLs only.
+//
+// Errors (EHTTPError::what()):
+//   non-2xx answer          the status line as received, e.g. "HTTP/1.1 404 Not Found"
+//   transport failure       libcurl's error text, e.g. "Failed to connect to ... refused"
+//   Cancel()                "Operation aborted."
+//   Get() while one runs    "The client is busy with another request."
+//   proxy port not 1..65535 "The proxy port 0 is not valid."
+//   body over the limit     "The response body is larger than 67108864 bytes."
 class TCurlHTTPClient : public THTTPClient {
  public:
+  static constexpr std::size_t kDefaultMaxBodySize = std::size_t{64} << 20;
+
   TCurlHTTPClient();
   ~TCurlHTTPClient() override;
+  TCurlHTTPClient(const TCurlHTTPClient&) = delete;
+  TCurlHTTPClient& operator=(const TCurlHTTPClient&) = delete;
 
+  // Blocks until the answer is complete, calling the idle callback meanwhile. The client
+  // must not be destroyed from inside its own idle callback.
   void Get(const std::string& url, std::ostream& body) override;
 
+  // Taken at the start of each request; a change during a request applies to the next one.
   const TProxySettings& Proxy() const { return FProxy; }
   void SetProxy(TProxySettings proxy) { FProxy = std::move(proxy); }
 
   // Called at least every 250 ms while a request waits (the caller processes its UI events
-  // there). It may call Cancel() or start another Get() on another client.
+  // there). It may call Cancel(), or Get() on another client; Get() on this client throws
+  // the busy error. An exception thrown by the callback ends the request and passes on.
+  // Taken at the start of each request.
   void SetIdleCallback(std::function<void()> callback) { FIdle = std::move(callback); }
-  // Ends the request in flight: Get() then throws EHTTPError "Operation aborted.".
-  // No effect when nothing is in flight.
+  // Ends the request in flight: its Get() then throws EHTTPError "Operation aborted.".
+  // No effect when nothing is in flight. Safe from any thread.
   void Cancel() { FCancelled = true; }
   bool Busy() const { return FBusy; }
 
-  // Bodies larger than this fail the request (default 64 MiB).
+  // Bodies larger than this fail the request; 0 means no limit. Taken at each request start.
+  std::size_t MaxBodySize() const { return FMaxBodySize; }
   void SetMaxBodySize(std::size_t bytes) { FMaxBodySize = bytes; }
 
  private:
@@ -61,9 +84,9 @@ class TCurlHTTPClient : public THTTPClient {
   std::unique_ptr<TImpl> FImpl;
   TProxySettings FProxy;
   std::function<void()> FIdle;
-  bool FCancelled = false;
+  std::atomic<bool> FCancelled = false;
   bool FBusy = false;
-  std::size_t FMaxBodySize = 64u << 20;
+  std::size_t FMaxBodySize = kDefaultMaxBodySize;
 };
 
 }  // namespace simplerss

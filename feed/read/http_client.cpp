@@ -1,0 +1,251 @@
+// TCurlHTTPClient: one libcurl easy handle and one multi handle per client, driven by hand so
+// that the caller's idle callback runs while a transfer waits for the network.
+#include "feed/read/http_client.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <mutex>
+#include <ostream>
+#include <string_view>
+
+namespace simplerss {
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// Well below the promised 250 ms, so a slow callback or a busy machine still keeps the promise.
+constexpr auto kIdleInterval = std::chrono::milliseconds(100);
+constexpr long kConnectTimeoutSeconds = 30;
+constexpr const char* kAcceptHeader = "Accept: text/html, */*";
+constexpr const char* kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+
+const char* const kAborted = "Operation aborted.";
+const char* const kBusy = "The client is busy with another request.";
+
+// ---------------------------------------------------------------------------------------------
+// libcurl plumbing
+
+void InitCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+      throw EHTTPError("libcurl could not be initialised.");
+  });
+}
+
+template <class T>
+void SetOption(CURL* easy, CURLoption option, T value) {
+  if (const CURLcode code = curl_easy_setopt(easy, option, value); code != CURLE_OK)
+    throw EHTTPError(std::string("libcurl refused an option: ") + curl_easy_strerror(code));
+}
+
+void CheckMulti(CURLMcode code) {
+  if (code != CURLM_OK) throw EHTTPError(curl_multi_strerror(code));
+}
+
+// What one request collects while libcurl runs it.
+struct TTransfer {
+  CURL* Easy = nullptr;
+  std::ostream* Body = nullptr;
+  std::size_t MaxBodySize = 0;
+  std::size_t Received = 0;
+  std::string StatusLine;  // of the last response head seen, without the line end
+  bool StatusRejected = false;
+  bool TooLarge = false;
+  bool StreamFailed = false;
+};
+
+bool IsSuccess(long status) { return status >= 200 && status <= 299; }
+
+long ResponseCode(CURL* easy) {
+  long status = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  return status;
+}
+
+// The body goes straight to the caller's stream, but only once the status says success.
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+  auto& transfer = *static_cast<TTransfer*>(user);
+  const size_t bytes = size * count;
+  if (!IsSuccess(ResponseCode(transfer.Easy))) {
+    transfer.StatusRejected = true;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  if (transfer.MaxBodySize != 0 && bytes > transfer.MaxBodySize - transfer.Received) {
+    transfer.TooLarge = true;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  transfer.Body->write(data, static_cast<std::streamsize>(bytes));
+  if (!*transfer.Body) {
+    transfer.StreamFailed = true;
+    return CURL_WRITEFUNC_ERROR;
+  }
+  transfer.Received += bytes;
+  return bytes;
+}
+
+size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
+  auto& transfer = *static_cast<TTransfer*>(user);
+  const size_t bytes = size * count;
+  std::string_view line(data, bytes);
+  if (line.starts_with("HTTP/")) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+    transfer.StatusLine = line;
+  }
+  return bytes;
+}
+
+// A secret must not reach an error text, even if libcurl ever quotes the proxy address.
+std::string WithoutSecret(std::string text, const std::string& secret) {
+  if (secret.empty()) return text;
+  for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
+    text.replace(at, secret.size(), "********");
+  return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Handles kept for the client's life
+
+struct TCurlHTTPClient::TImpl {
+  using TEasy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+  using TMulti = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
+  using THeaders = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+  TEasy Easy{nullptr, &curl_easy_cleanup};
+  TMulti Multi{nullptr, &curl_multi_cleanup};
+  THeaders Headers{nullptr, &curl_slist_free_all};
+  char ErrorText[CURL_ERROR_SIZE] = {};
+
+  TImpl();
+  void Prepare(const std::string& url, const TProxySettings& proxy, TTransfer& transfer);
+  CURLcode Run(const std::function<void()>& idle, const std::atomic<bool>& cancelled);
+};
+
+TCurlHTTPClient::TImpl::TImpl() {
+  InitCurlOnce();
+  Easy.reset(curl_easy_init());
+  Multi.reset(curl_multi_init());
+  Headers.reset(curl_slist_append(nullptr, kAcceptHeader));
+  if (!Easy || !Multi || !Headers) throw EHTTPError("libcurl could not create a handle.");
+  CURL* easy = Easy.get();
+  SetOption(easy, CURLOPT_COOKIEFILE, "");  // in-memory cookie engine, nothing read from disk
+  SetOption(easy, CURLOPT_USERAGENT, kUserAgent);
+  SetOption(easy, CURLOPT_HTTPHEADER, Headers.get());
+  SetOption(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  SetOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  SetOption(easy, CURLOPT_NOSIGNAL, 1L);
+  SetOption(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  SetOption(easy, CURLOPT_ERRORBUFFER, ErrorText);
+  SetOption(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+  // An explicit proxy takes every request, whatever no_proxy in the environment says.
+  SetOption(easy, CURLOPT_NOPROXY, "");
+  SetOption(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
+  SetOption(easy, CURLOPT_HEADERFUNCTION, &ReadHeader);
+}
+
+void TCurlHTTPClient::TImpl::Prepare(const std::string& url, const TProxySettings& proxy,
+                                     TTransfer& transfer) {
+  CURL* easy = Easy.get();
+  ErrorText[0] = '\0';
+  SetOption(easy, CURLOPT_URL, url.c_str());
+  SetOption(easy, CURLOPT_HTTPGET, 1L);
+  SetOption(easy, CURLOPT_WRITEDATA, &transfer);
+  SetOption(easy, CURLOPT_HEADERDATA, &transfer);
+  SetOption(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.MaxBodySize));
+
+  if (proxy.Server.empty()) {
+    // The empty text also keeps libcurl from taking http_proxy and friends from the
+    // environment.
+    SetOption(easy, CURLOPT_PROXY, "");
+    SetOption(easy, CURLOPT_PROXYUSERNAME, static_cast<const char*>(nullptr));
+    SetOption(easy, CURLOPT_PROXYPASSWORD, static_cast<const char*>(nullptr));
+    return;
+  }
+  // libcurl would quietly put its default port in place of 0.
+  if (proxy.Port < 1 || proxy.Port > 65535)
+    throw EHTTPError("The proxy port " + std::to_string(proxy.Port) + " is not valid.");
+  SetOption(easy, CURLOPT_PROXY, proxy.Server.c_str());
+  SetOption(easy, CURLOPT_PROXYPORT, static_cast<long>(proxy.Port));
+  SetOption(easy, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+  const bool credentials = !proxy.Username.empty() || !proxy.Password.empty();
+  SetOption(easy, CURLOPT_PROXYUSERNAME, credentials ? proxy.Username.c_str() : nullptr);
+  SetOption(easy, CURLOPT_PROXYPASSWORD, credentials ? proxy.Password.c_str() : nullptr);
+}
+
+// Drives the transfer to its end. Throws on cancellation, on a multi-interface failure and
+// with whatever the idle callback throws; the easy handle is detached in every case.
+CURLcode TCurlHTTPClient::TImpl::Run(const std::function<void()>& idle,
+                                     const std::atomic<bool>& cancelled) {
+  CheckMulti(curl_multi_add_handle(Multi.get(), Easy.get()));
+  struct TDetach {
+    TImpl& impl;
+    ~TDetach() { curl_multi_remove_handle(impl.Multi.get(), impl.Easy.get()); }
+  } detach{*this};
+
+  auto lastIdle = TClock::now();
+  for (;;) {
+    int running = 0;
+    CheckMulti(curl_multi_perform(Multi.get(), &running));
+    if (running == 0) break;
+    const auto untilIdle = kIdleInterval - (TClock::now() - lastIdle);
+    const auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(untilIdle).count();
+    CheckMulti(curl_multi_poll(Multi.get(), nullptr, 0, waitMs > 0 ? int(waitMs) : 0, nullptr));
+    if (TClock::now() - lastIdle >= kIdleInterval) {
+      if (idle) idle();
+      lastIdle = TClock::now();
+    }
+    if (cancelled) throw EHTTPError(kAborted);
+  }
+  int queued = 0;
+  while (CURLMsg* message = curl_multi_info_read(Multi.get(), &queued))
+    if (message->msg == CURLMSG_DONE && message->easy_handle == Easy.get())
+      return message->data.result;
+  throw EHTTPError("The transfer ended without a result.");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The client
+
+TCurlHTTPClient::TCurlHTTPClient() : FImpl(std::make_unique<TImpl>()) {}
+
+TCurlHTTPClient::~TCurlHTTPClient() = default;
+
+void TCurlHTTPClient::Get(const std::string& url, std::ostream& body) {
+  if (FBusy) throw EHTTPError(kBusy);
+  FBusy = true;
+  struct TIdleAgain {
+    bool& busy;
+    ~TIdleAgain() { busy = false; }
+  } idleAgain{FBusy};
+  FCancelled = false;
+
+  // Copies, so the idle callback can change the settings or itself for the next request.
+  const TProxySettings proxy = FProxy;
+  const std::function<void()> idle = FIdle;
+  TTransfer transfer;
+  transfer.Easy = FImpl->Easy.get();
+  transfer.Body = &body;
+  transfer.MaxBodySize = FMaxBodySize;
+
+  FImpl->Prepare(url, proxy, transfer);
+  const CURLcode result = FImpl->Run(idle, FCancelled);
+
+  const long status = ResponseCode(transfer.Easy);
+  if (transfer.StatusRejected || (status != 0 && !IsSuccess(status)))
+    throw EHTTPError(transfer.StatusLine.empty() ? "HTTP status " + std::to_string(status)
+                                                 : transfer.StatusLine);
+  if (transfer.TooLarge || result == CURLE_FILESIZE_EXCEEDED)
+    throw EHTTPError("The response body is larger than " + std::to_string(transfer.MaxBodySize) +
+                     " bytes.");
+  if (transfer.StreamFailed) throw EHTTPError("The response body could not be stored.");
+  if (result != CURLE_OK) {
+    const char* text = FImpl->ErrorText[0] != '\0' ? FImpl->ErrorText : curl_easy_strerror(result);
+    throw EHTTPError(WithoutSecret(text, proxy.Password));
+  }
+}
+
+}  // namespace simplerss
