@@ -104,6 +104,12 @@ struct TElementRow {
   void (*Action)(TXMLNode element, TSimpleRSS* simpleRSS);
 };
 
+// One step of a reader's item table: the child it looks for (FindChild) and what it stores.
+struct TItemRow {
+  std::string_view Name;
+  void (*Action)(TXMLNode element, TRSSItem* item);
+};
+
 // The channel-level rows RSS, RDF and Atom read alike, in this order: category, title, link,
 // description, language, copyright, managingEditor, webMaster, pubDate, lastBuildDate,
 // generator, docs, cloud, ttl, image, rating, textInput, skipHours, skipDays. Texts go through
