@@ -9,10 +9,10 @@ packages=(
   # feed library
   libpugixml-dev libcurl4-openssl-dev libsodium-dev uuid-dev
   # tray program, stand-in service, command-line tool
-  qt6-base-dev qt6-qpa-plugins libcpp-httplib-dev nlohmann-json3-dev libcli11-dev
+  qt6-base-dev qt6-qpa-plugins qt6-svg-dev libcpp-httplib-dev nlohmann-json3-dev libcli11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils desktop-file-utils locales-all
-  tinyproxy xvfb xauth trayer xdotool openbox x11-utils fonts-dejavu-core
+  tinyproxy xvfb xauth trayer xdotool openbox x11-utils fonts-dejavu-core imagemagick
 )
 
 missing=()
