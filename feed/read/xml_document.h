@@ -6,24 +6,23 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <pugixml.hpp>
-
 namespace simplerss {
 
-// Input that is not a well-formed document (or declares an encoding that cannot be read):
-// "<reason>\nLine: <n>\n<first 40 characters of the line>".
+// Input that is not a well-formed document, declares an encoding that cannot be read, or holds
+// bytes invalid in its encoding: "<reason>\nLine: <n>\n<first 40 characters of the line>".
 class EDOMParseError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // A node operation that does not apply: "Element does not contain a single text node",
-// an index outside a node list.
+// "List index out of bounds (<i>)", "No active document", "A node name must not be empty".
 class EXMLDocError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -53,12 +52,21 @@ class TXMLValue {
   std::optional<std::string> FText;
 };
 
-enum class TNodeType { ntElement, ntAttribute, ntText, ntCData, ntComment, ntProcessingInstr, ntOther };
+enum class TNodeType {
+  ntElement,
+  ntAttribute,
+  ntText,
+  ntCData,
+  ntComment,
+  ntProcessingInstr,
+  ntOther
+};
 
 class TXMLNodeList;
 
 // A handle to an element, attribute, text, comment or processing instruction of a document.
-// Cheap to copy; valid while its document lives. A default handle is "no node" (false).
+// Cheap to copy; valid while its document lives and the node is not removed. A default handle
+// is "no node" (false); calling anything but operator bool on it is not allowed.
 class TXMLNode {
  public:
   TXMLNode() = default;
@@ -68,36 +76,48 @@ class TXMLNode {
 
   explicit operator bool() const { return FAttribute || FNode; }
   TNodeType NodeType() const;
-  // Name as written, prefix included ("dc:date"); empty for text nodes.
+  // Name as written, prefix included ("dc:date"); a processing instruction's target; the DOM
+  // names "#text", "#cdata-section", "#comment", "#document" for nodes without a name.
   std::string_view NodeName() const;
-  // The part after the prefix ("date").
+  // The part of NodeName after the first colon ("date"); all of it without a colon.
   std::string_view LocalName() const;
+  // The part before the colon of an element or attribute name; empty otherwise.
   std::string_view Prefix() const;
   // URI bound to the node's prefix (or the default namespace for an unprefixed element) by
-  // xmlns declarations on it or its ancestors; empty when none.
+  // xmlns declarations on it or its nearest ancestor; empty when none, always empty for an
+  // unprefixed attribute and for nodes that are neither. "xml" and "xmlns" have their fixed
+  // URIs. An unattached element sees only its own declarations.
   std::string NamespaceURI() const;
 
-  // Child nodes in document order (text, comments and elements); empty for attributes.
+  // Child nodes in document order (text, CDATA, comments, processing instructions and
+  // elements); empty for attributes. Each call takes a new snapshot, O(number of children):
+  // keep the list in a variable when visiting it by index.
   TXMLNodeList ChildNodes() const;
-  // Attributes in document order.
+  // Attributes in document order, xmlns declarations included; empty for non-elements.
   TXMLNodeList AttributeNodes() const;
   bool HasChildNodes() const;
-  // Value of the attribute named name (qualified or local); null when absent, empty text
-  // for a present empty attribute.
+  // Value of the first attribute whose qualified or local name is name; null when absent or
+  // empty (a node value is never an empty text).
   TXMLValue Attributes(std::string_view name) const;
-  // Creates or replaces the attribute.
+  // Sets the value of the attribute Attributes(name) reads, appending one named name when
+  // there is none. Throws EXMLDocError on a node that is not an element.
   void SetAttribute(std::string_view name, std::string_view value);
 
   // An attribute's value, or an element's single text/CDATA child; null for empty text. An
   // element without children reads as null. Throws EXMLDocError "Element does not contain a
   // single text node" when the element has more than one child or a child of another kind.
+  // A text, comment or processing instruction reads its own text (a declaration its data).
   TXMLValue NodeValue() const;
-  // Makes text the whole content of an element (one text node), or an attribute's value.
+  // Makes text the whole content of an element (one text node, kept even when empty), or the
+  // value of an attribute, text, comment or processing instruction. Throws EXMLDocError for
+  // other nodes.
   void SetNodeValue(std::string_view text);
 
   // Appends a new child element; a prefixed name takes the namespace bound to its prefix.
+  // Throws EXMLDocError for an empty name and on a node that cannot hold elements.
   TXMLNode AddChild(std::string_view name);
-  // Adds the declaration attribute xmlns:prefix="uri" (xmlns="uri" for an empty prefix).
+  // Adds or replaces the declaration attribute xmlns:prefix="uri" (xmlns="uri" for an empty
+  // prefix). Throws EXMLDocError on a node that is not an element.
   void DeclareNamespace(std::string_view prefix, std::string_view uri);
 
   pugi::xml_node Raw() const { return FNode; }
@@ -120,12 +140,16 @@ class TXMLNodeList {
   TXMLNode Nodes(int index) const;
   // First node whose name as written or whose local name equals name (case-sensitive). On a
   // child list whose owner element has a namespace, only nodes of that namespace count (URIs
-  // compared ignoring case); attribute lists have no such filter. A false handle when none.
+  // compared ignoring case), so processing instructions and elements of other namespaces are
+  // skipped; attribute lists have no such filter. A false handle when none or name is empty.
   TXMLNode FindNode(std::string_view name) const;
-  // FindNode, or when nothing matches a new child element (or attribute) of that name,
-  // appended to the owner and returned.
+  // FindNode, or when nothing matches a new child element (or an attribute with an empty
+  // value) of that name, appended to the owner and to this list, and returned.
   TXMLNode Nodes(std::string_view name);
-  // Appends node to the owner; a node that has a parent moves.
+  // Appends node to the owner; a node that has a parent (or an unattached one) moves. On an
+  // attribute list the attribute moves, replacing one of the same name. Throws EXMLDocError
+  // for a node of another document, an attribute among children (or the reverse), and a node
+  // added beneath itself.
   void Add(TXMLNode node);
 
  private:
@@ -143,7 +167,8 @@ enum TXMLDocOption : unsigned {
 };
 using TXMLDocOptions = unsigned;
 
-// An XML document. After construction it is active and empty.
+// An XML document. After construction it is active and empty. The options are kept for the
+// callers that set them; the layer always behaves as with doNodeAutoCreate and doAttrNull.
 class TXMLDocument {
  public:
   TXMLDocument();
@@ -157,35 +182,50 @@ class TXMLDocument {
   TXMLDocOptions Options() const { return FOptions; }
   void SetOptions(TXMLDocOptions value) { FOptions = value; }
 
-  // Parses the whole stream (encoding from BOM or declaration: UTF-8 by default, UTF-16,
-  // ISO-8859-1, windows-1252 and whatever iconv knows). No DTD is processed and no entity
-  // beyond the predefined and character references is expanded. Throws EDOMParseError and
-  // leaves the document inactive on input that is not well-formed or an unknown encoding.
+  // Parses the rest of the stream (encoding from BOM or declaration: UTF-8 by default,
+  // UTF-16/32, ISO-8859-1, windows-1252 and whatever iconv knows), replacing the content.
+  // White-space-only text is dropped; CDATA, comments and processing instructions are kept.
+  // No DTD is processed and no entity beyond the predefined ones and character references is
+  // expanded (other references stay as written). A declared encoding reads "UTF-8" afterwards.
+  // Throws EDOMParseError and leaves the document inactive and empty on input that is not
+  // well-formed (empty input, several root elements included), an unknown encoding, or bytes
+  // invalid in the encoding.
   void LoadFromStream(std::istream& stream);
   void LoadFromString(std::string_view text);
-  // Writes the document as UTF-8 text with an encoding declaration; indent=true adds line
-  // breaks and two-blank indentation.
+  // Writes the document as UTF-8 text, starting with <?xml version="1.0" encoding="UTF-8"?>
+  // unless its first node is an "xml" declaration already; markup characters are escaped.
+  // indent=true adds line breaks and two-blank indentation. Throws EXMLDocError "No active
+  // document" when inactive, and when the stream fails.
   void SaveToStream(std::ostream& stream, bool indent = false) const;
   std::string SaveToString(bool indent = false) const;
 
-  // The root element; a false handle when there is none.
+  // The root element; a false handle when there is none (an empty or inactive document).
   TXMLNode DocumentElement() const;
-  // The top-level nodes (processing instructions, comments, the root element).
+  // The top-level nodes (declaration, processing instructions, comments, the root element).
   TXMLNodeList ChildNodes() const;
-  // Appends the root element (or another top-level element).
+  // Appends the root element (or another top-level element). Throws EXMLDocError when the
+  // document is inactive or name is empty.
   TXMLNode AddChild(std::string_view name);
   // Appends a root element bound to namespaceURI through its prefix (or as default
   // namespace when unprefixed).
   TXMLNode AddChild(std::string_view name, std::string_view namespaceURI);
-  // An unattached element; attach it with TXMLNodeList::Add.
+  // An unattached element of this document, declaring namespaceURI for its prefix when
+  // given; attach it with TXMLNodeList::Add. Children and attributes can be added before.
   TXMLNode CreateElement(std::string_view name, std::string_view namespaceURI = {});
-  // An unattached comment (kind ntComment, text = comment) or processing instruction
-  // (kind ntProcessingInstr, text = target, extra = data), or element (ntElement).
+  // An unattached element (ntElement, text = name), text (ntText), CDATA section (ntCData),
+  // comment (ntComment, text = comment) or processing instruction (ntProcessingInstr, text =
+  // target, extra = data). Throws EXMLDocError for other kinds and on an inactive document.
   TXMLNode CreateNode(std::string_view text, TNodeType kind, std::string_view extra = {});
 
+  // The pugixml document. It also holds a nameless top-level element keeping the unattached
+  // nodes, which this class never shows: skip it when walking the raw document.
   pugi::xml_document& Raw() { return *FDocument; }
 
  private:
+  void Load(std::string bytes);
+  void RequireActive() const;
+  pugi::xml_node Holder();
+
   std::unique_ptr<pugi::xml_document> FDocument;
   bool FActive = true;
   TXMLDocOptions FOptions = doNodeAutoCreate | doAttrNull | doAutoPrefix | doNamespaceDecl;

@@ -1,0 +1,518 @@
+// The XML document layer over pugixml: namespace resolution from xmlns attributes, node lists,
+// null node values, unattached nodes and loading/saving with the layer's error texts.
+#include "feed/read/xml_document.h"
+
+#include <algorithm>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "feed/model/text.h"
+#include "feed/read/xml_encoding.h"
+
+namespace simplerss {
+
+namespace {
+
+constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+constexpr const char* kNotSingleText = "Element does not contain a single text node";
+constexpr const char* kNotActive = "No active document";
+constexpr const char* kEmptyName = "A node name must not be empty";
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration;
+
+// Names -----------------------------------------------------------------------------------------
+
+std::string_view PrefixOf(std::string_view name) {
+  const std::size_t colon = name.find(':');
+  return colon == std::string_view::npos ? std::string_view() : name.substr(0, colon);
+}
+
+std::string_view LocalOf(std::string_view name) {
+  const std::size_t colon = name.find(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string RequireName(std::string_view name) {
+  if (name.empty()) throw EXMLDocError(kEmptyName);
+  return std::string(name);
+}
+
+// Namespaces ------------------------------------------------------------------------------------
+
+// Whether attribute name declares prefix ("xmlns" for the default namespace, "xmlns:p").
+bool Declares(std::string_view attribute, std::string_view prefix) {
+  if (!attribute.starts_with("xmlns")) return false;
+  if (prefix.empty()) return attribute.size() == 5;
+  return attribute.size() == 6 + prefix.size() && attribute[5] == ':' &&
+         attribute.substr(6) == prefix;
+}
+
+// The URI bound to prefix on element or its nearest ancestor that declares it; empty when
+// unbound. A loop, not a recursion: documents may nest arbitrarily deep.
+std::string_view LookupNamespace(pugi::xml_node element, std::string_view prefix) {
+  if (prefix == "xml") return kXmlNamespace;
+  if (prefix == "xmlns") return kXmlnsNamespace;
+  for (pugi::xml_node node = element; node.type() == pugi::node_element; node = node.parent()) {
+    for (pugi::xml_attribute attribute : node.attributes()) {
+      if (Declares(attribute.name(), prefix)) return attribute.value();
+    }
+  }
+  return {};
+}
+
+// Unprefixed attributes are in no namespace; declarations are in the xmlns namespace.
+std::string_view NamespaceOf(const TXMLNode& node) {
+  if (const pugi::xml_attribute attribute = node.RawAttribute()) {
+    const std::string_view name = attribute.name();
+    if (name == "xmlns") return kXmlnsNamespace;
+    const std::string_view prefix = PrefixOf(name);
+    return prefix.empty() ? std::string_view() : LookupNamespace(node.Raw(), prefix);
+  }
+  if (node.Raw().type() != pugi::node_element) return {};
+  return LookupNamespace(node.Raw(), PrefixOf(node.Raw().name()));
+}
+
+// Binds prefix to uri on element unless it already resolves to uri there.
+void Bind(TXMLNode element, std::string_view prefix, std::string_view uri) {
+  if (!uri.empty() && LookupNamespace(element.Raw(), prefix) != uri) {
+    element.DeclareNamespace(prefix, uri);
+  }
+}
+
+// Tree helpers ----------------------------------------------------------------------------------
+
+// Unattached nodes live in a nameless top-level element (no parsed element can be nameless),
+// which every view of the document skips.
+bool IsHolder(pugi::xml_node node) {
+  return node.type() == pugi::node_element && *node.name() == '\0' &&
+         node.parent().type() == pugi::node_document;
+}
+
+// Removes all children of node. pugixml destroys a subtree recursively, so a deep subtree is
+// taken apart leaf by leaf instead.
+void RemoveChildren(pugi::xml_node node) {
+  pugi::xml_node cursor = node;
+  for (;;) {
+    while (pugi::xml_node child = cursor.first_child()) cursor = child;
+    if (cursor == node) return;
+    pugi::xml_node parent = cursor.parent();
+    parent.remove_child(cursor);
+    cursor = parent;
+  }
+}
+
+TXMLValue ValueOf(const char* text) { return *text ? TXMLValue(text) : TXMLValue(); }
+
+// A declaration's data as written: its pseudo-attributes name="value", blank-separated.
+std::string DeclarationData(pugi::xml_node declaration) {
+  std::string data;
+  for (pugi::xml_attribute attribute : declaration.attributes()) {
+    if (!data.empty()) data += ' ';
+    data.append(attribute.name()).append("=\"").append(attribute.value()).append("\"");
+  }
+  return data;
+}
+
+bool IsDeclaration(pugi::xml_node node) {
+  return node.type() == pugi::node_declaration ||
+         (node.type() == pugi::node_pi && std::string_view(node.name()) == "xml");
+}
+
+}  // namespace
+
+// TXMLValue -------------------------------------------------------------------------------------
+
+const std::string& TXMLValue::AsString() const {
+  if (!FText)
+    throw EVariantTypeCastError("Could not convert variant of type (Null) into type (String)");
+  return *FText;
+}
+
+int TXMLValue::AsInteger() const {
+  if (!FText)
+    throw EVariantTypeCastError("Could not convert variant of type (Null) into type (Integer)");
+  return StrToInt(*FText);
+}
+
+// TXMLNode --------------------------------------------------------------------------------------
+
+TNodeType TXMLNode::NodeType() const {
+  if (FAttribute) return TNodeType::ntAttribute;
+  switch (FNode.type()) {
+    case pugi::node_element:
+      return TNodeType::ntElement;
+    case pugi::node_pcdata:
+      return TNodeType::ntText;
+    case pugi::node_cdata:
+      return TNodeType::ntCData;
+    case pugi::node_comment:
+      return TNodeType::ntComment;
+    case pugi::node_pi:
+    case pugi::node_declaration:
+      return TNodeType::ntProcessingInstr;
+    default:
+      return TNodeType::ntOther;
+  }
+}
+
+std::string_view TXMLNode::NodeName() const {
+  if (FAttribute) return FAttribute.name();
+  switch (FNode.type()) {
+    case pugi::node_pcdata:
+      return "#text";
+    case pugi::node_cdata:
+      return "#cdata-section";
+    case pugi::node_comment:
+      return "#comment";
+    case pugi::node_document:
+      return "#document";
+    default:
+      return FNode.name();
+  }
+}
+
+std::string_view TXMLNode::LocalName() const { return LocalOf(NodeName()); }
+
+std::string_view TXMLNode::Prefix() const {
+  const TNodeType type = NodeType();
+  return type == TNodeType::ntElement || type == TNodeType::ntAttribute ? PrefixOf(NodeName())
+                                                                        : std::string_view();
+}
+
+std::string TXMLNode::NamespaceURI() const { return std::string(NamespaceOf(*this)); }
+
+TXMLNodeList TXMLNode::ChildNodes() const {
+  return TXMLNodeList(*this, TXMLNodeList::TKind::lkChildren);
+}
+
+TXMLNodeList TXMLNode::AttributeNodes() const {
+  return TXMLNodeList(*this, TXMLNodeList::TKind::lkAttributes);
+}
+
+bool TXMLNode::HasChildNodes() const {
+  if (FAttribute) return false;
+  for (pugi::xml_node child : FNode.children()) {
+    if (!IsHolder(child)) return true;
+  }
+  return false;
+}
+
+TXMLValue TXMLNode::Attributes(std::string_view name) const {
+  const TXMLNode attribute = AttributeNodes().FindNode(name);
+  return attribute ? ValueOf(attribute.FAttribute.value()) : TXMLValue();
+}
+
+void TXMLNode::SetAttribute(std::string_view name, std::string_view value) {
+  AttributeNodes().Nodes(name).FAttribute.set_value(value.data(), value.size());
+}
+
+TXMLValue TXMLNode::NodeValue() const {
+  if (FAttribute) return ValueOf(FAttribute.value());
+  switch (FNode.type()) {
+    case pugi::node_element: {
+      const pugi::xml_node child = FNode.first_child();
+      if (!child) return {};
+      if (child.next_sibling() ||
+          (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata)) {
+        throw EXMLDocError(kNotSingleText);
+      }
+      return ValueOf(child.value());
+    }
+    case pugi::node_declaration: {
+      std::string data = DeclarationData(FNode);
+      return data.empty() ? TXMLValue() : TXMLValue(std::move(data));
+    }
+    default:
+      return ValueOf(FNode.value());
+  }
+}
+
+void TXMLNode::SetNodeValue(std::string_view text) {
+  if (FAttribute) {
+    FAttribute.set_value(text.data(), text.size());
+    return;
+  }
+  switch (FNode.type()) {
+    case pugi::node_element:
+      RemoveChildren(FNode);
+      FNode.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
+      return;
+    case pugi::node_pcdata:
+    case pugi::node_cdata:
+    case pugi::node_comment:
+    case pugi::node_pi:
+      FNode.set_value(text.data(), text.size());
+      return;
+    default:
+      throw EXMLDocError("The value of this node cannot be set");
+  }
+}
+
+TXMLNode TXMLNode::AddChild(std::string_view name) {
+  const std::string element = RequireName(name);
+  pugi::xml_node child = FAttribute ? pugi::xml_node() : FNode.append_child(pugi::node_element);
+  if (!child) throw EXMLDocError("Cannot add a child element to this node");
+  child.set_name(element.c_str());
+  return TXMLNode(child);
+}
+
+void TXMLNode::DeclareNamespace(std::string_view prefix, std::string_view uri) {
+  if (FAttribute || FNode.type() != pugi::node_element) {
+    throw EXMLDocError("Only an element can declare a namespace");
+  }
+  const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
+  pugi::xml_attribute attribute = FNode.attribute(name.c_str());
+  if (!attribute) attribute = FNode.append_attribute(name.c_str());
+  attribute.set_value(uri.data(), uri.size());
+}
+
+// TXMLNodeList ----------------------------------------------------------------------------------
+
+TXMLNodeList::TXMLNodeList(TXMLNode owner, TKind kind) : FOwner(owner), FKind(kind) {
+  if (owner.RawAttribute() || !owner.Raw()) return;
+  if (kind == TKind::lkChildren) {
+    const bool document = owner.Raw().type() == pugi::node_document;
+    for (pugi::xml_node child : owner.Raw().children()) {
+      if (!document || !IsHolder(child)) FNodes.emplace_back(child);
+    }
+  } else {
+    for (pugi::xml_attribute attribute : owner.Raw().attributes()) {
+      FNodes.emplace_back(owner.Raw(), attribute);
+    }
+  }
+}
+
+TXMLNode TXMLNodeList::Nodes(int index) const {
+  if (index < 0 || index >= Count()) {
+    throw EXMLDocError("List index out of bounds (" + std::to_string(index) + ")");
+  }
+  return FNodes[static_cast<std::size_t>(index)];
+}
+
+TXMLNode TXMLNodeList::FindNode(std::string_view name) const {
+  if (name.empty()) return {};
+  // The owner's namespace is looked up only once a name matches: most lookups are misses.
+  const bool filtered = FKind == TKind::lkChildren && !FOwner.RawAttribute() &&
+                        FOwner.Raw().type() == pugi::node_element;
+  std::optional<std::string_view> ownerNamespace;
+  for (const TXMLNode& node : FNodes) {
+    const std::string_view nodeName = node.NodeName();
+    if (nodeName != name && LocalOf(nodeName) != name) continue;
+    if (filtered) {
+      if (!ownerNamespace) ownerNamespace = NamespaceOf(FOwner);
+      if (!ownerNamespace->empty() && !EqualsIgnoreCase(NamespaceOf(node), *ownerNamespace)) {
+        continue;
+      }
+    }
+    return node;
+  }
+  return {};
+}
+
+TXMLNode TXMLNodeList::Nodes(std::string_view name) {
+  if (const TXMLNode found = FindNode(name)) return found;
+  if (FKind == TKind::lkChildren) {
+    FNodes.push_back(FOwner.AddChild(name));
+    return FNodes.back();
+  }
+  const std::string attributeName = RequireName(name);
+  const pugi::xml_attribute attribute = FOwner.RawAttribute()
+                                            ? pugi::xml_attribute()
+                                            : FOwner.Raw().append_attribute(attributeName.c_str());
+  if (!attribute) throw EXMLDocError("Only an element can have attributes");
+  FNodes.emplace_back(FOwner.Raw(), attribute);
+  return FNodes.back();
+}
+
+void TXMLNodeList::Add(TXMLNode node) {
+  if (!node) throw EXMLDocError("Cannot add an empty node");
+  const auto same = [](const TXMLNode& a, const TXMLNode& b) {
+    return a.Raw() == b.Raw() && a.RawAttribute() == b.RawAttribute();
+  };
+  if (FKind == TKind::lkAttributes) {
+    if (!node.RawAttribute() || FOwner.RawAttribute() ||
+        FOwner.Raw().type() != pugi::node_element) {
+      throw EXMLDocError("Only an attribute can be added to the attributes of an element");
+    }
+    // pugixml cannot move attributes: copy it here (replacing one of the same name), then
+    // remove it from its former element.
+    pugi::xml_node owner = FOwner.Raw();
+    if (const pugi::xml_attribute existing = owner.attribute(node.RawAttribute().name());
+        existing && existing != node.RawAttribute()) {
+      std::erase_if(FNodes, [&](const TXMLNode& n) { return n.RawAttribute() == existing; });
+      owner.remove_attribute(existing);
+    }
+    const pugi::xml_attribute copy = owner.append_copy(node.RawAttribute());
+    std::erase_if(FNodes, [&](const TXMLNode& n) { return same(n, node); });
+    node.Raw().remove_attribute(node.RawAttribute());
+    FNodes.emplace_back(owner, copy);
+    return;
+  }
+  if (node.RawAttribute() || FOwner.RawAttribute()) {
+    throw EXMLDocError("An attribute cannot be added as a child node");
+  }
+  if (node.Raw().root() != FOwner.Raw().root()) {
+    throw EXMLDocError("The node belongs to another document");
+  }
+  const pugi::xml_node moved = FOwner.Raw().append_move(node.Raw());
+  if (!moved) throw EXMLDocError("The node cannot be added here");
+  std::erase_if(FNodes, [&](const TXMLNode& n) { return same(n, node); });
+  FNodes.emplace_back(moved);
+}
+
+// TXMLDocument ----------------------------------------------------------------------------------
+
+TXMLDocument::TXMLDocument() : FDocument(std::make_unique<pugi::xml_document>()) {}
+
+TXMLDocument::~TXMLDocument() = default;
+
+void TXMLDocument::SetActive(bool value) {
+  if (value == FActive) return;
+  FDocument->reset();
+  FActive = value;
+}
+
+void TXMLDocument::LoadFromStream(std::istream& stream) {
+  std::ostringstream buffer;
+  // operator<< with a stream buffer fails (and sets failbit) on an empty stream; that input
+  // is an empty document, which Load reports.
+  if (stream.peek() != std::char_traits<char>::eof()) buffer << stream.rdbuf();
+  Load(std::move(buffer).str());
+}
+
+void TXMLDocument::LoadFromString(std::string_view text) { Load(std::string(text)); }
+
+void TXMLDocument::Load(std::string bytes) {
+  FDocument->reset();
+  FActive = false;
+  const std::string text = xml::DecodeDocument(std::move(bytes));
+  const pugi::xml_parse_result result =
+      FDocument->load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+  if (!result) {
+    FDocument->reset();
+    throw xml::ParseError(result.description(), text, static_cast<std::size_t>(result.offset));
+  }
+  bool rootSeen = false;
+  for (pugi::xml_node child : FDocument->children()) {
+    if (child.type() != pugi::node_element) continue;
+    if (rootSeen) {
+      const std::ptrdiff_t offset = child.offset_debug();
+      FDocument->reset();
+      throw xml::ParseError("Only one top level element is allowed in an XML document", text,
+                            offset < 0 ? text.size() : static_cast<std::size_t>(offset));
+    }
+    rootSeen = true;
+  }
+  // The text is UTF-8 now, and so is everything saved from it.
+  if (pugi::xml_attribute encoding = FDocument->first_child().attribute("encoding");
+      encoding && FDocument->first_child().type() == pugi::node_declaration &&
+      !EqualsIgnoreCase(encoding.value(), "UTF-8")) {
+    encoding.set_value("UTF-8");
+  }
+  FActive = true;
+}
+
+void TXMLDocument::SaveToStream(std::ostream& stream, bool indent) const {
+  RequireActive();
+  bool declared = false;
+  for (pugi::xml_node child : FDocument->children()) {
+    if (IsHolder(child)) continue;
+    declared = IsDeclaration(child);
+    break;
+  }
+  if (!declared) {
+    stream << R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    if (indent) stream << '\n';
+  }
+  pugi::xml_writer_stream writer(stream);
+  const unsigned flags = indent ? pugi::format_indent : pugi::format_raw;
+  for (pugi::xml_node child : FDocument->children()) {
+    if (!IsHolder(child)) child.print(writer, "  ", flags, pugi::encoding_utf8);
+  }
+  if (!stream) throw EXMLDocError("The XML document could not be written");
+}
+
+std::string TXMLDocument::SaveToString(bool indent) const {
+  std::ostringstream stream;
+  SaveToStream(stream, indent);
+  return std::move(stream).str();
+}
+
+TXMLNode TXMLDocument::DocumentElement() const {
+  for (pugi::xml_node child : FDocument->children()) {
+    if (child.type() == pugi::node_element && !IsHolder(child)) return TXMLNode(child);
+  }
+  return {};
+}
+
+TXMLNodeList TXMLDocument::ChildNodes() const {
+  return TXMLNodeList(TXMLNode(*FDocument), TXMLNodeList::TKind::lkChildren);
+}
+
+TXMLNode TXMLDocument::AddChild(std::string_view name) {
+  RequireActive();
+  return TXMLNode(*FDocument).AddChild(name);
+}
+
+TXMLNode TXMLDocument::AddChild(std::string_view name, std::string_view namespaceURI) {
+  TXMLNode element = AddChild(name);
+  Bind(element, PrefixOf(name), namespaceURI);
+  return element;
+}
+
+TXMLNode TXMLDocument::CreateElement(std::string_view name, std::string_view namespaceURI) {
+  TXMLNode element = TXMLNode(Holder()).AddChild(name);
+  Bind(element, PrefixOf(name), namespaceURI);
+  return element;
+}
+
+TXMLNode TXMLDocument::CreateNode(std::string_view text, TNodeType kind, std::string_view extra) {
+  if (kind == TNodeType::ntElement) return CreateElement(text);
+  pugi::xml_node_type type;
+  switch (kind) {
+    case TNodeType::ntText:
+      type = pugi::node_pcdata;
+      break;
+    case TNodeType::ntCData:
+      type = pugi::node_cdata;
+      break;
+    case TNodeType::ntComment:
+      type = pugi::node_comment;
+      break;
+    case TNodeType::ntProcessingInstr:
+      type = pugi::node_pi;
+      break;
+    default:
+      throw EXMLDocError("Nodes of this kind cannot be created");
+  }
+  pugi::xml_node node = Holder().append_child(type);
+  if (type == pugi::node_pi) {
+    node.set_name(RequireName(text).c_str());
+    node.set_value(extra.data(), extra.size());
+  } else {
+    node.set_value(text.data(), text.size());
+  }
+  return TXMLNode(node);
+}
+
+void TXMLDocument::RequireActive() const {
+  if (!FActive) throw EXMLDocError(kNotActive);
+}
+
+pugi::xml_node TXMLDocument::Holder() {
+  RequireActive();
+  for (pugi::xml_node child : FDocument->children()) {
+    if (IsHolder(child)) return child;
+  }
+  return FDocument->append_child(pugi::node_element);
+}
+
+}  // namespace simplerss
