@@ -1,0 +1,104 @@
+// The XDG autostart entry and the autostart item's caption toggle.
+#include "app/core/autostart.h"
+
+#include <cstdlib>
+#include <system_error>
+
+#include "app/core/ini_file.h"
+#include "feed/model/text.h"
+
+namespace kestrel {
+
+namespace {
+constexpr std::string_view kEnableCaption = "Enable AutoStart with Windows";
+constexpr std::string_view kEnableCaptionWithAccelerator = "&Enable AutoStart with Windows";
+constexpr std::string_view kDisableCaption = "Disable AutoStart with Windows";
+
+// Empty when neither XDG_CONFIG_HOME nor HOME tells where the configuration lives.
+std::filesystem::path ConfigHome() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  std::filesystem::path base = config != nullptr ? config : "";
+  if (base.is_absolute()) return base;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return {};
+  return std::filesystem::path(home) / ".config";
+}
+}  // namespace
+
+EAutoStartError::EAutoStartError() : std::runtime_error("Failed to set data for 'Kestrel'") {}
+
+std::filesystem::path AutoStartEntryPath() {
+  const std::filesystem::path config = ConfigHome();
+  if (config.empty()) throw EAutoStartError();
+  return config / "autostart" / "Kestrel.desktop";
+}
+
+std::string DesktopExecValue(std::string_view executable) {
+  // First the quoting of an Exec argument...
+  std::string argument = "\"";
+  for (const char c : executable) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') argument += '\\';
+    argument += c;
+    if (c == '%') argument += '%';
+  }
+  argument += '"';
+  // ...then the escapes of any string value in the file.
+  std::string value;
+  for (const char c : argument) {
+    switch (c) {
+      case '\\':
+        value += "\\\\";
+        break;
+      case '\t':
+        value += "\\t";
+        break;
+      case '\n':
+        value += "\\n";
+        break;
+      case '\r':
+        value += "\\r";
+        break;
+      default:
+        value += c;
+    }
+  }
+  return value;
+}
+
+std::string AutoStartEntryText(std::string_view executable) {
+  return "[Desktop Entry]\n"
+         "Type=Application\n"
+         "Name=Kestrel\n"
+         "Exec=" +
+         DesktopExecValue(executable) +
+         "\n"
+         "X-GNOME-Autostart-enabled=true\n";
+}
+
+void SetAutoStart(bool enable, const std::filesystem::path& executablePath) {
+  if (!enable) {
+    // Turning autostart off never fails for the user: an entry that is already gone, or one
+    // that cannot be removed, leaves nothing the program could do about it.
+    if (const std::filesystem::path config = ConfigHome(); !config.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove(config / "autostart" / "Kestrel.desktop", ignored);
+    }
+    return;
+  }
+  try {
+    const std::string executable = std::filesystem::absolute(executablePath).string();
+    if (!simplerss::IsValidUtf8(executable)) throw EAutoStartError();
+    const std::filesystem::path entry = AutoStartEntryPath();
+    std::filesystem::create_directories(entry.parent_path());
+    WriteFileAtomically(entry, AutoStartEntryText(executable), 0644);
+  } catch (const std::system_error&) {
+    throw EAutoStartError();
+  }
+}
+
+TAutoRunStep AutoRunToggle(std::string_view caption) {
+  if (caption == kEnableCaptionWithAccelerator) return {true, kDisableCaption};
+  return {false, kEnableCaption};
+}
+
+}  // namespace kestrel

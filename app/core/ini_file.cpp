@@ -1,0 +1,284 @@
+// TIniFile and the atomic file replacement it writes with.
+#include "app/core/ini_file.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <system_error>
+
+#include "feed/model/text.h"
+
+namespace kestrel {
+
+namespace {
+
+// Windows reads at most this many characters of a value.
+constexpr std::size_t kMaxValueLength = 2047;
+constexpr std::string_view kBlanks = " \t\r\n\v\f";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+std::string_view Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The value part of a key line, with the Windows rules applied.
+std::string ValueOf(std::string_view line) {
+  std::string_view value = Trim(line.substr(line.find('=') + 1));
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  return simplerss::Utf8Substr(value, 0, kMaxValueLength);
+}
+
+void AppendUtf8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out += char(code);
+  } else if (code < 0x800) {
+    out += char(0xC0 | (code >> 6));
+    out += char(0x80 | (code & 0x3F));
+  } else {
+    out += char(0xE0 | (code >> 12));
+    out += char(0x80 | ((code >> 6) & 0x3F));
+    out += char(0x80 | (code & 0x3F));
+  }
+}
+
+// UTF-8 of each byte 0x80..0xFF of Windows-1252, built once with iconv.
+const std::array<std::string, 128>& Windows1252Table() {
+  static const std::array<std::string, 128> table = [] {
+    std::array<std::string, 128> result;
+    iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
+    if (cd == iconv_t(-1)) throw std::system_error(errno, std::generic_category(), "iconv_open");
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+      char in = char(byte);
+      char out[8];
+      char* inPtr = &in;
+      char* outPtr = out;
+      std::size_t inLeft = 1;
+      std::size_t outLeft = sizeof out;
+      if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == std::size_t(-1)) {
+        AppendUtf8(result[byte - 0x80], byte);  // undefined in the code page
+      } else {
+        result[byte - 0x80].assign(out, outPtr);
+      }
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    return result;
+  }();
+  return table;
+}
+
+// Reads the whole file; false when it does not exist.
+bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throw EIniReadError(path);
+  }
+  char buffer[16384];
+  for (;;) {
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count == 0) break;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      close(fd);
+      throw EIniReadError(path);
+    }
+    bytes.append(buffer, std::size_t(count));
+  }
+  close(fd);
+  return true;
+}
+
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
+
+}  // namespace
+
+EIniWriteError::EIniWriteError(const std::filesystem::path& path)
+    : std::runtime_error("Unable to write to " + path.string()) {}
+
+EIniReadError::EIniReadError(const std::filesystem::path& path)
+    : std::runtime_error("Unable to read " + path.string()) {}
+
+// ---- Atomic replacement
+
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         mode_t newFileMode) {
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), temp);
+
+  auto fail = [&](const char* what, bool open) {
+    const int error = errno;
+    if (open) close(fd);
+    unlink(temp.c_str());
+    throw std::system_error(error, std::generic_category(), what);
+  };
+  struct stat existing;
+  const mode_t mode = stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : newFileMode;
+  if (fchmod(fd, mode) != 0) fail("fchmod", true);
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      fail("write", true);
+    }
+    done += std::size_t(count);
+  }
+  // Flushed before the rename, so a crash cannot leave an empty file under the final name.
+  if (fsync(fd) != 0) fail("fsync", true);
+  if (close(fd) != 0) fail("close", false);
+  if (rename(temp.c_str(), path.c_str()) != 0) fail("rename", false);
+}
+
+std::string DecodeSettingsText(std::string_view bytes) {
+  if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+  if (simplerss::IsValidUtf8(bytes)) return std::string(bytes);
+  const auto& table = Windows1252Table();
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      text += c;
+    } else {
+      text += table[byte - 0x80];
+    }
+  }
+  return text;
+}
+
+// ---- TIniFile
+
+TIniFile::TIniFile(std::filesystem::path path) : FPath(std::move(path)) {
+  std::string bytes;
+  FFileFound = ReadFileBytes(FPath, bytes);
+  const std::string text = DecodeSettingsText(bytes);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (line.ends_with('\r')) line.pop_back();
+    FLines.push_back(ParseLine(std::move(line)));
+    start = end + 1;
+  }
+}
+
+TIniFile::TLine TIniFile::ParseLine(std::string text) {
+  TLine line;
+  const std::string_view content = Trim(text);
+  if (content.starts_with('[')) {
+    const auto close = content.rfind(']');
+    if (close != std::string_view::npos) {
+      line.IsSection = true;
+      line.Section = Trim(content.substr(1, close - 1));
+    }
+  } else if (!content.empty() && content.front() != ';') {
+    const auto equals = content.find('=');
+    if (equals != std::string_view::npos) {
+      line.IsKey = true;
+      line.Key = Trim(content.substr(0, equals));
+    }
+  }
+  line.Text = std::move(text);
+  return line;
+}
+
+std::size_t TIniFile::FindSection(std::string_view section) const {
+  const std::string_view name = Trim(section);
+  for (std::size_t i = 0; i < FLines.size(); ++i) {
+    if (FLines[i].IsSection && SameName(FLines[i].Section, name)) return i;
+  }
+  return std::string::npos;
+}
+
+std::size_t TIniFile::FindKey(std::size_t sectionLine, std::string_view key) const {
+  const std::string_view name = Trim(key);
+  for (std::size_t i = sectionLine + 1; i < FLines.size() && !FLines[i].IsSection; ++i) {
+    if (FLines[i].IsKey && SameName(FLines[i].Key, name)) return i;
+  }
+  return std::string::npos;
+}
+
+std::string TIniFile::ReadString(std::string_view section, std::string_view key,
+                                 std::string_view defaultValue) const {
+  const std::size_t sectionLine = FindSection(section);
+  if (sectionLine == std::string::npos) return std::string(defaultValue);
+  const std::size_t keyLine = FindKey(sectionLine, key);
+  if (keyLine == std::string::npos) return std::string(defaultValue);
+  return ValueOf(FLines[keyLine].Text);
+}
+
+bool TIniFile::SectionExists(std::string_view section) const {
+  return FindSection(section) != std::string::npos;
+}
+
+bool TIniFile::ValueExists(std::string_view section, std::string_view key) const {
+  const std::size_t sectionLine = FindSection(section);
+  return sectionLine != std::string::npos && FindKey(sectionLine, key) != std::string::npos;
+}
+
+void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) {
+    throw std::invalid_argument("The value of '" + std::string(key) +
+                                "' cannot be stored: it holds a line break");
+  }
+  const std::string keyText = std::string(Trim(key));
+  const std::size_t sectionLine = FindSection(section);
+  if (sectionLine == std::string::npos) {
+    FLines.push_back(ParseLine("[" + std::string(Trim(section)) + "]"));
+    FLines.push_back(ParseLine(keyText + "=" + std::string(value)));
+    return;
+  }
+  const std::size_t keyLine = FindKey(sectionLine, key);
+  if (keyLine != std::string::npos) {
+    FLines[keyLine] = ParseLine(FLines[keyLine].Key + "=" + std::string(value));
+    return;
+  }
+  // After the section's last key, so comments and blank lines that lead into the next
+  // section stay with it.
+  std::size_t last = sectionLine;
+  for (std::size_t i = sectionLine + 1; i < FLines.size() && !FLines[i].IsSection; ++i) {
+    if (FLines[i].IsKey) last = i;
+  }
+  FLines.insert(FLines.begin() + std::ptrdiff_t(last + 1),
+                ParseLine(keyText + "=" + std::string(value)));
+}
+
+std::string TIniFile::Text() const {
+  std::string text;
+  for (const TLine& line : FLines) {
+    text += line.Text;
+    text += "\r\n";
+  }
+  return text;
+}
+
+void TIniFile::UpdateFile() const {
+  try {
+    WriteFileAtomically(FPath, Text(), 0600);
+  } catch (const std::system_error&) {
+    throw EIniWriteError(FPath);
+  }
+}
+
+}  // namespace kestrel

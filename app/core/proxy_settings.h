@@ -1,0 +1,66 @@
+// The proxy settings file "proxy.ini": loading it into the HTTP client's proxy parameters and
+// saving them back, and TProxySettingsFile, which keeps a file that failed to load from being
+// overwritten.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "app/core/password_protection.h"
+#include "feed/read/http_client.h"
+
+namespace kestrel {
+
+inline constexpr std::string_view kProxySection = "Proxy Settings";
+
+// Reads section "Proxy Settings" of file into proxy, in this order: "Server" (default empty),
+// "Port" (default "80", converted with simplerss::StrToInt), "Username", "Password" (recovered
+// with protection: a value that does not open is a clear-text password).
+// Returns false, changing nothing, when the file does not exist.
+// Throws, leaving proxy partly set as the steps went:
+// - EIniReadError when the file exists but cannot be read (nothing applied);
+// - simplerss::EConvertError "'<text>' is not a valid integer value" for a bad port, the
+//   empty text included (the server is already applied; port, user name and password not);
+// - EKeyFileError when the key file is unusable (all but the password applied).
+bool LoadProxySettings(const std::filesystem::path& file, simplerss::TProxySettings& proxy,
+                       const TPasswordProtection& protection = TPasswordProtection());
+
+// Writes "Server", "Port" (decimal), "Username" and "Password" (protected; empty for an empty
+// password) into section "Proxy Settings" of file, replacing those keys in place and keeping
+// everything else; a missing file is created holding the section line and the four keys in
+// that order. The password is protected before anything is written, so a failure there leaves
+// the file untouched. Throws EIniWriteError "Unable to write to <file>", EKeyFileError, or
+// EIniReadError when an existing file cannot be read (it is then not overwritten).
+void SaveProxySettings(const std::filesystem::path& file, const simplerss::TProxySettings& proxy,
+                       const TPasswordProtection& protection = TPasswordProtection());
+
+// The program's handle on its settings file. A file that failed to load is not written over
+// by SaveAtExit() (it may hold settings the user wants back, or a password whose key is
+// missing); Save() writes anyway, because it follows a change the user made.
+//   start:     try { file.Load(proxy); } catch (...) { report }
+//   dialog OK: file.Save(proxy); file.Load(proxy);
+//   exit:      file.SaveAtExit(proxy);
+class TProxySettingsFile {
+ public:
+  explicit TProxySettingsFile(std::filesystem::path file,
+                              TPasswordProtection protection = TPasswordProtection());
+
+  const std::filesystem::path& FileName() const { return FFile; }
+
+  // LoadProxySettings; sets LoadFailed() when it throws (and rethrows), clears it when it
+  // succeeds or the file is missing.
+  bool Load(simplerss::TProxySettings& proxy);
+  // SaveProxySettings; clears LoadFailed() once written.
+  void Save(const simplerss::TProxySettings& proxy);
+  // Save() unless the last Load() failed and nothing was saved since; true when written.
+  bool SaveAtExit(const simplerss::TProxySettings& proxy);
+
+  bool LoadFailed() const { return FLoadFailed; }
+
+ private:
+  std::filesystem::path FFile;
+  TPasswordProtection FProtection;
+  bool FLoadFailed = false;
+};
+
+}  // namespace kestrel
