@@ -1,0 +1,249 @@
+// The feed date: calendar arithmetic, the Internet date parser, RFC 822 and W3C text forms.
+#include "feed/model/date_time.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale>
+#include <optional>
+
+#include "tests/model/test_support.h"
+
+namespace simplerss {
+namespace {
+
+using testing::IsAboutNow;
+
+TDateTime Encode(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  TDateTime value = -1e9;
+  EXPECT_TRUE(TryEncodeDateTime(year, month, day, hour, minute, second, value));
+  return value;
+}
+
+// Calendar arithmetic
+
+TEST(DateTime, EncodeCountsDaysFrom30December1899) {
+  EXPECT_EQ(Encode(1899, 12, 30), 0.0);
+  EXPECT_EQ(Encode(1899, 12, 31, 12), 1.5);
+  EXPECT_EQ(Encode(1900, 3, 1), 61.0);  // 1900 is no leap year
+  EXPECT_EQ(Encode(2004, 5, 12), 38119.0);
+  // Before day zero the integer part counts back and the time still adds its magnitude.
+  EXPECT_EQ(Encode(1899, 12, 29, 6), -1.25);
+}
+
+TEST(DateTime, EncodeRefusesFieldsOutOfRange) {
+  const int cases[][6] = {{0, 1, 1, 0, 0, 0},     {10000, 1, 1, 0, 0, 0}, {2004, 0, 1, 0, 0, 0},
+                          {2004, 13, 1, 0, 0, 0}, {2004, 2, 30, 0, 0, 0}, {2003, 2, 29, 0, 0, 0},
+                          {2004, 4, 31, 0, 0, 0}, {2004, 5, 0, 0, 0, 0},  {2004, 5, 1, 24, 0, 0},
+                          {2004, 5, 1, 0, 60, 0}, {2004, 5, 1, 0, 0, 60}, {2004, 5, 1, -1, 0, 0}};
+  for (const auto& c : cases) {
+    TDateTime value = 7;
+    EXPECT_FALSE(TryEncodeDateTime(c[0], c[1], c[2], c[3], c[4], c[5], value))
+        << c[0] << "-" << c[1] << "-" << c[2] << " " << c[3] << ":" << c[4] << ":" << c[5];
+    EXPECT_EQ(value, 7);
+  }
+  TDateTime leap_day = 0;
+  EXPECT_TRUE(TryEncodeDateTime(2000, 2, 29, 23, 59, 59, leap_day));
+}
+
+TEST(DateTime, DecodeGivesBackEverySecondThatWasEncoded) {
+  // Whole days of seconds on dates before, at and after day zero: floating rounding must never
+  // turn 10:20:30 into 10:20:29 or carry into the wrong day.
+  const int dates[][3] = {{1, 1, 1},      {1850, 6, 15}, {1899, 12, 29},
+                          {1899, 12, 30}, {2004, 5, 12}, {9999, 12, 31}};
+  for (const auto& d : dates) {
+    for (int second_of_day = 0; second_of_day < 86400; second_of_day += 7) {
+      const int hour = second_of_day / 3600, minute = second_of_day / 60 % 60,
+                second = second_of_day % 60;
+      const TDateTimeParts parts = DecodeDateTime(Encode(d[0], d[1], d[2], hour, minute, second));
+      ASSERT_EQ(
+          (std::array{parts.Year, parts.Month, parts.Day, parts.Hour, parts.Minute, parts.Second}),
+          (std::array{d[0], d[1], d[2], hour, minute, second}))
+          << d[0] << "-" << d[1] << "-" << d[2] << " second " << second_of_day;
+    }
+  }
+}
+
+TEST(DateTime, DecodeTruncatesFractionsOfASecondAndNamesTheWeekday) {
+  const TDateTimeParts parts = DecodeDateTime(Encode(2004, 5, 12, 10, 20, 30) + 0.9 / 86400);
+  EXPECT_EQ(parts.Second, 30);
+  EXPECT_EQ(parts.DayOfWeek, 3);                                 // Wednesday
+  EXPECT_EQ(DecodeDateTime(0).DayOfWeek, 6);                     // 1899-12-30, a Saturday
+  EXPECT_EQ(DecodeDateTime(Encode(1899, 12, 24)).DayOfWeek, 0);  // a Sunday before day zero
+}
+
+// Internet date parser
+
+struct InternetDateCase {
+  const char* text;
+  std::array<int, 6> expected;  // year, month, day, hour, minute, second
+};
+
+TEST(InternetDate, ReadsTheClockTimeAsWrittenAndIgnoresTheZone) {
+  const InternetDateCase cases[] = {
+      {"Tue, 10 Jun 2003 04:00:00 GMT", {2003, 6, 10, 4, 0, 0}},
+      {"10 Jun 2003 04:00:00 GMT", {2003, 6, 10, 4, 0, 0}},
+      {"Tue, 10 Jun 2003 04:00 +0200", {2003, 6, 10, 4, 0, 0}},
+      {"Tue, 10 Jun 2003 23:59:58 -0500", {2003, 6, 10, 23, 59, 58}},
+      {"Tue,10 Jun 2003 04:00:00 EST", {2003, 6, 10, 4, 0, 0}},
+      {"  Tue,   10  Jun   2003   04:05:06   PDT  ", {2003, 6, 10, 4, 5, 6}},
+      {"Tue, 10 jun 2003 04:00:00 gmt", {2003, 6, 10, 4, 0, 0}},
+      {"Tuesday, 10 June 2003 04:00:00 Z", {2003, 6, 10, 4, 0, 0}},
+      {"Tue, 1 Jun 03 04:00:00 GMT", {2003, 6, 1, 4, 0, 0}},
+      {"Thu, 01 Jan 70 00:00:00 GMT", {1970, 1, 1, 0, 0, 0}},
+      {"Fri, 31 Dec 49 12:00:00 GMT", {2049, 12, 31, 12, 0, 0}},
+      {"Sunday, 06-Nov-94 08:49:37 GMT", {1994, 11, 6, 8, 49, 37}},
+      {"Sun Nov  6 08:49:37 1994", {1994, 11, 6, 8, 49, 37}},
+      {"Tue, 10 Jun 2003 04:00:00 +0000 (UTC)", {2003, 6, 10, 4, 0, 0}},
+      {"10 Jun 2003", {2003, 6, 10, 0, 0, 0}},
+      {"29 Feb 2004 00:00:00 GMT", {2004, 2, 29, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const TDateTimeParts parts = DecodeDateTime(ParseInternetDate(c.text));
+    EXPECT_EQ(
+        (std::array{parts.Year, parts.Month, parts.Day, parts.Hour, parts.Minute, parts.Second}),
+        c.expected)
+        << c.text;
+  }
+}
+
+TEST(InternetDate, GivesZeroForUnreadableText) {
+  const char* cases[] = {"",
+                         "   ",
+                         "yesterday",
+                         "Tue, 10 Foo 2003 04:00:00 GMT",
+                         "Tue, 10 2003 04:00:00 GMT",
+                         "Tue, Jun 2003 04:00:00 GMT",
+                         "Tue, 10 Jun 04:00:00 GMT",
+                         "Tue, 30 Feb 2003 04:00:00 GMT",
+                         "Tue, 10 Jun 2003 24:00:00 GMT",
+                         "Tue, 10 Jun 2003 04:61:00 GMT",
+                         "Tue, 10 Jun 2003 04::00 GMT",
+                         "Tue, 10 Jun 2003 4:00:00:00 GMT",
+                         "Tue, 10 Jun 20003 04:00:00 GMT",
+                         "2003-06-10T04:00:00Z"};
+  for (const char* text : cases) EXPECT_EQ(ParseInternetDate(text), 0.0) << text;
+}
+
+// The feed date
+
+TEST(RFC822DateTime, FreshDateHoldsNowAndGMTAndIsNotIncluded) {
+  const TRFC822DateTime date;
+  EXPECT_TRUE(IsAboutNow(date.DateTime()));
+  EXPECT_EQ(date.TimeZone(), "GMT");
+  EXPECT_FALSE(date.IncludeDate());
+}
+
+TEST(RFC822DateTime, OnlyADifferentValueMarksTheDateIncluded) {
+  TRFC822DateTime date;
+  date.SetDateTime(date.DateTime());
+  date.SetTimeZone("GMT");
+  EXPECT_FALSE(date.IncludeDate());
+  date.SetTimeZone("gmt");  // the comparison is case-sensitive
+  EXPECT_TRUE(date.IncludeDate());
+  EXPECT_EQ(date.TimeZone(), "gmt");
+
+  TRFC822DateTime other;
+  other.SetDateTime(38119.5);
+  EXPECT_TRUE(other.IncludeDate());
+  EXPECT_EQ(other.DateTime(), 38119.5);
+}
+
+struct FormatCase {
+  TDateTime value;
+  const char* zone;
+  const char* expected;
+};
+
+// Formats under whatever locale is current.
+void ExpectFormats() {
+  const FormatCase cases[] = {
+      {Encode(2004, 5, 12, 10, 20, 30), "GMT", "Wed, 12 May 2004 10:20:30 GMT"},
+      {Encode(2004, 1, 5), "+0100", "Mon, 05 Jan 2004 00:00:00 +0100"},
+      {Encode(2004, 5, 12, 10, 20, 30) + 0.99 / 86400, "", "Wed, 12 May 2004 10:20:30 "},
+      {Encode(1899, 12, 29, 6), "GMT", "Fri, 29 Dec 1899 06:00:00 GMT"},
+      {Encode(999, 3, 7, 23, 59, 59), "EST", "Thu, 07 Mar 0999 23:59:59 EST"},
+  };
+  for (const auto& c : cases) {
+    TRFC822DateTime date;
+    date.SetDateTime(c.value);
+    date.SetTimeZone(c.zone);
+    EXPECT_EQ(date.FormatRFC822(), c.expected);
+  }
+}
+
+TEST(RFC822DateTime, FormatRFC822WritesEnglishNamesAndTheZoneAsStored) { ExpectFormats(); }
+
+TEST(RFC822DateTime, FormatRFC822IgnoresAGermanLocale) {
+  const std::string previous_c = std::setlocale(LC_ALL, nullptr);
+  const std::locale previous_cpp;
+  const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
+  if (german == nullptr) GTEST_SKIP() << "de_DE.UTF-8 is not installed (package locales-all)";
+  std::locale::global(std::locale("de_DE.UTF-8"));
+  ExpectFormats();
+  std::locale::global(previous_cpp);
+  std::setlocale(LC_ALL, previous_c.c_str());
+}
+
+TEST(RFC822DateTime, ParseRFC822SetsTheClockTimeAndKeepsTheZone) {
+  TRFC822DateTime date;
+  date.SetTimeZone("EST");
+  date.ParseRFC822("Tue, 10 Jun 2003 04:00:00 GMT");
+  EXPECT_EQ(date.DateTime(), Encode(2003, 6, 10, 4));
+  EXPECT_EQ(date.TimeZone(), "EST");
+}
+
+TEST(RFC822DateTime, ParseRFC822OfUnreadableTextGivesZeroAndMarksTheDate) {
+  for (const char* text : {"word", ""}) {
+    TRFC822DateTime date;
+    date.ParseRFC822(text);
+    EXPECT_EQ(date.DateTime(), 0.0) << text;
+    EXPECT_EQ(date.TimeZone(), "GMT") << text;
+    EXPECT_TRUE(date.IncludeDate()) << text;
+  }
+}
+
+struct ISO8601Case {
+  const char* text;
+  std::optional<std::array<int, 6>> expected;  // none: the current local time
+  const char* zone;                            // after parsing on a date whose zone is "GMT"
+};
+
+TEST(RFC822DateTime, ParseISO8601CutsTheTextAtFixedSeparators) {
+  const ISO8601Case cases[] = {
+      {"2004-05-12T10:20:30+02:00", std::array{2004, 5, 12, 10, 20, 30}, "+02:00"},
+      {"2004-05-12T10:20:30Z", std::array{2004, 5, 12, 10, 20, 30}, "Z"},
+      {"2004-05-12T10:20:30-0500", std::array{2004, 5, 12, 10, 20, 30}, "-0500"},
+      {"2004-05-12T10:20:30.25+01:00", std::array{2004, 5, 12, 10, 20, 30}, ".25+01:00"},
+      {"2004-05-12T10:20:30", std::array{2004, 5, 12, 10, 20, 30}, "GMT"},
+      {"2004-05-12", std::array{2004, 5, 12, 0, 0, 0}, "GMT"},
+      {"2004-05-12T10:20Z", std::array{2004, 5, 12, 10, 0, 0}, "GMT"},
+      {" 2004-+05-12T10:20:30", std::array{2004, 5, 12, 10, 20, 30}, "GMT"},
+      {"2004-05", std::nullopt, "GMT"},
+      {"2004-13-01", std::nullopt, "GMT"},
+      {"2004-02-30", std::nullopt, "GMT"},
+      {"2004-05-12T24:00:00", std::nullopt, "GMT"},
+      {"2004-05-12t10:20:30", std::nullopt, "GMT"},
+      {"", std::nullopt, "GMT"},
+      {"word", std::nullopt, "GMT"},
+      // The zone is stored before the range check rejects the date.
+      {"2004-13-12T10:20:30Z", std::nullopt, "Z"},
+  };
+  for (const auto& c : cases) {
+    TRFC822DateTime date;
+    date.ParseISO8601(c.text);
+    if (c.expected) {
+      const TDateTimeParts parts = DecodeDateTime(date.DateTime());
+      EXPECT_EQ(
+          (std::array{parts.Year, parts.Month, parts.Day, parts.Hour, parts.Minute, parts.Second}),
+          *c.expected)
+          << c.text;
+    } else {
+      EXPECT_TRUE(IsAboutNow(date.DateTime())) << c.text;
+    }
+    EXPECT_EQ(date.TimeZone(), c.zone) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace simplerss

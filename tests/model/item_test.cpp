@@ -1,0 +1,152 @@
+// The item model: defaults, generated identifiers, flagged setters and ownership of parts.
+#include "feed/model/item.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "tests/model/test_support.h"
+
+namespace simplerss {
+namespace {
+
+using testing::IsAboutNow;
+
+TEST(Item, FreshItemHoldsTheDefaults) {
+  TRSSItems items;
+  const TRSSItem* item = items.Add();
+  for (const std::string* text :
+       {&item->Title(), &item->Link(), &item->Description(), &item->Comments(),
+        &item->Author()->Name(), &item->Author()->EMail(), &item->Author()->URL(),
+        &item->Enclosure()->URL(), &item->Source()->URL()})
+    EXPECT_EQ(*text, "");
+  EXPECT_FALSE(item->IncludeTitle() || item->IncludeLink() || item->IncludeDescription() ||
+               item->IncludeComments() || item->IncludeAuthor());
+  EXPECT_FALSE(item->Enclosure()->Include() || item->GUID()->Include() ||
+               item->GUID()->IsPermaLink() || item->Source()->Include());
+  EXPECT_EQ(item->ContentType(), ctText);
+  EXPECT_EQ(item->Categories()->Count(), 0);
+  EXPECT_EQ(item->Categories()->Owner(), item);
+  EXPECT_EQ(item->Enclosure()->Length(), 0);
+  EXPECT_TRUE(IsAboutNow(item->PubDate()->DateTime()));
+  EXPECT_EQ(item->PubDate()->TimeZone(), "GMT");
+  EXPECT_FALSE(item->PubDate()->IncludeDate());
+  EXPECT_EQ(item->iTunes()->Duration()->Duration(), "0:00:00");
+}
+
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with upper-case hexadecimal digits.
+bool IsRegistryForm(const std::string& guid) {
+  const std::string pattern = "{hhhhhhhh-hhhh-hhhh-hhhh-hhhhhhhhhhhh}";
+  if (guid.size() != pattern.size()) return false;
+  for (size_t i = 0; i < guid.size(); ++i) {
+    const bool hex_digit = (guid[i] >= '0' && guid[i] <= '9') || (guid[i] >= 'A' && guid[i] <= 'F');
+    if (pattern[i] == 'h' ? !hex_digit : guid[i] != pattern[i]) return false;
+  }
+  return true;
+}
+
+TEST(Item, EveryItemGetsItsOwnBracedUpperCaseGUID) {
+  TRSSItems items;
+  std::set<std::string> seen;
+  for (int i = 0; i < 50; ++i) {
+    const std::string& guid = items.Add()->GUID()->GUID();
+    EXPECT_EQ(guid.size(), 38u);
+    EXPECT_TRUE(IsRegistryForm(guid)) << guid;
+    seen.insert(guid);
+  }
+  EXPECT_EQ(seen.size(), 50u);
+}
+
+TEST(Item, ItemsKeepTheOrderInWhichTheyWereAdded) {
+  TRSSItems items;
+  for (const char* title : {"first", "second", "third"}) items.Add()->SetTitle(title);
+  ASSERT_EQ(items.Count(), 3);
+  for (int i = 0; i < items.Count(); ++i) {
+    EXPECT_EQ(items.Items(i)->Index(), i);
+    EXPECT_EQ(items.Items(i)->Collection(), &items);
+  }
+  EXPECT_EQ(items.Items(2)->Title(), "third");
+  EXPECT_THROW(items.Items(3), std::out_of_range);
+}
+
+TEST(Item, FlaggedTextsTellWhetherTheLastStoredTextIsNonEmpty) {
+  using Setter = std::function<void(TRSSItem&, const std::string&)>;
+  using Flag = std::function<bool(TRSSItem&)>;
+  const struct {
+    const char* name;
+    Setter set;
+    Flag flag;
+  } properties[] = {
+      {"Title", [](auto& i, auto& v) { i.SetTitle(v); }, [](auto& i) { return i.IncludeTitle(); }},
+      {"Link", [](auto& i, auto& v) { i.SetLink(v); }, [](auto& i) { return i.IncludeLink(); }},
+      {"Description", [](auto& i, auto& v) { i.SetDescription(v); },
+       [](auto& i) { return i.IncludeDescription(); }},
+      {"Comments", [](auto& i, auto& v) { i.SetComments(v); },
+       [](auto& i) { return i.IncludeComments(); }},
+      {"Category.Domain",
+       [](auto& i, auto& v) {
+         if (i.Categories()->Count() == 0) i.Categories()->Add();
+         i.Categories()->Items(0)->SetDomain(v);
+       },
+       [](auto& i) { return i.Categories()->Items(0)->IncludeDomain(); }},
+  };
+  const std::pair<const char*, bool> steps[] = {
+      {"", false}, {"text", true}, {"text", true}, {"", false}, {"Text", true}};
+  for (const auto& property : properties) {
+    TRSSItems items;
+    TRSSItem* item = items.Add();
+    for (const auto& [text, flag] : steps) {
+      property.set(*item, text);
+      EXPECT_EQ(property.flag(*item), flag) << property.name << " '" << text << "'";
+    }
+  }
+}
+
+TEST(Item, PlainPropertiesHaveNoSideEffects) {
+  TRSSItems items;
+  TRSSItem* item = items.Add();
+  item->Author()->SetName("Jane Doe");
+  EXPECT_FALSE(item->IncludeAuthor());
+  TRSSItemCategory* category = item->Categories()->Add();
+  category->SetTitle("News");
+  EXPECT_FALSE(category->IncludeDomain());
+  item->Enclosure()->SetLength(-3);
+  EXPECT_EQ(item->Enclosure()->Length(), -3);
+  EXPECT_FALSE(item->Enclosure()->Include());
+}
+
+// A source that reports its own destruction.
+class TTrackedSource : public TRSSItemSource {
+ public:
+  explicit TTrackedSource(int& destroyed) : FDestroyed(destroyed) {}
+  ~TTrackedSource() override { ++FDestroyed; }
+
+ private:
+  int& FDestroyed;
+};
+
+TEST(Item, DestroyingTheCollectionDestroysEveryItemWithItsParts) {
+  int destroyed = 0;
+  {
+    TRSSItems items;
+    for (int i = 0; i < 3; ++i) items.Add()->SetSource(std::make_unique<TTrackedSource>(destroyed));
+    EXPECT_EQ(destroyed, 0);
+  }
+  EXPECT_EQ(destroyed, 3);
+}
+
+TEST(Item, PartSetterDestroysThePartItReplaces) {
+  int destroyed = 0;
+  TRSSItems items;
+  TRSSItem* item = items.Add();
+  item->SetSource(std::make_unique<TTrackedSource>(destroyed));
+  auto replacement = std::make_unique<TRSSItemSource>();
+  replacement->SetTitle("Elsewhere");
+  item->SetSource(std::move(replacement));
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(item->Source()->Title(), "Elsewhere");
+}
+
+}  // namespace
+}  // namespace simplerss
