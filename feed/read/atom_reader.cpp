@@ -1,7 +1,10 @@
 // The Atom reader: maps an Atom feed (its own data under `head` or directly under `feed`) and
 // its entries onto the RSS-shaped model, and accepts the RSS elements that the RDF reader
 // reads beside the entries and inside them.
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "feed/read/reader_helpers.h"
 #include "feed/read/reader_support.h"
@@ -11,6 +14,15 @@ namespace simplerss {
 
 namespace {
 
+// A link's href: nothing when the attribute is absent (the link is then left alone), the
+// empty text when it is present but empty.
+std::optional<std::string> Href(TXMLNode link) {
+  const TXMLNode href = FindAttribute(link, "href");
+  if (!href) return std::nullopt;
+  const TXMLValue value = href.NodeValue();
+  return value.IsNull() ? std::string() : value.AsString();
+}
+
 // Feed data ----------------------------------------------------------------------------------
 
 struct THeadRow {
@@ -18,15 +30,11 @@ struct THeadRow {
   void (*Action)(TXMLNode element, TRSSChannel* channel);
 };
 
-// A link is asked for its href directly: a missing href leaves the link alone, a present empty
-// one stores the empty text.
 constexpr THeadRow kHeadRows[] = {
     {"title", [](TXMLNode e, TRSSChannel* c) { c->Required()->SetTitle(NodeText(e)); }},
     {"link",
      [](TXMLNode e, TRSSChannel* c) {
-       if (const TXMLValue href = e.Attributes("href"); !href.IsNull()) {
-         c->Required()->SetLink(href.AsString());
-       }
+       if (std::optional<std::string> href = Href(e)) c->Required()->SetLink(std::move(*href));
      }},
     {"tagline", [](TXMLNode e, TRSSChannel* c) { c->Required()->SetDesc(NodeText(e)); }},
     {"generator", [](TXMLNode e, TRSSChannel* c) { c->Optional()->SetGenerator(NodeText(e)); }},
@@ -72,19 +80,12 @@ void ReadAuthor(TXMLNode author, TRSSItem* item) {
   }
 }
 
-struct TEntryRow {
-  std::string_view Name;
-  void (*Action)(TXMLNode element, TRSSItem* item);
-};
-
 // Each row reads the first child of its name only.
-constexpr TEntryRow kEntryRows[] = {
+constexpr TItemRow kEntryRows[] = {
     {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(NodeText(e)); }},
     {"link",
      [](TXMLNode e, TRSSItem* item) {
-       if (const TXMLValue href = e.Attributes("href"); !href.IsNull()) {
-         item->SetLink(href.AsString());
-       }
+       if (std::optional<std::string> href = Href(e)) item->SetLink(std::move(*href));
      }},
     {"content", ReadContent},
     {"author", ReadAuthor},
@@ -108,7 +109,7 @@ void ReadEntry(TXMLNode entry, TSimpleRSS* simpleRSS) {
   if (!FindChild(entry, "title") && !FindChild(entry, "content")) {
     throw RequiredFieldMissing("entry", "title");
   }
-  for (const TEntryRow& row : kEntryRows) {
+  for (const TItemRow& row : kEntryRows) {
     if (const TXMLNode child = FindChild(entry, row.Name)) {
       row.Action(child, item);
     }

@@ -30,11 +30,6 @@ void ReadChannelElement(TXMLNode channel, TSimpleRSS* simpleRSS) {
 
 // Item children, each read from the first child of that name when there is one. An item's
 // description is read whole: unlike RSS, markup inside it is an error, not cut off.
-struct TItemRow {
-  std::string_view Name;
-  void (*Action)(TXMLNode element, TRSSItem* item);
-};
-
 constexpr TItemRow kItemRows[] = {
     {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(NodeText(e)); }},
     {"link", [](TXMLNode e, TRSSItem* item) { item->SetLink(NodeText(e)); }},
