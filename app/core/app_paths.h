@@ -1,0 +1,29 @@
+// Where the program finds itself, keeps "watch.dat" and "proxy.ini", and finds its help page.
+#pragma once
+
+#include <filesystem>
+
+namespace kestrel {
+
+// Full path of the running executable (from /proc/self/exe). Throws std::system_error when it
+// cannot be read.
+std::filesystem::path ExecutablePath();
+
+// True when a file can be created in folder: probed by creating and deleting a temporary
+// file, so a read-only mount counts as not writable even for root. False for a missing folder.
+bool IsWritableFolder(const std::filesystem::path& folder);
+
+// The folder of the settings files: executableFolder when it is writable (a build tree, a
+// portable copy), otherwise $XDG_CONFIG_HOME/kestrel, or ~/.config/kestrel when
+// XDG_CONFIG_HOME is unset, empty or relative. The fallback folder is created (mode 0700)
+// when missing; throws std::runtime_error "Cannot create folder "<path>". <reason>" when that
+// fails, or when neither XDG_CONFIG_HOME nor HOME gives a folder.
+std::filesystem::path SettingsFolder(const std::filesystem::path& executableFolder);
+
+// The help page "Kestrel.html": beside the executable when a file of that name is there,
+// otherwise in installedDataFolder (which may not hold it either; opening it then shows
+// nothing).
+std::filesystem::path HelpFilePath(const std::filesystem::path& executableFolder,
+                                   const std::filesystem::path& installedDataFolder);
+
+}  // namespace kestrel

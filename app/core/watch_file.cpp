@@ -1,0 +1,81 @@
+// Reading and writing "watch.dat".
+#include "app/core/watch_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "app/core/ini_file.h"
+
+namespace kestrel {
+
+std::vector<std::string> ParseWatchText(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  const std::string text = DecodeSettingsText(bytes);
+  std::vector<std::string> watches;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string::npos) {
+      watches.push_back(text.substr(start));
+      break;
+    }
+    watches.push_back(text.substr(start, end - start));
+    const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    start = end + (crlf ? 2 : 1);
+  }
+  return watches;
+}
+
+std::string FormatWatchText(const std::vector<std::string>& watches) {
+  std::string text;
+  for (const std::string& watch : watches) {
+    text += watch;
+    text += "\r\n";
+  }
+  return text;
+}
+
+namespace {
+
+[[noreturn]] void ThrowOpenError(const std::filesystem::path& path, int error) {
+  throw EFileError("Cannot open file \"" + path.string() + "\". " +
+                   std::generic_category().message(error));
+}
+
+}  // namespace
+
+std::vector<std::string> ReadWatchFile(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowOpenError(path, errno);
+  std::string bytes;
+  char buffer[65536];
+  int error = 0;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      bytes.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0) {
+      break;
+    } else if (errno != EINTR) {
+      error = errno;  // EISDIR for a folder
+      break;
+    }
+  }
+  ::close(fd);
+  if (error != 0) ThrowOpenError(path, error);
+  return ParseWatchText(bytes);
+}
+
+void WriteWatchFile(const std::filesystem::path& path, const std::vector<std::string>& watches) {
+  try {
+    WriteFileAtomically(path, FormatWatchText(watches), 0600);
+  } catch (const std::system_error& error) {
+    throw EFileError("Cannot create file \"" + path.string() + "\". " + error.code().message());
+  }
+}
+
+}  // namespace kestrel

@@ -1,0 +1,91 @@
+// The watch list and its commands.
+#include "app/core/watch_list.h"
+
+#include <stdexcept>
+
+#include "app/core/watch_file.h"
+
+namespace kestrel {
+
+TWatchList::TWatchList(TWatchPrompts& prompts, std::function<void(int)> showWatch)
+    : FPrompts(prompts), FShowWatch(std::move(showWatch)) {}
+
+const std::string& TWatchList::Items(int index) const {
+  if (index < 0 || index >= Count()) {
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  }
+  return FWatches[static_cast<std::size_t>(index)];
+}
+
+void TWatchList::SetItemIndex(int index) {
+  if (index < -1 || index >= Count()) {
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  }
+  FItemIndex = index;
+  Changed();
+}
+
+void TWatchList::LoadWatches(const std::filesystem::path& fileName) {
+  std::vector<std::string> watches;
+  try {
+    watches = ReadWatchFile(fileName);
+  } catch (const EFileError&) {
+    FFailedFile = fileName;
+    FModified = false;
+    throw;
+  }
+  FWatches = std::move(watches);
+  FItemIndex = -1;
+  FFailedFile.clear();
+  FModified = false;
+  Changed();
+}
+
+void TWatchList::SaveWatches(const std::filesystem::path& fileName) {
+  if (!FModified && !FFailedFile.empty() && fileName == FFailedFile) return;
+  WriteWatchFile(fileName, FWatches);
+}
+
+void TWatchList::Add() {
+  const std::string defaultAnswer = FPrompts.ClipboardText().value_or("");
+  const std::optional<std::string> answer =
+      FPrompts.InputQuery(kAddWatchCaption, kAddWatchPrompt, defaultAnswer);
+  if (!answer || answer->empty()) return;
+  FWatches.push_back(*answer);
+  FItemIndex = Count() - 1;
+  FModified = true;
+  Changed();
+  WriteAfterChange();
+  FShowWatch(FItemIndex);
+}
+
+void TWatchList::RemoveCurrent() {
+  if (FItemIndex < 0) return;
+  if (!FPrompts.Confirm("Are you sure you would like to remove " + Items(FItemIndex) + "?")) {
+    return;
+  }
+  FWatches.erase(FWatches.begin() + FItemIndex);
+  FItemIndex = FWatches.empty() ? -1 : 0;
+  FModified = true;
+  Changed();
+  WriteAfterChange();
+}
+
+void TWatchList::Pick(int index) {
+  SetItemIndex(index);
+  FShowWatch(FItemIndex);
+}
+
+void TWatchList::Refresh() {
+  if (FItemIndex >= 0) FShowWatch(FItemIndex);
+}
+
+void TWatchList::Changed() {
+  if (FOnChange) FOnChange();
+}
+
+void TWatchList::WriteAfterChange() {
+  if (!FFileName.empty()) SaveWatches(FFileName);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,381 @@
+// TfrmMain: layout, tray menu, start-up and shut-down, and the commands of the main window.
+#include "app/main_window.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <array>
+#include <exception>
+
+#include "app/app_info.h"
+#include "app/core/accelerators.h"
+#include "app/core/ini_file.h"
+
+// Resources of a static library are registered by hand; this must stand outside a namespace.
+static void InitKestrelResources() { Q_INIT_RESOURCE(kestrel); }
+
+namespace kestrel {
+
+namespace {
+
+// ImageList1: the tool bar pictures by index.
+constexpr std::array<const char*, 6> kImageList1 = {":/kestrel/add.svg",     ":/kestrel/remove.svg",
+                                                    ":/kestrel/refresh.svg", ":/kestrel/proxy.svg",
+                                                    ":/kestrel/update.svg",  ":/kestrel/about.svg"};
+
+constexpr int kClientWidth = 335;
+constexpr int kClientHeight = 320;
+constexpr QPoint kShownPosition{901, 364};
+
+// The settings a new "proxy.ini" holds: no proxy.
+constexpr const char* kEmptyProxySettings =
+    "[Proxy Settings]\r\nServer=\r\nPort=0\r\nUsername=\r\nPassword=\r\n";
+
+void WriteEmptyProxySettings(const std::filesystem::path& file) {
+  try {
+    WriteFileAtomically(file, kEmptyProxySettings, 0600);
+  } catch (const std::system_error&) {
+    throw std::runtime_error("Unable to write to " + file.string());
+  }
+}
+
+QIcon ProgramIcon() { return QIcon(":/kestrel/kestrel.svg"); }
+
+}  // namespace
+
+TfrmMain::TfrmMain(TMainWindowContext context)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      FContext(std::move(context)),
+      FWatches(FContext.Dialogs, [this](int index) { ShowWatch(index); }) {
+  InitKestrelResources();
+  setWindowTitle(kAppTitle);
+  setWindowIcon(ProgramIcon());
+  setFont(QFont("Tahoma", 8));
+  setFixedSize(kClientWidth, kClientHeight);
+  setContextMenuPolicy(Qt::NoContextMenu);
+  CreateToolBar();
+  CreateDealList();
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName("StatusBar1");
+  StatusBar1->setFixedHeight(26);
+  StatusBar1->setSizeGripEnabled(false);
+  setStatusBar(StatusBar1);
+  CreatePopupMenu();
+  PlaceWindow();
+
+  FWatches.SetOnChange([this] { SyncFeeds(); });
+  connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+          &TfrmMain::ApplicationEvents1Idle);
+  ApplicationEvents1Idle();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+// Layout ---------------------------------------------------------------------------------
+
+void TfrmMain::CreateToolBar() {
+  ToolBar1 = addToolBar("ToolBar1");
+  ToolBar1->setObjectName("ToolBar1");
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->setFixedHeight(25);
+  ToolBar1->setIconSize(QSize(16, 16));
+  ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  ToolBar1->setStyleSheet(
+      "QToolBar { border: none; spacing: 0px; }"
+      "QToolBar::separator { width: 8px; }");
+  const auto button = [this](int picture, const char* hint, void (TfrmMain::*handler)()) {
+    QAction* action = ToolBar1->addAction(QIcon(kImageList1[picture]), hint);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    if (handler != nullptr) Connect(action, handler);
+    return action;
+  };
+  ToolButton1 = button(0, "Watch an item...", &TfrmMain::ToolButton1Click);
+  btnRemoveFeed = button(1, "Remove current watch", &TfrmMain::btnRemoveFeedClick);
+  ToolBar1->addSeparator();
+  cbFeeds = new QComboBox(ToolBar1);
+  cbFeeds->setObjectName("cbFeeds");
+  cbFeeds->setFixedWidth(145);
+  cbFeeds->setEditable(false);
+  cbFeeds->setToolTip("Displays the current watch");
+  cbFeeds->setStatusTip("Displays the current watch");
+  ToolBar1->addWidget(cbFeeds);
+  // activated, unlike currentIndexChanged, comes only from the user's pick.
+  connect(cbFeeds, &QComboBox::activated, this,
+          [this] { RunHandler([this] { cbFeedsChange(); }); });
+  ToolBar1->addSeparator();
+  btnRefreshFeed = button(2, "Refresh current watch", &TfrmMain::btnRefreshFeedClick);
+  // The proxy dialog is connected when it exists.
+  ToolButton6 = button(3, "Edit Proxy settings...", nullptr);
+  ToolBar1->addSeparator();
+  btnCheckForUpdate = button(4, "Check for an update", &TfrmMain::btnCheckForUpdateClick);
+  ToolButton9 = button(5, "About Kestrel", &TfrmMain::ToolButton7Click);
+}
+
+void TfrmMain::CreateDealList() {
+  lvDeals = new QTreeWidget(this);
+  lvDeals->setObjectName("lvDeals");
+  lvDeals->setColumnCount(2);
+  lvDeals->setHeaderLabels({"Item Description", "Price"});
+  lvDeals->setColumnWidth(0, 250);
+  lvDeals->setColumnWidth(1, 75);
+  lvDeals->setRootIsDecorated(false);
+  lvDeals->setItemsExpandable(false);
+  lvDeals->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lvDeals->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lvDeals->setSelectionMode(QAbstractItemView::SingleSelection);
+  lvDeals->setAllColumnsShowFocus(true);
+  lvDeals->header()->setStretchLastSection(false);
+  lvDeals->header()->setSortIndicatorShown(true);
+  lvDeals->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  lvDeals->setToolTip("Double-click to see item in your browser");
+  lvDeals->setStatusTip("Double-click to see item in your browser");
+  setCentralWidget(lvDeals);
+}
+
+void TfrmMain::CreatePopupMenu() {
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  ShowWatchWindow1 = PopupMenu1->addAction("Show Watch Window");
+  PopupMenu1->setDefaultAction(ShowWatchWindow1);  // drawn bold; the double-click runs it
+  PopupMenu1->addSeparator();
+  AddWatch1 = PopupMenu1->addAction("Add &Watch...");
+  AddWatch1->setShortcut(QKeySequence("Ctrl+A"));
+  mnuWatches = PopupMenu1->addMenu("Watches");
+  mnuCurrentItems = PopupMenu1->addMenu("Current Watch");
+  PopupMenu1->addSeparator();
+  mnuAutoRun = PopupMenu1->addAction("Enable AutoStart with Windows");
+  ViewKestrelHelp1 = PopupMenu1->addAction("&View Kestrel Help");
+  ViewKestrelHelp1->setShortcut(QKeySequence(Qt::Key_F1));
+  AboutKestrel1 = PopupMenu1->addAction("&About Kestrel...");
+  PopupMenu1->addSeparator();
+  CloseKestrel1 = PopupMenu1->addAction("&Close Kestrel");
+  // The shortcuts shown in the menu also work while the window is active.
+  addAction(AddWatch1);
+  addAction(ViewKestrelHelp1);
+
+  Connect(ShowWatchWindow1, &TfrmMain::ShowWatchWindow1Click);
+  Connect(AddWatch1, &TfrmMain::ToolButton1Click);
+  Connect(ViewKestrelHelp1, &TfrmMain::ViewKestrelHelp1Click);
+  Connect(AboutKestrel1, &TfrmMain::ToolButton7Click);
+  Connect(CloseKestrel1, &TfrmMain::CloseKestrel1Click);
+  connect(PopupMenu1, &QMenu::aboutToShow, this,
+          [this] { RunHandler([this] { PopupMenu1Popup(); }); });
+}
+
+// The shown position, moved in as far as needed for the whole window to be on the screen.
+void TfrmMain::PlaceWindow() {
+  QPoint position = kShownPosition;
+  if (const QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    position.setX(std::max(area.left(), std::min(position.x(), area.right() + 1 - width())));
+    position.setY(std::max(area.top(), std::min(position.y(), area.bottom() + 1 - height())));
+  }
+  move(position);
+}
+
+void TfrmMain::Connect(QAction* action, void (TfrmMain::*handler)()) {
+  connect(action, &QAction::triggered, this,
+          [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+}
+
+void TfrmMain::RunHandler(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    FContext.Dialogs.ShowError(error.what());
+  }
+}
+
+// Mirrors the watch list into the drop-down without running cbFeedsChange.
+void TfrmMain::SyncFeeds() {
+  const QSignalBlocker blocker(cbFeeds);
+  QStringList watches;
+  for (const std::string& watch : FWatches.Watches()) watches << QString::fromStdString(watch);
+  QStringList shown;
+  for (int i = 0; i < cbFeeds->count(); ++i) shown << cbFeeds->itemText(i);
+  if (shown != watches) {
+    cbFeeds->clear();
+    cbFeeds->addItems(watches);
+  }
+  cbFeeds->setCurrentIndex(FWatches.ItemIndex());
+}
+
+std::filesystem::path TfrmMain::WatchFile() const {
+  return FContext.SettingsFolder / kWatchFileName;
+}
+
+std::filesystem::path TfrmMain::ProxyFile() const {
+  return FContext.SettingsFolder / kProxyFileName;
+}
+
+// Creation and destruction ------------------------------------------------------------------
+
+void TfrmMain::FormCreate() {
+  FHasTray = FContext.Tray.Available();
+  if (FHasTray) {
+    FContext.Tray.Show(ProgramIcon(), kVersionText, PopupMenu1,
+                       [this] { PopupMenu1->defaultAction()->trigger(); });
+  } else {
+    ShowWatchWindow1Click();  // without a tray the window is the only way in
+  }
+  std::error_code missing;
+  if (std::filesystem::exists(ProxyFile(), missing)) RunHandler([this] { LoadProxySettings(); });
+  FWatches.SetFileName(WatchFile());
+  if (std::filesystem::exists(WatchFile(), missing)) {
+    RunHandler([this] { LoadWatches(WatchFile()); });
+  }
+  if (FWatches.Count() > 0) {
+    FWatches.SetItemIndex(0);
+    RunHandler([this] { ShowWatch(0); });
+  }
+}
+
+void TfrmMain::FormDestroy() {
+  RunHandler([this] {
+    SaveProxySettings();
+    SaveWatches(WatchFile());
+  });
+}
+
+void TfrmMain::ShowWatch(int) {}
+
+void TfrmMain::LoadWatches(const std::filesystem::path& fileName) {
+  FWatches.LoadWatches(fileName);
+}
+
+void TfrmMain::SaveWatches(const std::filesystem::path& fileName) {
+  FWatches.SaveWatches(fileName);
+}
+
+void TfrmMain::LoadProxySettings() {}
+
+void TfrmMain::SaveProxySettings() {
+  std::error_code error;
+  if (!std::filesystem::exists(ProxyFile(), error)) WriteEmptyProxySettings(ProxyFile());
+}
+
+// Window, idle and hint handlers -----------------------------------------------------------
+
+void TfrmMain::closeEvent(QCloseEvent* event) { FormClose(event); }
+
+// Closing only hides the window while the icon is in the tray. Without a tray, or once the
+// program is quitting, the close goes through (without a tray it ends the program, which
+// could not be reached any more otherwise).
+void TfrmMain::FormClose(QCloseEvent* event) {
+  if (FQuitting) {
+    event->accept();
+  } else if (FHasTray) {
+    event->ignore();
+    hide();
+  } else {
+    FQuitting = true;
+    event->accept();
+    QTimer::singleShot(0, this, [this] { FContext.Quit(); });
+  }
+}
+
+bool TfrmMain::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    ApplicationEvents1Hint(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+// Runs each time the event queue has been emptied, so it only sets what changed.
+void TfrmMain::ApplicationEvents1Idle() {
+  if (FHint.isEmpty() && StatusBar1->currentMessage() != kIdleStatusText) {
+    StatusBar1->showMessage(kIdleStatusText);
+  }
+  const bool any = FWatches.Count() > 0;
+  if (btnRefreshFeed->isEnabled() != any) btnRefreshFeed->setEnabled(any);
+  if (btnRemoveFeed->isEnabled() != btnRefreshFeed->isEnabled()) {
+    btnRemoveFeed->setEnabled(btnRefreshFeed->isEnabled());
+  }
+}
+
+void TfrmMain::ApplicationEvents1Hint(const QString& hint) {
+  FHint = hint;
+  StatusBar1->showMessage(hint);
+}
+
+// Commands ------------------------------------------------------------------------------
+
+void TfrmMain::ShowWatchWindow1Click() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void TfrmMain::ToolButton7Click() {
+  FContext.Dialogs.ShowInformation(std::string(kVersionText) + " by " + kAuthorName + "\n" +
+                                   kWebSiteAddress);
+}
+
+// A missing help file shows nothing, as the shell's open of a missing file reports nothing.
+void TfrmMain::ViewKestrelHelp1Click() {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(FContext.HelpFile, error)) return;
+  FContext.Shell.Open(QUrl::fromLocalFile(QString::fromStdString(FContext.HelpFile.string())));
+}
+
+void TfrmMain::btnCheckForUpdateClick() { FContext.Shell.Open(QUrl(kUpdatePageAddress)); }
+
+void TfrmMain::CloseKestrel1Click() {
+  FQuitting = true;
+  FContext.Quit();
+}
+
+void TfrmMain::ToolButton1Click() { FWatches.Add(); }
+
+void TfrmMain::btnRemoveFeedClick() { FWatches.RemoveCurrent(); }
+
+void TfrmMain::cbFeedsChange() { FWatches.Pick(cbFeeds->currentIndex()); }
+
+void TfrmMain::btnRefreshFeedClick() { FWatches.Refresh(); }
+
+// Rebuilds the Watches submenu (the Current Watch submenu is emptied with it) and gives every
+// level its accelerators.
+void TfrmMain::PopupMenu1Popup() {
+  mnuWatches->clear();
+  mnuCurrentItems->clear();
+  for (int i = 0; i < FWatches.Count(); ++i) {
+    QAction* entry = mnuWatches->addAction(QString::fromStdString(FWatches.Items(i)));
+    entry->setData(i);
+    if (i == FWatches.ItemIndex()) {
+      entry->setCheckable(true);
+      entry->setChecked(true);
+    }
+    connect(entry, &QAction::triggered, this,
+            [this, entry] { RunHandler([this, entry] { WatchMenuItemClick(entry); }); });
+  }
+  for (QMenu* level : {PopupMenu1, mnuWatches, mnuCurrentItems}) {
+    std::vector<QAction*> items;
+    std::vector<std::string> captions;
+    for (QAction* item : level->actions()) {
+      if (item->isSeparator()) continue;
+      items.push_back(item);
+      captions.push_back(item->text().toStdString());
+    }
+    AssignAccelerators(captions);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const QString caption = QString::fromStdString(captions[i]);
+      if (items[i]->text() != caption) items[i]->setText(caption);
+    }
+  }
+}
+
+void TfrmMain::WatchMenuItemClick(const QAction* sender) { FWatches.Pick(sender->data().toInt()); }
+
+}  // namespace kestrel

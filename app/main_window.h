@@ -1,0 +1,128 @@
+// TfrmMain: the tray-resident main window. It holds the tool bar, the watch drop-down, the
+// deal list, the status bar and the tray menu, and wires them to the watch list and to the
+// desktop services it is given.
+#pragma once
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <filesystem>
+#include <functional>
+
+#include "app/core/watch_list.h"
+#include "app/dialogs.h"
+#include "app/tray_icon.h"
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class QTreeWidget;
+
+namespace kestrel {
+
+// What the main window is given: the desktop services it uses and where its files are.
+struct TMainWindowContext {
+  TDialogs& Dialogs;
+  TShell& Shell;
+  TTrayIcon& Tray;
+  std::filesystem::path SettingsFolder;  // holds "watch.dat" and "proxy.ini"
+  std::filesystem::path HelpFile;        // opened by View Kestrel Help when it exists
+  std::function<void()> Quit = [] { QCoreApplication::quit(); };  // ends the event loop
+};
+
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TfrmMain(TMainWindowContext context);
+  ~TfrmMain() override;
+
+  // Creation: puts the icon in the tray (or, without a tray, shows the window), then loads
+  // "proxy.ini" and "watch.dat" when they exist and shows the first watch. A failure to load
+  // one file is reported in the error box and the other still loads; a file that failed to
+  // load is not written over at the end unless its contents were changed since.
+  void FormCreate();
+  // Destruction: writes "proxy.ini", then "watch.dat" (also an empty list). The first failure
+  // is reported and ends it, so a failed "proxy.ini" leaves "watch.dat" as it was.
+  void FormDestroy();
+
+  // Shows the offers of the watch at index in the deal list. Does nothing yet.
+  virtual void ShowWatch(int index);
+  // Replaces the watch list by the file's; no watch is current afterwards. Throws EFileError.
+  void LoadWatches(const std::filesystem::path& fileName);
+  // Writes the watch list to fileName. Throws EFileError.
+  void SaveWatches(const std::filesystem::path& fileName);
+  // Proxy settings: LoadProxySettings reads nothing yet; SaveProxySettings creates
+  // "proxy.ini" with empty settings when it is missing and leaves an existing file alone.
+  void LoadProxySettings();
+  void SaveProxySettings();
+
+  // Event handlers, named after their control and event. Each lets failures through; the
+  // signal connections report them in the error box.
+  void FormClose(QCloseEvent* event);
+  void ApplicationEvents1Idle();
+  void ApplicationEvents1Hint(const QString& hint);
+  void ShowWatchWindow1Click();
+  void ToolButton7Click();
+  void ViewKestrelHelp1Click();
+  void btnCheckForUpdateClick();
+  void CloseKestrel1Click();
+  void ToolButton1Click();
+  void btnRemoveFeedClick();
+  void cbFeedsChange();
+  void btnRefreshFeedClick();
+  void PopupMenu1Popup();
+  void WatchMenuItemClick(const QAction* sender);
+
+  TWatchList& Watches() { return FWatches; }
+  // True once Close Kestrel (or a signal, or the session's end) asked the program to end.
+  bool Quitting() const { return FQuitting; }
+  // True when the icon went to a tray at creation; the window then hides on close.
+  bool HasTray() const { return FHasTray; }
+  // Runs handler; a failure is reported in the standard error box and goes no further.
+  void RunHandler(const std::function<void()>& handler);
+
+  // The form's components.
+  QToolBar* ToolBar1;
+  QAction* ToolButton1;
+  QAction* btnRemoveFeed;
+  QComboBox* cbFeeds;
+  QAction* btnRefreshFeed;
+  QAction* ToolButton6;
+  QAction* btnCheckForUpdate;
+  QAction* ToolButton9;
+  QTreeWidget* lvDeals;
+  QStatusBar* StatusBar1;
+  QMenu* PopupMenu1;
+  QAction* ShowWatchWindow1;
+  QAction* AddWatch1;
+  QMenu* mnuWatches;
+  QMenu* mnuCurrentItems;
+  QAction* mnuAutoRun;
+  QAction* ViewKestrelHelp1;
+  QAction* AboutKestrel1;
+  QAction* CloseKestrel1;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void CreateToolBar();
+  void CreateDealList();
+  void CreatePopupMenu();
+  void PlaceWindow();
+  void Connect(QAction* action, void (TfrmMain::*handler)());
+  void SyncFeeds();
+  std::filesystem::path WatchFile() const;
+  std::filesystem::path ProxyFile() const;
+
+  TMainWindowContext FContext;
+  TWatchList FWatches;
+  QString FHint;
+  bool FQuitting = false;
+  bool FHasTray = false;
+};
+
+}  // namespace kestrel
