@@ -1,0 +1,324 @@
+// TCurlHTTPClient against a real cpp-httplib server on loopback: bodies, error statuses,
+// redirects, cookies, headers, proxy settings, the idle callback, cancellation and the cap.
+#include "feed/read/http_client.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/support/loopback_server.h"
+#include "tests/support/scoped_env.h"
+
+namespace {
+
+using kestrel::testing::TLoopbackServer;
+using kestrel::testing::TScopedEnv;
+using kestrel::testing::UnusedLoopbackPort;
+using simplerss::EHTTPError;
+using simplerss::TCurlHTTPClient;
+using simplerss::TProxySettings;
+using ::testing::MatchesRegex;
+
+const char* const kNoFailure = "(no failure)";
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  // The body of a successful GET of path; a failure fails the test through the exception.
+  std::string Fetch(const std::string& path) {
+    std::ostringstream body;
+    client.Get(server.Url(path), body);
+    return body.str();
+  }
+  // The message of the EHTTPError a GET of url throws, and what reached the stream.
+  std::string FailureOf(const std::string& url, std::string* written = nullptr) {
+    std::ostringstream body;
+    std::string message = kNoFailure;
+    try {
+      client.Get(url, body);
+    } catch (const EHTTPError& error) {
+      message = error.what();
+    }
+    if (written) *written = body.str();
+    return message;
+  }
+
+  TLoopbackServer server;
+  TCurlHTTPClient client;
+};
+
+TEST_F(HttpClientTest, BodyOfA200AnswerArrivesWhole) {
+  const std::string feed = "<rss version=\"2.0\"><channel><title>T</title></channel></rss>";
+  server.Get("/feed", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(feed, "application/rss+xml");
+  });
+  server.Start();
+  EXPECT_EQ(Fetch("/feed"), feed);
+  EXPECT_FALSE(client.Busy());
+}
+
+TEST_F(HttpClientTest, RequestCarriesTheFixedHeadersAndNoProxyCredentials) {
+  httplib::Headers seen;
+  server.Get("/feed", [&](const httplib::Request& req, httplib::Response& res) {
+    seen = req.headers;
+    res.set_content("ok", "text/plain");
+  });
+  server.Start();
+  Fetch("/feed");
+  auto header = [&](const std::string& name) {
+    const auto range = seen.equal_range(name);
+    std::vector<std::string> values;
+    for (auto it = range.first; it != range.second; ++it) values.push_back(it->second);
+    return values;
+  };
+  EXPECT_THAT(header("Accept"), ::testing::ElementsAre("text/html, */*"));
+  EXPECT_THAT(header("User-Agent"),
+              ::testing::ElementsAre("Mozilla/3.0 (compatible; Indy Library)"));
+  EXPECT_THAT(header("Proxy-Authorization"), ::testing::IsEmpty());
+  EXPECT_THAT(header("Cookie"), ::testing::IsEmpty());
+}
+
+// --- error statuses and redirects: the status line is the message, nothing is written
+
+struct TStatusCase {
+  int Status;
+  const char* Expected;
+};
+
+class HttpStatusTest : public HttpClientTest, public ::testing::WithParamInterface<TStatusCase> {};
+
+TEST_P(HttpStatusTest, NonSuccessStatusFailsWithItsStatusLineAndWritesNothing) {
+  std::atomic<int> targetHits = 0;
+  server.Get("/answer", [&](const httplib::Request&, httplib::Response& res) {
+    res.status = GetParam().Status;
+    res.set_header("Location", server.Url("/target"));
+    res.set_content("<rss><channel/></rss> this body must not reach the stream", "text/xml");
+  });
+  server.Get("/target", [&](const httplib::Request&, httplib::Response& res) {
+    ++targetHits;
+    res.set_content("<rss/>", "text/xml");
+  });
+  server.Start();
+  std::string written = "unset";
+  EXPECT_EQ(FailureOf(server.Url("/answer"), &written), GetParam().Expected);
+  EXPECT_EQ(written, "");
+  EXPECT_EQ(targetHits, 0) << "a redirect was followed";
+  // The handle stays usable after a failure.
+  EXPECT_EQ(Fetch("/target"), "<rss/>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, HttpStatusTest,
+                         ::testing::Values(TStatusCase{404, "HTTP/1.1 404 Not Found"},
+                                           TStatusCase{500, "HTTP/1.1 500 Internal Server Error"},
+                                           TStatusCase{301, "HTTP/1.1 301 Moved Permanently"},
+                                           TStatusCase{302, "HTTP/1.1 302 Found"}));
+
+TEST_F(HttpClientTest, CookieSetByOneAnswerIsSentWithTheNext) {
+  std::string cookieSeen = "none";
+  server.Get("/first", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_header("Set-Cookie", "session=4f2a9c; Path=/");
+    res.set_content("first", "text/plain");
+  });
+  server.Get("/second", [&](const httplib::Request& req, httplib::Response& res) {
+    cookieSeen = req.get_header_value("Cookie");
+    res.set_content("second", "text/plain");
+  });
+  server.Start();
+  Fetch("/first");
+  Fetch("/second");
+  EXPECT_EQ(cookieSeen, "session=4f2a9c");
+}
+
+TEST_F(HttpClientTest, RefusedPortFailsWithCurlsConnectText) {
+  const int port = UnusedLoopbackPort();
+  std::string written = "unset";
+  EXPECT_THAT(FailureOf("http://127.0.0.1:" + std::to_string(port) + "/feed", &written),
+              MatchesRegex("Failed to connect to 127\\.0\\.0\\.1 port " + std::to_string(port) +
+                           " .*: Couldn't connect to server"));
+  EXPECT_EQ(written, "");
+}
+
+TEST_F(HttpClientTest, OnlyHttpAndHttpsAreFetched) {
+  EXPECT_EQ(FailureOf("file:///etc/hostname"),
+            "Protocol \"file\" not supported or disabled in libcurl");
+}
+
+// --- the idle callback, cancellation and re-entrance
+
+TEST_F(HttpClientTest, IdleCallbackRunsWhileTheAnswerIsHeldBack) {
+  std::atomic<int> idleCalls = 0;
+  server.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+    // The answer waits for the client's idle calls, so the test needs no clock.
+    if (server.WaitUntil([&] { return idleCalls >= 5; }))
+      res.set_content("late but whole", "text/plain");
+    else
+      res.status = 503;
+  });
+  server.Start();
+  client.SetIdleCallback([&] {
+    EXPECT_TRUE(client.Busy());
+    ++idleCalls;
+  });
+  EXPECT_EQ(Fetch("/slow"), "late but whole");
+  EXPECT_GE(idleCalls, 5);
+}
+
+TEST_F(HttpClientTest, IdleCallbackEndsTheRequestByCancelOrByThrowing) {
+  server.Get("/never", [&](const httplib::Request&, httplib::Response& res) {
+    server.WaitUntil([] { return false; });  // held until the server stops
+    res.set_content("too late", "text/plain");
+  });
+  server.Get("/feed", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("after", "text/plain");
+  });
+  server.Start();
+  struct TCase {
+    std::function<void()> End;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {[&] { client.Cancel(); }, "Operation aborted."},
+      {[] { throw EHTTPError("window closed"); }, "window closed"},
+  };
+  for (const auto& c : cases) {
+    int calls = 0;
+    client.SetIdleCallback([&] {
+      if (++calls == 2) c.End();
+    });
+    std::string written = "unset";
+    EXPECT_EQ(FailureOf(server.Url("/never"), &written), c.Expected);
+    EXPECT_EQ(written, "");
+    EXPECT_FALSE(client.Busy());
+  }
+  // A cancelled client serves the next request normally.
+  client.SetIdleCallback({});
+  EXPECT_EQ(Fetch("/feed"), "after");
+}
+
+TEST_F(HttpClientTest, GetFromTheIdleCallbackIsRefusedAndTheFirstRequestCompletes) {
+  std::atomic<bool> attempted = false;
+  server.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+    server.WaitUntil([&] { return attempted.load(); });
+    res.set_content("outer body", "text/plain");
+  });
+  server.Start();
+  std::string innerMessage = kNoFailure;
+  std::string innerWritten = "unset";
+  client.SetIdleCallback([&] {
+    if (attempted) return;
+    innerMessage = FailureOf(server.Url("/slow"), &innerWritten);
+    attempted = true;
+  });
+  EXPECT_EQ(Fetch("/slow"), "outer body");
+  EXPECT_EQ(innerMessage, "The client is busy with another request.");
+  EXPECT_EQ(innerWritten, "");
+}
+
+// --- proxy settings
+
+TEST_F(HttpClientTest, ProxyVariablesOfTheEnvironmentAreIgnoredWithoutAProxy) {
+  server.Get("/feed", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("direct", "text/plain");
+  });
+  server.Start();
+  const std::string dead = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort());
+  TScopedEnv env[] = {{"http_proxy", dead},      {"HTTPS_PROXY", dead}, {"https_proxy", dead},
+                      {"ALL_PROXY", dead},       {"all_proxy", dead},   {"no_proxy", std::nullopt},
+                      {"NO_PROXY", std::nullopt}};
+  EXPECT_EQ(Fetch("/feed"), "direct");
+}
+
+TEST_F(HttpClientTest, ProxyTakesTheRequestWithBasicCredentialsDespiteNoProxy) {
+  std::string target = "none";
+  std::string credentials = "none";
+  // The loopback server plays the proxy: it receives the absolute address as its path.
+  server.Get("http://deals\\.invalid/.*", [&](const httplib::Request& req, httplib::Response& res) {
+    target = req.path;
+    credentials = req.get_header_value("Proxy-Authorization");
+    res.set_content("via proxy", "text/plain");
+  });
+  server.Start();
+  TScopedEnv noProxy("no_proxy", "*");
+  client.SetProxy({"127.0.0.1", server.Port(), "alice", "s3cret:pw"});
+  std::ostringstream body;
+  client.Get("http://deals.invalid/export_feeds.php", body);
+  EXPECT_EQ(body.str(), "via proxy");
+  EXPECT_EQ(target, "http://deals.invalid/export_feeds.php");
+  EXPECT_EQ(credentials, "Basic YWxpY2U6czNjcmV0OnB3");  // alice:s3cret:pw
+}
+
+TEST_F(HttpClientTest, ProxyPortOutsideTheValidRangeFailsBeforeAnyRequest) {
+  std::atomic<int> hits = 0;
+  server.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+    ++hits;
+    res.set_content("reached", "text/plain");
+  });
+  server.Start();
+  for (const int port : {0, -1, 65536}) {
+    client.SetProxy({"127.0.0.1", port, "alice", "s3cret"});
+    EXPECT_EQ(FailureOf(server.Url("/feed")),
+              "The proxy port " + std::to_string(port) + " is not valid.");
+  }
+  EXPECT_EQ(hits, 0);
+}
+
+TEST_F(HttpClientTest, UnreachableProxyFailureDoesNotShowThePassword) {
+  client.SetProxy({"127.0.0.1", UnusedLoopbackPort(), "alice", "s3cret"});
+  const std::string message = FailureOf("http://deals.invalid/feed");
+  EXPECT_THAT(message, MatchesRegex("Failed to connect to 127\\.0\\.0\\.1 port .*"));
+  EXPECT_THAT(message, ::testing::Not(::testing::HasSubstr("s3cret")));
+}
+
+// --- the body cap
+
+struct TCapCase {
+  const char* Name;
+  std::size_t Size;
+  bool Chunked;  // no Content-Length: the cap must hold while bytes arrive
+  const char* Expected;
+};
+
+class HttpBodyCapTest : public HttpClientTest, public ::testing::WithParamInterface<TCapCase> {};
+
+TEST_P(HttpBodyCapTest, BodyOverTheCapFails) {
+  const TCapCase& c = GetParam();
+  const std::string payload(c.Size, 'x');
+  server.Get("/big", [&](const httplib::Request&, httplib::Response& res) {
+    if (!c.Chunked) return res.set_content(payload, "text/plain");
+    // By value: the provider may still run after a refused transfer ends the test body.
+    res.set_chunked_content_provider("text/plain", [payload](size_t, httplib::DataSink& sink) {
+      for (size_t at = 0; at < payload.size(); at += 512)
+        sink.write(payload.data() + at, std::min<size_t>(512, payload.size() - at));
+      sink.done();
+      return true;
+    });
+  });
+  server.Start();
+  client.SetMaxBodySize(1000);
+  std::string written;
+  EXPECT_EQ(FailureOf(server.Url("/big"), &written), c.Expected);
+  if (c.Expected == std::string(kNoFailure)) {
+    EXPECT_EQ(written, payload);
+  }
+  EXPECT_LE(written.size(), 1000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HttpBodyCapTest,
+                         ::testing::Values(TCapCase{"AtTheCap", 1000, false, kNoFailure},
+                                           TCapCase{"ChunkedAtTheCap", 1000, true, kNoFailure},
+                                           TCapCase{"OverByOne", 1001, false,
+                                                    "The response body is larger than 1000 bytes."},
+                                           TCapCase{
+                                               "ChunkedOver", 5000, true,
+                                               "The response body is larger than 1000 bytes."}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(HttpClientDefaults, BodyCapIs64MiB) {
+  EXPECT_EQ(TCurlHTTPClient().MaxBodySize(), std::size_t{64} << 20);
+}
+
+}  // namespace
