@@ -24,9 +24,12 @@ struct TDateTimeParts {
 TDateTimeParts DecodeDateTime(TDateTime value);
 
 // Reads an RFC 822 / 1123 / 2822 date text. Returns the calendar date and clock time as
-// written (the zone is neither applied nor returned); 0 for unreadable or empty text.
-// Tolerates a missing day name, two-digit years, missing seconds and extra blanks. Never
-// throws.
+// written (the zone is neither applied nor returned); 0 for unreadable or empty text and for a
+// date or time out of range. Tolerates a missing day name, full or lower-case day and month
+// names, two-digit years (00-49 are 20xx, 50-99 are 19xx), a missing time or missing seconds,
+// extra blanks, zone names, numeric offsets and comments after the time, and the RFC 850
+// ("Sunday, 06-Nov-94 08:49:37 GMT") and asctime ("Sun Nov  6 08:49:37 1994") layouts.
+// Never throws.
 TDateTime ParseInternetDate(const std::string& text);
 
 class TRFC822DateTime : public TPersistent {
