@@ -1,0 +1,24 @@
+// What the subcommands of kestrel-feed share: how each one registers itself, and how a SOURCE
+// argument (file, http(s) address or "-") is loaded into a feed component.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <iosfwd>
+#include <string>
+
+#include "feed/read/simple_rss.h"
+
+namespace kestrel::cli {
+
+// Each subcommand adds itself to the tool with one of these, listed in main.cpp. The callback
+// it installs prints its result on standard output and throws on failure; main prints the
+// exception's message after "kestrel-feed: " and exits with 1.
+void AddReadCommand(CLI::App& app);
+
+// Loads source into rss: "-" reads all of input; an address starting with http:// or https://
+// (any letter case) is fetched with a libcurl client; anything else is a file path. A file
+// that cannot be read throws std::runtime_error 'Cannot open file "<path>". <reason>'; load
+// and parse failures are the library's exceptions, passed on.
+void LoadSource(simplerss::TSimpleRSS& rss, const std::string& source, std::istream& input);
+
+}  // namespace kestrel::cli

@@ -1,0 +1,36 @@
+// kestrel-feed: the command-line tool over the feed library. Each subcommand lives in its own
+// file and is listed once in kCommands.
+#include <exception>
+#include <iostream>
+
+#include "cli/command.h"
+
+namespace {
+
+using TAddCommand = void (*)(CLI::App&);
+
+// Every subcommand, in the order --help lists them.
+constexpr TAddCommand kCommands[] = {
+    kestrel::cli::AddReadCommand,
+};
+
+constexpr int kFailure = 1;
+constexpr int kUsageError = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app("Reads and converts RSS, RDF, Atom and iTunes podcast feeds.", "kestrel-feed");
+  app.require_subcommand(1);
+  for (TAddCommand add : kCommands) add(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help is a "success" parse error; everything else is a usage error.
+    return app.exit(e) == 0 ? 0 : kUsageError;
+  } catch (const std::exception& e) {
+    std::cerr << "kestrel-feed: " << e.what() << std::endl;
+    return kFailure;
+  }
+  return 0;
+}

@@ -1,0 +1,33 @@
+// The JSON form of a feed component's model that `kestrel-feed read` prints; a unit of its own
+// so tests can compare a model with a golden file in-process.
+//
+// Layout: {"XMLType", "Version", "Channel", "Items"}. Keys are the model's property names, in
+// the model's published order, nested as the model nests them, each value read through the
+// public getter (so the channel's placeholders such as "Title Required" show). Read-only
+// include flags follow the published properties of their object under their own names
+// (IncludeCopyright, IncludeTitle, ...). Enumerations print their enumerator name ("xtRSS",
+// "langEN_US", "ctText"); collections print as arrays in model order. Special forms:
+// - a date is {"DateTime": "YYYY-MM-DDThh:mm:ss", "TimeZone": ..., "IncludeDate": ...}, with
+//   "DateTime" null while IncludeDate is false: such a date holds the moment its object was
+//   made, which no document decides and no two runs share;
+// - an item's GUID prints as null while GUID.Include is false, for the same reason (a fresh
+//   item holds a newly generated identifier);
+// - skip hours print as the sorted list of hour numbers set, skip days as the list of day
+//   names set, Monday first; keywords as a list of strings; a duration as its Duration text.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "feed/read/simple_rss.h"
+
+namespace kestrel::cli {
+
+// The model of rss in the layout above. Texts are copied byte for byte, so they may hold
+// invalid UTF-8; ModelJsonText replaces such bytes when writing.
+nlohmann::ordered_json ModelToJson(const simplerss::TSimpleRSS& rss);
+// ModelToJson as text indented by two blanks, with a final line break; bytes that are not
+// valid UTF-8 are written as U+FFFD, so the text is always valid UTF-8 JSON.
+std::string ModelJsonText(const simplerss::TSimpleRSS& rss);
+
+}  // namespace kestrel::cli
