@@ -1,0 +1,7 @@
+# The tray program: its plain logic without a display, its window under the offscreen
+# platform, and one end-to-end run of the real executable under Xvfb with a tray.
+file(GLOB app_core_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/core/*_test.cpp)
+if(app_core_tests AND TARGET kestrel_app_core)
+  kestrel_add_test(app_core_test SOURCES ${app_core_tests}
+    LIBS kestrel_app_core kestrel_test_support)
+endif()

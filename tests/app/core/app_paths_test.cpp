@@ -1,0 +1,61 @@
+// Where the settings files and the help page are found.
+#include "app/core/app_paths.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+namespace kestrel {
+namespace {
+
+TEST(SettingsFolder, IsTheExecutablesFolderWhenItIsWritable) {
+  testing::TTempDir dir;
+  EXPECT_TRUE(IsWritableFolder(dir.Path()));
+  EXPECT_EQ(SettingsFolder(dir.Path()), dir.Path());
+}
+
+TEST(SettingsFolder, FallsBackToAPrivateFolderInTheXdgConfigHome) {
+  testing::TTempDir dir;
+  const testing::TScopedEnv config("XDG_CONFIG_HOME", (dir.Path() / "config").string());
+  // /proc/self takes no files, even from root.
+  EXPECT_FALSE(IsWritableFolder("/proc/self"));
+  const auto folder = SettingsFolder("/proc/self");
+  EXPECT_EQ(folder, dir.Path() / "config" / "kestrel");
+  struct stat info {};
+  ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(SettingsFolder, IgnoresARelativeXdgConfigHome) {
+  testing::TTempDir dir;
+  const testing::TScopedEnv config("XDG_CONFIG_HOME", "relative/config");
+  const testing::TScopedEnv home("HOME", dir.Path().string());
+  EXPECT_EQ(SettingsFolder(dir.Path() / "missing"), dir.Path() / ".config" / "kestrel");
+}
+
+TEST(SettingsFolder, ReportsAFallbackFolderThatCannotBeMade) {
+  testing::TTempDir dir;
+  const auto blocker = dir.Write("config", "a file, not a folder");
+  const testing::TScopedEnv config("XDG_CONFIG_HOME", blocker.string());
+  try {
+    SettingsFolder("/proc/self");
+    FAIL() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Cannot create folder \"" + (blocker / "kestrel").string() + "\". Not a directory");
+  }
+}
+
+TEST(HelpFilePath, PrefersThePageBesideTheExecutable) {
+  testing::TTempDir dir;
+  EXPECT_EQ(HelpFilePath(dir.Path(), "/usr/share/kestrel"), "/usr/share/kestrel/Kestrel.html");
+  dir.Write("Kestrel.html", "<html></html>");
+  EXPECT_EQ(HelpFilePath(dir.Path(), "/usr/share/kestrel"), dir.Path() / "Kestrel.html");
+}
+
+TEST(ExecutablePath, IsThisTestProgram) { EXPECT_EQ(ExecutablePath().filename(), "app_core_test"); }
+
+}  // namespace
+}  // namespace kestrel

@@ -1,0 +1,114 @@
+// "watch.dat": splitting its bytes into watches, the bytes written back, and file errors.
+#include "app/core/watch_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/temp_dir.h"
+
+namespace kestrel {
+namespace {
+
+using Watches = std::vector<std::string>;
+
+struct TParseCase {
+  const char* Name;
+  std::string Bytes;
+  Watches Expected;
+};
+
+class WatchTextParse : public ::testing::TestWithParam<TParseCase> {};
+
+TEST_P(WatchTextParse, GivesTheWatchesOfEveryLine) {
+  EXPECT_EQ(ParseWatchText(GetParam().Bytes), GetParam().Expected);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WatchTextParse,
+    ::testing::Values(
+        TParseCase{"Empty", "", {}},
+        TParseCase{"CrLf", "digital camera\r\nlaptop\r\n", {"digital camera", "laptop"}},
+        TParseCase{"LfOnly", "digital camera\nlaptop\n", {"digital camera", "laptop"}},
+        TParseCase{"CrOnly", "digital camera\rlaptop\r", {"digital camera", "laptop"}},
+        TParseCase{"EmptyLineBetween", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+        TParseCase{"LfThenCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
+        TParseCase{"CrBeforeCrLf", "a\r\r\nb", {"a", "", "b"}},
+        TParseCase{"TextAfterLastBreak", "a\r\nb", {"a", "b"}},
+        TParseCase{"OnlyABreak", "\r\n", {""}},
+        TParseCase{"NulEndsTheText", "a\r\nb\0c\r\nd"s, {"a", "b"}},
+        TParseCase{"NulFirst", "\0a\r\n"s, {}}, TParseCase{"BlanksKept", "  tv  \r\n", {"  tv  "}},
+        TParseCase{"Utf8", "caf\xC3\xA9 \xE2\x82\xAC\r\n", {"caf\xC3\xA9 \xE2\x82\xAC"}},
+        TParseCase{"Windows1252", "caf\xE9\r\n\x80 99\r\n", {"caf\xC3\xA9", "\xE2\x82\xAC 99"}},
+        TParseCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFtv\r\n", {"tv"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(WatchTextFormat, EndsEveryLineWithCrLfAndAnEmptyListWithNothing) {
+  EXPECT_EQ(FormatWatchText({}), "");
+  EXPECT_EQ(FormatWatchText({"a", "", "R&D"}), "a\r\n\r\nR&D\r\n");
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(WatchFile, LfFileReadsAndWritesBackWithCrLf) {
+  testing::TTempDir dir;
+  const auto path = dir.Write("watch.dat", "tv\nlaptop");
+  const Watches watches = ReadWatchFile(path);
+  EXPECT_EQ(watches, (Watches{"tv", "laptop"}));
+  WriteWatchFile(path, watches);
+  EXPECT_EQ(ReadBytes(path), "tv\r\nlaptop\r\n");
+}
+
+TEST(WatchFile, EmptyListWritesZeroBytesAndReadsBackEmpty) {
+  testing::TTempDir dir;
+  const auto path = dir.Write("watch.dat", "old\r\n");
+  WriteWatchFile(path, {});
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  EXPECT_TRUE(ReadWatchFile(path).empty());
+}
+
+TEST(WatchFile, WritingLeavesNoTemporaryFileBehind) {
+  testing::TTempDir dir;
+  WriteWatchFile(dir.File("watch.dat"), {"tv"});
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    ++files;
+  }
+  EXPECT_EQ(files, 1);
+}
+
+void ExpectFileError(const std::function<void()>& action, const std::string& message) {
+  try {
+    action();
+    ADD_FAILURE() << "no error, expected: " << message;
+  } catch (const EFileError& error) {
+    EXPECT_EQ(std::string(error.what()), message);
+  }
+}
+
+TEST(WatchFile, ReadErrorsNameThePathAndTheReason) {
+  testing::TTempDir dir;
+  const auto missing = dir.File("watch.dat");
+  ExpectFileError([&] { ReadWatchFile(missing); },
+                  "Cannot open file \"" + missing.string() + "\". No such file or directory");
+  std::filesystem::create_directory(dir.File("folder.dat"));
+  ExpectFileError([&] { ReadWatchFile(dir.File("folder.dat")); },
+                  "Cannot open file \"" + dir.File("folder.dat").string() + "\". Is a directory");
+}
+
+TEST(WatchFile, WriteErrorNamesThePathAndTheReason) {
+  testing::TTempDir dir;
+  const auto path = dir.File("gone") / "watch.dat";
+  ExpectFileError([&] { WriteWatchFile(path, {"tv"}); },
+                  "Cannot create file \"" + path.string() + "\". No such file or directory");
+}
+
+}  // namespace
+}  // namespace kestrel

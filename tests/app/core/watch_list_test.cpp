@@ -1,0 +1,200 @@
+// The watch commands: add with the clipboard default, remove with its question, pick and
+// refresh, and when the list reaches "watch.dat".
+#include "app/core/watch_list.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "app/core/watch_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace kestrel {
+namespace {
+
+using Watches = std::vector<std::string>;
+
+// Answers the prompts from scripted values and records what was asked.
+class TScriptedPrompts final : public TWatchPrompts {
+ public:
+  std::optional<std::string> Clipboard;
+  bool ClipboardFails = false;
+  std::optional<std::string> Answer;
+  bool ConfirmAnswer = true;
+
+  std::vector<std::string> Asked;  // "caption|prompt|default" per input box
+  std::vector<std::string> Questions;
+
+  std::optional<std::string> ClipboardText() override {
+    if (ClipboardFails) throw std::runtime_error("Cannot open clipboard");
+    return Clipboard;
+  }
+  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
+                                        const std::string& defaultAnswer) override {
+    Asked.push_back(caption + "|" + prompt + "|" + defaultAnswer);
+    return Answer;
+  }
+  bool Confirm(const std::string& question) override {
+    Questions.push_back(question);
+    return ConfirmAnswer;
+  }
+};
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class WatchListTest : public ::testing::Test {
+ protected:
+  WatchListTest() : List(Prompts, [this](int index) { Shown.push_back(index); }) {
+    List.SetFileName(File());
+  }
+  std::filesystem::path File() const { return Dir.File("watch.dat"); }
+  void Load(const std::string& bytes) {
+    Dir.Write("watch.dat", bytes);
+    List.LoadWatches(File());
+  }
+
+  testing::TTempDir Dir;
+  TScriptedPrompts Prompts;
+  std::vector<int> Shown;
+  TWatchList List;
+};
+
+TEST_F(WatchListTest, AddOffersTheClipboardTextAndAppendsShowsAndWritesTheAnswer) {
+  Load("tv\r\n");
+  Prompts.Clipboard = "digital camera";
+  Prompts.Answer = "digital camera";
+  List.Add();
+  EXPECT_EQ(Prompts.Asked,
+            Watches{"Add a watch...|Please enter your search keywords.|digital camera"});
+  EXPECT_EQ(List.Watches(), (Watches{"tv", "digital camera"}));
+  EXPECT_EQ(List.ItemIndex(), 1);
+  EXPECT_EQ(Shown, std::vector<int>{1});
+  EXPECT_EQ(ReadBytes(File()), "tv\r\ndigital camera\r\n");
+}
+
+TEST_F(WatchListTest, AddWithoutClipboardTextOffersAnEmptyLine) {
+  Prompts.Clipboard = std::nullopt;
+  Prompts.Answer = std::nullopt;
+  List.Add();
+  EXPECT_EQ(Prompts.Asked, Watches{"Add a watch...|Please enter your search keywords.|"});
+}
+
+TEST_F(WatchListTest, CancelOrAnEmptyAnswerChangesNothing) {
+  Load("tv\r\n");
+  for (const std::optional<std::string>& answer :
+       {std::optional<std::string>(), std::optional<std::string>("")}) {
+    Prompts.Answer = answer;
+    List.Add();
+  }
+  EXPECT_EQ(List.Watches(), Watches{"tv"});
+  EXPECT_EQ(List.ItemIndex(), -1);
+  EXPECT_TRUE(Shown.empty());
+  EXPECT_EQ(ReadBytes(File()), "tv\r\n");
+}
+
+TEST_F(WatchListTest, SameTextTwiceGivesTwoWatchesWithBlanksKept) {
+  Prompts.Answer = " tv ";
+  List.Add();
+  List.Add();
+  EXPECT_EQ(List.Watches(), (Watches{" tv ", " tv "}));
+  EXPECT_EQ(ReadBytes(File()), " tv \r\n tv \r\n");
+}
+
+TEST_F(WatchListTest, ClipboardFailureEndsAddBeforeTheInputBox) {
+  Prompts.ClipboardFails = true;
+  Prompts.Answer = "tv";
+  try {
+    List.Add();
+    FAIL() << "Add went through";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Cannot open clipboard");
+  }
+  EXPECT_TRUE(Prompts.Asked.empty());
+  EXPECT_EQ(List.Count(), 0);
+  EXPECT_FALSE(std::filesystem::exists(File()));
+}
+
+TEST_F(WatchListTest, RemovingTheThirdOfFiveAsksThenMakesTheFirstCurrentWithoutShowing) {
+  Load("a\r\nb\r\nc\r\nd\r\ne\r\n");
+  List.SetItemIndex(2);
+  List.RemoveCurrent();
+  EXPECT_EQ(Prompts.Questions, Watches{"Are you sure you would like to remove c?"});
+  EXPECT_EQ(List.Watches(), (Watches{"a", "b", "d", "e"}));
+  EXPECT_EQ(List.ItemIndex(), 0);
+  EXPECT_TRUE(Shown.empty());
+  EXPECT_EQ(ReadBytes(File()), "a\r\nb\r\nd\r\ne\r\n");
+}
+
+TEST_F(WatchListTest, AnsweringNoKeepsTheWatch) {
+  Load("a\r\nb\r\n");
+  List.SetItemIndex(1);
+  Prompts.ConfirmAnswer = false;
+  List.RemoveCurrent();
+  EXPECT_EQ(List.Watches(), (Watches{"a", "b"}));
+  EXPECT_EQ(List.ItemIndex(), 1);
+}
+
+TEST_F(WatchListTest, RemovingTheOnlyWatchLeavesNoneCurrentAndAnEmptyFile) {
+  Load("tv\r\n");
+  List.SetItemIndex(0);
+  List.RemoveCurrent();
+  EXPECT_EQ(List.Count(), 0);
+  EXPECT_EQ(List.ItemIndex(), -1);
+  EXPECT_EQ(std::filesystem::file_size(File()), 0u);
+}
+
+TEST_F(WatchListTest, PickAndRefreshShowTheChosenWatch) {
+  Load("a\r\nb\r\nc\r\n");
+  List.Pick(2);
+  List.Refresh();
+  EXPECT_EQ(List.ItemIndex(), 2);
+  EXPECT_EQ(Shown, (std::vector<int>{2, 2}));
+  EXPECT_THROW(List.Pick(3), std::out_of_range);
+}
+
+TEST_F(WatchListTest, LoadReplacesTheListWithNoneCurrentAndReportsTheChange) {
+  int changes = 0;
+  List.SetOnChange([&] { ++changes; });
+  Prompts.Answer = "old";
+  List.Add();
+  changes = 0;
+  Load("x\n\ny");
+  EXPECT_EQ(List.Watches(), (Watches{"x", "", "y"}));
+  EXPECT_EQ(List.ItemIndex(), -1);
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(WatchListTest, AFileThatFailedToLoadIsNotWrittenOverUntilTheListChanges) {
+  std::filesystem::create_directory(File());  // a folder cannot be read as a file
+  EXPECT_THROW(List.LoadWatches(File()), EFileError);
+  EXPECT_NO_THROW(List.SaveWatches(File()));
+  EXPECT_TRUE(std::filesystem::is_directory(File()));
+
+  // Once the user changed the list it is written, so the failure to write shows now.
+  std::filesystem::remove(File());
+  Prompts.Answer = "tv";
+  List.Add();
+  std::filesystem::remove(File());
+  List.SaveWatches(File());
+  EXPECT_EQ(ReadBytes(File()), "tv\r\n");
+}
+
+TEST_F(WatchListTest, AFailedLoadKeepsTheListAsItWas) {
+  Load("tv\r\n");
+  try {
+    List.LoadWatches(Dir.File("missing.dat"));
+    FAIL() << "loaded a missing file";
+  } catch (const EFileError& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + Dir.File("missing.dat").string() +
+                                             "\". No such file or directory");
+  }
+  EXPECT_EQ(List.Watches(), Watches{"tv"});
+}
+
+}  // namespace
+}  // namespace kestrel
