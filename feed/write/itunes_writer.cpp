@@ -8,14 +8,15 @@ namespace simplerss {
 namespace {
 
 using writer::AddElement;
+using writer::ChildByName;
 using writer::WriteElement;
 
 // "itunes:category" with its "text" attribute, and the sub-category inside it when there is one.
 void WriteCategory(TXMLNode parent, const TiTunesCategory& category) {
-  TXMLNode outer = WriteElement(parent, "itunes:category", "");
+  TXMLNode outer = ChildByName(parent, "itunes:category");
   outer.SetAttribute("text", category.Category());
   if (!category.SubCategory().empty())
-    WriteElement(outer, "itunes:category", "").SetAttribute("text", category.SubCategory());
+    ChildByName(outer, "itunes:category").SetAttribute("text", category.SubCategory());
 }
 
 void AddBlockWhenSet(TXMLNode parent, bool block) {
@@ -27,7 +28,7 @@ void WriteChannelExtra(TXMLNode channel, const TiTunesChannelExtra& extra) {
   WriteElement(channel, "itunes:author", extra.Author());
   WriteElement(channel, "itunes:subtitle", extra.Subtitle());
   WriteElement(channel, "itunes:summary", extra.Summary());
-  TXMLNode owner = WriteElement(channel, "itunes:owner", "");
+  TXMLNode owner = ChildByName(channel, "itunes:owner");
   WriteElement(owner, "itunes:name", extra.Owner()->Name());
   WriteElement(owner, "itunes:email", extra.Owner()->EmailAddress());
   WriteElement(channel, "itunes:image", extra.Image());

@@ -28,7 +28,7 @@ void AddCategories(TXMLNode parent, const TCategories& categories, TText text) {
 
 void WriteCloud(TXMLNode channel, const TRSSChannelOpt& optional) {
   const TRSSCloud& cloud = *optional.Cloud();
-  TXMLNode element = WriteElement(channel, "cloud", "");
+  TXMLNode element = writer::ChildByName(channel, "cloud");
   element.SetAttribute("domain", cloud.Domain());
   element.SetAttribute("port", std::to_string(cloud.Port()));
   element.SetAttribute("path", cloud.Path());
@@ -50,7 +50,7 @@ void AddImage(TXMLNode channel, const TRSSChannelOpt& optional) {
 
 void WriteSkipHours(TXMLNode channel, const TRSSChannelOpt& optional) {
   const TRSSChannelSkipHours& hours = *optional.SkipHours();
-  TXMLNode element = WriteElement(channel, "skipHours", "");
+  TXMLNode element = writer::ChildByName(channel, "skipHours");
   // Hour 0 closes the list: 1, 2, ..., 23, 0.
   for (int step = 1; step <= 24; ++step) {
     const int hour = step % 24;
@@ -61,7 +61,7 @@ void WriteSkipHours(TXMLNode channel, const TRSSChannelOpt& optional) {
 
 void WriteSkipDays(TXMLNode channel, const TRSSChannelOpt& optional) {
   const TRSSChannelSkipDays& days = *optional.SkipDays();
-  TXMLNode element = WriteElement(channel, "skipDays", "");
+  TXMLNode element = writer::ChildByName(channel, "skipDays");
   for (int day = 0; day < 7; ++day) {
     if (days.Day(day)) AddElement(element, "day").SetNodeValue(SimpleRSSConst::DayValues[day]);
   }
@@ -69,7 +69,7 @@ void WriteSkipDays(TXMLNode channel, const TRSSChannelOpt& optional) {
 
 void WriteTextInput(TXMLNode channel, const TRSSChannelOpt& optional) {
   const TRSSTextInput& input = *optional.TextInput();
-  TXMLNode element = WriteElement(channel, "textInput", "");
+  TXMLNode element = writer::ChildByName(channel, "textInput");
   WriteElement(element, "title", input.Title());
   WriteElement(element, "description", input.Description());
   WriteElement(element, "name", input.TextInputName());

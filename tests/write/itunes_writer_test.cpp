@@ -124,7 +124,7 @@ TEST(ITunesWriter, ITunesElementsDoNotTakeThePlaceOfRSSElementsOfTheSameLocalNam
   rss.Channel()->Optional()->Categories()->Add()->SetCategory("Tech");
   rss.Channel()->iTunes()->SetImage("http://example.org/cover.png");
   WriteITunes(rss);
-  const pugi::xml_node channel = rss.XMLFile()->Raw().document_element().child("channel");
+  const pugi::xml_node channel = rss.XMLFile()->DocumentElement().Raw().child("channel");
   EXPECT_EQ(std::string(channel.child("image").child_value("url")), "URL Required");
   EXPECT_EQ(std::string(channel.child_value("category")), "Tech");
   EXPECT_EQ(std::string(channel.child_value("itunes:image")), "http://example.org/cover.png");
@@ -143,8 +143,9 @@ TEST(ITunesWriter, ElementsLandInTheITunesNamespaceForAnIndependentParser) {
   const writetest::TXmllintResult lint = writetest::Xmllint("--noout", text);
   ASSERT_EQ(lint.ExitStatus, 0) << lint.Output << text;
   const std::string inITunes = std::string("//*[namespace-uri()=\"") + kITunesNamespace + "\"]";
-  // Channel: 9 rows + block + owner's 2 children + inner category; items: 7 rows each.
-  EXPECT_EQ(writetest::XPathCount(inITunes, text), 13 + 2 * 7);
+  // Channel: 9 rows (block included), the owner's 2 children, the inner category; items: 7
+  // rows each.
+  EXPECT_EQ(writetest::XPathCount(inITunes, text), 12 + 2 * 7);
   EXPECT_EQ(writetest::XPathCount(inITunes + "[local-name()=\"duration\"]", text), 2);
   EXPECT_EQ(writetest::XPathCount("//*[namespace-uri()!=\"\" and namespace-uri()!=\"" +
                                       std::string(kITunesNamespace) + "\"]",

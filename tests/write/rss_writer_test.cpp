@@ -35,7 +35,7 @@ std::string WriteRSS(TSimpleRSS& rss) {
 }
 
 pugi::xml_node Channel(TSimpleRSS& rss) {
-  return rss.XMLFile()->Raw().document_element().child("channel");
+  return rss.XMLFile()->DocumentElement().Raw().child("channel");
 }
 
 // Every channel part filled and flagged, in an order unlike the document's.
@@ -313,12 +313,9 @@ TEST(RSSWriter, SerializedDocumentIsWellFormedUtf8WithMarkupEscaped) {
   const writetest::TXmllintResult lint = writetest::Xmllint("--noout", text);
   EXPECT_EQ(lint.ExitStatus, 0) << lint.Output << text;
   // The independent parser reads back the very texts that went in.
-  EXPECT_EQ(writetest::Xmllint("--xpath 'string(//item/description)'", text).Output,
-            "a < b & c > d ]]> \"e\"");
-  EXPECT_EQ(writetest::Xmllint("--xpath 'string(//item/source/@url)'", text).Output,
-            "http://example.org/?a=1&b=\"2\"");
-  EXPECT_EQ(writetest::Xmllint("--xpath 'string(/rss/channel/title)'", text).Output,
-            "Caf\xC3\xA9 \xE2\x82\xAC deals");
+  EXPECT_EQ(writetest::XPathString("//item/description", text), "a < b & c > d ]]> \"e\"");
+  EXPECT_EQ(writetest::XPathString("//item/source/@url", text), "http://example.org/?a=1&b=\"2\"");
+  EXPECT_EQ(writetest::XPathString("/rss/channel/title", text), "Caf\xC3\xA9 \xE2\x82\xAC deals");
   EXPECT_EQ(writetest::XPathCount("/rss/comment()", text), 3);
   EXPECT_EQ(writetest::XPathCount("//*[namespace-uri()!=\"\"]", text), 0);
 }

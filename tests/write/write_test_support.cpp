@@ -76,7 +76,11 @@ void DumpNode(const pugi::xml_node& node, int depth, std::string& out) {
 
 std::string Dump(simplerss::TSimpleRSS& rss) {
   std::string out;
-  for (const pugi::xml_node& node : rss.XMLFile()->Raw().children()) DumpNode(node, 0, out);
+  for (const pugi::xml_node& node : rss.XMLFile()->Raw().children()) {
+    // The document layer parks unattached nodes in a nameless top-level element of its own.
+    if (node.type() == pugi::node_element && *node.name() == '\0') continue;
+    DumpNode(node, 0, out);
+  }
   return out;
 }
 
@@ -100,6 +104,14 @@ TXmllintResult Xmllint(const std::string& arguments, const std::string& document
   const int status = pclose(pipe);
   unlink(path.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+std::string XPathString(const std::string& expression, const std::string& document) {
+  const TXmllintResult result = Xmllint("--xpath 'string(" + expression + ")'", document);
+  if (result.ExitStatus != 0) throw std::runtime_error("xmllint --xpath failed: " + result.Output);
+  std::string text = result.Output;
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 int XPathCount(const std::string& expression, const std::string& document) {

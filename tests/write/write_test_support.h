@@ -23,6 +23,8 @@ struct TXmllintResult {
 };
 // Runs xmllint with arguments on the document text (given as a file).
 TXmllintResult Xmllint(const std::string& arguments, const std::string& document);
+// The text that `xmllint --xpath` gives for a string() expression, without its line break.
+std::string XPathString(const std::string& expression, const std::string& document);
 // The number that `xmllint --xpath` gives for a count() expression over the document.
 int XPathCount(const std::string& expression, const std::string& document);
 
