@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
@@ -77,6 +78,31 @@ TEST(WriterSupport, TimestampUsesTheLocalTimeInTheCommentPattern) {
   ScopedTimeZone east("XST-2");
   EXPECT_EQ(writer::FormatLocalTimestamp(1084357230), "Wed, 12 May 2004 12:20:30");
   EXPECT_EQ(writer::FormatLocalTimestamp(1084357230 + 12 * 3600), "Thu, 13 May 2004 00:20:30");
+}
+
+struct TLocaleCase {
+  const char* Locale;
+  const char* Expected;
+};
+
+// Day and month names follow the locale; the text is UTF-8 even under a Latin-1 locale.
+TEST(WriterSupport, TimestampTakesItsNamesFromTheLocaleAsUtf8) {
+  const TLocaleCase cases[] = {
+      {"C", "Fri, 12 Mar 2004 10:20:30"},
+      {"de_DE.UTF-8", "Fr, 12 M\xC3\xA4r 2004 10:20:30"},
+      {"de_DE", "Fr, 12 M\xC3\xA4r 2004 10:20:30"},  // ISO-8859-1
+      {"fr_FR.UTF-8", "ven., 12 mars 2004 10:20:30"},
+  };
+  ScopedTimeZone zone("UTC0");
+  for (const TLocaleCase& c : cases) {
+    if (!std::setlocale(LC_ALL, c.Locale)) {
+      ADD_FAILURE() << "locale " << c.Locale << " is not installed (tools/bootstrap.sh)";
+      continue;
+    }
+    // 2004-03-12 10:20:30 UTC.
+    EXPECT_EQ(writer::FormatLocalTimestamp(1079086830), c.Expected) << c.Locale;
+  }
+  std::setlocale(LC_ALL, "C");
 }
 
 TEST(WriterSupport, GeneratorCommentCarriesTheTimeOfWriting) {
