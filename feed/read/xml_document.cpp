@@ -334,9 +334,6 @@ TXMLNode TXMLNodeList::Nodes(std::string_view name) {
 
 void TXMLNodeList::Add(TXMLNode node) {
   if (!node) throw EXMLDocError("Cannot add an empty node");
-  const auto same = [](const TXMLNode& a, const TXMLNode& b) {
-    return a.Raw() == b.Raw() && a.RawAttribute() == b.RawAttribute();
-  };
   if (FKind == TKind::lkAttributes) {
     if (!node.RawAttribute() || FOwner.RawAttribute() ||
         FOwner.Raw().type() != pugi::node_element) {
@@ -351,7 +348,7 @@ void TXMLNodeList::Add(TXMLNode node) {
       owner.remove_attribute(existing);
     }
     const pugi::xml_attribute copy = owner.append_copy(node.RawAttribute());
-    std::erase_if(FNodes, [&](const TXMLNode& n) { return same(n, node); });
+    std::erase(FNodes, node);
     node.Raw().remove_attribute(node.RawAttribute());
     FNodes.emplace_back(owner, copy);
     return;
@@ -364,7 +361,7 @@ void TXMLNodeList::Add(TXMLNode node) {
   }
   const pugi::xml_node moved = FOwner.Raw().append_move(node.Raw());
   if (!moved) throw EXMLDocError("The node cannot be added here");
-  std::erase_if(FNodes, [&](const TXMLNode& n) { return same(n, node); });
+  std::erase(FNodes, node);
   FNodes.emplace_back(moved);
 }
 

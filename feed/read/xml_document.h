@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace simplerss {
@@ -75,6 +76,11 @@ class TXMLNode {
       : FNode(owner), FAttribute(attribute) {}
 
   explicit operator bool() const { return FAttribute || FNode; }
+  // Same node of the same document (handles compare by identity, not by content).
+  bool operator==(const TXMLNode& other) const {
+    return FNode.internal_object() == other.FNode.internal_object() &&
+           FAttribute.internal_object() == other.FAttribute.internal_object();
+  }
   TNodeType NodeType() const;
   // Name as written, prefix included ("dc:date"); a processing instruction's target; the DOM
   // names "#text", "#cdata-section", "#comment", "#document" for nodes without a name.
@@ -138,6 +144,8 @@ class TXMLNodeList {
   int Count() const { return static_cast<int>(FNodes.size()); }
   // The i-th node; throws EXMLDocError for an index outside 0..Count()-1.
   TXMLNode Nodes(int index) const;
+  // The same on a mutable list: without it, Nodes(0) would also match Nodes(std::string_view).
+  TXMLNode Nodes(int index) { return std::as_const(*this).Nodes(index); }
   // First node whose name as written or whose local name equals name (case-sensitive). On a
   // child list whose owner element has a namespace, only nodes of that namespace count (URIs
   // compared ignoring case), so processing instructions and elements of other namespaces are

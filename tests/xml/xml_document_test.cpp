@@ -1,0 +1,497 @@
+// The XML document layer: node values, lookups with the namespace rule, auto-created nodes,
+// parse errors, unattached nodes, saving, and hostile or deeply nested documents.
+#include "feed/read/xml_document.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "feed/model/errors.h"
+
+namespace simplerss {
+namespace {
+
+std::string Fixture(const std::string& name) {
+  std::ifstream file(std::string(KESTREL_TEST_DATA) + "/xml/" + name, std::ios::binary);
+  EXPECT_TRUE(file) << name;
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+// Runs action and returns the message of the E it throws; fails the test when it throws none.
+template <typename E, typename F>
+std::string MessageOf(F action) {
+  try {
+    action();
+  } catch (const E& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "nothing thrown";
+  return {};
+}
+
+// Runs action on a thread with a 256 KiB stack, where a recursion over 100,000 levels cannot
+// survive (on the usual 8 MiB stack it might).
+void RunOnSmallStack(std::function<void()> action) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+  pthread_t thread;
+  const auto run = [](void* argument) -> void* {
+    (*static_cast<std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &action), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+constexpr const char* kNotSingleText = "Element does not contain a single text node";
+
+// Node values -----------------------------------------------------------------------------------
+
+struct TValueCase {
+  const char* xml;
+  std::optional<std::string> value;  // nullopt: null
+  bool throws = false;
+};
+
+TEST(XmlNodeValue, ElementValuesFollowTheSingleTextRule) {
+  const TValueCase cases[] = {
+      {"<a>text</a>", "text"},
+      {"<a> padded </a>", " padded "},
+      {"<a>&lt;&amp;&gt;&quot;&apos;&#233;&#x20AC;</a>", "<&>\"'\u00e9\u20ac"},
+      {"<a><![CDATA[<b>&amp;</b>]]></a>", "<b>&amp;</b>"},
+      {"<a/>", std::nullopt},
+      {"<a></a>", std::nullopt},
+      {"<a>  \n\t </a>", std::nullopt},  // white-space-only text is dropped
+      {"<a><![CDATA[]]></a>", std::nullopt},
+      {"<a>x<b/></a>", std::nullopt, true},
+      {"<a><b>x</b></a>", std::nullopt, true},
+      {"<a>x<!--c-->y</a>", std::nullopt, true},
+      {"<a><!--only a comment--></a>", std::nullopt, true},
+      {"<a><?pi data?></a>", std::nullopt, true},
+      {"<a>x<![CDATA[y]]></a>", std::nullopt, true},
+  };
+  for (const TValueCase& c : cases) {
+    TXMLDocument document;
+    document.LoadFromString(c.xml);
+    const TXMLNode element = document.DocumentElement();
+    if (c.throws) {
+      EXPECT_EQ(MessageOf<EXMLDocError>([&] { element.NodeValue(); }), kNotSingleText) << c.xml;
+      continue;
+    }
+    const TXMLValue value = element.NodeValue();
+    EXPECT_EQ(value.IsNull(), !c.value.has_value()) << c.xml;
+    if (c.value) {
+      EXPECT_EQ(value.AsString(), *c.value) << c.xml;
+    }
+  }
+}
+
+TEST(XmlNodeValue, AttributesReadNullWhenAbsentOrEmpty) {
+  TXMLDocument document;
+  document.LoadFromString(R"(<a x="1" empty="" rdf:about="u" xmlns:rdf="r"/>)");
+  TXMLNode a = document.DocumentElement();
+  EXPECT_EQ(a.Attributes("x").AsString(), "1");
+  EXPECT_TRUE(a.Attributes("empty").IsNull());
+  EXPECT_TRUE(a.Attributes("missing").IsNull());
+  EXPECT_EQ(a.Attributes("about").AsString(), "u");  // local name
+  EXPECT_EQ(a.Attributes("rdf:about").AsString(), "u");
+  EXPECT_TRUE(a.Attributes("X").IsNull());  // case-sensitive
+  EXPECT_EQ(a.AttributeNodes().FindNode("x").NodeValue().AsString(), "1");
+
+  a.SetAttribute("x", "2");
+  a.SetAttribute("about", "v");  // the attribute Attributes("about") reads
+  a.SetAttribute("new", "n");
+  EXPECT_EQ(a.AttributeNodes().Count(), 5);
+  EXPECT_EQ(a.Attributes("x").AsString(), "2");
+  EXPECT_EQ(a.Attributes("rdf:about").AsString(), "v");
+  EXPECT_EQ(a.Attributes("new").AsString(), "n");
+}
+
+TEST(XmlNodeValue, NullConversionsAndNumbersHaveExactMessages) {
+  const TXMLValue null;
+  EXPECT_EQ(MessageOf<EVariantTypeCastError>([&] { null.AsString(); }),
+            "Could not convert variant of type (Null) into type (String)");
+  EXPECT_EQ(MessageOf<EVariantTypeCastError>([&] { null.AsInteger(); }),
+            "Could not convert variant of type (Null) into type (Integer)");
+  EXPECT_EQ(MessageOf<EConvertError>([] { TXMLValue("8o").AsInteger(); }),
+            "'8o' is not a valid integer value");
+  EXPECT_EQ(TXMLValue("-42").AsInteger(), -42);
+  EXPECT_EQ(TXMLValue("").AsString(), "");
+}
+
+TEST(XmlNodeValue, SetNodeValueReplacesTheWholeContent) {
+  TXMLDocument document;
+  document.LoadFromString("<a>x<b><c/></b><!--c-->y</a>");
+  TXMLNode a = document.DocumentElement();
+  a.SetNodeValue("1 < 2 & \"3\"");
+  EXPECT_EQ(a.ChildNodes().Count(), 1);
+  EXPECT_EQ(a.NodeValue().AsString(), "1 < 2 & \"3\"");
+  a.SetNodeValue("");
+  EXPECT_EQ(a.ChildNodes().Count(), 1);  // one empty text node, read as null
+  EXPECT_TRUE(a.NodeValue().IsNull());
+}
+
+// Names and lookups -----------------------------------------------------------------------------
+
+TEST(XmlNodeList, FindNodeMatchesFullOrLocalNameCaseSensitively) {
+  TXMLDocument document;
+  document.LoadFromString(
+      "<r xmlns:dc='d'>text<dc:date>1</dc:date><Title>2</Title><title>3</title>"
+      "<?title pi?><!--title--></r>");
+  const TXMLNodeList children = document.DocumentElement().ChildNodes();
+  ASSERT_EQ(children.Count(), 6);
+  const struct {
+    const char* name;
+    const char* value;  // nullptr: not found
+  } cases[] = {
+      {"dc:date", "1"},   {"date", "1"},   {"Title", "2"}, {"title", "3"},
+      {"TITLE", nullptr}, {"dc", nullptr}, {"", nullptr},  {"other:date", nullptr},
+  };
+  for (const auto& c : cases) {
+    const TXMLNode found = children.FindNode(c.name);
+    EXPECT_EQ(static_cast<bool>(found), c.value != nullptr) << c.name;
+    if (found && c.value) {
+      EXPECT_EQ(found.NodeValue().AsString(), c.value) << c.name;
+    }
+  }
+  EXPECT_EQ(children.Nodes(0).NodeName(), "#text");
+  EXPECT_EQ(children.Nodes(1).NodeName(), "dc:date");
+  EXPECT_EQ(children.Nodes(1).LocalName(), "date");
+  EXPECT_EQ(children.Nodes(1).Prefix(), "dc");
+  EXPECT_EQ(children.Nodes(4).NodeType(), TNodeType::ntProcessingInstr);
+  EXPECT_EQ(children.Nodes(4).NodeValue().AsString(), "pi");
+  EXPECT_EQ(children.Nodes(5).NodeType(), TNodeType::ntComment);
+}
+
+TEST(XmlNodeList, DefaultNamespaceHidesChildrenOfOtherNamespaces) {
+  TXMLDocument document;
+  document.LoadFromString(Fixture("default_namespace_hides_prefixed.xml"));
+  const TXMLNode root = document.DocumentElement();
+  // The root is in the RDF namespace, its children in the RSS 1.0 one: hidden from it.
+  EXPECT_FALSE(root.ChildNodes().FindNode("item"));
+  EXPECT_FALSE(root.ChildNodes().FindNode("channel"));
+  const TXMLNode item = root.ChildNodes().Nodes(0);
+  EXPECT_EQ(item.NamespaceURI(), "http://purl.org/rss/1.0/");
+  const TXMLNodeList children = item.ChildNodes();
+  EXPECT_EQ(children.Count(), 3);
+  EXPECT_FALSE(children.FindNode("dc:date"));
+  EXPECT_FALSE(children.FindNode("date"));
+  EXPECT_EQ(children.FindNode("title").NodeValue().AsString(), "First");
+  // "up" binds the same URI in upper case.
+  EXPECT_EQ(children.FindNode("link").NodeValue().AsString(), "http://example.com/1");
+  // Attribute lists are not filtered.
+  EXPECT_EQ(item.AttributeNodes().FindNode("about").NodeValue().AsString(), "http://example.com/1");
+  EXPECT_EQ(item.Attributes("rdf:about").AsString(), "http://example.com/1");
+
+  // xmlns="" takes the channel out of any namespace: nothing is filtered below it.
+  const TXMLNode channel = root.ChildNodes().Nodes(1);
+  EXPECT_EQ(channel.NamespaceURI(), "");
+  EXPECT_EQ(channel.ChildNodes().FindNode("dc:date").NodeValue().AsString(), "2004-01-02");
+  EXPECT_EQ(channel.ChildNodes().FindNode("dc:date").NamespaceURI(),
+            "http://purl.org/dc/elements/1.1/");
+
+  // Nodes(name) does not see the hidden child either, so it adds one of its own.
+  TXMLNodeList list = item.ChildNodes();
+  const TXMLNode added = list.Nodes("dc:date");
+  EXPECT_EQ(list.Count(), 4);
+  EXPECT_TRUE(added.NodeValue().IsNull());
+}
+
+TEST(XmlNodeList, NamespaceUriOfAttributesAndReservedPrefixes) {
+  TXMLDocument document;
+  document.LoadFromString(
+      R"(<a xmlns="d" xmlns:p="pu" plain="1" p:q="2" xml:lang="en"><p:b/><c/></a>)");
+  const TXMLNode a = document.DocumentElement();
+  const struct {
+    const char* attribute;
+    const char* uri;
+  } cases[] = {
+      {"xmlns", "http://www.w3.org/2000/xmlns/"},
+      {"xmlns:p", "http://www.w3.org/2000/xmlns/"},
+      {"plain", ""},
+      {"p:q", "pu"},
+      {"xml:lang", "http://www.w3.org/XML/1998/namespace"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(a.AttributeNodes().FindNode(c.attribute).NamespaceURI(), c.uri) << c.attribute;
+  }
+  EXPECT_EQ(a.NamespaceURI(), "d");
+  EXPECT_EQ(a.ChildNodes().Nodes(0).NamespaceURI(), "pu");
+  EXPECT_EQ(a.ChildNodes().Nodes(1).NamespaceURI(), "d");
+}
+
+TEST(XmlNodeList, NodesByNameCreatesWhatIsMissingOnce) {
+  TXMLDocument document;
+  document.LoadFromString("<a><b>1</b></a>");
+  TXMLNode a = document.DocumentElement();
+  TXMLNodeList children = a.ChildNodes();
+  EXPECT_EQ(children.Nodes("b").NodeValue().AsString(), "1");
+  const TXMLNode c = children.Nodes("c");
+  EXPECT_EQ(children.Count(), 2);
+  EXPECT_EQ(children.Nodes(1), c);
+  EXPECT_EQ(a.ChildNodes().Nodes("c"), c);  // found again, not added twice
+  EXPECT_EQ(a.ChildNodes().Count(), 2);
+  EXPECT_EQ(MessageOf<EVariantTypeCastError>([&] { c.NodeValue().AsString(); }),
+            "Could not convert variant of type (Null) into type (String)");
+
+  TXMLNodeList attributes = a.AttributeNodes();
+  const TXMLNode port = attributes.Nodes("port");
+  EXPECT_EQ(port.NodeType(), TNodeType::ntAttribute);
+  EXPECT_EQ(attributes.Count(), 1);
+  EXPECT_EQ(MessageOf<EVariantTypeCastError>([&] { a.Attributes("port").AsInteger(); }),
+            "Could not convert variant of type (Null) into type (Integer)");
+  EXPECT_EQ(document.SaveToString(),
+            R"(<?xml version="1.0" encoding="UTF-8"?><a port=""><b>1</b><c/></a>)");
+}
+
+TEST(XmlNodeList, IndexOutsideTheListThrows) {
+  TXMLDocument document;
+  document.LoadFromString("<a><b/><c/></a>");
+  const TXMLNodeList children = document.DocumentElement().ChildNodes();
+  EXPECT_EQ(children.Nodes(1).NodeName(), "c");
+  for (int index : {-1, 2}) {
+    EXPECT_EQ(MessageOf<EXMLDocError>([&] { children.Nodes(index); }),
+              "List index out of bounds (" + std::to_string(index) + ")");
+  }
+}
+
+// Parse errors ----------------------------------------------------------------------------------
+
+TEST(XmlLoad, NotWellFormedInputReportsReasonLineAndText) {
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"", "No document element found\nLine: 1\n"},
+      {"Not Found", "No document element found\nLine: 1\nNot Found"},
+      {"<a><b></a>", "Start-end tags mismatch\nLine: 1\n<a><b></a>"},
+      {"<rss>\r\n  <channel>\r\n    <title>x</titl>\r\n",
+       "Start-end tags mismatch\nLine: 3\n    <title>x</titl>"},
+      {"<a>\n<b/>\n</a>\n<c/>",
+       "Only one top level element is allowed in an XML document\nLine: 4\n<c/>"},
+      // The line is cut at 40 characters, not bytes: each of these is two bytes.
+      {"<a>\n<b>"
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9</a>",
+       "Start-end tags mismatch\nLine: 2\n<b>\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"},
+  };
+  for (const auto& c : cases) {
+    TXMLDocument document;
+    std::istringstream stream(c.text);
+    EXPECT_EQ(MessageOf<EDOMParseError>([&] { document.LoadFromStream(stream); }), c.message)
+        << c.text;
+    EXPECT_FALSE(document.Active());
+    EXPECT_FALSE(document.DocumentElement());
+    EXPECT_EQ(document.ChildNodes().Count(), 0);
+  }
+}
+
+TEST(XmlLoad, FailedLoadLeavesTheDocumentInactiveUntilReactivated) {
+  TXMLDocument document;
+  document.LoadFromString("<a/>");
+  EXPECT_THROW(document.LoadFromString("<a>"), EDOMParseError);
+  EXPECT_EQ(MessageOf<EXMLDocError>([&] { document.SaveToString(); }), "No active document");
+  EXPECT_EQ(MessageOf<EXMLDocError>([&] { document.AddChild("rss"); }), "No active document");
+  document.SetActive(true);
+  EXPECT_EQ(document.ChildNodes().Count(), 0);
+  document.AddChild("rss");
+  EXPECT_EQ(document.DocumentElement().NodeName(), "rss");
+}
+
+TEST(XmlLoad, CommentsInstructionsAndCDataAreKept) {
+  TXMLDocument document;
+  std::istringstream stream(
+      "<?xml version=\"1.0\"?>\n<!--top-->\n<?style sheet?>\n<a><![CDATA[x]]></a>");
+  document.LoadFromStream(stream);
+  const TXMLNodeList top = document.ChildNodes();
+  ASSERT_EQ(top.Count(), 4);
+  const TNodeType types[] = {TNodeType::ntProcessingInstr, TNodeType::ntComment,
+                             TNodeType::ntProcessingInstr, TNodeType::ntElement};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(top.Nodes(i).NodeType(), types[i]) << i;
+  EXPECT_EQ(top.Nodes(0).NodeName(), "xml");
+  EXPECT_EQ(top.Nodes(0).NodeValue().AsString(), "version=\"1.0\"");
+  EXPECT_EQ(top.Nodes(1).NodeValue().AsString(), "top");
+  EXPECT_EQ(top.FindNode("style").NodeValue().AsString(), "sheet");
+  EXPECT_EQ(top.Nodes(3).ChildNodes().Nodes(0).NodeType(), TNodeType::ntCData);
+}
+
+// Building and saving ---------------------------------------------------------------------------
+
+TEST(XmlSave, WriterTreeSavesWithOneDeclarationAndEscapedMarkup) {
+  TXMLDocument document;
+  document.ChildNodes().Add(
+      document.CreateNode("xml", TNodeType::ntProcessingInstr, "version=\"1.0\""));
+  TXMLNode rss = document.AddChild("rss");
+  rss.SetAttribute("version", "2.0");
+  rss.DeclareNamespace("itunes", "http://www.itunes.com/dtds/podcast-1.0.dtd");
+  rss.ChildNodes().Add(document.CreateNode("made by <us> & co", TNodeType::ntComment));
+  TXMLNode channel = rss.AddChild("channel");
+  channel.ChildNodes().Nodes("title").SetNodeValue("Fish & <Chips> \"quoted\"");
+  channel.ChildNodes().Nodes("title").SetAttribute("note", "a \"b\" & <c>");
+  channel.ChildNodes().Nodes("itunes:author").SetNodeValue("Me");
+
+  const std::string flat = document.SaveToString();
+  EXPECT_EQ(
+      flat,
+      "<?xml version=\"1.0\"?><rss version=\"2.0\" "
+      "xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\">"
+      "<!--made by <us> & co--><channel>"
+      "<title note=\"a &quot;b&quot; &amp; &lt;c>\">Fish &amp; &lt;Chips&gt; \"quoted\"</title>"
+      "<itunes:author>Me</itunes:author></channel></rss>");
+  EXPECT_EQ(document.SaveToString(true),
+            "<?xml version=\"1.0\"?>\n"
+            "<rss version=\"2.0\" xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\">\n"
+            "  <!--made by <us> & co-->\n"
+            "  <channel>\n"
+            "    <title note=\"a &quot;b&quot; &amp; &lt;c>\">Fish &amp; &lt;Chips&gt; "
+            "\"quoted\"</title>\n"
+            "    <itunes:author>Me</itunes:author>\n"
+            "  </channel>\n"
+            "</rss>\n");
+
+  // Round trip: the saved text reads back to the same values.
+  TXMLDocument reread;
+  reread.LoadFromString(flat);
+  const TXMLNode title = reread.DocumentElement().ChildNodes().Nodes(1).ChildNodes().Nodes(0);
+  EXPECT_EQ(title.NodeValue().AsString(), "Fish & <Chips> \"quoted\"");
+  EXPECT_EQ(title.Attributes("note").AsString(), "a \"b\" & <c>");
+  EXPECT_EQ(reread.SaveToString(), flat);
+}
+
+TEST(XmlSave, DocumentWithoutDeclarationGetsTheUtf8One) {
+  TXMLDocument document;
+  document.AddChild("a").SetNodeValue("\u00e9");
+  EXPECT_EQ(document.SaveToString(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\u00e9</a>");
+  EXPECT_EQ(document.SaveToString(true),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\u00e9</a>\n");
+  TXMLDocument empty;
+  EXPECT_EQ(empty.SaveToString(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+}
+
+TEST(XmlBuild, UnattachedNodesStayOutOfSightUntilAdded) {
+  TXMLDocument document;
+  TXMLNode root = document.AddChild("rdf:RDF", "http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+  root.DeclareNamespace("", "http://purl.org/rss/1.0/");
+  TXMLNode channel = document.CreateElement("channel");
+  channel.SetAttribute("rdf:about", "http://example.com/");
+  channel.ChildNodes().Nodes("title").SetNodeValue("T");
+  const TXMLNode loose = document.CreateNode("loose", TNodeType::ntComment);
+
+  EXPECT_EQ(document.ChildNodes().Count(), 1);
+  EXPECT_EQ(document.DocumentElement(), root);
+  EXPECT_FALSE(root.HasChildNodes());
+  const std::string before =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rdf:RDF "
+      "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+      "xmlns=\"http://purl.org/rss/1.0/\"/>";
+  EXPECT_EQ(document.SaveToString(), before);
+
+  root.ChildNodes().Add(channel);
+  EXPECT_EQ(channel.NamespaceURI(), "http://purl.org/rss/1.0/");
+  EXPECT_EQ(channel.ChildNodes().FindNode("title").NodeValue().AsString(), "T");
+  EXPECT_EQ(channel.AttributeNodes().FindNode("about").NamespaceURI(),
+            "http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+  EXPECT_EQ(document.SaveToString(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rdf:RDF "
+            "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+            "xmlns=\"http://purl.org/rss/1.0/\"><channel rdf:about=\"http://example.com/\">"
+            "<title>T</title></channel></rdf:RDF>");
+  EXPECT_TRUE(loose);
+}
+
+TEST(XmlBuild, AddMovesNodesAndRefusesImpossibleMoves) {
+  TXMLDocument document;
+  document.LoadFromString("<r><a><x/></a><b/></r>");
+  const TXMLNodeList top = document.DocumentElement().ChildNodes();
+  const TXMLNode a = top.Nodes(0), b = top.Nodes(1);
+  const TXMLNode x = a.ChildNodes().Nodes(0);
+  TXMLNodeList bChildren = b.ChildNodes();
+  bChildren.Add(x);
+  EXPECT_EQ(bChildren.Count(), 1);
+  EXPECT_FALSE(a.HasChildNodes());
+  TXMLNodeList rootChildren = top;
+  rootChildren.Add(a);  // already a child: moves to the end, listed once
+  EXPECT_EQ(rootChildren.Count(), 2);
+  EXPECT_EQ(rootChildren.Nodes(1), a);
+  EXPECT_EQ(document.SaveToString(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r><b><x/></b><a/></r>");
+
+  TXMLDocument other;
+  other.AddChild("o");
+  EXPECT_EQ(MessageOf<EXMLDocError>([&] { bChildren.Add(other.DocumentElement()); }),
+            "The node belongs to another document");
+  EXPECT_EQ(MessageOf<EXMLDocError>([&] { bChildren.Add(document.DocumentElement()); }),
+            "The node cannot be added here");
+  EXPECT_EQ(MessageOf<EXMLDocError>([&] { document.AddChild(""); }),
+            "A node name must not be empty");
+}
+
+// Hostile and extreme input ---------------------------------------------------------------------
+
+TEST(XmlHostile, EntitiesOfADoctypeAreNeverExpanded) {
+  TXMLDocument external;
+  external.LoadFromString(Fixture("external_entity.xml"));
+  const TXMLNodeList children = external.DocumentElement().ChildNodes();
+  EXPECT_EQ(children.FindNode("title").NodeValue().AsString(), "&xxe;");
+  EXPECT_EQ(children.FindNode("link").NodeValue().AsString(), "&remote;");
+  EXPECT_EQ(external.ChildNodes().Count(), 3);  // declaration, comment, root: no DOCTYPE node
+
+  TXMLDocument bomb;
+  bomb.LoadFromString(Fixture("entity_expansion_bomb.xml"));
+  EXPECT_EQ(bomb.DocumentElement().NodeValue().AsString(), "&lol9;");
+  // Saved, the unexpanded reference is escaped text, not a reference.
+  EXPECT_NE(bomb.SaveToString().find("<lolz>&amp;lol9;</lolz>"), std::string::npos);
+}
+
+TEST(XmlHostile, HundredThousandLevelsLoadWalkSaveAndFree) {
+  RunOnSmallStack([] {
+    constexpr int kDepth = 100000;
+    std::string text = "<?xml version=\"1.0\"?>";
+    for (int i = 0; i < kDepth; ++i) text += i == 0 ? "<a xmlns='urn:deep'>" : "<a>";
+    text += "leaf";
+    for (int i = 0; i < kDepth; ++i) text += "</a>";
+
+    auto document = std::make_unique<TXMLDocument>();
+    document->LoadFromString(text);
+    // Walked by index: a lookup by name resolves the namespace up to the root at every level.
+    TXMLNode node = document->DocumentElement();
+    int depth = 1;
+    for (TXMLNodeList children = node.ChildNodes();
+         children.Nodes(0).NodeType() == TNodeType::ntElement; children = node.ChildNodes()) {
+      node = children.Nodes(0);
+      ++depth;
+    }
+    EXPECT_EQ(depth, kDepth);
+    EXPECT_EQ(node.NodeValue().AsString(), "leaf");
+    EXPECT_EQ(node.NamespaceURI(), "urn:deep");
+    EXPECT_EQ(document->SaveToString(),
+              "<?xml version=\"1.0\"?><a xmlns=\"urn:deep\">" + text.substr(41));
+    document.reset();  // frees the deep tree
+
+    TXMLDocument replaced;
+    replaced.LoadFromString(text);
+    TXMLNode root = replaced.DocumentElement();
+    root.SetNodeValue("flat");  // drops the deep subtree
+    EXPECT_EQ(replaced.SaveToString(), "<?xml version=\"1.0\"?><a xmlns=\"urn:deep\">flat</a>");
+
+    std::string unclosed;
+    for (int i = 0; i < kDepth; ++i) unclosed += "<a>";
+    TXMLDocument broken;
+    EXPECT_THROW(broken.LoadFromString(unclosed), EDOMParseError);
+  });
+}
+
+}  // namespace
+}  // namespace simplerss

@@ -1,0 +1,135 @@
+// Encodings of loaded documents: byte-order marks, UTF-16 without a mark, declared 8-bit
+// encodings read through iconv, and the errors for unknown encodings and invalid bytes.
+#include "feed/read/xml_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "feed/read/xml_document.h"
+
+namespace simplerss {
+namespace {
+
+std::string Fixture(const std::string& name) {
+  std::ifstream file(std::string(KESTREL_TEST_DATA) + "/xml/" + name, std::ios::binary);
+  EXPECT_TRUE(file) << name;
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+struct TDecodedCase {
+  const char* file;
+  const char* title;
+};
+
+class XmlEncodingDecodes : public testing::TestWithParam<TDecodedCase> {};
+
+TEST_P(XmlEncodingDecodes, ReadsTheTitleAndSavesUtf8) {
+  std::istringstream stream(Fixture(GetParam().file));
+  TXMLDocument document;
+  document.LoadFromStream(stream);
+  const TXMLNode title = document.DocumentElement();
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title.NodeValue().AsString(), GetParam().title);
+
+  // The declaration now names UTF-8, so the saved text reads back as what it holds.
+  const std::string saved = document.SaveToString();
+  EXPECT_TRUE(saved.starts_with(R"(<?xml version="1.0" encoding="UTF-8"?>)")) << saved;
+  TXMLDocument reread;
+  reread.LoadFromString(saved);
+  EXPECT_EQ(reread.DocumentElement().NodeValue().AsString(), GetParam().title);
+}
+
+constexpr const char* kWideTitle = "Caf\u00e9 \u2013 \u65e5\u672c \U0001F600";
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, XmlEncodingDecodes,
+                         testing::Values(TDecodedCase{"utf16_le_bom.xml", kWideTitle},
+                                         TDecodedCase{"utf16_be_bom.xml", kWideTitle},
+                                         TDecodedCase{"utf16_le_no_bom.xml", kWideTitle},
+                                         TDecodedCase{"utf16_be_no_bom.xml", kWideTitle},
+                                         TDecodedCase{"iso_8859_1_declared.xml",
+                                                      "Caf\u00e9 d\u00e9j\u00e0 \u00ff"},
+                                         TDecodedCase{"windows_1252_curly_quotes_euro.xml",
+                                                      "\u201cDeal\u201d \u2013 \u20ac5"}),
+                         [](const testing::TestParamInfo<TDecodedCase>& info) {
+                           std::string name = info.param.file;
+                           return name.substr(0, name.find('.'));
+                         });
+
+TEST(XmlEncoding, Utf8WithByteOrderMarkAndUndeclaredUtf8Read) {
+  const struct {
+    std::string text;
+    const char* value;
+  } cases[] = {
+      {"\xEF\xBB\xBF<a>\xC3\xA9</a>", "\u00e9"},
+      {"<a>\xE2\x82\xAC</a>", "\u20ac"},
+      // A mark outweighs a declaration that names another encoding.
+      {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3\xA9</a>", "\u00e9"},
+      // A UTF-16 name on 8-bit bytes cannot be true; the bytes are UTF-8.
+      {"<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>\xC3\xA9</a>", "\u00e9"},
+  };
+  for (const auto& c : cases) {
+    TXMLDocument document;
+    document.LoadFromString(c.text);
+    EXPECT_EQ(document.DocumentElement().NodeValue().AsString(), c.value) << c.text;
+  }
+}
+
+TEST(XmlEncoding, UnreadableEncodingsFailWithTheirLine) {
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {Fixture("unknown_encoding.xml"),
+       "The encoding 'x-no-such-encoding' is not supported\nLine: 1\n"
+       "<?xml version=\"1.0\" encoding=\"x-no-such-"},
+      // Names outside the XML name pattern never reach iconv.
+      {"<?xml version=\"1.0\" encoding=\"UTF-8//TRANSLIT\"?><a/>",
+       "The encoding 'UTF-8//TRANSLIT' is not supported\nLine: 1\n"
+       "<?xml version=\"1.0\" encoding=\"UTF-8//TRA"},
+      {Fixture("windows_1252_undefined_byte.xml"),
+       "Invalid byte sequence for encoding 'windows-1252'\nLine: 3\n<title>bad \uFFFD "
+       "byte</title>"},
+      {Fixture("utf8_undeclared_latin1_bytes.xml"),
+       "Invalid byte sequence for encoding 'UTF-8'\nLine: 3\n<title>caf\uFFFD</title>"},
+      // An unpaired surrogate in UTF-16.
+      {std::string("<\0a\0>\0\0\xD8>\0", 10),
+       "Invalid byte sequence for encoding 'UTF-16LE'\nLine: 1\n<a>\uFFFD>"},
+  };
+  for (const auto& c : cases) {
+    TXMLDocument document;
+    try {
+      document.LoadFromString(c.text);
+      ADD_FAILURE() << "loaded: " << c.message;
+    } catch (const EDOMParseError& error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+    EXPECT_FALSE(document.Active());
+  }
+}
+
+TEST(XmlEncoding, FirstInvalidUtf8FindsMalformedSequences) {
+  const struct {
+    std::string text;
+    std::size_t offset;
+  } cases[] = {
+      {"plain ascii text longer than eight", 34},
+      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", 9},
+      {"abcdefgh\x80", 8},        // stray continuation byte after a fast ASCII run
+      {"ab\xC0\xAF", 2},          // overlong "/"
+      {"ab\xED\xA0\x80", 2},      // surrogate
+      {"ab\xF4\x90\x80\x80", 2},  // above U+10FFFF
+      {"ab\xE2\x82", 2},          // cut off at the end
+      {"ab\xC3\xA9\xC3(", 4},     // lead byte without its continuation
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(xml::FirstInvalidUtf8(c.text), c.offset) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace simplerss
