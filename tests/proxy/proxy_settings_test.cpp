@@ -1,0 +1,179 @@
+// Loading and saving "proxy.ini": the file's layout, the port rules, password recovery and the
+// guard against overwriting a file that failed to load.
+#include "app/core/proxy_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/ini_file.h"
+#include "feed/model/errors.h"
+#include "temp_folder.h"
+
+namespace kestrel {
+namespace {
+
+using simplerss::TProxySettings;
+using test::ReadBytes;
+using test::TTempFolder;
+using test::WriteBytes;
+
+const std::string kPassword = "pr0xy p\xC3\xA4ss";
+
+bool Same(const TProxySettings& a, const TProxySettings& b) {
+  return a.Server == b.Server && a.Port == b.Port && a.Username == b.Username &&
+         a.Password == b.Password;
+}
+
+// The Password value of the file's bytes, which are expected to hold the fresh-file layout.
+std::string FreshFilePassword(const std::string& bytes, const std::string& before) {
+  EXPECT_TRUE(bytes.starts_with(before)) << bytes;
+  EXPECT_TRUE(bytes.ends_with("\r\n"));
+  const std::string value = bytes.substr(before.size(), bytes.size() - before.size() - 2);
+  EXPECT_EQ(value.find_first_of("\r\n"), std::string::npos);
+  return value;
+}
+
+TEST(ProxySettings, FreshFileLayoutAndRoundTrip) {
+  const TTempFolder folder;
+  const auto file = folder / "proxy.ini";
+  const TProxySettings saved{"proxy.example", 8080, "user", kPassword};
+  SaveProxySettings(file, saved);
+
+  const std::string bytes = ReadBytes(file);
+  const std::string stored = FreshFilePassword(
+      bytes, "[Proxy Settings]\r\nServer=proxy.example\r\nPort=8080\r\nUsername=user\r\nPassword=");
+  EXPECT_FALSE(stored.empty());
+  EXPECT_EQ(bytes.find(kPassword), std::string::npos) << "password in the clear";
+
+  TProxySettings loaded;
+  EXPECT_TRUE(LoadProxySettings(file, loaded));
+  EXPECT_TRUE(Same(loaded, saved));
+}
+
+TEST(ProxySettings, FirstStartWithoutFileKeepsPortZero) {
+  const TTempFolder folder;
+  TProxySettingsFile file(folder / "proxy.ini");
+  TProxySettings proxy;
+  EXPECT_FALSE(file.Load(proxy));
+  EXPECT_TRUE(Same(proxy, TProxySettings{}));
+  EXPECT_TRUE(file.SaveAtExit(proxy));
+  EXPECT_EQ(ReadBytes(folder / "proxy.ini"),
+            "[Proxy Settings]\r\nServer=\r\nPort=0\r\nUsername=\r\nPassword=\r\n");
+}
+
+struct TPortCase {
+  const char* Name;
+  const char* PortLine;  // nullptr: no Port key
+  int Port;              // expected when Error is empty
+  const char* Error;
+};
+
+class ProxyPortTest : public testing::TestWithParam<TPortCase> {};
+
+TEST_P(ProxyPortTest, ReadsPortOrFailsAfterServer) {
+  const TTempFolder folder;
+  const auto file = folder / "proxy.ini";
+  const std::string portLine = GetParam().PortLine ? std::string(GetParam().PortLine) + "\r\n" : "";
+  WriteBytes(file, "[Proxy Settings]\r\nServer=proxy.example\r\n" + portLine +
+                       "Username=user\r\nPassword=clear\r\n");
+  TProxySettings proxy{"old", 1, "old user", "old password"};
+  if (*GetParam().Error == '\0') {
+    LoadProxySettings(file, proxy);
+    EXPECT_TRUE(Same(proxy, {"proxy.example", GetParam().Port, "user", "clear"}));
+    return;
+  }
+  try {
+    LoadProxySettings(file, proxy);
+    FAIL() << "no error";
+  } catch (const simplerss::EConvertError& error) {
+    EXPECT_EQ(std::string(error.what()), GetParam().Error);
+  }
+  // The server read before the port is applied; the rest is not.
+  EXPECT_TRUE(Same(proxy, {"proxy.example", 1, "old user", "old password"}));
+}
+
+const TPortCase kPortCases[] = {
+    {"MissingGives80", nullptr, 80, ""},
+    {"Decimal", "Port=3128", 3128, ""},
+    {"BlanksAndQuotesRemoved", "Port = \"8080\" ", 8080, ""},
+    {"LetterO", "Port=8o", 0, "'8o' is not a valid integer value"},
+    {"Empty", "Port=", 0, "'' is not a valid integer value"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Values, ProxyPortTest, testing::ValuesIn(kPortCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ProxySettings, ClearTextPasswordProtectedAtNextSave) {
+  const TTempFolder folder;
+  const auto file = folder / "proxy.ini";
+  WriteBytes(file, "[Proxy Settings]\r\nServer=s\r\nPort=1\r\nUsername=u\r\nPassword=" + kPassword +
+                       "\r\n");
+  TProxySettings proxy;
+  LoadProxySettings(file, proxy);
+  EXPECT_TRUE(proxy.Password == kPassword);
+
+  SaveProxySettings(file, proxy);
+  const std::string bytes = ReadBytes(file);
+  EXPECT_EQ(bytes.find(kPassword), std::string::npos) << "password still in the clear";
+  TProxySettings again;
+  LoadProxySettings(file, again);
+  EXPECT_TRUE(again.Password == kPassword);
+}
+
+TEST(ProxySettings, SaveReplacesKeysInPlaceKeepingTheRest) {
+  const TTempFolder folder;
+  const auto file = folder / "proxy.ini";
+  WriteBytes(file,
+             "; written by hand\r\n[Other]\r\nServer=untouched\r\n[proxy settings]\r\nPORT=1\r\n"
+             "Extra=kept\r\nserver=old\r\n");
+  SaveProxySettings(file, {"new", 3128, "", ""});
+  EXPECT_EQ(ReadBytes(file),
+            "; written by hand\r\n[Other]\r\nServer=untouched\r\n[proxy settings]\r\nPORT=3128\r\n"
+            "Extra=kept\r\nserver=new\r\nUsername=\r\nPassword=\r\n");
+}
+
+TEST(ProxySettings, FileThatFailedToLoadNotOverwrittenAtExit) {
+  const TTempFolder folder;
+  const auto path = folder / "proxy.ini";
+  const std::string original = "[Proxy Settings]\r\nServer=s\r\nPort=8o\r\n";
+  WriteBytes(path, original);
+  TProxySettingsFile file(path);
+  TProxySettings proxy;
+  EXPECT_THROW(file.Load(proxy), simplerss::EConvertError);
+  EXPECT_TRUE(file.LoadFailed());
+  EXPECT_FALSE(file.SaveAtExit(proxy));
+  EXPECT_EQ(ReadBytes(path), original);
+
+  // The user's own change is written, and the file counts as good again.
+  proxy = {"proxy.example", 3128, "", ""};
+  file.Save(proxy);
+  EXPECT_FALSE(file.LoadFailed());
+  TProxySettings loaded;
+  EXPECT_TRUE(file.Load(loaded));
+  EXPECT_TRUE(Same(loaded, proxy));
+  EXPECT_TRUE(file.SaveAtExit(loaded));
+}
+
+TEST(ProxySettings, UnusableKeyFailsSaveWithoutTouchingFile) {
+  const TTempFolder folder;
+  const auto path = folder / "proxy.ini";
+  const std::string original = "[Proxy Settings]\r\nServer=s\r\n";
+  WriteBytes(path, original);
+  std::filesystem::create_directories(DefaultKeyPath());  // a folder where the key belongs
+  EXPECT_THROW(SaveProxySettings(path, {"x", 1, "u", kPassword}), EKeyFileError);
+  EXPECT_EQ(ReadBytes(path), original);
+}
+
+TEST(ProxySettings, UnwritableFileReportsPath) {
+  const TTempFolder folder;
+  WriteBytes(folder / "plain-file", "");
+  const auto path = folder / "plain-file" / "proxy.ini";
+  try {
+    SaveProxySettings(path, {"x", 1, "", ""});
+    FAIL() << "no error";
+  } catch (const EIniWriteError& error) {
+    EXPECT_EQ(std::string(error.what()), "Unable to write to " + path.string());
+  }
+}
+
+}  // namespace
+}  // namespace kestrel
