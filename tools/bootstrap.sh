@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-svg-dev libcpp-httplib-dev nlohmann-json3-dev libcli11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils desktop-file-utils locales-all
-  tinyproxy xvfb xauth trayer xdotool openbox x11-utils fonts-dejavu-core imagemagick
+  tinyproxy libglib2.0-bin xvfb xauth trayer xdotool openbox x11-utils fonts-dejavu-core imagemagick
 )
 
 missing=()
