@@ -1,0 +1,113 @@
+// kestrel-service: command-line options, the catalogue's default place, and a clean stop on
+// SIGTERM and SIGINT.
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "service/catalogue.h"
+#include "service/server.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using kestrel::service::TCatalogue;
+using kestrel::service::TDealService;
+
+const char* const kCatalogueName = "catalogue.tsv";
+
+// Beside the executable (a build tree or a portable copy), then the installed data folder.
+fs::path DefaultCatalogue() {
+  std::error_code error;
+  const fs::path exeDir = fs::read_symlink("/proc/self/exe", error).parent_path();
+  std::vector<fs::path> candidates;
+  if (!error) {
+    candidates.push_back(exeDir / kCatalogueName);
+    candidates.push_back(exeDir.parent_path() / "share" / "kestrel" / kCatalogueName);
+  }
+  candidates.push_back(fs::path(KESTREL_SERVICE_DATADIR) / kCatalogueName);
+  std::string tried;
+  for (const auto& candidate : candidates) {
+    if (fs::is_regular_file(candidate, error)) return candidate;
+    tried += (tried.empty() ? "" : ", ") + candidate.string();
+  }
+  throw std::runtime_error("No catalogue found (looked for " + tried +
+                           "); name one with --catalogue");
+}
+
+// The signals are blocked in every thread and taken here with sigwait, so the stop runs
+// in an ordinary thread rather than in a signal handler.
+void WatchSignals(const sigset_t& signals, TDealService& service, std::atomic<bool>& listening) {
+  int signal = 0;
+  sigwait(&signals, &signal);
+  // Stop() is lost if it comes before the accept loop runs, so repeat until Listen returns.
+  while (listening) {
+    service.Stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+int Serve(const std::string& address, int port, const fs::path& cataloguePath) {
+  TCatalogue catalogue = TCatalogue::Load(cataloguePath);
+  const std::size_t products = catalogue.Products().size();
+  TDealService service(std::move(catalogue),
+                       [](const std::string& line) { std::cerr << line << std::endl; });
+  service.Bind(address, port);
+
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  if (const int error = pthread_sigmask(SIG_BLOCK, &signals, nullptr); error != 0)
+    throw std::system_error(error, std::generic_category(), "pthread_sigmask");
+  std::atomic<bool> listening = true;
+  std::thread watcher(WatchSignals, std::cref(signals), std::ref(service), std::ref(listening));
+
+  std::cerr << "kestrel-service: serving " << products << " products from "
+            << cataloguePath.string() << " on " << service.BaseUrl() << std::endl;
+  const bool served = service.Listen();
+  listening = false;
+  // Wakes the watcher when the server ended for another reason; after a signal the extra
+  // one stays pending in a thread that no longer waits for it.
+  pthread_kill(watcher.native_handle(), SIGTERM);
+  watcher.join();
+  if (!served) throw std::runtime_error("Cannot serve on " + service.BaseUrl());
+  std::cerr << "kestrel-service: stopped" << std::endl;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app("Stand-in price-comparison service: answers the deal feed requests of Kestrel.",
+               "kestrel-service");
+  std::string address = "127.0.0.1";
+  int port = 8642;
+  std::string cataloguePath;
+  app.add_option("--address", address, "Address to listen on")->capture_default_str();
+  app.add_option("--port", port, "Port to listen on (0: any free port)")
+      ->check(CLI::Range(0, 65535))
+      ->capture_default_str();
+  app.add_option("--catalogue", cataloguePath,
+                 "Product catalogue (tab-separated); by default the installed catalogue.tsv");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error) == 0 ? 0 : 2;
+  }
+  try {
+    return Serve(address, port,
+                 cataloguePath.empty() ? DefaultCatalogue() : fs::path(cataloguePath));
+  } catch (const std::exception& error) {
+    std::cerr << "kestrel-service: " << error.what() << std::endl;
+    return 1;
+  }
+}

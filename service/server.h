@@ -1,0 +1,69 @@
+// TDealService: the stand-in price-comparison service's HTTP routes over cpp-httplib, the
+// feed export and the offer pages. Runs in-process, so tests can serve it on a free port.
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "service/catalogue.h"
+
+namespace kestrel::service {
+
+// Routes:
+//   GET /export_feeds.php?document_type=rss&limit=N&form_keyword=WORDS (other parameters are
+//       ignored): 200 with an RSS 2.0 document of at most N matching offers, type
+//       "application/rss+xml; charset=utf-8", and a session cookie when the request has none.
+//       A bad query gives 400 with one of the texts below as a plain-text body.
+//   GET /offer/<id>: 200 with the product's HTML page; 404 for an unknown id.
+//   anything else: 404.
+class TDealService {
+ public:
+  // Receives one line per request, "GET /export_feeds.php 200" (no query, no headers), and
+  // "error: <text>" for a route that failed; called from the serving threads one at a time.
+  using TLog = std::function<void(const std::string& line)>;
+
+  explicit TDealService(TCatalogue catalogue, TLog log = {});
+  TDealService(const TDealService&) = delete;
+  TDealService& operator=(const TDealService&) = delete;
+
+  // Binds address and port (0: a free port) and returns the port bound. Throws
+  // std::runtime_error "Cannot listen on <address>:<port>" when binding fails.
+  int Bind(const std::string& address, int port);
+  // Serves until Stop(); call after Bind. Returns false when serving failed to start.
+  bool Listen();
+  // Ends Listen() once it runs; a call before that is lost, so callers poll Running()
+  // or call again. Safe from any thread.
+  void Stop() { FServer.stop(); }
+  bool Running() const { return FServer.is_running(); }
+  // "http://<address>:<port>" of the bound socket (IPv6 addresses in brackets): the base of
+  // the feed's links.
+  const std::string& BaseUrl() const { return FBaseUrl; }
+
+  // The 400 texts, in the order the query is checked.
+  static constexpr const char* kNoDocumentType = "The query lacks document_type.";
+  static constexpr const char* kNotRss = "document_type must be rss.";
+  static constexpr const char* kNoLimit = "The query lacks limit.";
+  static constexpr const char* kBadLimit = "limit must be a positive whole number.";
+  static constexpr const char* kNoKeyword = "The query lacks form_keyword.";
+  static constexpr const char* kNoWords = "form_keyword holds no words.";
+  static constexpr const char* kKeywordNotUtf8 = "form_keyword is not valid UTF-8.";
+
+ private:
+  void ServeFeed(const httplib::Request& req, httplib::Response& res);
+  void ServeOffer(const httplib::Request& req, httplib::Response& res) const;
+  void Log(const std::string& line);
+  std::string NewSessionId();
+
+  TCatalogue FCatalogue;
+  TLog FLog;
+  std::mutex FLogMutex;
+  std::mutex FRandomMutex;
+  httplib::Server FServer;
+  std::string FBaseUrl;
+};
+
+}  // namespace kestrel::service
