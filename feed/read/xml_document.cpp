@@ -109,6 +109,19 @@ void RemoveChildren(pugi::xml_node node) {
   }
 }
 
+bool NameMatches(std::string_view nodeName, std::string_view name) {
+  return nodeName == name || LocalOf(nodeName) == name;
+}
+
+// The attribute an attribute list's FindNode(name) gives, without making the list.
+pugi::xml_attribute FindAttribute(pugi::xml_node element, std::string_view name) {
+  if (name.empty()) return {};
+  for (pugi::xml_attribute attribute : element.attributes()) {
+    if (NameMatches(attribute.name(), name)) return attribute;
+  }
+  return {};
+}
+
 TXMLValue ValueOf(const char* text) { return *text ? TXMLValue(text) : TXMLValue(); }
 
 // A declaration's data as written: its pseudo-attributes name="value", blank-separated.
@@ -206,12 +219,15 @@ bool TXMLNode::HasChildNodes() const {
 }
 
 TXMLValue TXMLNode::Attributes(std::string_view name) const {
-  const TXMLNode attribute = AttributeNodes().FindNode(name);
-  return attribute ? ValueOf(attribute.FAttribute.value()) : TXMLValue();
+  if (FAttribute) return {};
+  const pugi::xml_attribute attribute = FindAttribute(FNode, name);
+  return attribute ? ValueOf(attribute.value()) : TXMLValue();
 }
 
 void TXMLNode::SetAttribute(std::string_view name, std::string_view value) {
-  AttributeNodes().Nodes(name).FAttribute.set_value(value.data(), value.size());
+  pugi::xml_attribute attribute = FAttribute ? pugi::xml_attribute() : FindAttribute(FNode, name);
+  if (!attribute) attribute = AttributeNodes().Nodes(name).FAttribute;
+  attribute.set_value(value.data(), value.size());
 }
 
 TXMLValue TXMLNode::NodeValue() const {
@@ -305,7 +321,7 @@ TXMLNode TXMLNodeList::FindNode(std::string_view name) const {
   std::optional<std::string_view> ownerNamespace;
   for (const TXMLNode& node : FNodes) {
     const std::string_view nodeName = node.NodeName();
-    if (nodeName != name && LocalOf(nodeName) != name) continue;
+    if (!NameMatches(nodeName, name)) continue;
     if (filtered) {
       if (!ownerNamespace) ownerNamespace = NamespaceOf(FOwner);
       if (!ownerNamespace->empty() && !EqualsIgnoreCase(NamespaceOf(node), *ownerNamespace)) {
