@@ -1,0 +1,361 @@
+// TfrmMain on the offscreen platform: start-up and shut-down with their files, the tray icon
+// and menu, closing to the tray, the idle and hint handlers and the commands.
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractEventDispatcher>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/temp_dir.h"
+
+// Readable failure output for Qt texts.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace kestrel {
+namespace {
+
+class TFakeDialogs final : public TDialogs {
+ public:
+  std::optional<std::string> Clipboard;
+  bool ClipboardFails = false;
+  std::optional<std::string> Answer;
+  bool ConfirmAnswer = true;
+  std::vector<std::string> Errors, Informations, Messages, Questions, Defaults;
+
+  std::optional<std::string> ClipboardText() override {
+    if (ClipboardFails) throw std::runtime_error("Cannot open clipboard");
+    return Clipboard;
+  }
+  std::optional<std::string> InputQuery(const std::string&, const std::string&,
+                                        const std::string& defaultAnswer) override {
+    Defaults.push_back(defaultAnswer);
+    return Answer;
+  }
+  bool Confirm(const std::string& question) override {
+    Questions.push_back(question);
+    return ConfirmAnswer;
+  }
+  void ShowError(const std::string& message) override { Errors.push_back(message); }
+  void ShowInformation(const std::string& text) override { Informations.push_back(text); }
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+};
+
+class TFakeShell final : public TShell {
+ public:
+  std::vector<QUrl> Opened;
+  void Open(const QUrl& url) override { Opened.push_back(url); }
+};
+
+class TFakeTray final : public TTrayIcon {
+ public:
+  bool IsAvailable = true;
+  bool Shown = false;
+  QString Hint;
+  QMenu* Menu = nullptr;
+  std::function<void()> DoubleClick;
+
+  bool Available() const override { return IsAvailable; }
+  void Show(const QIcon& icon, const QString& hint, QMenu* menu,
+            std::function<void()> onDoubleClick) override {
+    Shown = !icon.isNull();
+    Hint = hint;
+    Menu = menu;
+    DoubleClick = std::move(onDoubleClick);
+  }
+};
+
+// The deal list is not there to fetch anything: record which watches were shown.
+class TTestForm final : public TfrmMain {
+ public:
+  using TfrmMain::TfrmMain;
+  std::vector<int> Shown;
+  void ShowWatch(int index) override { Shown.push_back(index); }
+};
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+QStringList Captions(const QMenu* menu) {
+  QStringList captions;
+  for (const QAction* action : menu->actions()) {
+    captions << (action->isSeparator() ? QString("-") : action->text());
+  }
+  return captions;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  // Creates the window and runs its creation handler, as the program entry does.
+  TTestForm& Start() {
+    Form = std::make_unique<TTestForm>(TMainWindowContext{
+        Dialogs, Shell, Tray, Dir.Path(), Dir.File("Kestrel.html"), [this] { ++QuitCalls; }});
+    Form->FormCreate();
+    return *Form;
+  }
+  // Runs the event loop until it has emptied its queue and is about to wait: the moment the
+  // window's idle handler runs.
+  static void Idle() {
+    QEventLoop loop;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  // Runs the event loop, idle moments included, until done() holds or 5 seconds passed.
+  static bool WaitUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+      if (clock.hasExpired(5000)) return false;
+      Idle();
+    }
+    return true;
+  }
+  void OpenTrayMenu() { emit Form->PopupMenu1->aboutToShow(); }
+
+  testing::TTempDir Dir;
+  TFakeDialogs Dialogs;
+  TFakeShell Shell;
+  TFakeTray Tray;
+  int QuitCalls = 0;
+  std::unique_ptr<TTestForm> Form;
+};
+
+TEST_F(MainWindowTest, LayoutHasTheFormsSizeControlsHintsAndPictures) {
+  TTestForm& form = Start();
+  EXPECT_EQ(form.windowTitle(), "Kestrel");
+  EXPECT_EQ(form.size(), QSize(335, 320));
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(form.windowIcon().isNull());
+  const std::vector<std::pair<QAction*, QString>> buttons = {
+      {form.ToolButton1, "Watch an item..."},          {form.btnRemoveFeed, "Remove current watch"},
+      {form.btnRefreshFeed, "Refresh current watch"},  {form.ToolButton6, "Edit Proxy settings..."},
+      {form.btnCheckForUpdate, "Check for an update"}, {form.ToolButton9, "About Kestrel"}};
+  for (const auto& [button, hint] : buttons) {
+    EXPECT_EQ(button->toolTip(), hint);
+    EXPECT_EQ(button->statusTip(), hint);
+    // Drawing the SVG picture needs the Qt SVG plugins: a null pixmap shows they are missing.
+    EXPECT_FALSE(button->icon().pixmap(16, 16).isNull()) << hint.toStdString();
+  }
+  EXPECT_EQ(form.cbFeeds->width(), 145);
+  EXPECT_EQ(form.cbFeeds->toolTip(), "Displays the current watch");
+  EXPECT_EQ(form.lvDeals->headerItem()->text(0), "Item Description");
+  EXPECT_EQ(form.lvDeals->headerItem()->text(1), "Price");
+  EXPECT_EQ(form.lvDeals->columnWidth(0), 250);
+  EXPECT_EQ(form.lvDeals->columnWidth(1), 75);
+  EXPECT_EQ(form.lvDeals->toolTip(), "Double-click to see item in your browser");
+  EXPECT_EQ(form.StatusBar1->height(), 26);
+}
+
+TEST_F(MainWindowTest, TrayMenuHoldsEveryItemWithItsShortcutAndABoldDefault) {
+  TTestForm& form = Start();
+  EXPECT_TRUE(Tray.Shown);
+  EXPECT_EQ(Tray.Hint, "Kestrel 0.8");
+  EXPECT_EQ(Tray.Menu, form.PopupMenu1);
+  EXPECT_EQ(Captions(form.PopupMenu1),
+            QStringList({"Show Watch Window", "-", "Add &Watch...", "Watches", "Current Watch", "-",
+                         "Enable AutoStart with Windows", "&View Kestrel Help", "&About Kestrel...",
+                         "-", "&Close Kestrel"}));
+  EXPECT_EQ(form.PopupMenu1->defaultAction(), form.ShowWatchWindow1);
+  EXPECT_EQ(form.AddWatch1->shortcut(), QKeySequence("Ctrl+A"));
+  EXPECT_EQ(form.ViewKestrelHelp1->shortcut(), QKeySequence(Qt::Key_F1));
+  OpenTrayMenu();
+  EXPECT_EQ(Captions(form.PopupMenu1),
+            QStringList({"&Show Watch Window", "-", "Add &Watch...", "Wa&tches", "C&urrent Watch",
+                         "-", "&Enable AutoStart with Windows", "&View Kestrel Help",
+                         "&About Kestrel...", "-", "&Close Kestrel"}));
+}
+
+TEST_F(MainWindowTest, StartWithoutWatchFileFetchesNothingAndDisablesRefreshAndRemove) {
+  TTestForm& form = Start();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.cbFeeds->count(), 0);
+  EXPECT_TRUE(form.Shown.empty());
+  Idle();
+  EXPECT_FALSE(form.btnRefreshFeed->isEnabled());
+  EXPECT_FALSE(form.btnRemoveFeed->isEnabled());
+  EXPECT_EQ(form.StatusBar1->currentMessage(), "Kestrel 0.8 - Close Kestrel to the tray...");
+}
+
+TEST_F(MainWindowTest, StartWithWatchesShowsTheFirstWhileTheWindowIsHidden) {
+  Dir.Write("watch.dat", "digital camera\nlaptop");
+  TTestForm& form = Start();
+  EXPECT_FALSE(form.isVisible());
+  ASSERT_EQ(form.cbFeeds->count(), 2);
+  EXPECT_EQ(form.cbFeeds->itemText(1), "laptop");
+  EXPECT_EQ(form.cbFeeds->currentIndex(), 0);
+  EXPECT_EQ(form.Shown, std::vector<int>{0});
+  Idle();
+  EXPECT_TRUE(form.btnRefreshFeed->isEnabled());
+  EXPECT_TRUE(form.btnRemoveFeed->isEnabled());
+}
+
+TEST_F(MainWindowTest, ClosingHidesToTheTrayAndTheDoubleClickShowsAgain) {
+  TTestForm& form = Start();
+  ASSERT_TRUE(Tray.DoubleClick);
+  Tray.DoubleClick();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_FALSE(form.close());
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(QuitCalls, 0);
+  Tray.DoubleClick();
+  EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(MainWindowTest, WithoutATrayTheWindowShowsAtStartAndClosingItEndsTheProgram) {
+  Tray.IsAvailable = false;
+  TTestForm& form = Start();
+  EXPECT_FALSE(Tray.Shown);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.close());
+  EXPECT_TRUE(form.Quitting());
+  EXPECT_TRUE(WaitUntil([&] { return QuitCalls == 1; }));
+}
+
+TEST_F(MainWindowTest, CloseKestrelQuitsAndTheDestructionWritesBothFiles) {
+  TTestForm& form = Start();
+  form.ShowWatchWindow1Click();
+  form.CloseKestrel1->trigger();
+  EXPECT_EQ(QuitCalls, 1);
+  EXPECT_TRUE(form.close());  // while quitting the close is accepted
+  form.FormDestroy();
+  EXPECT_EQ(ReadBytes(Dir.File("proxy.ini")),
+            "[Proxy Settings]\r\nServer=\r\nPort=0\r\nUsername=\r\nPassword=\r\n");
+  ASSERT_TRUE(std::filesystem::exists(Dir.File("watch.dat")));
+  EXPECT_EQ(std::filesystem::file_size(Dir.File("watch.dat")), 0u);
+  EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+TEST_F(MainWindowTest, AWatchFileThatFailsToLoadIsReportedAndNotWrittenOver) {
+  std::filesystem::create_directory(Dir.File("watch.dat"));
+  TTestForm& form = Start();
+  EXPECT_EQ(Dialogs.Errors,
+            std::vector<std::string>{"Cannot open file \"" + Dir.File("watch.dat").string() +
+                                     "\". Is a directory"});
+  form.FormDestroy();
+  EXPECT_EQ(Dialogs.Errors.size(), 1u);  // no second error: nothing tried to write over it
+  EXPECT_TRUE(std::filesystem::exists(Dir.File("proxy.ini")));
+}
+
+TEST_F(MainWindowTest, AFailedHandlerShowsItsMessageInTheErrorBox) {
+  TTestForm& form = Start();
+  Dialogs.ClipboardFails = true;
+  form.ToolButton1->trigger();
+  EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"Cannot open clipboard"});
+  EXPECT_EQ(form.cbFeeds->count(), 0);
+}
+
+TEST_F(MainWindowTest, AddFromTheTrayMenuAppendsSelectsShowsAndSaves) {
+  Dir.Write("watch.dat", "tv\r\n");
+  TTestForm& form = Start();
+  Dialogs.Clipboard = "digital camera";
+  Dialogs.Answer = "digital camera";
+  form.AddWatch1->trigger();
+  EXPECT_EQ(Dialogs.Defaults, std::vector<std::string>{"digital camera"});
+  ASSERT_EQ(form.cbFeeds->count(), 2);
+  EXPECT_EQ(form.cbFeeds->currentIndex(), 1);
+  EXPECT_EQ(form.cbFeeds->currentText(), "digital camera");
+  EXPECT_EQ(form.Shown, (std::vector<int>{0, 1}));
+  EXPECT_EQ(ReadBytes(Dir.File("watch.dat")), "tv\r\ndigital camera\r\n");
+}
+
+TEST_F(MainWindowTest, RemoveAsksAndSelectsTheFirstWatch) {
+  Dir.Write("watch.dat", "a\r\nb\r\nc\r\n");
+  TTestForm& form = Start();
+  form.Watches().Pick(2);
+  Idle();  // enables the button
+  form.btnRemoveFeed->trigger();
+  EXPECT_EQ(Dialogs.Questions,
+            std::vector<std::string>{"Are you sure you would like to remove c?"});
+  EXPECT_EQ(form.cbFeeds->count(), 2);
+  EXPECT_EQ(form.cbFeeds->currentIndex(), 0);
+  EXPECT_EQ(form.Shown, (std::vector<int>{0, 2}));
+  EXPECT_EQ(ReadBytes(Dir.File("watch.dat")), "a\r\nb\r\n");
+}
+
+TEST_F(MainWindowTest, OnlyTheUsersPickInTheDropDownShowsAWatch) {
+  Dir.Write("watch.dat", "a\r\nb\r\n");
+  TTestForm& form = Start();
+  form.cbFeeds->setCurrentIndex(1);  // from the program: no handler
+  EXPECT_EQ(form.Shown, std::vector<int>{0});
+  emit form.cbFeeds->activated(1);
+  EXPECT_EQ(form.Shown, (std::vector<int>{0, 1}));
+  EXPECT_EQ(form.Watches().ItemIndex(), 1);
+  Idle();  // enables the button
+  form.btnRefreshFeed->trigger();
+  EXPECT_EQ(form.Shown, (std::vector<int>{0, 1, 1}));
+}
+
+TEST_F(MainWindowTest, WatchesSubmenuListsEveryWatchChecksTheCurrentAndPicks) {
+  Dir.Write("watch.dat", "digital camera\r\nR&D lab\r\ntv\r\n");
+  TTestForm& form = Start();
+  OpenTrayMenu();
+  EXPECT_EQ(Captions(form.mnuWatches), QStringList({"d&igital camera", "R&D lab", "&tv"}));
+  const QList<QAction*> entries = form.mnuWatches->actions();
+  EXPECT_TRUE(entries[0]->isChecked());
+  EXPECT_FALSE(entries[1]->isChecked());
+  entries[2]->trigger();
+  EXPECT_EQ(form.Watches().ItemIndex(), 2);
+  EXPECT_EQ(form.cbFeeds->currentIndex(), 2);
+  EXPECT_EQ(form.Shown, (std::vector<int>{0, 2}));
+  // Rebuilt at every opening: still three entries, the check moved.
+  OpenTrayMenu();
+  ASSERT_EQ(form.mnuWatches->actions().size(), 3);
+  EXPECT_TRUE(form.mnuWatches->actions()[2]->isChecked());
+  EXPECT_FALSE(form.mnuWatches->actions()[0]->isChecked());
+}
+
+TEST_F(MainWindowTest, HintsShowInTheStatusBarAndTheIdleTextComesBack) {
+  TTestForm& form = Start();
+  form.ShowWatchWindow1Click();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+  QWidget* addButton = form.ToolBar1->widgetForAction(form.ToolButton1);
+  QTest::mouseMove(addButton);
+  EXPECT_TRUE(WaitUntil([&] { return form.StatusBar1->currentMessage() == "Watch an item..."; }));
+  QTest::mouseMove(form.StatusBar1);
+  EXPECT_TRUE(WaitUntil([&] {
+    return form.StatusBar1->currentMessage() == "Kestrel 0.8 - Close Kestrel to the tray...";
+  }));
+}
+
+TEST_F(MainWindowTest, AboutHelpAndUpdateUseTheBoxAndTheShell) {
+  TTestForm& form = Start();
+  form.AboutKestrel1->trigger();
+  form.ToolButton9->trigger();
+  EXPECT_EQ(Dialogs.Informations,
+            std::vector<std::string>(
+                2, "Kestrel 0.8 by the Kestrel developers\nhttps://kestrel.example.org/"));
+  form.ViewKestrelHelp1->trigger();  // no help file: nothing happens
+  EXPECT_TRUE(Shell.Opened.empty());
+  Dir.Write("Kestrel.html", "<html></html>");
+  form.ViewKestrelHelp1->trigger();
+  form.btnCheckForUpdate->trigger();
+  EXPECT_EQ(Shell.Opened,
+            (std::vector<QUrl>{
+                QUrl::fromLocalFile(QString::fromStdString(Dir.File("Kestrel.html").string())),
+                QUrl("https://kestrel.example.org/")}));
+  EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+}  // namespace
+}  // namespace kestrel
