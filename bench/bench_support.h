@@ -1,0 +1,47 @@
+// What the benchmark programs share: the folder of generated documents, the documents' bytes
+// (read once per run), a stream over bytes in memory, and the deal-row building they time.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bench/memory_stream.h"
+#include "feed/simple_rss.h"
+
+namespace kestrel::bench {
+
+inline constexpr std::string_view kFormats[] = {"rss", "atom", "rdf", "itunes"};
+
+// The folder make_feeds.py wrote to: --feeds=DIR, else the build's bench/feeds.
+void SetFeedFolder(std::string folder);
+// "<folder>/<format>-<count>.xml".
+std::string FeedPath(std::string_view format, int count);
+// The file's bytes, read on first use and kept for the run. Throws std::runtime_error
+// "cannot read <path>: run bench/make_feeds.py <folder>" when it is missing.
+const std::string& FeedBytes(std::string_view format, int count);
+
+// One row of the deal list: the item's title, its price text (characters 14 to 43 of the
+// description, counted in Unicode characters) and its link.
+struct TDealRow {
+  std::string Caption;
+  std::string Price;
+  std::string Link;
+};
+// The deal rows of the items, in item order. The tray program's main window has no row
+// builder of its own in app/core yet, so this is the equivalent it would run.
+std::vector<TDealRow> BuildDealRows(const simplerss::TRSSItems& items);
+
+// Runs body; a failure becomes the benchmark's error text instead of ending the run.
+template <class TBody>
+void Guarded(benchmark::State& state, TBody body) {
+  try {
+    body();
+  } catch (const std::exception& error) {
+    state.SkipWithError(error.what());
+  }
+}
+
+}  // namespace kestrel::bench

@@ -1,0 +1,32 @@
+// The deal list's row building over a parsed product-search feed: title, price text
+// (characters 14 to 43 of the description, in Unicode characters) and link per item.
+#include "bench/bench_support.h"
+
+namespace kestrel::bench {
+
+namespace {
+
+constexpr int kCounts[] = {10, 1000, 50000};
+
+void BuildRows(benchmark::State& state, int count) {
+  Guarded(state, [&] {
+    simplerss::TSimpleRSS rss;
+    LoadFeed(rss, FeedBytes("rss", count));
+    for (auto _ : state) {
+      std::vector<TDealRow> rows = BuildDealRows(*rss.Items());
+      benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+  });
+}
+
+const bool registered = [] {
+  for (int count : kCounts)
+    benchmark::RegisterBenchmark(("BM_DealRows/" + std::to_string(count)).c_str(), BuildRows,
+                                 count);
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace kestrel::bench

@@ -1,0 +1,74 @@
+// kestrel-parse-loop TOOL FILE REPEATS: parses FILE from memory REPEATS times with TOOL
+// ("kestrel": the feed component into its model; "pugixml": a bare DOM load, the floor) and
+// prints one JSON line {"items", "best", "median", "baseline_kb"} in the protocol every peer
+// driver of bench/compare.py follows. The file is read before the clock starts.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/memory_stream.h"
+
+namespace {
+
+// Resident set size now, in KiB (VmRSS of /proc/self/status); 0 when unreadable.
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+int ParseOnce(const std::string& tool, const std::string& bytes) {
+  if (tool == "kestrel") {
+    simplerss::TSimpleRSS rss;
+    kestrel::bench::LoadFeed(rss, bytes);
+    return rss.Items()->Count();
+  }
+  pugi::xml_document document;
+  const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size());
+  if (!result) throw std::runtime_error(result.description());
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4 || (std::string(argv[1]) != "kestrel" && std::string(argv[1]) != "pugixml")) {
+    std::cerr << "usage: kestrel-parse-loop kestrel|pugixml FILE REPEATS\n";
+    return 2;
+  }
+  const std::string tool = argv[1];
+  std::ifstream file(argv[2], std::ios::binary);
+  if (!file) {
+    std::cerr << "kestrel-parse-loop: cannot read " << argv[2] << "\n";
+    return 1;
+  }
+  std::ostringstream buffer;
+  buffer << file.rdbuf();
+  const std::string bytes = std::move(buffer).str();
+  const int repeats = std::max(1, std::stoi(argv[3]));
+  const long baseline = ResidentKb();
+  try {
+    std::vector<double> seconds;
+    int items = 0;
+    for (int i = 0; i < repeats; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      items = ParseOnce(tool, bytes);
+      seconds.push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    std::printf("{\"items\": %d, \"best\": %.6f, \"median\": %.6f, \"baseline_kb\": %ld}\n",
+                items < 0 ? 0 : items, seconds.front(), seconds[seconds.size() / 2], baseline);
+  } catch (const std::exception& error) {
+    std::cerr << "kestrel-parse-loop: " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,61 @@
+// Loading and parsing each format from memory into the feed model, beside a bare pugixml DOM
+// load of the same bytes: the floor that no reader built on pugixml can go below.
+#include <pugixml.hpp>
+
+#include "bench/bench_support.h"
+
+namespace kestrel::bench {
+
+namespace {
+
+constexpr int kCounts[] = {10, 1000, 50000};
+
+void SetCounters(benchmark::State& state, std::size_t bytes, int items) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  state.SetItemsProcessed(state.iterations() * items);
+}
+
+void ReadFeed(benchmark::State& state, std::string_view format, int count) {
+  Guarded(state, [&] {
+    const std::string& bytes = FeedBytes(format, count);
+    for (auto _ : state) {
+      simplerss::TSimpleRSS rss;
+      LoadFeed(rss, bytes);
+      // A reader that silently dropped items would look fast; it fails here instead.
+      if (rss.Items()->Count() != count)
+        throw std::runtime_error("read " + std::to_string(rss.Items()->Count()) + " items");
+      benchmark::DoNotOptimize(rss.Items());
+    }
+    SetCounters(state, bytes.size(), count);
+  });
+}
+
+void LoadPugixml(benchmark::State& state, std::string_view format, int count) {
+  Guarded(state, [&] {
+    const std::string& bytes = FeedBytes(format, count);
+    for (auto _ : state) {
+      pugi::xml_document document;
+      const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size());
+      if (!result) throw std::runtime_error(result.description());
+      benchmark::DoNotOptimize(document.first_child());
+    }
+    SetCounters(state, bytes.size(), count);
+  });
+}
+
+const bool registered = [] {
+  for (std::string_view format : kFormats) {
+    for (int count : kCounts) {
+      const std::string suffix = "/" + std::string(format) + "/" + std::to_string(count);
+      benchmark::RegisterBenchmark(("BM_Read" + suffix).c_str(), ReadFeed, format, count)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("BM_PugixmlLoad" + suffix).c_str(), LoadPugixml, format, count)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+  return true;
+}();
+
+}  // namespace
+
+}  // namespace kestrel::bench
