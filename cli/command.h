@@ -14,6 +14,7 @@ namespace kestrel::cli {
 // it installs prints its result on standard output and throws on failure; main prints the
 // exception's message after "kestrel-feed: " and exits with 1.
 void AddReadCommand(CLI::App& app);
+void AddConvertCommand(CLI::App& app);
 
 // Loads source into rss: "-" reads all of input; an address starting with http:// or https://
 // (any letter case) is fetched with a libcurl client; anything else is a file path. A file

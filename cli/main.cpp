@@ -12,6 +12,7 @@ using TAddCommand = void (*)(CLI::App&);
 // Every subcommand, in the order --help lists them.
 constexpr TAddCommand kCommands[] = {
     kestrel::cli::AddReadCommand,
+    kestrel::cli::AddConvertCommand,
 };
 
 constexpr int kFailure = 1;
