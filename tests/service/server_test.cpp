@@ -1,0 +1,218 @@
+// TDealService served in-process on a free loopback port: the feed export, its query checks,
+// offer pages, unknown paths, the session cookie and the request log.
+#include "service/server.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "feed/model/text.h"
+#include "feed/read/simple_rss.h"
+
+namespace {
+
+using kestrel::service::TCatalogue;
+using kestrel::service::TDealService;
+
+// The tray program's query, with the limit and the encoded keywords to fill in.
+std::string FeedPath(int limit, const std::string& encodedKeywords) {
+  return "/export_feeds.php?pid=kovbxlq&document_type=rss&limit=" + std::to_string(limit) +
+         "&topcat_id=all&category=topcat:all&col_description=1&form_keyword=" + encodedKeywords;
+}
+
+const char* const kSmallCatalogue =
+    "1\tCameras\tNikara Z50 Mirrorless Camera\t859.00\t14\n"
+    "2\tCameras\tCanova PowerShot Digital Camera\t379.99\t22\n"
+    "3\tCameras\tSonex Alpha Digital Camera\t998.00\t13\n"
+    "4\tPhones\tGalaxa S25 Smartphone\t859.99\t34\n"
+    "5\tKitchen\t<script>alert(\"x\")</script> & 'Co' Grinder\t34.50\t1\n";
+
+class DealServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartWith(kSmallCatalogue); }
+  void TearDown() override { StopServer(); }
+
+  void StartWith(const std::string& catalogueText) {
+    std::istringstream in(catalogueText);
+    service = std::make_unique<TDealService>(TCatalogue::Parse(in, "test.tsv"),
+                                             [this](const std::string& line) {
+                                               std::lock_guard lock(logMutex);
+                                               log.push_back(line);
+                                             });
+    port = service->Bind("127.0.0.1", 0);
+    thread = std::thread([this] { service->Listen(); });
+    while (!service->Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    client = std::make_unique<httplib::Client>("127.0.0.1", port);
+  }
+  void StopServer() {
+    if (!thread.joinable()) return;
+    service->Stop();
+    thread.join();
+  }
+  httplib::Result Get(const std::string& path, const httplib::Headers& headers = {}) {
+    auto result = client->Get(path, headers);
+    EXPECT_TRUE(result) << "no answer for " << path;
+    return result;
+  }
+  // Titles of the items of an RSS answer, read with the feed library.
+  static std::vector<std::string> Titles(const std::string& body) {
+    simplerss::TSimpleRSS rss;
+    std::istringstream in(body);
+    rss.LoadFromStream(in);
+    std::vector<std::string> titles;
+    for (const auto* item : *rss.Items()) titles.push_back(item->Title());
+    return titles;
+  }
+
+  std::unique_ptr<TDealService> service;
+  std::thread thread;
+  int port = 0;
+  std::unique_ptr<httplib::Client> client;
+  std::mutex logMutex;
+  std::vector<std::string> log;
+};
+
+struct TFeedCase {
+  const char* EncodedKeywords;
+  int Limit;
+  std::vector<std::string> Titles;
+};
+
+class DealServiceFeed : public DealServiceTest, public ::testing::WithParamInterface<TFeedCase> {};
+
+TEST_P(DealServiceFeed, AnswersRssWithTheMatchingOffersUpToTheLimit) {
+  const auto result = Get(FeedPath(GetParam().Limit, GetParam().EncodedKeywords));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->get_header_value("Content-Type"), "application/rss+xml; charset=utf-8");
+  EXPECT_EQ(Titles(result->body), GetParam().Titles);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, DealServiceFeed,
+    ::testing::Values(
+        TFeedCase{"digital%20camera",
+                  10,
+                  {"Canova PowerShot Digital Camera", "Sonex Alpha Digital Camera"}},
+        TFeedCase{"camera", 2, {"Nikara Z50 Mirrorless Camera", "Canova PowerShot Digital Camera"}},
+        TFeedCase{"CAMERA", 1, {"Nikara Z50 Mirrorless Camera"}},
+        TFeedCase{"phones", 10, {"Galaxa S25 Smartphone"}}, TFeedCase{"tripod", 10, {}},
+        // "&" and "<" stay inside the keyword value once encoded, and survive the XML.
+        TFeedCase{"%3Cscript%3E%20%26", 10, {"<script>alert(\"x\")</script> & 'Co' Grinder"}}));
+
+TEST_F(DealServiceTest, ItemsLinkToOfferPagesTheServiceServes) {
+  const auto feed = Get(FeedPath(10, "smartphone"));
+  ASSERT_TRUE(feed);
+  simplerss::TSimpleRSS rss;
+  std::istringstream in(feed->body);
+  rss.LoadFromStream(in);
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  const simplerss::TRSSItem* item = rss.Items()->Items(0);
+  EXPECT_EQ(item->Link(), "http://127.0.0.1:" + std::to_string(port) + "/offer/4");
+  EXPECT_EQ(simplerss::Utf8Substr(item->Description(), 13, 30), "$859.99 at 34 stores");
+  const auto page = Get("/offer/4");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_THAT(page->body, ::testing::HasSubstr("<h1>Galaxa S25 Smartphone</h1>"));
+}
+
+TEST_F(DealServiceTest, OfferPageEscapesEveryCatalogueText) {
+  const auto page = Get("/offer/5");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_THAT(page->body, ::testing::HasSubstr("<h1>&lt;script&gt;alert(&quot;x&quot;)&lt;/"
+                                               "script&gt; &amp; &#39;Co&#39; Grinder</h1>"));
+  EXPECT_THAT(page->body, ::testing::Not(::testing::HasSubstr("<script>")));
+}
+
+struct TBadQuery {
+  const char* Query;
+  const char* Expected;
+};
+
+class DealServiceBadQuery : public DealServiceTest,
+                            public ::testing::WithParamInterface<TBadQuery> {};
+
+TEST_P(DealServiceBadQuery, Answers400WithTheProblem) {
+  const auto result = Get(std::string("/export_feeds.php") + GetParam().Query);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 400);
+  EXPECT_EQ(result->body, std::string(GetParam().Expected) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, DealServiceBadQuery,
+    ::testing::Values(
+        TBadQuery{"", TDealService::kNoDocumentType},
+        TBadQuery{"?limit=10&form_keyword=camera", TDealService::kNoDocumentType},
+        TBadQuery{"?document_type=atom&limit=10&form_keyword=camera", TDealService::kNotRss},
+        TBadQuery{"?document_type=RSS&limit=10&form_keyword=camera", TDealService::kNotRss},
+        TBadQuery{"?document_type=rss&form_keyword=camera", TDealService::kNoLimit},
+        TBadQuery{"?document_type=rss&limit=&form_keyword=camera", TDealService::kBadLimit},
+        TBadQuery{"?document_type=rss&limit=0&form_keyword=camera", TDealService::kBadLimit},
+        TBadQuery{"?document_type=rss&limit=-1&form_keyword=camera", TDealService::kBadLimit},
+        TBadQuery{"?document_type=rss&limit=%2B5&form_keyword=camera", TDealService::kBadLimit},
+        TBadQuery{"?document_type=rss&limit=10x&form_keyword=camera", TDealService::kBadLimit},
+        TBadQuery{"?document_type=rss&limit=99999999999&form_keyword=camera",
+                  TDealService::kBadLimit},
+        TBadQuery{"?document_type=rss&limit=10", TDealService::kNoKeyword},
+        TBadQuery{"?document_type=rss&limit=10&form_keyword=%20%09", TDealService::kNoWords},
+        TBadQuery{"?document_type=rss&limit=10&form_keyword=caf%E9",
+                  TDealService::kKeywordNotUtf8}));
+
+TEST_F(DealServiceTest, OtherPathsAndUnknownOffersAre404) {
+  for (const char* path : {"/", "/export_feeds.php/extra", "/export_feeds", "/offer/", "/offer/abc",
+                           "/offer/6", "/offer/0", "/offer/99999999999999999999", "/offer/1/x"}) {
+    const auto result = Get(path);
+    ASSERT_TRUE(result) << path;
+    EXPECT_EQ(result->status, 404) << path;
+  }
+}
+
+TEST_F(DealServiceTest, FeedAnswerSetsASessionCookieUntilTheClientSendsOne) {
+  const auto first = Get(FeedPath(10, "camera"));
+  ASSERT_TRUE(first);
+  EXPECT_THAT(first->get_header_value("Set-Cookie"),
+              ::testing::MatchesRegex("kestrel_session=[0-9a-f]{64}; Path=/; HttpOnly"));
+  const auto again = Get(FeedPath(10, "camera"), {{"Cookie", "theme=dark; kestrel_session=abc"}});
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->has_header("Set-Cookie"));
+}
+
+TEST_F(DealServiceTest, LogsMethodPathAndStatusButNeitherQueryNorCookies) {
+  Get(FeedPath(10, "secretword"), {{"Cookie", "kestrel_session=tok123"}});
+  Get("/nope");
+  Get("/export_feeds.php?limit=1");
+  StopServer();  // the log line follows the answer: wait for every serving thread
+  EXPECT_THAT(log, ::testing::UnorderedElementsAre("GET /export_feeds.php 200", "GET /nope 404",
+                                                   "GET /export_feeds.php 400"));
+}
+
+TEST(DealServiceShipped, TheTrayProgramsRequestReadsBackThroughTheFeedComponent) {
+  TDealService service(TCatalogue::Load(KESTREL_SERVICE_CATALOGUE));
+  const int port = service.Bind("127.0.0.1", 0);
+  std::thread thread([&] { service.Listen(); });
+  while (!service.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  simplerss::TCurlHTTPClient http;
+  simplerss::TSimpleRSS rss;
+  rss.SetIndyHTTP(&http);
+  rss.LoadFromHTTP("http://127.0.0.1:" + std::to_string(port) + FeedPath(10, "digital%20camera"));
+  service.Stop();
+  thread.join();
+
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Kestrel deals for digital camera");
+  ASSERT_GE(rss.Items()->Count(), 3);
+  for (const auto* item : *rss.Items()) {
+    EXPECT_THAT(simplerss::Utf8Substr(item->Description(), 13, 30),
+                ::testing::MatchesRegex("\\$[0-9,]+\\.[0-9][0-9] at [0-9]+ stores?"))
+        << item->Title();
+    EXPECT_THAT(item->Title(), ::testing::ContainsRegex("[Dd]igital.*[Cc]amera"));
+  }
+}
+
+}  // namespace
