@@ -13,3 +13,9 @@ if(app_gui_tests AND TARGET kestrel_app_gui)
     LIBS kestrel_app_gui kestrel_test_support Qt6::Test)
   set_tests_properties(app_gui_test PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
+
+# One run of the real program under Xvfb with a tray host; needs the X tools of bootstrap.sh.
+if(TARGET kestrel)
+  add_test(NAME app_e2e COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/tray_e2e.sh $<TARGET_FILE:kestrel>)
+  set_tests_properties(app_e2e PROPERTIES TIMEOUT 300 LABELS e2e)
+endif()
