@@ -1,0 +1,21 @@
+// What the fuzzers do with one input, shared with the corpus replay test so that every seed
+// runs through exactly the code the fuzzers exercise.
+#pragma once
+
+#include <string_view>
+
+namespace kestrel::fuzz {
+
+// Loads data through TSimpleRSS::LoadFromStream and, when it reads, prints the model as JSON.
+// Returns normally for every input the library answers with one of its documented errors;
+// anything else (another exception, a crash, a sanitizer report) is a fault and escapes.
+void LoadDocument(std::string_view data);
+
+enum class TWriter { wRSS, wRDF, wiTunes };
+
+// Loads data as LoadDocument does; when it reads, runs writer on the model that the read
+// produced and reloads the written text, which must be a well-formed document. A writer that
+// throws, or writes text that does not load, is a fault: std::logic_error escapes.
+void WriteDocument(TWriter writer, std::string_view data);
+
+}  // namespace kestrel::fuzz

@@ -1,0 +1,12 @@
+// Fuzz target: any bytes loaded as a feed through TSimpleRSS::LoadFromStream, then printed as JSON.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz/fuzz_entries.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const std::string_view data(reinterpret_cast<const char*>(bytes), size);
+  kestrel::fuzz::LoadDocument(data);
+  return 0;
+}

@@ -1,0 +1,9 @@
+# Hostile input: the fuzz seed corpus replayed through the fuzzers' own entry functions,
+# broken and hostile documents through the feed component, and the HTTP client under faults.
+file(GLOB hostile_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/hostile/*_test.cpp)
+if(hostile_tests)
+  kestrel_add_test(hostile_test
+    SOURCES ${hostile_tests} ${PROJECT_SOURCE_DIR}/fuzz/fuzz_entries.cpp
+    LIBS kestrel_feed kestrel_feed_json kestrel_test_support)
+  target_include_directories(hostile_test PRIVATE ${PROJECT_SOURCE_DIR})
+endif()
