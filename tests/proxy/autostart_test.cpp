@@ -77,7 +77,7 @@ struct TPathCase {
   bool Launch;         // also start it through the desktop's launcher
 };
 
-class AutoStartPathTest : public testing::TestWithParam<TPathCase> {};
+class AutoStartPathTest : public ::testing::TestWithParam<TPathCase> {};
 
 TEST_P(AutoStartPathTest, EntryValidAndRunsExactlyTheProgram) {
   const TTempFolder folder;
@@ -127,7 +127,7 @@ const TPathCase kPathCases[] = {
     {"percent%u", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Paths, AutoStartPathTest, testing::ValuesIn(kPathCases));
+INSTANTIATE_TEST_SUITE_P(Paths, AutoStartPathTest, ::testing::ValuesIn(kPathCases));
 
 TEST(AutoStart, RelativePathMadeAbsolute) {
   const TTempFolder folder;

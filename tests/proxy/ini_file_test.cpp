@@ -29,7 +29,7 @@ struct TReadCase {
   std::string Expected;
 };
 
-class IniReadTest : public testing::TestWithParam<TReadCase> {};
+class IniReadTest : public ::testing::TestWithParam<TReadCase> {};
 
 TEST_P(IniReadTest, ReadsValueByWindowsRules) {
   const TTempFolder folder;
@@ -75,7 +75,7 @@ std::string CaseName(const char* name) {
   return result;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, IniReadTest, testing::ValuesIn(kReadCases),
+INSTANTIATE_TEST_SUITE_P(Rules, IniReadTest, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return CaseName(info.param.Name); });
 
 TEST(IniFile, MissingFileReadsEmptyAndIsNotCreated) {
@@ -108,7 +108,7 @@ struct TWriteCase {
   std::string Expected;  // the file's bytes after the write
 };
 
-class IniWriteTest : public testing::TestWithParam<TWriteCase> {};
+class IniWriteTest : public ::testing::TestWithParam<TWriteCase> {};
 
 TEST_P(IniWriteTest, WritesInPlaceKeepingOtherLines) {
   const TTempFolder folder;
@@ -143,7 +143,7 @@ const TWriteCase kWriteCases[] = {
     {"ByteOrderMarkDropped", "\xEF\xBB\xBF[S]\r\nKey=1\r\n", "S", "Key", "2", "[S]\r\nKey=2\r\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rules, IniWriteTest, testing::ValuesIn(kWriteCases),
+INSTANTIATE_TEST_SUITE_P(Rules, IniWriteTest, ::testing::ValuesIn(kWriteCases),
                          [](const auto& info) { return CaseName(info.param.Name); });
 
 TEST(IniFile, ValueWithLineBreakRefusedWithoutChange) {

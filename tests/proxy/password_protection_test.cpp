@@ -34,7 +34,7 @@ struct TRecoveryCase {
   std::function<std::string(const std::string&)> Expected;
 };
 
-class PasswordRecoveryTest : public testing::TestWithParam<TRecoveryCase> {};
+class PasswordRecoveryTest : public ::testing::TestWithParam<TRecoveryCase> {};
 
 TEST_P(PasswordRecoveryTest, RecoversPassword) {
   const TTempFolder folder;
@@ -78,7 +78,7 @@ const TRecoveryCase kRecoveryCases[] = {
      [](const std::string&) { return ""; }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Values, PasswordRecoveryTest, testing::ValuesIn(kRecoveryCases),
+INSTANTIATE_TEST_SUITE_P(Values, PasswordRecoveryTest, ::testing::ValuesIn(kRecoveryCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PasswordProtection, EmptyPasswordStoredEmptyWithoutKey) {
@@ -118,7 +118,7 @@ struct TBadKeyCase {
   std::function<void(const std::filesystem::path& key, const TTempFolder&)> Make;
 };
 
-class BadKeyFileTest : public testing::TestWithParam<TBadKeyCase> {};
+class BadKeyFileTest : public ::testing::TestWithParam<TBadKeyCase> {};
 
 TEST_P(BadKeyFileTest, RefusedAndLeftAlone) {
   const TTempFolder folder;
@@ -158,7 +158,7 @@ const TBadKeyCase kBadKeyCases[] = {
      [](const auto& key, const auto&) { std::filesystem::create_symlink("good", key); }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, BadKeyFileTest, testing::ValuesIn(kBadKeyCases),
+INSTANTIATE_TEST_SUITE_P(Files, BadKeyFileTest, ::testing::ValuesIn(kBadKeyCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PasswordProtection, DefaultKeyPathFollowsXdgDataHome) {

@@ -67,7 +67,7 @@ struct TPortCase {
   const char* Error;
 };
 
-class ProxyPortTest : public testing::TestWithParam<TPortCase> {};
+class ProxyPortTest : public ::testing::TestWithParam<TPortCase> {};
 
 TEST_P(ProxyPortTest, ReadsPortOrFailsAfterServer) {
   const TTempFolder folder;
@@ -99,7 +99,7 @@ const TPortCase kPortCases[] = {
     {"Empty", "Port=", 0, "'' is not a valid integer value"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Values, ProxyPortTest, testing::ValuesIn(kPortCases),
+INSTANTIATE_TEST_SUITE_P(Values, ProxyPortTest, ::testing::ValuesIn(kPortCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(ProxySettings, ClearTextPasswordProtectedAtNextSave) {

@@ -1,30 +1,27 @@
-// Test helpers of the proxy area: a private temporary folder that the XDG folders point into
-// for the test's lifetime, and whole-file reads and writes.
+// Test helpers of the proxy area: a temporary folder that the XDG folders point into for the
+// test's lifetime, and whole-file reads and writes.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
 namespace kestrel::test {
 
-// Creates a fresh folder under $TMPDIR (or /tmp) and points XDG_DATA_HOME and XDG_CONFIG_HOME
-// at data/ and config/ inside it (neither created); restores both and removes the folder at
-// the end.
+// A fresh folder with XDG_DATA_HOME and XDG_CONFIG_HOME pointing at data/ and config/ inside
+// it (neither created); both variables are restored and the folder removed at the end.
 class TTempFolder {
  public:
-  TTempFolder();
-  ~TTempFolder();
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return FPath; }
-  std::filesystem::path operator/(std::string_view name) const { return FPath / name; }
+  const std::filesystem::path& Path() const { return FDir.Path(); }
+  std::filesystem::path operator/(std::string_view name) const { return Path() / name; }
 
  private:
-  std::filesystem::path FPath;
-  std::string FOldData, FOldConfig;
-  bool FHadData, FHadConfig;
+  kestrel::testing::TTempDir FDir;
+  kestrel::testing::TScopedEnv FData{"XDG_DATA_HOME", (FDir.Path() / "data").string()};
+  kestrel::testing::TScopedEnv FConfig{"XDG_CONFIG_HOME", (FDir.Path() / "config").string()};
 };
 
 std::string ReadBytes(const std::filesystem::path& file);
