@@ -1,10 +1,11 @@
 // kestrel-parse-loop TOOL FILE REPEATS: parses FILE from memory REPEATS times with TOOL
 // ("kestrel": the feed component into its model; "pugixml": a bare DOM load, the floor) and
-// prints one JSON line {"items", "best", "median", "baseline_kb"} in the protocol every peer
-// driver of bench/compare.py follows. The file is read before the clock starts.
+// prints one JSON line {"items", "best", "median", "best_cpu", "baseline_kb"} in the protocol every
+// peer driver of bench/compare.py follows. The file is read before the clock starts.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <pugixml.hpp>
@@ -22,6 +23,12 @@ long ResidentKb() {
   for (std::string line; std::getline(status, line);)
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   return 0;
+}
+
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 int ParseOnce(const std::string& tool, const std::string& bytes) {
@@ -56,16 +63,22 @@ int main(int argc, char** argv) {
   const long baseline = ResidentKb();
   try {
     std::vector<double> seconds;
+    double bestCpu = 0;
     int items = 0;
     for (int i = 0; i < repeats; ++i) {
       const auto start = std::chrono::steady_clock::now();
+      const double cpu = CpuSeconds();
       items = ParseOnce(tool, bytes);
+      const double used = CpuSeconds() - cpu;
+      bestCpu = i == 0 ? used : std::min(bestCpu, used);
       seconds.push_back(
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(seconds.begin(), seconds.end());
-    std::printf("{\"items\": %d, \"best\": %.6f, \"median\": %.6f, \"baseline_kb\": %ld}\n",
-                items < 0 ? 0 : items, seconds.front(), seconds[seconds.size() / 2], baseline);
+    std::printf(
+        "{\"items\": %d, \"best\": %.6f, \"median\": %.6f, \"best_cpu\": %.6f, "
+        "\"baseline_kb\": %ld}\n",
+        items < 0 ? 0 : items, seconds.front(), seconds[seconds.size() / 2], bestCpu, baseline);
   } catch (const std::exception& error) {
     std::cerr << "kestrel-parse-loop: " << error.what() << "\n";
     return 1;
