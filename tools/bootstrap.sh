@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and benchmarking Kestrel needs.
 # Idempotent: packages already present are skipped, so a second run costs one dpkg query.
+# --bench also installs the peer feed libraries that bench/compare.py measures against.
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils desktop-file-utils locales-all
   tinyproxy libglib2.0-bin xvfb xauth trayer xdotool openbox x11-utils fonts-dejavu-core imagemagick
 )
+bench_packages=(
+  # peers of bench/compare.py: feedparser, gofeed (built offline with Go), KDE Syndication
+  python3-feedparser golang-go golang-github-mmcdole-gofeed-dev libkf5syndication-dev
+)
+if [ "${1:-}" = "--bench" ]; then packages+=("${bench_packages[@]}"); fi
 
 missing=()
 for p in "${packages[@]}"; do
