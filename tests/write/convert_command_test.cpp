@@ -1,0 +1,128 @@
+// `kestrel-feed convert`, run as a real process: it prints what the library's writer makes of
+// the source, from a file or standard input, and keeps the tool's exit statuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "feed/simple_rss.h"
+#include "tests/cli/run_tool.h"
+#include "tests/support/scoped_env.h"
+#include "tests/write/write_test_support.h"
+
+using kestrel::testing::RunTool;
+using kestrel::testing::TToolRun;
+
+namespace {
+
+const std::string kSource = std::string(KESTREL_TEST_DATA) + "/golden/itunes_podcast_feed.xml";
+const std::string kDateHead = "SimpleRSS https://kestrel.example.org/ at ";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+// The generator comment's date, which differs from run to run.
+std::string DateOf(const std::string& document) {
+  const size_t start = document.find(kDateHead);
+  if (start == std::string::npos) return "";
+  const size_t from = start + kDateHead.size();
+  return document.substr(from, document.find("-->", from) - from);
+}
+
+std::string MaskDate(std::string document) {
+  const std::string date = DateOf(document);
+  if (!date.empty())
+    document.replace(document.find(kDateHead) + kDateHead.size(), date.size(), "<date>");
+  return document;
+}
+
+// What the library itself writes for the source, date masked, with the line break the tool adds.
+std::string Expected(const std::string& source, bool indent,
+                     void (*generate)(simplerss::TSimpleRSS&)) {
+  simplerss::TSimpleRSS rss;
+  std::istringstream stream(ReadFile(source));
+  rss.LoadFromStream(stream);
+  generate(rss);
+  std::string text = rss.XMLFile()->SaveToString(indent);
+  if (text.back() != '\n') text += '\n';
+  return MaskDate(text);
+}
+
+struct TFormat {
+  const char* Name;
+  void (*Generate)(simplerss::TSimpleRSS&);
+  const char* RootXPath;  // matches the root of a document of this format
+};
+
+const TFormat kFormats[] = {
+    {"rss", [](simplerss::TSimpleRSS& r) { simplerss::TSimpleParserRSS(&r).Generate(); },
+     "/rss[not(namespace::itunes)]"},
+    {"rdf", [](simplerss::TSimpleRSS& r) { simplerss::TSimpleParserRDF(&r).Generate(); },
+     "/*[local-name()=\"RDF\" and "
+     "namespace-uri()=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"]"},
+    {"itunes", [](simplerss::TSimpleRSS& r) { simplerss::TSimpleParseriTunes(&r).Generate(); },
+     "/rss[namespace::itunes]"},
+};
+
+}  // namespace
+
+TEST(ConvertCommand, PrintsTheWritersDocumentFromAFileOrStandardInput) {
+  kestrel::testing::TScopedEnv locale("LC_ALL", "C");
+  for (const TFormat& format : kFormats) {
+    const TToolRun fromFile = RunTool({"convert", "--to", format.Name, kSource});
+    const TToolRun fromInput = RunTool({"convert", "--to", format.Name, "-"}, ReadFile(kSource));
+    for (const TToolRun& run : {fromFile, fromInput}) {
+      EXPECT_EQ(run.ExitStatus, 0) << format.Name << run.Err;
+      EXPECT_EQ(run.Err, "");
+      EXPECT_EQ(MaskDate(run.Out), Expected(kSource, false, format.Generate)) << format.Name;
+      EXPECT_EQ(writetest::Xmllint("--noout", run.Out).ExitStatus, 0) << run.Out;
+      EXPECT_EQ(writetest::XPathCount(format.RootXPath, run.Out), 1) << format.Name;
+    }
+  }
+}
+
+TEST(ConvertCommand, IndentOptionBreaksLinesAndKeepsTheDocument) {
+  kestrel::testing::TScopedEnv locale("LC_ALL", "C");
+  const TToolRun run = RunTool({"convert", "--indent", "--to", "rss", kSource});
+  EXPECT_EQ(run.ExitStatus, 0) << run.Err;
+  EXPECT_EQ(MaskDate(run.Out), Expected(kSource, true, kFormats[0].Generate));
+  EXPECT_NE(run.Out.find("\n  <channel>\n    <title>"), std::string::npos) << run.Out;
+}
+
+TEST(ConvertCommand, GeneratorCommentNamesTheDayInTheUsersLanguage) {
+  kestrel::testing::TScopedEnv locale("LC_ALL", "de_DE.UTF-8");
+  const TToolRun run = RunTool({"convert", "--to", "rdf", kSource});
+  ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+  const std::string day = DateOf(run.Out).substr(0, 3);
+  const std::string germanDays[] = {"Mo,", "Di,", "Mi,", "Do,", "Fr,", "Sa,", "So,"};
+  EXPECT_NE(std::find(std::begin(germanDays), std::end(germanDays), day), std::end(germanDays))
+      << DateOf(run.Out);
+}
+
+TEST(ConvertCommand, FailuresKeepTheToolsExitStatuses) {
+  const std::string html = std::string(KESTREL_TEST_DATA) + "/write/html_page_is_no_feed.xml";
+  struct {
+    std::vector<std::string> Arguments;
+    int ExitStatus;
+    std::string Err;  // exact text; empty: not checked beyond being non-empty
+  } const cases[] = {
+      {{"convert", "--to", "rss", html}, 1, "kestrel-feed: unkown format: html\n"},
+      {{"convert", "--to", "atom", kSource}, 2, ""},
+      {{"convert", "--to", "rss"}, 2, ""},
+      {{"convert", kSource}, 2, ""},
+  };
+  for (const auto& c : cases) {
+    const TToolRun run = RunTool(c.Arguments);
+    EXPECT_EQ(run.ExitStatus, c.ExitStatus) << c.Arguments.back();
+    EXPECT_EQ(run.Out, "") << c.Arguments.back();
+    if (c.Err.empty())
+      EXPECT_NE(run.Err, "") << c.Arguments.back();
+    else
+      EXPECT_EQ(run.Err, c.Err);
+  }
+}
