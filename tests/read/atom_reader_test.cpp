@@ -2,21 +2,18 @@
 // and the two Atom golden documents.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include "feed/simple_rss.h"
+#include "tests/read/fixture.h"
 
 namespace simplerss {
 namespace {
 
-void LoadFixture(TSimpleRSS& rss, const std::string& name) {
-  std::ifstream file(std::string(KESTREL_TEST_DATA) + "/" + name, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot open fixture " + name);
-  rss.LoadFromStream(file);
-}
+using testing::LoadFailure;
+using testing::LoadFixture;
 
 TDateTime Date(int year, int month, int day, int hour, int minute, int second) {
   TDateTime result = 0;
@@ -33,22 +30,17 @@ struct TFailureCase {
   const char* Message;
 };
 
-class AtomReaderFailure : public testing::TestWithParam<TFailureCase> {};
+class AtomReaderFailure : public ::testing::TestWithParam<TFailureCase> {};
 
 TEST_P(AtomReaderFailure, FailsWithExactMessage) {
   TSimpleRSS rss;
-  try {
-    LoadFixture(rss, std::string("atom/") + GetParam().Fixture);
-    FAIL() << "no failure";
-  } catch (const std::exception& error) {
-    EXPECT_STREQ(error.what(), GetParam().Message);
-  }
+  EXPECT_EQ(LoadFailure(rss, std::string("atom/") + GetParam().Fixture), GetParam().Message);
   EXPECT_EQ(rss.XMLType(), xtAtom);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, AtomReaderFailure,
-    testing::Values(
+    ::testing::Values(
         TFailureCase{"entry_without_title_or_content.xml",
                      "Required Field Missing. Field: entry -> title"},
         TFailureCase{"empty_content.xml",
@@ -64,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Required Field Missing. Field: textInput -> description"},
         TFailureCase{"empty_ttl.xml",
                      "Could not convert variant of type (Null) into type (Integer)"}),
-    [](const testing::TestParamInfo<TFailureCase>& info) {
+    [](const ::testing::TestParamInfo<TFailureCase>& info) {
       std::string name = info.param.Fixture;
       return name.substr(0, name.find('.'));
     });

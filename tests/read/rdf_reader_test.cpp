@@ -2,21 +2,18 @@
 // tests/data/rdf and the RSS 1.0 golden document.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "feed/simple_rss.h"
+#include "tests/read/fixture.h"
 
 namespace simplerss {
 namespace {
 
-void LoadFixture(TSimpleRSS& rss, const std::string& name) {
-  std::ifstream file(std::string(KESTREL_TEST_DATA) + "/" + name, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot open fixture " + name);
-  rss.LoadFromStream(file);
-}
+using testing::LoadFailure;
+using testing::LoadFixture;
 
 TDateTime Date(int year, int month, int day, int hour, int minute, int second) {
   TDateTime result = 0;
@@ -33,16 +30,11 @@ struct TFailureCase {
   const char* Message;
 };
 
-class RdfReaderFailure : public testing::TestWithParam<TFailureCase> {};
+class RdfReaderFailure : public ::testing::TestWithParam<TFailureCase> {};
 
 TEST_P(RdfReaderFailure, FailsWithExactMessage) {
   TSimpleRSS rss;
-  try {
-    LoadFixture(rss, std::string("rdf/") + GetParam().Fixture);
-    FAIL() << "no failure";
-  } catch (const std::exception& error) {
-    EXPECT_STREQ(error.what(), GetParam().Message);
-  }
+  EXPECT_EQ(LoadFailure(rss, std::string("rdf/") + GetParam().Fixture), GetParam().Message);
   EXPECT_EQ(rss.XMLType(), xtRDF);
 }
 
@@ -50,7 +42,7 @@ constexpr const char* kNullString = "Could not convert variant of type (Null) in
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, RdfReaderFailure,
-    testing::Values(
+    ::testing::Values(
         TFailureCase{"item_without_title_or_description.xml",
                      "Required Field Missing. Field: item -> title"},
         TFailureCase{"enclosure_without_url.xml",
@@ -78,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Could not convert variant of type (Null) into type (Integer)"},
         TFailureCase{"cloud_without_protocol.xml", kNullString},
         TFailureCase{"ttl_not_a_number.xml", "'abc' is not a valid integer value"}),
-    [](const testing::TestParamInfo<TFailureCase>& info) {
+    [](const ::testing::TestParamInfo<TFailureCase>& info) {
       std::string name = info.param.Fixture;
       return name.substr(0, name.find('.'));
     });
