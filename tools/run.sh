@@ -1,8 +1,74 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Kestrel and runs it.
+# Installs what is missing, builds Kestrel (release) and runs it with its stand-in
+# price-comparison service. Without a display it runs under a virtual one (Xvfb) with a tray
+# and a window manager, and says how to look at it. Ctrl+C ends Kestrel cleanly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/bootstrap.sh
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTREL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build"
+cmake --build "$build" --target kestrel kestrel-service
+
+pids=()
+stop_all() {
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do  # newest first
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+}
+trap stop_all EXIT
+trap 'exit 130' INT TERM
+
+# wait_for SECONDS COMMAND...: polls until COMMAND succeeds.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
+if ! (exec 3<>/dev/tcp/127.0.0.1/8642) 2>/dev/null; then
+  "$build/service/kestrel-service" &
+  pids+=($!)
+  wait_for 10 bash -c 'exec 3<>/dev/tcp/127.0.0.1/8642' ||
+    { echo "run: kestrel-service did not start on port 8642" >&2; exit 1; }
+fi
+
+if [ -z "${DISPLAY:-}" ]; then
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$build/display" \
+    >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for 20 test -s "$build/display" || { echo "run: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$(head -n1 "$build/display")"
+  export QT_QPA_PLATFORM=xcb
+  trayer --edge bottom --align right --widthtype request --height 32 --transparent false \
+    >/dev/null 2>&1 &
+  pids+=($!)
+  wait_for 20 xdotool search --onlyvisible --classname '^panel$'
+  openbox --sm-disable >/dev/null 2>&1 &
+  pids+=($!)
+  "$build/app/kestrel" &
+  kestrel=$!
+  pids+=("$kestrel")
+  shot="$PWD/$build/kestrel-screen.png"
+  # The screenshot waits for the program's first window, its tray icon.
+  wait_for 30 xdotool search --pid "$kestrel" || true
+  import -display "$DISPLAY" -window root "$shot" 2>/dev/null || true
+  cat <<MSG
+Kestrel runs on the virtual display $DISPLAY, its icon in the tray at the bottom right.
+  A screenshot:          DISPLAY=$DISPLAY import -window root shot.png   (one is in $shot)
+  Show the window:       DISPLAY=$DISPLAY xdotool search --pid $kestrel   (then double-click the
+                         icon window with: xdotool mousemove --window ID 11 15 click --repeat 2 1)
+  Watch it live:         apt-get install x11vnc && x11vnc -display $DISPLAY, then a VNC viewer
+Ctrl+C ends Kestrel.
+MSG
+  wait "$kestrel"
+else
+  "$build/app/kestrel" &
+  kestrel=$!
+  pids+=("$kestrel")
+  wait "$kestrel"
+fi
