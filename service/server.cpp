@@ -72,6 +72,8 @@ TDealService::TDealService(TCatalogue catalogue, TLog log)
   FServer.Get(R"(/offer/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
     ServeOffer(req, res);
   });
+  // An idle kept-alive connection holds up stop() until this runs out, so keep it short.
+  FServer.set_keep_alive_timeout(1);
   FServer.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.status == 404 && res.body.empty()) res.set_content("Not Found\n", "text/plain");
   });

@@ -198,10 +198,13 @@ TEST(DealServiceShipped, TheTrayProgramsRequestReadsBackThroughTheFeedComponent)
   std::thread thread([&] { service.Listen(); });
   while (!service.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
-  simplerss::TCurlHTTPClient http;
   simplerss::TSimpleRSS rss;
-  rss.SetIndyHTTP(&http);
-  rss.LoadFromHTTP("http://127.0.0.1:" + std::to_string(port) + FeedPath(10, "digital%20camera"));
+  {
+    simplerss::TCurlHTTPClient http;
+    rss.SetIndyHTTP(&http);
+    rss.LoadFromHTTP("http://127.0.0.1:" + std::to_string(port) + FeedPath(10, "digital%20camera"));
+    rss.SetIndyHTTP(nullptr);
+  }  // closes the kept-alive connection, which would hold up Stop()
   service.Stop();
   thread.join();
 
