@@ -131,8 +131,11 @@ void TSimpleRSS::ParseXML() {
   else
     throw ESimpleRSSException("unkown format: " + name);
 
-  if (TXMLValue version = root.Attributes("version"); !version.IsNull())
-    FVersion = version.AsString();
+  // A present but empty attribute reads as null; it still sets the empty version.
+  if (TXMLNode version = root.AttributeNodes().FindNode("version")) {
+    TXMLValue value = version.NodeValue();
+    FVersion = value.IsNull() ? std::string() : value.AsString();
+  }
 
   MakeReader(FXMLType, this)->Parse();
   if (FOnParseXML) FOnParseXML(this);

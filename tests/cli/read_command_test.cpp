@@ -1,0 +1,114 @@
+// Tests of `kestrel-feed read`, run as a real process: sources (file, standard input, a real
+// loopback HTTP server), exit statuses and the exact standard error.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/cli/run_tool.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace kestrel::testing {
+namespace {
+
+const std::string kGolden = std::string(KESTREL_TEST_DATA) + "/golden/rss_news_feed.xml";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+TEST(ReadCommand, FileAndStandardInputPrintTheGoldenJson) {
+  const std::string expected = ReadFile(kGolden + ".json");
+  ASSERT_FALSE(expected.empty());
+  for (const TToolRun& run :
+       {RunTool({"read", kGolden}), RunTool({"read", "-"}, ReadFile(kGolden))}) {
+    EXPECT_EQ(run.ExitStatus, 0);
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, expected);
+  }
+}
+
+TEST(ReadCommand, LoadFailuresExitWithOneAndTheMessageAloneOnStandardError) {
+  TTempDir folder;
+  struct {
+    std::string Source;
+    std::string Content;  // written to the file Source unless empty
+    std::string Err;
+  } const cases[] = {
+      {folder.File("missing.xml").string(), "",
+       "kestrel-feed: Cannot open file \"" + folder.File("missing.xml").string() +
+           "\". No such file or directory\n"},
+      {folder.Path().string(), "",
+       "kestrel-feed: Cannot open file \"" + folder.Path().string() + "\". Is a directory\n"},
+      {folder.File("broken.xml").string(), "<rss><channel></rss>",
+       "kestrel-feed: Start-end tags mismatch\nLine: 1\n<rss><channel></rss>\n"},
+      {folder.File("page.xml").string(), "<html><body/></html>",
+       "kestrel-feed: unkown format: html\n"},
+      {folder.File("no_title.xml").string(), "<rss><channel><link>l</link></channel></rss>",
+       "kestrel-feed: Required Field Missing. Field: title\n"},
+  };
+  for (const auto& c : cases) {
+    if (!c.Content.empty()) folder.Write(std::filesystem::path(c.Source).filename(), c.Content);
+    const TToolRun run = RunTool({"read", c.Source});
+    EXPECT_EQ(run.ExitStatus, 1) << c.Source;
+    EXPECT_EQ(run.Err, c.Err);
+    EXPECT_EQ(run.Out, "");
+  }
+}
+
+TEST(ReadCommand, EmptyStandardInputIsAParseError) {
+  const TToolRun run = RunTool({"read", "-"}, "");
+  EXPECT_EQ(run.ExitStatus, 1);
+  EXPECT_EQ(run.Err, "kestrel-feed: No document element found\nLine: 1\n\n");
+}
+
+TEST(ReadCommand, UsageErrorsExitWithTwoAndHelpWithZero) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {}, {"read"}, {"bogus"}, {"read", "a.xml", "b.xml"}, {"read", "--nope", "a.xml"}}) {
+    const TToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.ExitStatus, 2) << ::testing::PrintToString(arguments);
+    EXPECT_NE(run.Err, "");
+    EXPECT_EQ(run.Out, "");
+  }
+  for (const auto& arguments :
+       std::vector<std::vector<std::string>>{{"--help"}, {"read", "--help"}}) {
+    const TToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.ExitStatus, 0);
+    EXPECT_NE(run.Out.find("Usage: kestrel-feed"), std::string::npos) << run.Out;
+  }
+}
+
+TEST(ReadCommand, InvalidUtf8InTextsIsReplacedSoTheOutputStaysJson) {
+  // "/w==" decodes to the single byte 0xFF, which no UTF-8 text holds.
+  const TToolRun run =
+      RunTool({"read", "-"},
+              "<feed><title>T</title><entry><content mode='base64'>/w==</content></entry></feed>");
+  ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+  const nlohmann::json model = nlohmann::json::parse(run.Out);
+  EXPECT_EQ(model["XMLType"], "xtAtom");
+  EXPECT_EQ(model["Items"][0]["Description"], "\xEF\xBF\xBD");
+}
+
+TEST(ReadCommand, HttpSourceIsFetched) {
+  const std::string feed = ReadFile(kGolden);
+  TLoopbackServer server;
+  server.Get("/feed.xml", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(feed, "application/rss+xml");
+  });
+  server.Start();
+  const TToolRun served = RunTool({"read", server.Url("/feed.xml")});
+  EXPECT_EQ(served.ExitStatus, 0) << served.Err;
+  EXPECT_EQ(served.Out, ReadFile(kGolden + ".json"));
+
+  const TToolRun missing = RunTool({"read", server.Url("/missing.xml")});
+  EXPECT_EQ(missing.ExitStatus, 1);
+  EXPECT_EQ(missing.Err, "kestrel-feed: No document element found\nLine: 1\n\n");
+}
+
+}  // namespace
+}  // namespace kestrel::testing

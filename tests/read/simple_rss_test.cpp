@@ -1,0 +1,279 @@
+// Tests of the feed component: construction, format detection, loading from streams and over
+// HTTP from a real loopback server, and its events.
+#include "feed/read/simple_rss.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "feed/simple_rss.h"
+#include "tests/support/loopback_server.h"
+
+namespace simplerss {
+namespace {
+
+const std::string kChannel =
+    "<channel><title>T</title><link>L</link><description>D</description>"
+    "<item><title>one</title></item></channel>";
+
+void Load(TSimpleRSS& rss, const std::string& text) {
+  std::istringstream stream(text);
+  rss.LoadFromStream(stream);
+}
+
+// The message of the failure of loading text; "" when it loads.
+std::string LoadFailure(TSimpleRSS& rss, const std::string& text) {
+  try {
+    Load(rss, text);
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(SimpleRSS, ConstructionGivesDefaultsAndFiresOnCreateLast) {
+  TSimpleRSS* seen = nullptr;
+  std::string versionSeen;
+  TSimpleRSS rss(nullptr, [&](TSimpleRSS* sender) {
+    seen = sender;
+    versionSeen = sender->Version();
+  });
+  EXPECT_EQ(seen, &rss);
+  EXPECT_EQ(versionSeen, "2.0");
+  EXPECT_EQ(rss.XMLType(), xtRSS);
+  EXPECT_EQ(rss.SimpleRSSVersion(), "ver 0.4 (ZovaVudav) Release 1");
+  EXPECT_TRUE(rss.XMLFile()->Active());
+  EXPECT_EQ(rss.XMLFile()->Options(),
+            doNodeAutoCreate | doNodeAutoIndent | doAttrNull | doAutoPrefix);
+  EXPECT_EQ(rss.Items()->Count(), 0);
+  EXPECT_EQ(rss.Items()->Owner(), &rss);
+}
+
+TEST(SimpleRSS, ClearXMLGivesAnEmptyDocumentWithTheDefaultOptions) {
+  TSimpleRSS rss;
+  Load(rss, "<rss>" + kChannel + "</rss>");
+  rss.ClearXML();
+  EXPECT_TRUE(rss.XMLFile()->Active());
+  EXPECT_FALSE(rss.XMLFile()->DocumentElement());
+  EXPECT_EQ(rss.XMLFile()->Options(),
+            doNodeAutoCreate | doAttrNull | doAutoPrefix | doNamespaceDecl);
+}
+
+// Format detection -----------------------------------------------------------------------------
+
+struct TDetectionCase {
+  const char* Name;
+  std::string Document;
+  TXMLType Type;
+};
+
+class FormatDetection : public ::testing::TestWithParam<TDetectionCase> {};
+
+TEST_P(FormatDetection, ChoosesTheReaderByTheRootElement) {
+  TSimpleRSS rss;
+  rss.SetXMLType(xtAtom == GetParam().Type ? xtRDF : xtAtom);  // so a change shows
+  Load(rss, GetParam().Document);
+  EXPECT_EQ(rss.XMLType(), GetParam().Type);
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "T");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roots, FormatDetection,
+    ::testing::Values(
+        TDetectionCase{"rss", "<rss>" + kChannel + "</rss>", xtRSS},
+        TDetectionCase{"RSS", "<RSS>" + kChannel + "</RSS>", xtRSS},
+        TDetectionCase{"Rss", "<Rss>" + kChannel + "</Rss>", xtRSS},
+        TDetectionCase{
+            "itunes_prefix",
+            "<rss xmlns:itunes='http://www.itunes.com/dtds/podcast-1.0.dtd'>" + kChannel + "</rss>",
+            xtiTunes},
+        TDetectionCase{"empty_itunes_attribute", "<rss itunes=''>" + kChannel + "</rss>", xtiTunes},
+        TDetectionCase{
+            "other_prefix_named_itunes_not_declared",
+            "<rss xmlns:it='http://www.itunes.com/dtds/podcast-1.0.dtd'>" + kChannel + "</rss>",
+            xtRSS},
+        TDetectionCase{"rdf",
+                       "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>" +
+                           kChannel + "</rdf:RDF>",
+                       xtRDF},
+        TDetectionCase{"RDF_upper", "<RDF:RDF xmlns:RDF='urn:x'>" + kChannel + "</RDF:RDF>", xtRDF},
+        TDetectionCase{"atom", "<feed><title>T</title></feed>", xtAtom},
+        TDetectionCase{"FEED", "<FEED><title>T</title></FEED>", xtAtom}),
+    [](const ::testing::TestParamInfo<TDetectionCase>& info) { return info.param.Name; });
+
+TEST(SimpleRSS, UnknownRootsAreRejectedByTheirNameAsWritten) {
+  struct {
+    std::string Document;
+    const char* Message;
+  } const cases[] = {
+      {"<atom:feed xmlns:atom='http://www.w3.org/2005/Atom'><title>T</title></atom:feed>",
+       "unkown format: atom:feed"},
+      {"<html><body/></html>", "unkown format: html"},
+      {"<Channel/>", "unkown format: Channel"},
+  };
+  for (const auto& c : cases) {
+    TSimpleRSS rss;
+    Load(rss, "<rss version='0.92'>" + kChannel + "</rss>");
+    ASSERT_EQ(rss.Items()->Count(), 1);
+    try {
+      Load(rss, c.Document);
+      ADD_FAILURE() << "no failure for " << c.Document;
+    } catch (const ESimpleRSSException& error) {
+      EXPECT_STREQ(error.what(), c.Message);
+    }
+    // The model was reset before the format was known; type and version stay.
+    EXPECT_EQ(rss.Items()->Count(), 0) << c.Document;
+    EXPECT_EQ(rss.Channel()->Required()->Title(), "Title Required");
+    EXPECT_EQ(rss.XMLType(), xtRSS);
+    EXPECT_EQ(rss.Version(), "0.92");
+  }
+}
+
+TEST(SimpleRSS, VersionComesFromTheRootAndIsKeptWithoutOne) {
+  TSimpleRSS rss;
+  Load(rss, "<rss version='0.91'>" + kChannel + "</rss>");
+  EXPECT_EQ(rss.Version(), "0.91");
+  Load(rss, "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>" + kChannel +
+                "</rdf:RDF>");
+  EXPECT_EQ(rss.XMLType(), xtRDF);
+  EXPECT_EQ(rss.Version(), "0.91");
+  Load(rss, "<rss version=''>" + kChannel + "</rss>");
+  EXPECT_EQ(rss.Version(), "");
+}
+
+// Loading --------------------------------------------------------------------------------------
+
+TEST(SimpleRSS, NotWellFormedInputLeavesTheModelAlone) {
+  TSimpleRSS rss;
+  Load(rss, "<rss version='0.91'>" + kChannel + "</rss>");
+  TRSSChannel* channel = rss.Channel();
+  struct {
+    const char* Document;
+    const char* Message;
+  } const cases[] = {
+      {"", "No document element found\nLine: 1\n"},
+      {"<rss><channel></rss>", "Start-end tags mismatch\nLine: 1\n<rss><channel></rss>"},
+  };
+  for (const auto& c : cases) {
+    try {
+      Load(rss, c.Document);
+      ADD_FAILURE() << "no failure for '" << c.Document << "'";
+    } catch (const EDOMParseError& error) {
+      EXPECT_EQ(std::string(error.what()), c.Message);
+    }
+    EXPECT_EQ(rss.Channel(), channel);
+    EXPECT_EQ(rss.Items()->Count(), 1);
+    EXPECT_EQ(rss.Version(), "0.91");
+    EXPECT_EQ(rss.XMLType(), xtRSS);
+    EXPECT_FALSE(rss.XMLFile()->Active());
+  }
+}
+
+TEST(SimpleRSS, LoadFromStreamStartsAtTheBeginningOfTheStream) {
+  TSimpleRSS rss;
+  std::istringstream stream("<rss>" + kChannel + "</rss>");
+  stream.seekg(10);
+  rss.LoadFromStream(stream);
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "T");
+}
+
+TEST(SimpleRSS, OnParseXMLFiresOncePerSuccessfulLoadOnly) {
+  TSimpleRSS rss;
+  int fired = 0;
+  rss.SetOnParseXML([&](TSimpleRSS* sender) {
+    EXPECT_EQ(sender, &rss);
+    ++fired;
+  });
+  Load(rss, "<rss>" + kChannel + "</rss>");
+  EXPECT_EQ(fired, 1);
+  EXPECT_NE(LoadFailure(rss, "<rss><channel><title>T</title></channel></rss>"), "");
+  EXPECT_NE(LoadFailure(rss, "<rss>"), "");
+  EXPECT_NE(LoadFailure(rss, "<html/>"), "");
+  EXPECT_EQ(fired, 1);
+  Load(rss, "<rss>" + kChannel + "</rss>");
+  EXPECT_EQ(fired, 2);
+}
+
+// HTTP -----------------------------------------------------------------------------------------
+
+TEST(SimpleRSS, LoadFromHTTPWithoutAClientFailsBeforeAnythingElse) {
+  TSimpleRSS rss;
+  Load(rss, "<rss>" + kChannel + "</rss>");
+  TXMLDocument* document = rss.XMLFile();
+  try {
+    rss.LoadFromHTTP("http://127.0.0.1:1/feed.xml");
+    FAIL() << "no failure";
+  } catch (const ESimpleRSSException& error) {
+    EXPECT_STREQ(error.what(), "Required Component Missing. Component: idHTTP");
+  }
+  EXPECT_EQ(rss.XMLFile(), document);
+  EXPECT_EQ(rss.Items()->Count(), 1);
+}
+
+class SimpleRSSOverHTTP : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FServer.Get("/feed.xml", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("<rss>" + kChannel + "</rss>", "application/rss+xml");
+    });
+    FServer.Get("/broken.xml", [](const httplib::Request&, httplib::Response& response) {
+      response.status = 500;
+      response.set_content("<rss>" + kChannel + "</rss>", "application/rss+xml");
+    });
+    FServer.Start();
+    FRSS.SetIndyHTTP(&FClient);
+  }
+
+  kestrel::testing::TLoopbackServer FServer;
+  TCurlHTTPClient FClient;
+  TSimpleRSS FRSS;
+};
+
+TEST_F(SimpleRSSOverHTTP, ServedFeedLoads) {
+  FRSS.LoadFromHTTP(FServer.Url("/feed.xml"));
+  EXPECT_EQ(FRSS.Channel()->Required()->Title(), "T");
+  ASSERT_EQ(FRSS.Items()->Count(), 1);
+  EXPECT_EQ(FRSS.Items()->Items(0)->Title(), "one");
+}
+
+TEST_F(SimpleRSSOverHTTP, ErrorStatusFailsWithTheParserErrorAndKeepsThePreviousModel) {
+  FRSS.LoadFromHTTP(FServer.Url("/feed.xml"));
+  TRSSChannel* channel = FRSS.Channel();
+  for (const char* path : {"/broken.xml", "/missing.xml"}) {
+    // The error body is not passed on, so loading the empty buffer fails first.
+    try {
+      FRSS.LoadFromHTTP(FServer.Url(path));
+      ADD_FAILURE() << "no failure for " << path;
+    } catch (const EDOMParseError& error) {
+      EXPECT_EQ(std::string(error.what()), "No document element found\nLine: 1\n");
+    }
+    EXPECT_EQ(FRSS.Channel(), channel);
+    EXPECT_EQ(FRSS.Items()->Count(), 1);
+  }
+}
+
+// A client whose transfer breaks after the whole document arrived.
+class TBrokenAfterBodyClient : public THTTPClient {
+ public:
+  void Get(const std::string&, std::ostream& body) override {
+    body << "<rss version='0.93'>" << kChannel << "</rss>";
+    throw EHTTPError("Connection reset by peer");
+  }
+};
+
+TEST(SimpleRSS, FetchFailureIsPassedOnAfterWhatArrivedHasLoaded) {
+  TBrokenAfterBodyClient client;
+  TSimpleRSS rss;
+  rss.SetIndyHTTP(&client);
+  try {
+    rss.LoadFromHTTP("http://example.invalid/feed.xml");
+    FAIL() << "no failure";
+  } catch (const EHTTPError& error) {
+    EXPECT_STREQ(error.what(), "Connection reset by peer");
+  }
+  EXPECT_EQ(rss.Version(), "0.93");
+  EXPECT_EQ(rss.Items()->Count(), 1);
+}
+
+}  // namespace
+}  // namespace simplerss
