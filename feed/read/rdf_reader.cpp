@@ -1,6 +1,7 @@
 // The RDF (RSS 1.0) reader: a flat scan of the root's children. Channel title, link and
 // description come from inside `channel`; items and every other channel element are root
 // children. The RDF structure itself (rdf:about, rdf:resource, the items sequence) is not read.
+#include <optional>
 #include <string_view>
 
 #include "feed/read/reader_helpers.h"
