@@ -76,6 +76,7 @@ struct TPathCase {
   const char* Folder;  // folder of the executable inside the temporary folder
   bool Launch;         // also start it through the desktop's launcher
 };
+void PrintTo(const TPathCase& c, std::ostream* out) { *out << c.Folder; }
 
 class AutoStartPathTest : public ::testing::TestWithParam<TPathCase> {};
 

@@ -28,6 +28,8 @@ struct TReadCase {
   std::string File;  // bytes of the file; the case reads section "S", key "Key", default "dflt"
   std::string Expected;
 };
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const TReadCase& c, std::ostream* out) { *out << c.Name; }
 
 class IniReadTest : public ::testing::TestWithParam<TReadCase> {};
 
@@ -107,6 +109,7 @@ struct TWriteCase {
   const char* Value;
   std::string Expected;  // the file's bytes after the write
 };
+void PrintTo(const TWriteCase& c, std::ostream* out) { *out << c.Name; }
 
 class IniWriteTest : public ::testing::TestWithParam<TWriteCase> {};
 

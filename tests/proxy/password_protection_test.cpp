@@ -33,6 +33,8 @@ struct TRecoveryCase {
   // The password expected back, given the stored value.
   std::function<std::string(const std::string&)> Expected;
 };
+// Failure messages name the case, never a password.
+void PrintTo(const TRecoveryCase& c, std::ostream* out) { *out << c.Name; }
 
 class PasswordRecoveryTest : public ::testing::TestWithParam<TRecoveryCase> {};
 
@@ -117,6 +119,7 @@ struct TBadKeyCase {
   const char* Name;
   std::function<void(const std::filesystem::path& key, const TTempFolder&)> Make;
 };
+void PrintTo(const TBadKeyCase& c, std::ostream* out) { *out << c.Name; }
 
 class BadKeyFileTest : public ::testing::TestWithParam<TBadKeyCase> {};
 

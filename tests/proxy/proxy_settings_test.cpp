@@ -66,6 +66,7 @@ struct TPortCase {
   int Port;              // expected when Error is empty
   const char* Error;
 };
+void PrintTo(const TPortCase& c, std::ostream* out) { *out << c.Name; }
 
 class ProxyPortTest : public ::testing::TestWithParam<TPortCase> {};
 
