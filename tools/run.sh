@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Kestrel (release) and runs it with its stand-in
-# price-comparison service. Without a display it runs under a virtual one (Xvfb) with a tray
-# and a window manager, and says how to look at it. Ctrl+C ends Kestrel cleanly.
+# Installs what is missing, builds Kestrel (release, everything but the tests) and runs it
+# against its stand-in price-comparison service, started in the background unless one already
+# answers on port 8642 and stopped when the program ends. Without a display it runs under a
+# virtual one (Xvfb) with a tray and a window manager, and says how to look at it. Ctrl+C
+# ends Kestrel cleanly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/bootstrap.sh
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTREL_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target kestrel kestrel-service
+cmake --build "$build"
 
 pids=()
 stop_all() {
