@@ -102,7 +102,8 @@ main_window "$kestrel" && fail "the window shows at start"
 xdotool mousemove --window "$icon" 11 15 click --repeat 2 --delay 120 1
 wait_for 20 main_window "$kestrel" || fail "the double-click did not show the window"
 window=$(main_window "$kestrel")
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+xdotool windowactivate --sync "$window"
+xdotool key --clearmodifiers alt+F4  # through the window manager, as a user closes it
 hidden() { ! main_window "$kestrel"; }
 wait_for 20 hidden || fail "closing did not hide the window"
 kill -0 "$kestrel" || fail "closing the window ended the program"
@@ -124,7 +125,8 @@ xdotool key w  # Add &Watch...
 wait_for 20 xdotool search --onlyvisible --pid "$kestrel" --name '^Add a watch\.\.\.$' ||
   fail "the input box did not open"
 box=$(xdotool search --onlyvisible --pid "$kestrel" --name '^Add a watch\.\.\.$')
-xdotool windowactivate --sync "$box" type --delay 20 'e2e camera'
+xdotool windowactivate --sync "$box"
+xdotool type --delay 20 'e2e camera'
 xdotool key Return
 wait_for 20 grep -q 'e2e camera' "$work/bin/watch.dat" || fail "the added watch is not on disk"
 kill -9 "$kestrel"
