@@ -29,6 +29,7 @@ FEEDS = os.path.join(BUILD, "bench", "feeds")
 PEERS = os.path.join(ROOT, "bench", "peers")
 PEER_BUILD = os.path.join(BUILD, "bench", "peers")
 SYSTEM_PYTHON = "/usr/bin/python3"  # the interpreter python3-feedparser installs into
+FLOOR = "pugixml load (floor)"
 
 
 def run(command, **options):
@@ -61,7 +62,7 @@ def tools():
     """(name, command prefix taking FILE REPEATS, whether it speaks the driver protocol)."""
     loop = os.path.join(BUILD, "bench", "kestrel-parse-loop")
     return [
-        ("pugixml load (floor)", [loop, "pugixml"], True),
+        (FLOOR, [loop, "pugixml"], True),
         ("kestrel_feed (in-process)", [loop, "kestrel"], True),
         ("kestrel-feed read", [os.path.join(BUILD, "cli", "kestrel-feed"), "read"], False),
         ("KDE Syndication", [os.path.join(PEER_BUILD, "syndication-driver")], True),
@@ -103,23 +104,27 @@ def measure(name, prefix, protocol, path):
 
 def table(results, counts, formats):
     lines = ["| document | size MB | reader | items | wall ms | CPU ms | MB/s (CPU) | peak RSS MB "
-             "| peak / file | CPU x floor | kestrel_feed faster by |",
-             "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
+             "| peak / file | parse peak / file | CPU x floor | kestrel_feed faster by |",
+             "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for kind in formats:
         for count in counts:
             path = os.path.join(FEEDS, f"{kind}-{count}.xml")
             size = os.path.getsize(path)
             rows = results[(kind, count)]
-            floor = rows["pugixml load (floor)"]["best_cpu"]
+            floor = rows[FLOOR]["best_cpu"]
             ours = rows["kestrel_feed (in-process)"]["best_cpu"]
             for name, row in rows.items():
                 cpu = row["best_cpu"]
-                speedup = "" if name.startswith(("kestrel", "pugixml")) else f"{cpu / ours:.1f}x"
-                items = "" if row["items"] is None or name.startswith("pugixml") else row["items"]
+                speedup = "" if name.startswith("kestrel") or name == FLOOR else f"{cpu / ours:.1f}x"
+                items = "" if row["items"] is None or name == FLOOR else row["items"]
+                # What the parse itself added: peak minus the resident set before it started
+                # (interpreter, libraries and the document's bytes already in memory).
+                added = ("" if "baseline_kb" not in row else
+                         f"{(row['peak_kb'] - row['baseline_kb']) * 1024 / size:.1f}")
                 lines.append(
                     f"| {kind}-{count} | {size / 1e6:.1f} | {name} | {items} | "
                     f"{row['best'] * 1e3:.0f} | {cpu * 1e3:.0f} | {size / 1e6 / cpu:.0f} | "
-                    f"{row['peak_kb'] / 1024:.0f} | {row['peak_kb'] * 1024 / size:.1f} | "
+                    f"{row['peak_kb'] / 1024:.0f} | {row['peak_kb'] * 1024 / size:.1f} | {added} | "
                     f"{cpu / floor:.1f} | {speedup} |")
     return "\n".join(lines)
 
@@ -142,11 +147,15 @@ def main():
             for name, prefix, protocol in tools():
                 print(f"compare: {name} on {kind}-{count}", file=sys.stderr)
                 row = measure(name, prefix, protocol, path)
-                if row["items"] is not None and row["items"] != count:
+                # The floor builds no model, so it has no items to count.
+                if row["items"] is not None and row["items"] != count and name != FLOOR:
                     print(f"compare: {name} read {row['items']} of {count} items",
                           file=sys.stderr)
                 results[(kind, count)][name] = row
     load_after = os.getloadavg()
+    with open(os.path.join(BUILD, "bench", "compare.json"), "w") as raw:
+        json.dump({f"{kind}-{count}": rows for (kind, count), rows in results.items()}, raw,
+                  indent=1)
     print(table(results, arguments.counts, arguments.formats))
     print(f"\nLoad average (1 min) {load_before[0]:.1f} before, {load_after[0]:.1f} after, "
           f"on {os.cpu_count()} cores; best of the runs per reader; CPU time = user + system.")
