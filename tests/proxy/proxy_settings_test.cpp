@@ -23,8 +23,8 @@ bool Same(const TProxySettings& a, const TProxySettings& b) {
          a.Password == b.Password;
 }
 
-// The Password value of the file's bytes, which are expected to hold the fresh-file layout.
-std::string FreshFilePassword(const std::string& bytes, const std::string& before) {
+// The Password value of the file's bytes, which are expected to be before, the value and CR LF.
+std::string StoredPassword(const std::string& bytes, const std::string& before) {
   EXPECT_TRUE(bytes.starts_with(before)) << bytes;
   EXPECT_TRUE(bytes.ends_with("\r\n"));
   const std::string value = bytes.substr(before.size(), bytes.size() - before.size() - 2);
@@ -39,7 +39,7 @@ TEST(ProxySettings, FreshFileLayoutAndRoundTrip) {
   SaveProxySettings(file, saved);
 
   const std::string bytes = ReadBytes(file);
-  const std::string stored = FreshFilePassword(
+  const std::string stored = StoredPassword(
       bytes, "[Proxy Settings]\r\nServer=proxy.example\r\nPort=8080\r\nUsername=user\r\nPassword=");
   EXPECT_FALSE(stored.empty());
   EXPECT_EQ(bytes.find(kPassword), std::string::npos) << "password in the clear";
@@ -118,6 +118,33 @@ TEST(ProxySettings, ClearTextPasswordProtectedAtNextSave) {
   TProxySettings again;
   LoadProxySettings(file, again);
   EXPECT_TRUE(again.Password == kPassword);
+}
+
+TEST(ProxySettings, WindowsFileReadAndRewrittenProtected) {
+  const TTempFolder folder;
+  const auto file = folder / "proxy.ini";
+  std::filesystem::copy_file(
+      std::filesystem::path(KESTREL_TEST_DATA) / "proxy_ini_windows1252_clear_password.ini", file);
+  TProxySettings proxy;
+  LoadProxySettings(file, proxy);
+  EXPECT_EQ(proxy.Server, "proxy.intra.example");
+  EXPECT_EQ(proxy.Port, 3128);
+  EXPECT_EQ(proxy.Username, "J\xC3\xBCrgen");
+  EXPECT_TRUE(proxy.Password == "gr\xC3\xBCn 42");
+
+  SaveProxySettings(file, proxy);
+  const std::string bytes = ReadBytes(file);
+  const std::string stored = StoredPassword(
+      bytes,
+      "; proxy.ini as the Windows program left it: Windows-1252 bytes, CR LF line ends, blanks\r\n"
+      "; and quotes around values, and a password typed in by hand in the clear.\r\n"
+      "[Proxy Settings]\r\nServer=proxy.intra.example\r\nPort=3128\r\n"
+      "Username=J\xC3\xBCrgen\r\nPassword=");
+  EXPECT_EQ(bytes.find("gr\xC3\xBCn 42"), std::string::npos) << "password in the clear";
+  EXPECT_FALSE(stored.empty());
+  TProxySettings again;
+  LoadProxySettings(file, again);
+  EXPECT_TRUE(Same(again, proxy));
 }
 
 TEST(ProxySettings, SaveReplacesKeysInPlaceKeepingTheRest) {
