@@ -1,8 +1,11 @@
 // The XDG autostart entry and the autostart item's caption toggle.
 #include "app/core/autostart.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "app/core/ini_file.h"
 #include "feed/model/text.h"
@@ -43,36 +46,24 @@ std::string DesktopExecValue(std::string_view executable) {
   }
   argument += '"';
   // ...then the escapes of any string value in the file.
+  static constexpr std::pair<char, std::string_view> kEscapes[] = {
+      {'\\', "\\\\"}, {'\t', "\\t"}, {'\n', "\\n"}, {'\r', "\\r"}};
   std::string value;
   for (const char c : argument) {
-    switch (c) {
-      case '\\':
-        value += "\\\\";
-        break;
-      case '\t':
-        value += "\\t";
-        break;
-      case '\n':
-        value += "\\n";
-        break;
-      case '\r':
-        value += "\\r";
-        break;
-      default:
-        value += c;
+    const auto* escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                      [c](const auto& entry) { return entry.first == c; });
+    if (escape != std::end(kEscapes)) {
+      value += escape->second;
+    } else {
+      value += c;
     }
   }
   return value;
 }
 
 std::string AutoStartEntryText(std::string_view executable) {
-  return "[Desktop Entry]\n"
-         "Type=Application\n"
-         "Name=Kestrel\n"
-         "Exec=" +
-         DesktopExecValue(executable) +
-         "\n"
-         "X-GNOME-Autostart-enabled=true\n";
+  return "[Desktop Entry]\nType=Application\nName=Kestrel\nExec=" + DesktopExecValue(executable) +
+         "\nX-GNOME-Autostart-enabled=true\n";
 }
 
 void SetAutoStart(bool enable, const std::filesystem::path& executablePath) {
