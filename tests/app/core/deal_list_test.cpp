@@ -1,0 +1,156 @@
+// The deal list's logic: the request address and its percent-encoding, the price text cut by
+// characters, and the rows LoadDeals hands on from a real loopback service.
+#include "app/core/deal_list.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "tests/support/loopback_server.h"
+
+namespace kestrel {
+namespace {
+
+constexpr const char* kQuery =
+    "/export_feeds.php?pid=kovbxlq&document_type=rss&limit=10&topcat_id=all"
+    "&category=topcat:all&col_description=1&form_keyword=";
+
+TEST(DealList, RequestAddressEncodesEveryByteOutsideTheUnreservedSet) {
+  struct {
+    std::string Host;
+    std::string Watch;
+    std::string Keyword;
+  } const cases[] = {
+      {"http://127.0.0.1:8642", "digital camera", "digital%20camera"},
+      {"http://127.0.0.1:8642", "", ""},
+      {"http://127.0.0.1:8642", "  two  blanks ", "%20%20two%20%20blanks%20"},
+      {"http://127.0.0.1:8642", "AT&T #1", "AT%26T%20%231"},
+      {"http://127.0.0.1:8642", "50% off+/?=;", "50%25%20off%2B%2F%3F%3D%3B"},
+      {"http://127.0.0.1:8642", "Az09-._~", "Az09-._~"},
+      {"http://127.0.0.1:8642", "Grüße €", "Gr%C3%BC%C3%9Fe%20%E2%82%AC"},
+      {"http://127.0.0.1:8642", "\r\n\t", "%0D%0A%09"},
+      {"https://deals.example/", "tv", "tv"},
+  };
+  for (const auto& c : cases) {
+    std::string host = c.Host;
+    if (host.back() == '/') host.pop_back();
+    EXPECT_EQ(DealRequestUrl(c.Host, c.Watch), host + kQuery + c.Keyword) << c.Watch;
+  }
+}
+
+TEST(DealList, PriceTextIsCharactersFourteenToFortyThree) {
+  const std::string sixty = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWX";
+  ASSERT_EQ(sixty.size(), 60u);
+  std::string accents;  // 60 two-byte characters
+  for (int i = 0; i < 60; ++i) accents += "é";
+  struct {
+    std::string Description;
+    std::string Price;
+  } const cases[] = {
+      {"", ""},
+      {"short", ""},
+      {"1234567890123", ""},                // 13 characters
+      {"12345678901234", "4"},              // 14
+      {"abcdefghijklmnopqrst", "nopqrst"},  // 20: the last 7
+      {sixty, sixty.substr(13, 30)},        // 60: characters 14 to 43
+      {"Prices from: $1,199.00 at 12 stores", "$1,199.00 at 12 stores"},
+      {"ÄÖÜäöüßÄÖÜäöü€12,50 bei 3 Händlern", "€12,50 bei 3 Händlern"},
+      {std::string(13, 'x') + std::string(29, 'y') + "€é", std::string(29, 'y') + "€"},
+      {accents, accents.substr(26, 60)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PriceText(c.Description), c.Price) << c.Description;
+}
+
+TEST(DealList, RowsFollowTheItemsInFeedOrder) {
+  simplerss::TRSSItems items;
+  EXPECT_TRUE(DealRows(items).empty());
+  const char* const fields[][3] = {
+      {"Zoom lens", "Prices from: $299.00 at 4 stores", "http://h/offer/2"},
+      {"Camera bag", "tiny", ""},
+  };
+  for (const auto& f : fields) {
+    simplerss::TRSSItem* item = items.Add();
+    item->SetTitle(f[0]);
+    item->SetDescription(f[1]);
+    item->SetLink(f[2]);
+  }
+  EXPECT_EQ(DealRows(items), (std::vector<TDealRow>{
+                                 {"Zoom lens", "$299.00 at 4 stores", "http://h/offer/2"},
+                                 {"Camera bag", "", ""},
+                             }));
+}
+
+constexpr const char* kTwoOffers = R"(<?xml version="1.0" encoding="UTF-8"?>
+<rss version="2.0"><channel><title>Deals</title><link>http://h/</link><description>d</description>
+<item><title>Zoom lens</title><link>http://h/offer/2</link>
+<description>Prices from: $299.00 at 4 stores</description></item>
+<item><title>Camera bag</title><link>http://h/offer/7</link>
+<description>Prices from: $19.99 at 1 store</description></item>
+</channel></rss>)";
+
+class LoadDealsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Server.Get("/export_feeds.php", [this](const httplib::Request& req, httplib::Response& res) {
+      {
+        std::lock_guard lock(Mutex);
+        Targets.push_back(req.target);
+      }
+      res.set_content(Answer, "application/rss+xml");
+    });
+    Server.Start();
+    Rss.SetIndyHTTP(&Client);
+  }
+  std::vector<TDealRow> Load(const std::string& host, const std::string& watch) {
+    std::vector<TDealRow> rows;
+    LoadDeals(Rss, host, watch, [&rows](const TDealRow& row) { rows.push_back(row); });
+    return rows;
+  }
+
+  std::string Answer = kTwoOffers;
+  std::mutex Mutex;
+  std::vector<std::string> Targets;
+  testing::TLoopbackServer Server;
+  simplerss::TCurlHTTPClient Client;
+  simplerss::TSimpleRSS Rss;
+};
+
+TEST_F(LoadDealsTest, AsksWithTheRequestAddressAndHandsOnOneRowPerItem) {
+  EXPECT_EQ(Load(Server.Url(""), "zoom & bag"),
+            (std::vector<TDealRow>{{"Zoom lens", "$299.00 at 4 stores", "http://h/offer/2"},
+                                   {"Camera bag", "$19.99 at 1 store", "http://h/offer/7"}}));
+  std::lock_guard lock(Mutex);
+  EXPECT_EQ(Targets, std::vector<std::string>{std::string(kQuery) + "zoom%20%26%20bag"});
+}
+
+TEST_F(LoadDealsTest, AFeedWithoutItemsGivesNoRows) {
+  Answer =
+      "<rss version=\"2.0\"><channel><title>t</title><link>l</link>"
+      "<description>d</description></channel></rss>";
+  EXPECT_TRUE(Load(Server.Url(""), "nothing").empty());
+}
+
+TEST_F(LoadDealsTest, FailuresPassOnWithoutRows) {
+  const std::string refused = "http://127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort());
+  Answer = "<html><body>Not a feed</body></html>";
+  struct {
+    std::string Host;
+    std::string Message;
+  } const cases[] = {
+      {refused, "No document element found\nLine: 1\n"},
+      {Server.Url(""), "unkown format: html"},
+  };
+  for (const auto& c : cases) {
+    std::vector<TDealRow> rows;
+    try {
+      LoadDeals(Rss, c.Host, "x", [&rows](const TDealRow& r) { rows.push_back(r); });
+      ADD_FAILURE() << "no failure from " << c.Host;
+    } catch (const std::exception& e) {
+      EXPECT_EQ(std::string(e.what()), c.Message) << c.Host;
+    }
+    EXPECT_TRUE(rows.empty()) << c.Host;
+  }
+}
+
+}  // namespace
+}  // namespace kestrel
