@@ -14,9 +14,9 @@ using writer::WriteElement;
 // "itunes:category" with its "text" attribute, and the sub-category inside it when there is one.
 void WriteCategory(TXMLNode parent, const TiTunesCategory& category) {
   TXMLNode outer = ChildByName(parent, "itunes:category");
-  outer.SetAttribute("text", category.Category());
+  writer::SetAttribute(outer, "text", category.Category());
   if (!category.SubCategory().empty())
-    ChildByName(outer, "itunes:category").SetAttribute("text", category.SubCategory());
+    writer::SetAttribute(ChildByName(outer, "itunes:category"), "text", category.SubCategory());
 }
 
 void AddBlockWhenSet(TXMLNode parent, bool block) {

@@ -15,23 +15,25 @@ using writer::WriteElement;
 // The channel's references to the image, the items and the text input described beside it.
 void WriteChannel(TXMLNode channel, const TRSSChannel& model,
                   const std::vector<const TRSSItem*>& items) {
-  channel.SetAttribute("rdf:about", model.AboutURL());
+  writer::SetAttribute(channel, "rdf:about", model.AboutURL());
   WriteElement(channel, "title", model.Required()->Title());
   WriteElement(channel, "link", model.Required()->Link());
   WriteElement(channel, "description", model.Required()->Desc());
   const TRSSChannelOpt& optional = *model.Optional();
   if (optional.Image()->Include())
-    AddElement(channel, "image").SetAttribute("rdf:resource", optional.Image()->Required()->URL());
+    writer::SetAttribute(AddElement(channel, "image"), "rdf:resource",
+                         optional.Image()->Required()->URL());
   TXMLNode sequence = AddElement(AddElement(channel, "items"), "rdf:Seq");
   for (const TRSSItem* item : items)
-    AddElement(sequence, "rdf:li").SetAttribute("rdf:resource", item->Link());
+    writer::SetAttribute(AddElement(sequence, "rdf:li"), "rdf:resource", item->Link());
   if (optional.TextInput()->Include())
-    AddElement(channel, "textInput").SetAttribute("rdf:resource", optional.TextInput()->Link());
+    writer::SetAttribute(AddElement(channel, "textInput"), "rdf:resource",
+                         optional.TextInput()->Link());
 }
 
 void AddImage(TXMLNode root, const TRSSImageReq& image) {
   TXMLNode element = AddElement(root, "image");
-  element.SetAttribute("rdf:about", image.URL());
+  writer::SetAttribute(element, "rdf:about", image.URL());
   WriteElement(element, "url", image.URL());
   WriteElement(element, "title", image.Title());
   WriteElement(element, "link", image.Link());
@@ -39,7 +41,7 @@ void AddImage(TXMLNode root, const TRSSImageReq& image) {
 
 void AddItem(TXMLNode root, const TRSSItem& item) {
   TXMLNode element = AddElement(root, "item");
-  element.SetAttribute("rdf:about", item.Link());
+  writer::SetAttribute(element, "rdf:about", item.Link());
   WriteElement(element, "title", item.Title());
   WriteElement(element, "link", item.Link());
   WriteElement(element, "description", item.Description());
@@ -47,7 +49,7 @@ void AddItem(TXMLNode root, const TRSSItem& item) {
 
 void AddTextInput(TXMLNode root, const TRSSTextInput& input) {
   TXMLNode element = AddElement(root, "textInput");
-  element.SetAttribute("rdf:about", input.Link());
+  writer::SetAttribute(element, "rdf:about", input.Link());
   WriteElement(element, "title", input.Title());
   WriteElement(element, "description", input.Description());
   WriteElement(element, "name", input.TextInputName());

@@ -19,8 +19,8 @@ void AddCategories(TXMLNode parent, const TCategories& categories, TText text) {
   for (int i = 0; i < categories.Count(); ++i) {
     const auto& category = *categories.Items(i);
     TXMLNode element = AddElement(parent, "category");
-    element.SetNodeValue(text(category));
-    if (category.IncludeDomain()) element.SetAttribute("domain", category.Domain());
+    writer::SetText(element, text(category));
+    if (category.IncludeDomain()) writer::SetAttribute(element, "domain", category.Domain());
   }
 }
 
@@ -29,11 +29,11 @@ void AddCategories(TXMLNode parent, const TCategories& categories, TText text) {
 void WriteCloud(TXMLNode channel, const TRSSChannelOpt& optional) {
   const TRSSCloud& cloud = *optional.Cloud();
   TXMLNode element = writer::ChildByName(channel, "cloud");
-  element.SetAttribute("domain", cloud.Domain());
-  element.SetAttribute("port", std::to_string(cloud.Port()));
-  element.SetAttribute("path", cloud.Path());
-  element.SetAttribute("registerProcedure", cloud.RegisterProcedure());
-  element.SetAttribute("protocol", cloud.Protocol());
+  writer::SetAttribute(element, "domain", cloud.Domain());
+  writer::SetAttribute(element, "port", std::to_string(cloud.Port()));
+  writer::SetAttribute(element, "path", cloud.Path());
+  writer::SetAttribute(element, "registerProcedure", cloud.RegisterProcedure());
+  writer::SetAttribute(element, "protocol", cloud.Protocol());
 }
 
 void AddImage(TXMLNode channel, const TRSSChannelOpt& optional) {
@@ -55,7 +55,7 @@ void WriteSkipHours(TXMLNode channel, const TRSSChannelOpt& optional) {
   for (int step = 1; step <= 24; ++step) {
     const int hour = step % 24;
     if (hours.Hour(hour))
-      AddElement(element, "hour").SetNodeValue(SimpleRSSConst::HourValues[hour]);
+      writer::SetText(AddElement(element, "hour"), SimpleRSSConst::HourValues[hour]);
   }
 }
 
@@ -63,7 +63,7 @@ void WriteSkipDays(TXMLNode channel, const TRSSChannelOpt& optional) {
   const TRSSChannelSkipDays& days = *optional.SkipDays();
   TXMLNode element = writer::ChildByName(channel, "skipDays");
   for (int day = 0; day < 7; ++day) {
-    if (days.Day(day)) AddElement(element, "day").SetNodeValue(SimpleRSSConst::DayValues[day]);
+    if (days.Day(day)) writer::SetText(AddElement(element, "day"), SimpleRSSConst::DayValues[day]);
   }
 }
 
@@ -140,23 +140,23 @@ void WriteChannelRows(TXMLNode channel, const TRSSChannel& model) {
 void AddEnclosure(TXMLNode itemNode, const TRSSItem& item) {
   const TRSSItemEnclosure& enclosure = *item.Enclosure();
   TXMLNode element = AddElement(itemNode, "enclosure");
-  element.SetAttribute("url", enclosure.URL());
-  element.SetAttribute("length", std::to_string(enclosure.Length()));
-  element.SetAttribute("type", enclosure.EnclosureType());
+  writer::SetAttribute(element, "url", enclosure.URL());
+  writer::SetAttribute(element, "length", std::to_string(enclosure.Length()));
+  writer::SetAttribute(element, "type", enclosure.EnclosureType());
 }
 
 void AddGUID(TXMLNode itemNode, const TRSSItem& item) {
   const TRSSItemGUID& guid = *item.GUID();
   TXMLNode element = AddElement(itemNode, "guid");
-  element.SetNodeValue(guid.GUID());
-  element.SetAttribute("isPermaLink",
+  writer::SetText(element, guid.GUID());
+  writer::SetAttribute(element, "isPermaLink",
                        guid.IsPermaLink() ? SimpleRSSConst::TrueText : SimpleRSSConst::FalseText);
 }
 
 void AddSource(TXMLNode itemNode, const TRSSItem& item) {
   TXMLNode element = AddElement(itemNode, "source");
-  element.SetNodeValue(item.Source()->Title());
-  element.SetAttribute("url", item.Source()->URL());
+  writer::SetText(element, item.Source()->Title());
+  writer::SetAttribute(element, "url", item.Source()->URL());
 }
 
 struct TItemRow {
@@ -206,7 +206,7 @@ void WriteItemRows(TXMLNode itemNode, const TRSSItem& item) {
 void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks& hooks) {
   TXMLDocument& document = StartDocument(simpleRSS);
   TXMLNode rss = document.AddChild("rss");
-  rss.SetAttribute("version", simpleRSS.Version());
+  writer::SetAttribute(rss, "version", simpleRSS.Version());
   if (hooks.OnRoot) hooks.OnRoot(rss);
   AppendComment(document, rss, GeneratorCommentText());
   AppendComment(document, rss, LicenceSentence);

@@ -27,7 +27,67 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
 }
 
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+bool IsXmlChar(char32_t code) {
+  if (code < 0x20) return code == 0x09 || code == 0x0A || code == 0x0D;
+  return (code < 0xD800) || (code >= 0xE000 && code <= 0xFFFD) ||
+         (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// Length of the well-formed UTF-8 sequence at text[i] and its code point; 0 when the bytes
+// there are not one (bad lead or continuation byte, cut short, overlong, surrogate).
+std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& code) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  std::size_t length;
+  char32_t minimum;
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, minimum = 0x80, code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, minimum = 0x800, code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, minimum = 0x10000, code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
 }  // namespace
+
+std::string XmlSafeText(std::string_view text) {
+  std::string safe;
+  std::size_t copied = 0;  // text before this index is already in safe (or needs no copy)
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t code = 0;
+    const std::size_t length = DecodeUtf8(text, i, code);
+    if (length != 0 && IsXmlChar(code)) {
+      i += length;
+      continue;
+    }
+    safe.append(text.substr(copied, i - copied)).append(kReplacement);
+    i += length == 0 ? 1 : length;
+    copied = i;
+  }
+  if (copied == 0) return std::string(text);
+  return safe.append(text.substr(copied));
+}
+
+void SetText(TXMLNode element, std::string_view text) { element.SetNodeValue(XmlSafeText(text)); }
+
+void SetAttribute(TXMLNode element, std::string_view name, std::string_view value) {
+  element.SetAttribute(name, XmlSafeText(value));
+}
 
 std::string FormatLocalTimestamp(std::time_t moment) {
   std::tm local{};
@@ -70,7 +130,7 @@ TXMLNode ChildByName(TXMLNode parent, std::string_view name) {
 
 TXMLNode WriteElement(TXMLNode parent, std::string_view name, std::string_view text) {
   TXMLNode element = ChildByName(parent, name);
-  element.SetNodeValue(text);
+  SetText(element, text);
   return element;
 }
 

@@ -34,6 +34,15 @@ TXMLDocument& StartDocument(TSimpleRSS& simpleRSS);
 // Appends a comment holding text as the last child of parent.
 void AppendComment(TXMLDocument& document, TXMLNode parent, std::string_view text);
 
+// text as XML 1.0 can carry it: every character it cannot hold (control characters other
+// than tab, line feed and carriage return, U+FFFE, U+FFFF) and every byte that does not start
+// a well-formed UTF-8 character becomes U+FFFD. Any other text is returned unchanged.
+std::string XmlSafeText(std::string_view text);
+// Sets an element's whole content, or an attribute's value, to XmlSafeText(text), so that the
+// serialized document stays well-formed whatever the model holds.
+void SetText(TXMLNode element, std::string_view text);
+void SetAttribute(TXMLNode element, std::string_view name, std::string_view value);
+
 // The first child element of parent whose qualified name is exactly name; when there is
 // none, a new element of that name appended to parent. Namespaces play no part in the match.
 TXMLNode ChildByName(TXMLNode parent, std::string_view name);

@@ -306,6 +306,8 @@ TEST(RSSWriter, SerializedDocumentIsWellFormedUtf8WithMarkupEscaped) {
   rss.Items()->Add()->SetDescription("a < b & c > d ]]> \"e\"");
   rss.Items()->Items(0)->Source()->SetInclude(true);
   rss.Items()->Items(0)->Source()->SetURL("http://example.org/?a=1&b=\"2\"");
+  // XML 1.0 cannot carry a control character or a stray byte; they must not break the document.
+  rss.Channel()->Optional()->SetCopyright("bell\x07 stray \xFF");
   TSimpleParserRSS(&rss).Generate();
   const std::string text = writetest::Serialized(rss);
 
@@ -316,6 +318,8 @@ TEST(RSSWriter, SerializedDocumentIsWellFormedUtf8WithMarkupEscaped) {
   EXPECT_EQ(writetest::XPathString("//item/description", text), "a < b & c > d ]]> \"e\"");
   EXPECT_EQ(writetest::XPathString("//item/source/@url", text), "http://example.org/?a=1&b=\"2\"");
   EXPECT_EQ(writetest::XPathString("/rss/channel/title", text), "Caf\xC3\xA9 \xE2\x82\xAC deals");
+  EXPECT_EQ(writetest::XPathString("/rss/channel/copyright", text),
+            "bell\xEF\xBF\xBD stray \xEF\xBF\xBD");
   EXPECT_EQ(writetest::XPathCount("/rss/comment()", text), 3);
   EXPECT_EQ(writetest::XPathCount("//*[namespace-uri()!=\"\"]", text), 0);
 }

@@ -80,6 +80,27 @@ TEST(WriterSupport, TimestampUsesTheLocalTimeInTheCommentPattern) {
   EXPECT_EQ(writer::FormatLocalTimestamp(1084357230 + 12 * 3600), "Thu, 13 May 2004 00:20:30");
 }
 
+TEST(WriterSupport, XmlSafeTextReplacesOnlyWhatXmlCannotCarry) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const struct {
+    std::string In, Out;
+  } cases[] = {
+      {"", ""},
+      {"tab\tline\ncr\r <&>\"'", "tab\tline\ncr\r <&>\"'"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBD",
+       "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBD"},
+      {std::string("nul\0bell\x01", 9), "nul" + fffd + "bell" + fffd},
+      {"\x7F", "\x7F"},                                  // DEL is an XML character
+      {"\xEF\xBF\xBE|\xEF\xBF\xBF", fffd + "|" + fffd},  // U+FFFE, U+FFFF
+      {"\xED\xA0\x80", fffd},                            // a surrogate
+      {"\xFF ok", fffd + " ok"},                         // not a lead byte
+      {"\xC0\xAF", fffd + fffd},                         // overlong "/"
+      {"cut \xE2\x82", "cut " + fffd + fffd},            // cut short
+      {"\xF4\x90\x80\x80", fffd},                        // above U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(writer::XmlSafeText(c.In), c.Out) << c.In;
+}
+
 struct TLocaleCase {
   const char* Locale;
   const char* Expected;
