@@ -15,6 +15,7 @@ namespace kestrel::cli {
 // exception's message after "kestrel-feed: " and exits with 1.
 void AddReadCommand(CLI::App& app);
 void AddConvertCommand(CLI::App& app);
+void AddDealsCommand(CLI::App& app);
 
 // Loads source into rss: "-" reads all of input; an address starting with http:// or https://
 // (any letter case) is fetched with a libcurl client; anything else is a file path. A file

@@ -2,6 +2,7 @@
 // file and is listed once in kCommands.
 #include <exception>
 #include <iostream>
+#include <string>
 
 #include "cli/command.h"
 
@@ -13,6 +14,7 @@ using TAddCommand = void (*)(CLI::App&);
 constexpr TAddCommand kCommands[] = {
     kestrel::cli::AddReadCommand,
     kestrel::cli::AddConvertCommand,
+    kestrel::cli::AddDealsCommand,
 };
 
 constexpr int kFailure = 1;
@@ -22,6 +24,7 @@ constexpr int kUsageError = 2;
 
 int main(int argc, char** argv) {
   CLI::App app("Reads and converts RSS, RDF, Atom and iTunes podcast feeds.", "kestrel-feed");
+  app.set_version_flag("--version", std::string("kestrel-feed ") + KESTREL_VERSION);
   app.require_subcommand(1);
   for (TAddCommand add : kCommands) add(app);
   try {

@@ -1,0 +1,108 @@
+// Tests of `kestrel-feed deals`, run as a real process against a real loopback service: the
+// request it sends, the rows it prints, its failures and usage errors.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "tests/cli/run_tool.h"
+#include "tests/support/loopback_server.h"
+
+namespace kestrel::testing {
+namespace {
+
+constexpr const char* kQuery =
+    "/export_feeds.php?pid=kovbxlq&document_type=rss&limit=10&topcat_id=all"
+    "&category=topcat:all&col_description=1&form_keyword=";
+
+constexpr const char* kOffers = R"(<?xml version="1.0" encoding="UTF-8"?>
+<rss version="2.0"><channel><title>Deals</title><link>http://h/</link><description>d</description>
+<item><title>Zoom lens</title><link>http://h/offer/2</link>
+<description>Prices from: $299.00 at 4 stores</description></item>
+<item><title>Camera&#9;bag&#10;large</title><link>http://h/offer/7</link>
+<description>Prix à partir de 19,99 € dans 1 magasin</description></item>
+<item><title>Strap</title><link>http://h/offer/9</link><description>short</description></item>
+</channel></rss>)";
+
+// Serves /export_feeds.php with the status and body of the current case; records the targets.
+class DealsCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Server.Get("/export_feeds.php", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(Mutex);
+      Targets.push_back(req.target);
+      res.status = Status;
+      if (Status == 302) res.set_header("Location", "/elsewhere");
+      res.set_content(Body, "application/rss+xml");
+    });
+    Server.Start();
+  }
+  std::vector<std::string> TakenTargets() {
+    std::lock_guard lock(Mutex);
+    return std::exchange(Targets, {});
+  }
+
+  std::mutex Mutex;
+  int Status = 200;
+  std::string Body = kOffers;
+  std::vector<std::string> Targets;
+  TLoopbackServer Server;
+};
+
+TEST_F(DealsCommandTest, PrintsOneTabSeparatedRowPerOfferInFeedOrder) {
+  const TToolRun run = RunTool({"deals", "--host", Server.Url(""), "zoom", "&", "bag #2"});
+  EXPECT_EQ(run.ExitStatus, 0);
+  EXPECT_EQ(run.Err, "");
+  // The line break and tab of the second title print as blanks, keeping one row per line.
+  EXPECT_EQ(run.Out,
+            "Zoom lens\t$299.00 at 4 stores\thttp://h/offer/2\n"
+            "Camera bag large\t de 19,99 € dans 1 magasin\thttp://h/offer/7\n"
+            "Strap\t\thttp://h/offer/9\n");
+  EXPECT_EQ(TakenTargets(),
+            std::vector<std::string>{std::string(kQuery) + "zoom%20%26%20bag%20%232"});
+}
+
+TEST_F(DealsCommandTest, AHostWithATrailingSlashAsksTheSameAddress) {
+  const TToolRun run = RunTool({"deals", "--host", Server.Url("/"), "Grüße"});
+  EXPECT_EQ(run.ExitStatus, 0) << run.Err;
+  EXPECT_EQ(TakenTargets(), std::vector<std::string>{std::string(kQuery) + "Gr%C3%BC%C3%9Fe"});
+}
+
+TEST_F(DealsCommandTest, FailuresExitWithOneAndTheLibraryMessage) {
+  const std::string refused = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort());
+  struct {
+    std::string Host;
+    int Status;
+    std::string Body;
+    std::string Err;
+  } const cases[] = {
+      {refused, 200, kOffers, "kestrel-feed: No document element found\nLine: 1\n\n"},
+      {Server.Url(""), 500, kOffers, "kestrel-feed: No document element found\nLine: 1\n\n"},
+      {Server.Url(""), 302, kOffers, "kestrel-feed: No document element found\nLine: 1\n\n"},
+      {Server.Url(""), 200, "<html><body>busy</body></html>",
+       "kestrel-feed: unkown format: html\n"},
+  };
+  for (const auto& c : cases) {
+    Status = c.Status;
+    Body = c.Body;
+    const TToolRun run = RunTool({"deals", "--host", c.Host, "camera"});
+    EXPECT_EQ(run.ExitStatus, 1) << c.Host << " " << c.Status;
+    EXPECT_EQ(run.Err, c.Err);
+    EXPECT_EQ(run.Out, "");
+  }
+}
+
+TEST(DealsCommand, UsageErrorsExitWithTwoAndHelpWithZero) {
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"deals"}, {"deals", "--host"}, {"deals", "--nope", "camera"}}) {
+    const TToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.ExitStatus, 2) << ::testing::PrintToString(arguments);
+    EXPECT_NE(run.Err, "");
+    EXPECT_EQ(run.Out, "");
+  }
+  const TToolRun help = RunTool({"deals", "--help"});
+  EXPECT_EQ(help.ExitStatus, 0);
+  EXPECT_NE(help.Out.find("--host"), std::string::npos) << help.Out;
+}
+
+}  // namespace
+}  // namespace kestrel::testing
