@@ -6,6 +6,7 @@
 #include <exception>
 #include <istream>
 #include <sstream>
+#include <stdexcept>
 
 #include "feed/model/simple_rss_const.h"
 
@@ -76,9 +77,16 @@ TSimpleRSS::~TSimpleRSS() {
   FXMLFile.reset();
 }
 
-void TSimpleRSS::SetChannel(std::unique_ptr<TRSSChannel> value) { FChannel = std::move(value); }
+// Channel and items always exist: readers, writers and getters rely on it.
+void TSimpleRSS::SetChannel(std::unique_ptr<TRSSChannel> value) {
+  if (!value) throw std::invalid_argument("TSimpleRSS::SetChannel: no channel");
+  FChannel = std::move(value);
+}
 
-void TSimpleRSS::SetItems(std::unique_ptr<TRSSItems> value) { FItems = std::move(value); }
+void TSimpleRSS::SetItems(std::unique_ptr<TRSSItems> value) {
+  if (!value) throw std::invalid_argument("TSimpleRSS::SetItems: no item collection");
+  FItems = std::move(value);
+}
 
 std::string TSimpleRSS::SimpleRSSVersion() const {
   return std::string(SimpleRSSConst::LibraryVersion);

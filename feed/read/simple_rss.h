@@ -33,9 +33,11 @@ class TSimpleRSS : public TPersistent {
   ~TSimpleRSS() override;
 
   TRSSChannel* Channel() const { return FChannel.get(); }
-  // Holds the given channel in place of its own and destroys it later like its own.
+  // Holds the given channel in place of its own (destroying the one replaced) and destroys it
+  // later like its own. Throws std::invalid_argument for a null channel.
   void SetChannel(std::unique_ptr<TRSSChannel> value);
   TRSSItems* Items() const { return FItems.get(); }
+  // As SetChannel, for the item collection.
   void SetItems(std::unique_ptr<TRSSItems> value);
   // "2.0" until set or read from a root's version attribute.
   const std::string& Version() const { return FVersion; }
@@ -60,18 +62,26 @@ class TSimpleRSS : public TPersistent {
   const TNotifyEvent& OnParseXML() const { return FOnParseXML; }
   void SetOnParseXML(TNotifyEvent value) { FOnParseXML = std::move(value); }
 
-  // Fetches url with IndyHTTP and loads what arrived, even after a failed fetch; throws
-  // ESimpleRSSException "Required Component Missing. Component: idHTTP" without a client.
-  // A load failure is passed on in place of the fetch failure; otherwise the fetch failure.
+  // Fetches url with IndyHTTP into memory and loads what arrived, even after a failed fetch.
+  // Without a client throws ESimpleRSSException "Required Component Missing. Component:
+  // idHTTP" and does nothing else. A load failure is passed on in place of the fetch failure
+  // (after an error status the empty body gives the parser's EDOMParseError); when the load
+  // succeeds, a fetch failure is passed on after it.
   void LoadFromHTTP(const std::string& url);
-  // ClearXML, load the stream from its beginning, ParseXML. A document that is not
-  // well-formed throws EDOMParseError and leaves channel, items, Version and XMLType alone.
+  // ClearXML, load the stream from its first byte (a stream that cannot seek, such as a pipe,
+  // from where it stands) to its end, then ParseXML. A document that is not well-formed, the
+  // empty stream included, throws EDOMParseError, leaves the document inactive and channel,
+  // items, Version and XMLType as they were.
   void LoadFromStream(std::istream& stream);
   // Replaces the XML document by a new, empty, active one with the default options.
   void ClearXML();
-  // Resets channel and items, detects the format from the root element (throws
-  // ESimpleRSSException "unkown format: <root name>" for an unknown root), takes the
-  // version attribute, runs the reader, then fires OnParseXML.
+  // Replaces channel and items by fresh ones, then detects the format from the root name with
+  // A-Z lower-cased: "rdf:rdf", "rss" (xtiTunes when the root has an attribute named itunes or
+  // declares xmlns:itunes), "feed". Any other root (or none) throws ESimpleRSSException
+  // "unkown format: <root name as written>", keeping XMLType and Version. Otherwise sets
+  // XMLType, takes Version from a version attribute (an empty one too), runs that format's
+  // reader and, when it succeeds, fires OnParseXML. A reader failure is passed on and the
+  // model keeps what was read before it.
   void ParseXML();
 
  private:

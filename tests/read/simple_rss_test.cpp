@@ -59,6 +59,25 @@ TEST(SimpleRSS, ClearXMLGivesAnEmptyDocumentWithTheDefaultOptions) {
             doNodeAutoCreate | doAttrNull | doAutoPrefix | doNamespaceDecl);
 }
 
+TEST(SimpleRSS, SetChannelAndSetItemsHoldTheGivenObjectsAndRefuseNone) {
+  TSimpleRSS rss;
+  auto channel = std::make_unique<TRSSChannel>();
+  channel->Required()->SetTitle("given");
+  TRSSChannel* given = channel.get();
+  rss.SetChannel(std::move(channel));
+  EXPECT_EQ(rss.Channel(), given);
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "given");
+  auto items = std::make_unique<TRSSItems>(&rss);
+  items->Add();
+  rss.SetItems(std::move(items));
+  EXPECT_EQ(rss.Items()->Count(), 1);
+
+  EXPECT_THROW(rss.SetChannel(nullptr), std::invalid_argument);
+  EXPECT_THROW(rss.SetItems(nullptr), std::invalid_argument);
+  EXPECT_EQ(rss.Channel(), given);
+  EXPECT_EQ(rss.Items()->Count(), 1);
+}
+
 // Format detection -----------------------------------------------------------------------------
 
 struct TDetectionCase {
