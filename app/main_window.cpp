@@ -72,6 +72,18 @@ TfrmMain::TfrmMain(TMainWindowContext context)
   CreatePopupMenu();
   PlaceWindow();
 
+  SimpleRSS1.SetIndyHTTP(&IdHTTP);
+  SimpleRSS1.SetVersion("2.0");
+  SimpleRSS1.SetXMLType(simplerss::xtRSS);
+  // The anti-freeze: the window repaints and its commands work while a request waits. The
+  // guard keeps a nested wait from processing events inside the outer processing.
+  IdHTTP.SetIdleCallback([this] {
+    if (FProcessingEvents) return;
+    FProcessingEvents = true;
+    QCoreApplication::processEvents();
+    FProcessingEvents = false;
+  });
+
   FWatches.SetOnChange([this] { SyncFeeds(); });
   connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
           &TfrmMain::ApplicationEvents1Idle);
@@ -138,6 +150,11 @@ void TfrmMain::CreateDealList() {
   lvDeals->header()->setStretchLastSection(false);
   lvDeals->header()->setSortIndicatorShown(true);
   lvDeals->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  lvDeals->header()->setSectionsClickable(true);
+  connect(lvDeals->header(), &QHeaderView::sectionClicked, this,
+          [this](int column) { RunHandler([this, column] { SortDeals(column); }); });
+  connect(lvDeals, &QTreeWidget::itemDoubleClicked, this,
+          [this] { RunHandler([this] { lvDealsDblClick(); }); });
   lvDeals->setToolTip("Double-click to see item in your browser");
   lvDeals->setStatusTip("Double-click to see item in your browser");
   setCentralWidget(lvDeals);
@@ -248,7 +265,39 @@ void TfrmMain::FormDestroy() {
   });
 }
 
-void TfrmMain::ShowWatch(int) {}
+void TfrmMain::ShowWatch(int index) {
+  if (IdHTTP.Busy()) {
+    // Called from the anti-freeze of a request in flight: that request ends, and this watch
+    // is shown once the outer call has unwound.
+    FPendingWatch = index;
+    IdHTTP.Cancel();
+    return;
+  }
+  lvDeals->clear();
+  FSortColumn = -1;
+  lvDeals->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  const std::string watch = FWatches.Items(index);
+  bool failed = false;
+  try {
+    LoadDeals(SimpleRSS1, FContext.FeedHost, watch, [this](const TDealRow& row) {
+      auto* item = new QTreeWidgetItem(
+          lvDeals, {QString::fromStdString(row.Caption), QString::fromStdString(row.Price)});
+      item->setData(0, Qt::UserRole, QString::fromStdString(row.Link));
+    });
+  } catch (const std::exception&) {
+    failed = true;  // every failure gets the one message below, when still wanted
+  }
+  if (FQuitting) return;
+  if (FPendingWatch >= 0) {
+    const int pending = std::exchange(FPendingWatch, -1);
+    lvDeals->clear();
+    QTimer::singleShot(0, this, [this, pending] {
+      if (pending < FWatches.Count()) RunHandler([this, pending] { ShowWatch(pending); });
+    });
+    return;
+  }
+  if (failed) FContext.Dialogs.ShowMessage(kConnectionError);
+}
 
 void TfrmMain::LoadWatches(const std::filesystem::path& fileName) {
   FWatches.LoadWatches(fileName);
@@ -334,6 +383,8 @@ void TfrmMain::btnCheckForUpdateClick() { FContext.Shell.Open(QUrl(kUpdatePageAd
 
 void TfrmMain::CloseKestrel1Click() {
   FQuitting = true;
+  // A request in flight ends now, so the loop it blocks can return to the event loop.
+  IdHTTP.Cancel();
   FContext.Quit();
 }
 
@@ -350,6 +401,10 @@ void TfrmMain::btnRefreshFeedClick() { FWatches.Refresh(); }
 void TfrmMain::PopupMenu1Popup() {
   mnuWatches->clear();
   mnuCurrentItems->clear();
+  if (FWatches.ItemIndex() >= 0) {
+    mnuCurrentItems->setTitle(QString::fromStdString("Current watch for \"" +
+                                                     FWatches.Items(FWatches.ItemIndex()) + "\""));
+  }
   for (int i = 0; i < FWatches.Count(); ++i) {
     QAction* entry = mnuWatches->addAction(QString::fromStdString(FWatches.Items(i)));
     entry->setData(i);
@@ -359,6 +414,13 @@ void TfrmMain::PopupMenu1Popup() {
     }
     connect(entry, &QAction::triggered, this,
             [this, entry] { RunHandler([this, entry] { WatchMenuItemClick(entry); }); });
+  }
+  for (int i = 0; i < lvDeals->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = lvDeals->topLevelItem(i);
+    QAction* entry = mnuCurrentItems->addAction(row->text(0) + " - " + row->text(1));
+    entry->setData(i);
+    connect(entry, &QAction::triggered, this,
+            [this, entry] { RunHandler([this, entry] { DealMenuItemClick(entry); }); });
   }
   for (QMenu* level : {PopupMenu1, mnuWatches, mnuCurrentItems}) {
     std::vector<QAction*> items;
@@ -377,5 +439,47 @@ void TfrmMain::PopupMenu1Popup() {
 }
 
 void TfrmMain::WatchMenuItemClick(const QAction* sender) { FWatches.Pick(sender->data().toInt()); }
+
+// Deal list ------------------------------------------------------------------------------
+
+QString TfrmMain::RowLink(const QTreeWidgetItem* row) {
+  return row->data(0, Qt::UserRole).toString();
+}
+
+// Links come from the service's feed: only web addresses go to the shell, so a feed cannot
+// make the desktop open a local file or run a handler of another scheme.
+void TfrmMain::OpenLink(const QString& link) {
+  const QUrl url(link);
+  if (url.scheme() == "http" || url.scheme() == "https") FContext.Shell.Open(url);
+}
+
+void TfrmMain::lvDealsDblClick() {
+  const QList<QTreeWidgetItem*> selected = lvDeals->selectedItems();
+  if (!selected.isEmpty()) OpenLink(RowLink(selected.first()));
+}
+
+void TfrmMain::lvDealsSortStart(int column, bool& allow) {
+  if (column == 1) allow = false;
+}
+
+// A header click: ascending at first, reversed by each further click on the same header.
+// The header view moves its indicator on every click, so it is set back to the real order.
+void TfrmMain::SortDeals(int column) {
+  bool allow = true;
+  lvDealsSortStart(column, allow);
+  if (allow) {
+    FSortOrder = column == FSortColumn && FSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                           : Qt::AscendingOrder;
+    FSortColumn = column;
+    lvDeals->sortItems(column, FSortOrder);
+  }
+  lvDeals->header()->setSortIndicator(FSortColumn, FSortOrder);
+}
+
+void TfrmMain::DealMenuItemClick(const QAction* sender) {
+  if (const QTreeWidgetItem* row = lvDeals->topLevelItem(sender->data().toInt())) {
+    OpenLink(RowLink(row));
+  }
+}
 
 }  // namespace kestrel

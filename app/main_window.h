@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/core/deal_list.h"
 #include "app/core/watch_list.h"
 #include "app/dialogs.h"
 #include "app/tray_icon.h"
@@ -18,6 +19,7 @@ class QMenu;
 class QStatusBar;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace kestrel {
 
@@ -29,6 +31,7 @@ struct TMainWindowContext {
   std::filesystem::path SettingsFolder;  // holds "watch.dat" and "proxy.ini"
   std::filesystem::path HelpFile;        // opened by View Kestrel Help when it exists
   std::function<void()> Quit = [] { QCoreApplication::quit(); };  // ends the event loop
+  std::string FeedHost = KESTREL_FEED_HOST;                       // the service the deal list asks
 };
 
 class TfrmMain : public QMainWindow {
@@ -47,7 +50,11 @@ class TfrmMain : public QMainWindow {
   // is reported and ends it, so a failed "proxy.ini" leaves "watch.dat" as it was.
   void FormDestroy();
 
-  // Shows the offers of the watch at index in the deal list. Does nothing yet.
+  // Empties the deal list and fills it with the offers of the watch at index, fetched from
+  // the feed host while the window keeps handling events. Any failure shows the connection
+  // message once; rows appended before it stay. Called while a request is in flight, it
+  // cancels that request and shows this watch once the first call has returned: only the
+  // newer watch's rows end up shown, and the cancelled request shows no message.
   virtual void ShowWatch(int index);
   // Replaces the watch list by the file's; no watch is current afterwards. Throws EFileError.
   void LoadWatches(const std::filesystem::path& fileName);
@@ -74,6 +81,14 @@ class TfrmMain : public QMainWindow {
   void btnRefreshFeedClick();
   void PopupMenu1Popup();
   void WatchMenuItemClick(const QAction* sender);
+  // Opens the selected row's link; nothing without a selected row.
+  void lvDealsDblClick();
+  // Sets allow to false for the "Price" column (index 1).
+  void lvDealsSortStart(int column, bool& allow);
+  // Opens the link of the row whose position the entry remembers.
+  void DealMenuItemClick(const QAction* sender);
+  // The link kept with a row of lvDeals.
+  static QString RowLink(const QTreeWidgetItem* row);
 
   TWatchList& Watches() { return FWatches; }
   // True once Close Kestrel (or a signal, or the session's end) asked the program to end.
@@ -103,6 +118,8 @@ class TfrmMain : public QMainWindow {
   QAction* ViewKestrelHelp1;
   QAction* AboutKestrel1;
   QAction* CloseKestrel1;
+  simplerss::TCurlHTTPClient IdHTTP;
+  simplerss::TSimpleRSS SimpleRSS1;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -115,6 +132,8 @@ class TfrmMain : public QMainWindow {
   void PlaceWindow();
   void Connect(QAction* action, void (TfrmMain::*handler)());
   void SyncFeeds();
+  void SortDeals(int column);
+  void OpenLink(const QString& link);
   std::filesystem::path WatchFile() const;
   std::filesystem::path ProxyFile() const;
 
@@ -123,6 +142,10 @@ class TfrmMain : public QMainWindow {
   QString FHint;
   bool FQuitting = false;
   bool FHasTray = false;
+  int FPendingWatch = -1;  // a watch asked for while a request was in flight
+  bool FProcessingEvents = false;
+  int FSortColumn = -1;
+  Qt::SortOrder FSortOrder = Qt::AscendingOrder;
 };
 
 }  // namespace kestrel
