@@ -1,0 +1,262 @@
+// The main window's deal list on the offscreen platform against a real loopback service: rows,
+// sorting, the double-click and the Current Watch submenu handing links to the shell, the one
+// connection message, and requests replaced or ended while they wait.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <array>
+#include <atomic>
+#include <mutex>
+
+#include "app/main_window.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace kestrel {
+namespace {
+
+class TFakeDialogs final : public TDialogs {
+ public:
+  std::vector<std::string> Errors, Messages;
+  std::optional<std::string> ClipboardText() override { return std::nullopt; }
+  std::optional<std::string> InputQuery(const std::string&, const std::string&,
+                                        const std::string&) override {
+    return std::nullopt;
+  }
+  bool Confirm(const std::string&) override { return false; }
+  void ShowError(const std::string& message) override { Errors.push_back(message); }
+  void ShowInformation(const std::string&) override {}
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+};
+
+class TFakeShell final : public TShell {
+ public:
+  std::vector<QString> Opened;
+  void Open(const QUrl& url) override { Opened.push_back(url.toString()); }
+};
+
+class TFakeTray final : public TTrayIcon {
+ public:
+  bool Available() const override { return true; }
+  void Show(const QIcon&, const QString&, QMenu*, std::function<void()>) override {}
+};
+
+// An RSS answer with one item per {title, description, link}.
+std::string Feed(const std::vector<std::array<std::string, 3>>& items) {
+  std::string xml =
+      "<rss version=\"2.0\"><channel><title>Deals</title><link>http://h/</link>"
+      "<description>d</description>";
+  for (const auto& [title, description, link] : items) {
+    xml += "<item><title>" + title + "</title><description>" + description +
+           "</description><link>" + link + "</link></item>";
+  }
+  return xml + "</channel></rss>";
+}
+
+const std::string kThreeOffers = Feed({
+    {"Camera bag", "Prices from: $19.99 at 1 store", "http://h/offer/7"},
+    {"Zoom lens", "Prices from: $299.00 at 4 stores", "http://h/offer/2"},
+    {"Tripod", "Prices from: $45.00 at 2 stores", "file:///bin/sh"},
+});
+const std::string kFastOffers = Feed({{"Fast one", "Prices from: $1.00 at 1 store", "http://f"}});
+
+QStringList Column(const QTreeWidget* list, int column) {
+  QStringList texts;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) texts << list->topLevelItem(i)->text(column);
+  return texts;
+}
+
+QString WithoutAccelerator(QString caption) { return caption.remove('&'); }
+
+class DealListWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // form_keyword "slow" is held back until Released; every other watch gets Answer.
+    Server.Get("/export_feeds.php", [this](const httplib::Request& req, httplib::Response& res) {
+      {
+        std::lock_guard lock(Mutex);
+        Keywords.push_back(req.get_param_value("form_keyword"));
+      }
+      if (req.get_param_value("form_keyword") == "slow") {
+        Server.WaitUntil([this] { return Released.load(); });
+        res.set_content(kThreeOffers, "application/rss+xml");
+        return;
+      }
+      res.status = Status;
+      if (Status == 302) res.set_header("Location", "/elsewhere");
+      res.set_content(Answer, "application/rss+xml");
+    });
+    Server.Start();
+  }
+  void TearDown() override {
+    Released = true;
+    Form.reset();
+    Server.Stop();
+  }
+  TfrmMain& Start(const std::string& watches) {
+    Dir.Write("watch.dat", watches);
+    Form = std::make_unique<TfrmMain>(TMainWindowContext{Dialogs, Shell, Tray, Dir.Path(),
+                                                         Dir.File("Kestrel.html"),
+                                                         [this] { ++QuitCalls; }, Server.Url("")});
+    Form->FormCreate();
+    Form->show();
+    return *Form;
+  }
+  void ClickHeader(int column) {
+    QHeaderView* header = Form->lvDeals->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+  }
+  std::vector<std::string> TakenKeywords() {
+    std::lock_guard lock(Mutex);
+    return std::exchange(Keywords, {});
+  }
+
+  testing::TTempDir Dir;
+  TFakeDialogs Dialogs;
+  TFakeShell Shell;
+  TFakeTray Tray;
+  int QuitCalls = 0;
+  std::mutex Mutex;
+  std::vector<std::string> Keywords;
+  std::atomic<bool> Released = false;
+  int Status = 200;
+  std::string Answer = kThreeOffers;
+  testing::TLoopbackServer Server;
+  std::unique_ptr<TfrmMain> Form;
+};
+
+TEST_F(DealListWindowTest, StartUpShowsTheFirstWatchsOffersAndTheSubmenuOpensTheirLinks) {
+  TfrmMain& form = Start("zoom & bag\r\nother\r\n");
+  EXPECT_EQ(TakenKeywords(), std::vector<std::string>{"zoom & bag"});
+  EXPECT_EQ(Column(form.lvDeals, 0), (QStringList{"Camera bag", "Zoom lens", "Tripod"}));
+  EXPECT_EQ(Column(form.lvDeals, 1),
+            (QStringList{"$19.99 at 1 store", "$299.00 at 4 stores", "$45.00 at 2 stores"}));
+  EXPECT_TRUE(Dialogs.Messages.empty());
+
+  emit form.PopupMenu1->aboutToShow();
+  EXPECT_EQ(WithoutAccelerator(form.mnuCurrentItems->title()),
+            "Current watch for \"zoom  bag\"");  // the watch's own "&" marks an accelerator
+  QStringList entries;
+  for (const QAction* entry : form.mnuCurrentItems->actions()) {
+    entries << WithoutAccelerator(entry->text());
+  }
+  EXPECT_EQ(entries,
+            (QStringList{"Camera bag - $19.99 at 1 store", "Zoom lens - $299.00 at 4 stores",
+                         "Tripod - $45.00 at 2 stores"}));
+  form.mnuCurrentItems->actions().at(1)->trigger();
+  // The third link is no web address: the shell is not asked to open it.
+  form.mnuCurrentItems->actions().at(2)->trigger();
+  EXPECT_EQ(Shell.Opened, std::vector<QString>{"http://h/offer/2"});
+}
+
+TEST_F(DealListWindowTest, WithoutACurrentWatchTheSubmenuKeepsItsCaptionAndTheRows) {
+  TfrmMain& form = Start("");
+  emit form.PopupMenu1->aboutToShow();
+  EXPECT_EQ(WithoutAccelerator(form.mnuCurrentItems->title()), "Current Watch");
+  EXPECT_TRUE(form.mnuCurrentItems->actions().isEmpty());
+}
+
+TEST_F(DealListWindowTest, HeaderClicksSortByDescriptionButNeverByPrice) {
+  TfrmMain& form = Start("zoom\r\n");
+  const QStringList feedOrder = {"Camera bag", "Zoom lens", "Tripod"};
+  struct {
+    int Column;
+    QStringList Order;
+    int IndicatorColumn;
+    Qt::SortOrder Indicator;
+  } const clicks[] = {
+      {1, feedOrder, -1, Qt::AscendingOrder},
+      {0, {"Camera bag", "Tripod", "Zoom lens"}, 0, Qt::AscendingOrder},
+      {0, {"Zoom lens", "Tripod", "Camera bag"}, 0, Qt::DescendingOrder},
+      {1, {"Zoom lens", "Tripod", "Camera bag"}, 0, Qt::DescendingOrder},
+      {0, {"Camera bag", "Tripod", "Zoom lens"}, 0, Qt::AscendingOrder},
+  };
+  for (const auto& click : clicks) {
+    ClickHeader(click.Column);
+    EXPECT_EQ(Column(form.lvDeals, 0), click.Order) << "column " << click.Column;
+    EXPECT_EQ(form.lvDeals->header()->sortIndicatorSection(), click.IndicatorColumn);
+    if (click.IndicatorColumn >= 0) {
+      EXPECT_EQ(form.lvDeals->header()->sortIndicatorOrder(), click.Indicator);
+    }
+  }
+}
+
+TEST_F(DealListWindowTest, DoubleClickOpensTheRowUnderItsLink) {
+  TfrmMain& form = Start("zoom\r\n");
+  QWidget* viewport = form.lvDeals->viewport();
+  // Below the last row nothing is selected and nothing opens.
+  QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(10, viewport->height() - 3));
+  EXPECT_TRUE(Shell.Opened.empty());
+  const QRect second = form.lvDeals->visualItemRect(form.lvDeals->topLevelItem(1));
+  QTest::mouseClick(viewport, Qt::LeftButton, {}, second.center());
+  QTest::mouseDClick(viewport, Qt::LeftButton, {}, second.center());
+  EXPECT_EQ(Shell.Opened, std::vector<QString>{"http://h/offer/2"});
+}
+
+TEST_F(DealListWindowTest, EveryFailureShowsTheOneMessageOnce) {
+  const std::string refused = "http://127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort());
+  struct {
+    const char* Name;
+    int Status;
+    std::string Answer;
+  } const cases[] = {
+      {"refused port", 0, kThreeOffers},
+      {"500", 500, kThreeOffers},
+      {"redirect", 302, kThreeOffers},
+      {"not XML", 200, "Service busy, try later"},
+      {"not a feed", 200, "<html><body/></html>"},
+  };
+  for (const auto& c : cases) {
+    Status = c.Status == 0 ? 200 : c.Status;
+    Answer = c.Answer;
+    Form.reset();
+    Dialogs.Messages.clear();
+    Dir.Write("watch.dat", "camera\r\n");
+    Form = std::make_unique<TfrmMain>(
+        TMainWindowContext{Dialogs, Shell, Tray, Dir.Path(), Dir.File("Kestrel.html"),
+                           [this] { ++QuitCalls; }, c.Status == 0 ? refused : Server.Url("")});
+    Form->FormCreate();
+    EXPECT_EQ(Dialogs.Messages,
+              std::vector<std::string>{
+                  "Error connecting to the Internet. Please check your Internet connection."})
+        << c.Name;
+    EXPECT_EQ(Form->lvDeals->topLevelItemCount(), 0) << c.Name;
+    EXPECT_TRUE(Dialogs.Errors.empty()) << c.Name;
+  }
+}
+
+TEST_F(DealListWindowTest, ASecondWatchDuringASlowAnswerReplacesIt) {
+  TfrmMain& form = Start("fast\r\nslow\r\n");
+  Answer = kFastOffers;
+  // While "slow" waits for its answer, the user picks "fast".
+  QTimer::singleShot(0, &form, [&form] { form.Watches().Pick(0); });
+  form.Watches().Pick(1);
+  // The newer watch runs once the cancelled request has unwound (QTRY_COMPARE's wait).
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.lvDeals->topLevelItemCount() > 0; }));
+  EXPECT_EQ(Column(form.lvDeals, 0), QStringList{"Fast one"});
+  EXPECT_EQ(TakenKeywords(), (std::vector<std::string>{"fast", "slow", "fast"}));
+  EXPECT_TRUE(Dialogs.Messages.empty());
+  EXPECT_EQ(form.Watches().ItemIndex(), 0);
+}
+
+TEST_F(DealListWindowTest, CloseKestrelDuringARequestEndsItWithoutAMessage) {
+  Dir.Write("watch.dat", "slow\r\n");
+  Form = std::make_unique<TfrmMain>(TMainWindowContext{Dialogs, Shell, Tray, Dir.Path(),
+                                                       Dir.File("Kestrel.html"),
+                                                       [this] { ++QuitCalls; }, Server.Url("")});
+  QTimer::singleShot(0, Form.get(), [this] { Form->CloseKestrel1->trigger(); });
+  Form->FormCreate();  // returns once the request is cancelled, not when "slow" is answered
+  EXPECT_EQ(QuitCalls, 1);
+  EXPECT_TRUE(Form->Quitting());
+  EXPECT_EQ(Form->lvDeals->topLevelItemCount(), 0);
+  EXPECT_TRUE(Dialogs.Messages.empty());
+  EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+}  // namespace
+}  // namespace kestrel
