@@ -196,6 +196,8 @@ TEST_F(DealListWindowTest, DoubleClickOpensTheRowUnderItsLink) {
   QTest::mouseClick(viewport, Qt::LeftButton, {}, second.center());
   QTest::mouseDClick(viewport, Qt::LeftButton, {}, second.center());
   EXPECT_EQ(Shell.Opened, std::vector<QString>{"http://h/offer/2"});
+  // QTest leaves the button of a double-click down; later tests need it up.
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, second.center());
 }
 
 TEST_F(DealListWindowTest, EveryFailureShowsTheOneMessageOnce) {
