@@ -1,0 +1,98 @@
+// TfrmProxy: fixed layout of the proxy dialog and the filling of its fields.
+#include "app/proxy_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+namespace kestrel {
+
+namespace {
+
+constexpr int kClientWidth = 320;
+constexpr int kClientHeight = 185;
+constexpr int kEditHeight = 21;
+
+}  // namespace
+
+TfrmProxy::TfrmProxy(std::function<simplerss::TProxySettings()> currentProxy, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      FCurrentProxy(std::move(currentProxy)) {
+  setObjectName("frmProxy");
+  setWindowTitle("Proxy Settings...");
+  setFont(QFont("Tahoma", 8));
+  setFixedSize(kClientWidth, kClientHeight);
+  setModal(true);
+
+  const auto label = [this](const char* name, const char* text, int left, int top) {
+    auto* result = new QLabel(text, this);
+    result->setObjectName(name);
+    result->move(left, top);
+    result->adjustSize();
+    return result;
+  };
+  const auto edit = [this](const char* name, int left, int top, int width) {
+    auto* result = new QLineEdit(this);
+    result->setObjectName(name);
+    result->setGeometry(left, top, width, kEditHeight);
+    return result;
+  };
+  const auto button = [this](const char* name, const char* text, int left) {
+    auto* result = new QPushButton(text, this);
+    result->setObjectName(name);
+    result->setGeometry(left, 152, 75, 25);
+    return result;
+  };
+
+  Label1 = label("Label1",
+                 "You can find these settings in the Internet Options section of your Control "
+                 "Panel.",
+                 8, 8);
+  Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  Label1->setWordWrap(true);
+  Label1->setGeometry(8, 8, 305, 25);
+  Label2 = label("Label2", "Proxy Server:", 8, 48);
+  edServer = edit("edServer", 88, 44, 177);
+  Label3 = label("Label3", "Proxy Port:", 8, 72);
+  edPort = edit("edPort", 88, 68, 41);
+  Label4 = label("Label4", "Username:", 8, 96);
+  edUsername = edit("edUsername", 88, 92, 177);
+  Label5 = label("Label5", "Password", 8, 120);
+  edPassword = edit("edPassword", 88, 116, 177);
+  edPassword->setEchoMode(QLineEdit::Password);
+  Button2 = button("Button2", "OK", 88);
+  Button2->setDefault(true);
+  Button1 = button("Button1", "Cancel", 168);
+
+  setTabOrder(edServer, edPort);
+  setTabOrder(edPort, edUsername);
+  setTabOrder(edUsername, edPassword);
+  setTabOrder(edPassword, Button2);
+  setTabOrder(Button2, Button1);
+
+  connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmProxy::FormShow() {
+  const simplerss::TProxySettings proxy = FCurrentProxy();
+  edServer->setText(QString::fromStdString(proxy.Server));
+  edPort->setText(QString::number(proxy.Port));
+  edUsername->setText(QString::fromStdString(proxy.Username));
+  edPassword->setText(QString::fromStdString(proxy.Password));
+}
+
+// Only the program's own showing fills the fields; a window manager restoring the dialog
+// must not throw away what the user typed.
+void TfrmProxy::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) {
+    FormShow();
+    edServer->setFocus();
+  }
+  QDialog::showEvent(event);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,49 @@
+// TfrmProxy: the modal dialog that edits the proxy server, port, user name and password of the
+// main window's HTTP client. It only shows and collects texts; the caller applies them.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "feed/read/http_client.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kestrel {
+
+class TfrmProxy : public QDialog {
+  Q_OBJECT
+
+ public:
+  // currentProxy gives the client's proxy parameters at the moment the dialog is shown. With a
+  // parent the dialog is centred on the parent's window.
+  explicit TfrmProxy(std::function<simplerss::TProxySettings()> currentProxy,
+                     QWidget* parent = nullptr);
+
+  // Runs at every showing: fills the four fields from currentProxy (the port in decimal).
+  void FormShow();
+
+  // The form's components. Button2 ("OK") accepts and is the default; Button1 ("Cancel") and
+  // the close box reject.
+  QLabel* Label1;
+  QLabel* Label2;
+  QLineEdit* edServer;
+  QLabel* Label3;
+  QLineEdit* edPort;
+  QLabel* Label4;
+  QLineEdit* edUsername;
+  QLabel* Label5;
+  QLineEdit* edPassword;
+  QPushButton* Button2;
+  QPushButton* Button1;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  std::function<simplerss::TProxySettings()> FCurrentProxy;
+};
+
+}  // namespace kestrel
