@@ -57,7 +57,7 @@ std::string Sanitized(std::string_view text) {
   result.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
     const std::size_t length = SequenceLength(text, pos);
-    if (length == 0) {
+    if (length == 0 || text[pos] == '\0') {  // a NUL would end what() early
       result += kReplacement;
       ++pos;
     } else {
@@ -258,7 +258,17 @@ EDOMParseError ParseError(std::string_view reason, std::string_view text, std::s
                         quoted);
 }
 
-std::string DecodeDocument(std::string bytes) {
+namespace {
+
+// U+0000 is no XML character, and pugixml takes it for the end of its text: a NUL would cut
+// the document short, so whatever follows it (unclosed markup included) would pass unread.
+std::string WithoutNul(std::string text) {
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+    throw ParseError("Invalid character U+0000", text, nul);
+  return text;
+}
+
+std::string Decode(std::string bytes) {
   const std::string_view view = bytes;
   for (const TWideEncoding& wide : kWideEncodings) {
     if (!view.starts_with(wide.signature)) continue;
@@ -285,5 +295,9 @@ std::string DecodeDocument(std::string bytes) {
   }
   return Transcode(bytes, *converter, 1, name);
 }
+
+}  // namespace
+
+std::string DecodeDocument(std::string bytes) { return WithoutNul(Decode(std::move(bytes))); }
 
 }  // namespace simplerss::xml

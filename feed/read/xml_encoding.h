@@ -14,8 +14,8 @@ namespace simplerss::xml {
 // the byte pattern of "<" in UTF-16/UTF-32, or from the declaration's encoding name (read with
 // iconv); without any of these it is UTF-8. A declared UTF-16/UTF-32 name on 8-bit bytes is
 // ignored (the bytes are read as UTF-8). Throws EDOMParseError for an encoding name that is
-// malformed or unknown to iconv, and for bytes that are not valid in the encoding, so the
-// result is always well-formed UTF-8.
+// malformed or unknown to iconv, for bytes that are not valid in the encoding, and for a NUL
+// character, so the result is always well-formed UTF-8 without NUL.
 std::string DecodeDocument(std::string bytes);
 
 // Offset of the first byte of text that does not start a well-formed UTF-8 sequence (overlong

@@ -1,0 +1,312 @@
+// Hostile and broken documents through the feed component: entities, depth, a huge text node,
+// bad bytes, lying encodings, truncation and NUL bytes. Each either reads as documented or
+// fails with a clear error that leaves the model of the previous load untouched.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "cli/model_json.h"
+#include "feed/simple_rss.h"
+#include "fuzz/fuzz_entries.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace simplerss;
+using kestrel::fuzz::TWriter;
+using namespace std::string_literals;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string Fixture(const std::string& name) {
+  std::ifstream file(std::string(KESTREL_TEST_DATA) + "/hostile/" + name, std::ios::binary);
+  EXPECT_TRUE(file) << name;
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+void Load(TSimpleRSS& rss, const std::string& text) {
+  std::istringstream stream(text);
+  rss.LoadFromStream(stream);
+}
+
+// The message of what loading text throws; "" when it loads.
+std::string FailureOf(TSimpleRSS& rss, const std::string& text) {
+  try {
+    Load(rss, text);
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "";
+}
+
+// A component holding a one-item feed, so a failed load can be seen to keep it.
+class HostileDocument : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Load(rss,
+         "<rss version=\"0.91\"><channel><title>Kept</title><link>l</link>"
+         "<description>d</description><item><title>Kept item</title></item></channel></rss>");
+  }
+  void ExpectPreviousModelKept(const std::string& context) {
+    EXPECT_EQ(rss.Channel()->Required()->Title(), "Kept") << context;
+    ASSERT_EQ(rss.Items()->Count(), 1) << context;
+    EXPECT_EQ(rss.Items()->Items(0)->Title(), "Kept item") << context;
+    EXPECT_EQ(rss.Version(), "0.91") << context;
+  }
+  // The JSON printer and every writer on data, through the fuzzers' own checks.
+  static void ExpectOutputsHold(const std::string& data) {
+    EXPECT_NO_THROW(kestrel::fuzz::LoadDocument(data));
+    for (const TWriter writer : {TWriter::wRSS, TWriter::wRDF, TWriter::wiTunes})
+      EXPECT_NO_THROW(kestrel::fuzz::WriteDocument(writer, data));
+  }
+
+  TSimpleRSS rss;
+};
+
+// Runs action on a thread with a 256 KiB stack, where a recursion over 100,000 levels cannot
+// survive (on the usual 8 MiB stack it might).
+void RunOnSmallStack(std::function<void()> action) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+  pthread_t thread;
+  const auto run = [](void* argument) -> void* {
+    (*static_cast<std::function<void()>*>(argument))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &action), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+// "<reason>\nLine: <n>\n<text of the line>", the text possibly empty.
+bool IsParseErrorText(std::string_view message) {
+  const std::size_t reasonEnd = message.find('\n');
+  if (reasonEnd == 0 || reasonEnd == std::string_view::npos) return false;
+  std::string_view rest = message.substr(reasonEnd + 1);
+  if (!rest.starts_with("Line: ")) return false;
+  rest.remove_prefix(6);
+  const std::size_t digits = rest.find_first_not_of("0123456789");
+  return digits > 0 && digits != std::string_view::npos && rest[digits] == '\n' &&
+         rest.find('\n', digits + 1) == std::string_view::npos;
+}
+
+constexpr const char* kNotSingleText = "Element does not contain a single text node";
+
+// --- entities
+
+TEST_F(HostileDocument, ExternalEntitiesReachNeitherFilesNorTheNetwork) {
+  kestrel::testing::TTempDir folder;
+  const auto secretFile = folder.Write("secret.txt", "TOP-SECRET-CONTENT");
+  kestrel::testing::TLoopbackServer server;
+  int requests = 0;
+  server.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+    ++requests;
+    res.set_content("<!ENTITY remote \"FROM-THE-NETWORK\">", "application/xml-dtd");
+  });
+  server.Start();
+  const std::string feed = "<?xml version=\"1.0\"?>\n<!DOCTYPE rss SYSTEM \"" +
+                           server.Url("/evil.dtd") + "\" [\n<!ENTITY secret SYSTEM \"file://" +
+                           secretFile.string() + "\">\n<!ENTITY remote SYSTEM \"" +
+                           server.Url("/remote") +
+                           "\">\n]>\n<rss version=\"2.0\"><channel><title>&secret;</title>"
+                           "<link>&remote;</link><description>d</description>"
+                           "<item><title>&secret;</title></item></channel></rss>";
+  Load(rss, feed);
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "&secret;");
+  EXPECT_EQ(rss.Channel()->Required()->Link(), "&remote;");
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "&secret;");
+  EXPECT_THAT(kestrel::cli::ModelJsonText(rss), Not(HasSubstr("SECRET-CONTENT")));
+  // Written back, the reference is text, not a reference to resolve on the next read.
+  TSimpleParserRSS(&rss).Generate();
+  EXPECT_THAT(rss.XMLFile()->SaveToString(), HasSubstr("<title>&amp;secret;</title>"));
+  server.Stop();
+  EXPECT_EQ(requests, 0);
+}
+
+TEST_F(HostileDocument, EntityBombIsStoredUnexpanded) {
+  const std::string bomb = Fixture("entity_bomb_feed.xml");
+  Load(rss, bomb);
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "&lol9;");
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "&lol9;");
+  ExpectOutputsHold(bomb);
+}
+
+// --- depth
+
+struct TDepthCase {
+  const char* Name;
+  const char* Head;  // markup before the nesting
+  const char* Open;  // one level of the nesting
+  const char* Close;
+  const char* Tail;     // markup after the nesting
+  const char* Failure;  // "" when the document reads
+};
+
+class HostileDepth : public HostileDocument, public ::testing::WithParamInterface<TDepthCase> {};
+
+TEST_P(HostileDepth, HundredThousandLevelsReadOrFailCleanly) {
+  const TDepthCase& c = GetParam();
+  constexpr int kDepth = 100000;
+  std::string text = c.Head;
+  for (int i = 0; i < kDepth; ++i) text += c.Open;
+  text += "leaf";
+  for (int i = 0; i < kDepth; ++i) text += c.Close;
+  text += c.Tail;
+  RunOnSmallStack([&] {
+    EXPECT_EQ(FailureOf(rss, text), c.Failure);
+    // A parse error keeps the previous model; a reader error leaves what was read so far.
+    if (std::string_view(c.Failure).find("\nLine: ") != std::string_view::npos)
+      ExpectPreviousModelKept(c.Name);
+    ExpectOutputsHold(text);
+    rss.ClearXML();  // frees the deep tree on the small stack too
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nestings, HostileDepth,
+    ::testing::Values(
+        TDepthCase{"RssUnknownChannelChild",
+                   "<rss><channel><title>T</title><link>l</link><description>d</description>"
+                   "<category>c</category>",
+                   "<x>", "</x>", "</channel></rss>", ""},
+        TDepthCase{"RssItemDescription",
+                   "<rss><channel><title>T</title><link>l</link><description>d</description>"
+                   "<item><description>",
+                   "<b>", "</b>", "</description></item></channel></rss>", kNotSingleText},
+        TDepthCase{"ItunesCategories",
+                   "<rss xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\"><channel>"
+                   "<title>T</title><link>l</link><description>d</description>"
+                   "<category>c</category>",
+                   "<itunes:category text=\"c\">", "</itunes:category>", "</channel></rss>", ""},
+        TDepthCase{"RdfRootChild",
+                   "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+                   "xmlns=\"http://purl.org/rss/1.0/\"><channel><title>T</title></channel>",
+                   "<x xmlns:p=\"urn:p\">", "</x>", "</rdf:RDF>", ""},
+        TDepthCase{"AtomContent", "<feed><entry><title>E</title><content mode=\"xml\">", "<div>",
+                   "</div>", "</content></entry></feed>", kNotSingleText},
+        TDepthCase{"UnclosedRss", "<rss><channel>", "<item>", "", "",
+                   "Start-end tags mismatch\nLine: 1\n<rss><channel><item><item><item><item>"
+                   "<i"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// --- size
+
+TEST_F(HostileDocument, HundredMegabyteTextNodeReadsWhole) {
+  constexpr std::size_t kSize = std::size_t{100} << 20;
+  std::string text =
+      "<rss><channel><title>T</title><link>l</link><description>d</description><item>"
+      "<title>Big</title><description>";
+  text.append(kSize, 'x');
+  text += "&amp;</description></item></channel></rss>";
+  Load(rss, text);
+  text.clear();
+  text.shrink_to_fit();
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  const std::string& description = rss.Items()->Items(0)->Description();
+  EXPECT_EQ(description.size(), kSize + 1);
+  EXPECT_EQ(description.find_first_not_of('x'), kSize);
+  EXPECT_EQ(description.back(), '&');
+}
+
+// --- bad bytes and lying encodings
+
+struct TBytesCase {
+  const char* Name;
+  std::string Bytes;
+  const char* Title;    // channel title when the document reads
+  const char* Failure;  // "" when it reads
+};
+
+std::string Feed(const std::string& head, const std::string& title) {
+  return head + "<rss><channel><title>" + title +
+         "</title><link>l</link><description>d</description><category>c</category>"
+         "</channel></rss>";
+}
+
+class HostileBytes : public HostileDocument, public ::testing::WithParamInterface<TBytesCase> {};
+
+TEST_P(HostileBytes, ReadAsDeclaredOrFailWithTheLine) {
+  const TBytesCase& c = GetParam();
+  EXPECT_EQ(FailureOf(rss, c.Bytes), c.Failure);
+  if (*c.Failure != '\0')
+    ExpectPreviousModelKept(c.Name);
+  else
+    EXPECT_EQ(rss.Channel()->Required()->Title(), c.Title);
+  ExpectOutputsHold(c.Bytes);
+}
+
+const std::string kLatin1Declaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileBytes,
+    ::testing::Values(
+        TBytesCase{"InvalidUtf8", Feed("", "caf\xE9!"), "",
+                   "Invalid byte sequence for encoding 'UTF-8'\nLine: 1\n"
+                   "<rss><channel><title>caf\uFFFD!</title><link>"},
+        TBytesCase{"TruncatedUtf8Sequence", Feed("", "\xE2\x82"), "",
+                   "Invalid byte sequence for encoding 'UTF-8'\nLine: 1\n"
+                   "<rss><channel><title>\uFFFD\uFFFD</title><link>l</"},
+        // Latin-1 declared, UTF-8 written: every byte is valid Latin-1, so the lie shows only
+        // as the two characters each UTF-8 pair stands for.
+        TBytesCase{"Latin1DeclaredUtf8Written", Feed(kLatin1Declaration, "caf\xC3\xA9"),
+                   "caf\u00C3\u00A9", ""},
+        TBytesCase{"Utf8DeclaredLatin1Written",
+                   Feed("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "caf\xE9"), "",
+                   "Invalid byte sequence for encoding 'UTF-8'\nLine: 2\n"
+                   "<rss><channel><title>caf\uFFFD</title><link>l"},
+        TBytesCase{"Utf16DeclaredEightBitWritten",
+                   Feed("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", "caf\xC3\xA9"), "caf\u00E9",
+                   ""},
+        TBytesCase{"Windows1252UndefinedByte",
+                   Feed("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n", "\x81"), "",
+                   "Invalid byte sequence for encoding 'windows-1252'\nLine: 2\n"
+                   "<rss><channel><title>\uFFFD</title><link>l</l"},
+        TBytesCase{"Utf16OddByteCount", "\xFF\xFE<\0r\0s\0s\0/\0>\0!"s, "",
+                   "Invalid byte sequence for encoding 'UTF-16LE'\nLine: 1\n<rss/>\uFFFD"},
+        TBytesCase{"NulInText", Feed("", "a\0b"s), "",
+                   "Invalid character U+0000\nLine: 1\n"
+                   "<rss><channel><title>a\uFFFDb</title><link>l<"},
+        // Once taken for the end of the text, so the unclosed element after it went unseen.
+        TBytesCase{"NulAfterTheRoot", Feed("", "T") + "\0<unclosed>"s, "",
+                   "Invalid character U+0000\nLine: 1\n"
+                   "<rss><channel><title>T</title><link>l</l"},
+        TBytesCase{"NulInUtf16", "\xFF\xFE<\0a\0>\0\0\0<\0/\0a\0>\0"s, "",
+                   "Invalid character U+0000\nLine: 1\n<a>\uFFFD</a>"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// --- truncation
+
+TEST_F(HostileDocument, FeedCutAtEveryByteFailsAsAParseErrorAndKeepsTheModel) {
+  const std::string feed = Fixture("truncation_feed.xml");
+  const std::size_t rootEnd = feed.rfind("</rss>") + 6;
+  ASSERT_GT(rootEnd, 1000u);
+  for (std::size_t length = 0; length < rootEnd; ++length) {
+    const std::string cut = feed.substr(0, length);
+    try {
+      Load(rss, cut);
+      ADD_FAILURE() << "loaded when cut at " << length;
+    } catch (const EDOMParseError& error) {
+      EXPECT_TRUE(IsParseErrorText(error.what())) << length << ": " << error.what();
+    }
+    ExpectPreviousModelKept("cut at " + std::to_string(length));
+  }
+  // The whole document, with or without what follows its root, reads.
+  for (const std::size_t length : {rootEnd, feed.size()}) {
+    Load(rss, feed.substr(0, length));
+    EXPECT_EQ(rss.Channel()->Required()->Title(), "Caf\u00E9 Prices \u20AC");
+    EXPECT_EQ(rss.Items()->Count(), 2);
+  }
+}
+
+}  // namespace
