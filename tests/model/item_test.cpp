@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <set>
+#include <string_view>
 
 #include "tests/model/test_support.h"
 
@@ -53,6 +54,9 @@ TEST(Item, EveryItemGetsItsOwnBracedUpperCaseGUID) {
     const std::string& guid = items.Add()->GUID()->GUID();
     EXPECT_EQ(guid.size(), 38u);
     EXPECT_TRUE(IsRegistryForm(guid)) << guid;
+    // A random (version 4) identifier of the RFC 4122 variant: {xxxxxxxx-xxxx-4xxx-[89AB]xxx-...}
+    EXPECT_EQ(guid[15], '4') << guid;
+    EXPECT_NE(std::string_view("89AB").find(guid[20]), std::string_view::npos) << guid;
     seen.insert(guid);
   }
   EXPECT_EQ(seen.size(), 50u);
