@@ -90,6 +90,7 @@ int Serve(const std::string& address, int port, const fs::path& cataloguePath) {
 int main(int argc, char** argv) {
   CLI::App app("Stand-in price-comparison service: answers the deal feed requests of Kestrel.",
                "kestrel-service");
+  app.set_version_flag("--version", std::string("kestrel-service ") + KESTREL_VERSION);
   std::string address = "127.0.0.1";
   int port = 8642;
   std::string cataloguePath;
