@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
@@ -17,7 +18,8 @@
 
 #include "app/app_info.h"
 #include "app/core/accelerators.h"
-#include "app/core/ini_file.h"
+#include "app/core/autostart.h"
+#include "feed/model/text.h"
 
 // Resources of a static library are registered by hand; this must stand outside a namespace.
 static void InitKestrelResources() { Q_INIT_RESOURCE(kestrel); }
@@ -35,18 +37,6 @@ constexpr int kClientWidth = 335;
 constexpr int kClientHeight = 320;
 constexpr QPoint kShownPosition{901, 364};
 
-// The settings a new "proxy.ini" holds: no proxy.
-constexpr const char* kEmptyProxySettings =
-    "[Proxy Settings]\r\nServer=\r\nPort=0\r\nUsername=\r\nPassword=\r\n";
-
-void WriteEmptyProxySettings(const std::filesystem::path& file) {
-  try {
-    WriteFileAtomically(file, kEmptyProxySettings, 0600);
-  } catch (const std::system_error&) {
-    throw std::runtime_error("Unable to write to " + file.string());
-  }
-}
-
 QIcon ProgramIcon() { return QIcon(":/kestrel/kestrel.svg"); }
 
 }  // namespace
@@ -55,7 +45,8 @@ TfrmMain::TfrmMain(TMainWindowContext context)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       FContext(std::move(context)),
-      FWatches(FContext.Dialogs, [this](int index) { ShowWatch(index); }) {
+      FWatches(FContext.Dialogs, [this](int index) { ShowWatch(index); }),
+      FProxyFile(FContext.SettingsFolder / kProxyFileName) {
   InitKestrelResources();
   setWindowTitle(kAppTitle);
   setWindowIcon(ProgramIcon());
@@ -72,6 +63,7 @@ TfrmMain::TfrmMain(TMainWindowContext context)
   CreatePopupMenu();
   PlaceWindow();
 
+  frmProxy = new TfrmProxy([this] { return IdHTTP.Proxy(); }, this);
   SimpleRSS1.SetIndyHTTP(&IdHTTP);
   SimpleRSS1.SetVersion("2.0");
   SimpleRSS1.SetXMLType(simplerss::xtRSS);
@@ -127,8 +119,7 @@ void TfrmMain::CreateToolBar() {
           [this] { RunHandler([this] { cbFeedsChange(); }); });
   ToolBar1->addSeparator();
   btnRefreshFeed = button(2, "Refresh current watch", &TfrmMain::btnRefreshFeedClick);
-  // The proxy dialog is connected when it exists.
-  ToolButton6 = button(3, "Edit Proxy settings...", nullptr);
+  ToolButton6 = button(3, "Edit Proxy settings...", &TfrmMain::ToolButton6Click);
   ToolBar1->addSeparator();
   btnCheckForUpdate = button(4, "Check for an update", &TfrmMain::btnCheckForUpdateClick);
   ToolButton9 = button(5, "About Kestrel", &TfrmMain::ToolButton7Click);
@@ -186,6 +177,7 @@ void TfrmMain::CreatePopupMenu() {
   Connect(ViewKestrelHelp1, &TfrmMain::ViewKestrelHelp1Click);
   Connect(AboutKestrel1, &TfrmMain::ToolButton7Click);
   Connect(CloseKestrel1, &TfrmMain::CloseKestrel1Click);
+  Connect(mnuAutoRun, &TfrmMain::mnuAutoRunClick);
   connect(PopupMenu1, &QMenu::aboutToShow, this,
           [this] { RunHandler([this] { PopupMenu1Popup(); }); });
 }
@@ -307,11 +299,48 @@ void TfrmMain::SaveWatches(const std::filesystem::path& fileName) {
   FWatches.SaveWatches(fileName);
 }
 
-void TfrmMain::LoadProxySettings() {}
+void TfrmMain::LoadProxySettings() {
+  simplerss::TProxySettings proxy = IdHTTP.Proxy();
+  try {
+    FProxyFile.Load(proxy);
+  } catch (...) {
+    IdHTTP.SetProxy(proxy);  // what was read before the failure stays applied
+    throw;
+  }
+  IdHTTP.SetProxy(proxy);
+}
 
 void TfrmMain::SaveProxySettings() {
-  std::error_code error;
-  if (!std::filesystem::exists(ProxyFile(), error)) WriteEmptyProxySettings(ProxyFile());
+  if (FProxyEdited) {
+    FProxyFile.Save(IdHTTP.Proxy());
+  } else {
+    FProxyFile.SaveAtExit(IdHTTP.Proxy());
+  }
+}
+
+void TfrmMain::SetAutoStart(bool enable) {
+  kestrel::SetAutoStart(enable, QCoreApplication::applicationFilePath().toStdString());
+}
+
+void TfrmMain::ToolButton6Click() {
+  if (frmProxy->exec() != QDialog::Accepted) return;
+  const int port = simplerss::StrToInt(frmProxy->edPort->text().toStdString());
+  simplerss::TProxySettings proxy = IdHTTP.Proxy();
+  proxy.Server = frmProxy->edServer->text().toStdString();
+  proxy.Username = frmProxy->edUsername->text().toStdString();
+  proxy.Password = frmProxy->edPassword->text().toStdString();
+  proxy.Port = port;
+  IdHTTP.SetProxy(std::move(proxy));
+  FProxyEdited = true;
+  SaveProxySettings();
+  LoadProxySettings();
+}
+
+void TfrmMain::mnuAutoRunClick() {
+  const TAutoRunStep step = AutoRunToggle(mnuAutoRun->text().toStdString());
+  SetAutoStart(step.Enable);
+  mnuAutoRun->setText(
+      QString::fromUtf8(step.NextCaption.data(), qsizetype(step.NextCaption.size())));
 }
 
 // Window, idle and hint handlers -----------------------------------------------------------

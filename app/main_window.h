@@ -9,8 +9,10 @@
 #include <functional>
 
 #include "app/core/deal_list.h"
+#include "app/core/proxy_settings.h"
 #include "app/core/watch_list.h"
 #include "app/dialogs.h"
+#include "app/proxy_dialog.h"
 #include "app/tray_icon.h"
 
 class QAction;
@@ -60,10 +62,17 @@ class TfrmMain : public QMainWindow {
   void LoadWatches(const std::filesystem::path& fileName);
   // Writes the watch list to fileName. Throws EFileError.
   void SaveWatches(const std::filesystem::path& fileName);
-  // Proxy settings: LoadProxySettings reads nothing yet; SaveProxySettings creates
-  // "proxy.ini" with empty settings when it is missing and leaves an existing file alone.
+  // Reads "proxy.ini" into IdHTTP's proxy parameters. On a failure the parameters read before
+  // it stay applied (a bad port leaves the server set) and the exception passes on.
   void LoadProxySettings();
+  // Writes IdHTTP's proxy parameters to "proxy.ini" (created when missing). A file that failed
+  // to load is left as it is until the user has changed the settings in the dialog, so
+  // settings the program could not read are not lost. Throws "Unable to write to <file>".
   void SaveProxySettings();
+  // Makes the program start at login (the XDG autostart entry for this executable) or stops
+  // it. Throws EAutoStartError "Failed to set data for 'Kestrel'" when enabling fails;
+  // disabling never throws.
+  void SetAutoStart(bool enable);
 
   // Event handlers, named after their control and event. Each lets failures through; the
   // signal connections report them in the error box.
@@ -81,6 +90,12 @@ class TfrmMain : public QMainWindow {
   void btnRefreshFeedClick();
   void PopupMenu1Popup();
   void WatchMenuItemClick(const QAction* sender);
+  // Shows frmProxy modally. Cancel changes nothing. OK converts the port first (a bad one
+  // throws "'<text>' is not a valid integer value" and nothing is applied or written), then
+  // applies the four values, writes "proxy.ini" and reads it back.
+  void ToolButton6Click();
+  // The autostart item keeps its state in its caption; a failure to enable leaves it as is.
+  void mnuAutoRunClick();
   // Opens the selected row's link; nothing without a selected row.
   void lvDealsDblClick();
   // Sets allow to false for the "Price" column (index 1).
@@ -120,6 +135,7 @@ class TfrmMain : public QMainWindow {
   QAction* CloseKestrel1;
   simplerss::TCurlHTTPClient IdHTTP;
   simplerss::TSimpleRSS SimpleRSS1;
+  TfrmProxy* frmProxy;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -146,6 +162,8 @@ class TfrmMain : public QMainWindow {
   bool FProcessingEvents = false;
   int FSortColumn = -1;
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;
+  TProxySettingsFile FProxyFile;
+  bool FProxyEdited = false;  // the user changed the proxy settings in this run
 };
 
 }  // namespace kestrel

@@ -1,0 +1,268 @@
+// The main window's proxy settings and autostart item on the offscreen platform: the proxy
+// dialog's round trip through "proxy.ini" and the HTTP client, Cancel, a bad port, a file
+// that cannot be written or failed to load, and the autostart entry across two clicks.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <iterator>
+
+#include "app/core/autostart.h"
+#include "app/core/proxy_settings.h"
+#include "app/main_window.h"
+#include "tests/support/temp_dir.h"
+
+// Comparison and readable failure output for the proxy parameters.
+namespace simplerss {
+static bool operator==(const TProxySettings& a, const TProxySettings& b) {
+  return a.Server == b.Server && a.Port == b.Port && a.Username == b.Username &&
+         a.Password == b.Password;
+}
+
+[[maybe_unused]] static void PrintTo(const TProxySettings& p, std::ostream* out) {
+  *out << '{' << p.Server << ", " << p.Port << ", " << p.Username << ", " << p.Password << '}';
+}
+}  // namespace simplerss
+
+namespace kestrel {
+namespace {
+
+class TFakeDialogs final : public TDialogs {
+ public:
+  std::vector<std::string> Errors;
+  std::optional<std::string> ClipboardText() override { return std::nullopt; }
+  std::optional<std::string> InputQuery(const std::string&, const std::string&,
+                                        const std::string&) override {
+    return std::nullopt;
+  }
+  bool Confirm(const std::string&) override { return false; }
+  void ShowError(const std::string& message) override { Errors.push_back(message); }
+  void ShowInformation(const std::string&) override {}
+  void ShowMessage(const std::string&) override {}
+};
+
+class TFakeShell final : public TShell {
+ public:
+  void Open(const QUrl&) override {}
+};
+
+class TFakeTray final : public TTrayIcon {
+ public:
+  bool Available() const override { return true; }
+  void Show(const QIcon&, const QString&, QMenu*, std::function<void()>) override {}
+};
+
+class TTestForm final : public TfrmMain {
+ public:
+  using TfrmMain::TfrmMain;
+  void ShowWatch(int) override {}  // no feed requests here
+};
+
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class TScopedEnv {
+ public:
+  TScopedEnv(const char* name, const std::string& value)
+      : FName(name), FHad(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name)) {
+    qputenv(name, QByteArray::fromStdString(value));
+  }
+  ~TScopedEnv() {
+    if (FHad) {
+      qputenv(FName, FOld);
+    } else {
+      qunsetenv(FName);
+    }
+  }
+
+ private:
+  const char* FName;
+  bool FHad;
+  QByteArray FOld;
+};
+
+const std::string kStoredIni =
+    "[Proxy Settings]\r\nServer=stored.example.net\r\nPort=8080\r\nUsername=bob\r\n"
+    "Password=\r\n";
+
+class ProxyAutostartWindowTest : public ::testing::Test {
+ protected:
+  TTestForm& Start(const std::filesystem::path& settingsFolder) {
+    Form = std::make_unique<TTestForm>(
+        TMainWindowContext{Dialogs, Shell, Tray, settingsFolder, Dir.File("Kestrel.html")});
+    Form->FormCreate();
+    return *Form;
+  }
+  TTestForm& Start() { return Start(Dir.Path()); }
+
+  // Opens the proxy dialog from the tool bar; fill runs on the shown dialog and closes it.
+  void EditProxy(const std::function<void(TfrmProxy&)>& fill) {
+    TfrmProxy& dialog = *Form->frmProxy;
+    QTimer::singleShot(0, &dialog, [&dialog, fill] {
+      fill(dialog);
+      if (dialog.isVisible()) {
+        ADD_FAILURE() << "the dialog was left open";
+        dialog.reject();
+      }
+    });
+    Form->ToolButton6->trigger();
+  }
+  static std::function<void(TfrmProxy&)> Enter(const QString& server, const QString& port,
+                                               const QString& user, const QString& password) {
+    return [=](TfrmProxy& dialog) {
+      dialog.edServer->setText(server);
+      dialog.edPort->setText(port);
+      dialog.edUsername->setText(user);
+      dialog.edPassword->setText(password);
+      QTest::mouseClick(dialog.Button2, Qt::LeftButton);
+    };
+  }
+  void OpenTrayMenu() { emit Form->PopupMenu1->aboutToShow(); }
+
+  testing::TTempDir Dir;
+  TScopedEnv DataHome{"XDG_DATA_HOME", (Dir.Path() / "data").string()};
+  TScopedEnv ConfigHome{"XDG_CONFIG_HOME", (Dir.Path() / "config").string()};
+  TFakeDialogs Dialogs;
+  TFakeShell Shell;
+  TFakeTray Tray;
+  std::unique_ptr<TTestForm> Form;
+};
+
+TEST_F(ProxyAutostartWindowTest, DialogOkAppliesTheValuesAndWritesThemWithTheProtectedPassword) {
+  TTestForm& form = Start();
+  simplerss::TProxySettings shown;
+  EditProxy([&](TfrmProxy& dialog) {
+    shown = {dialog.edServer->text().toStdString(), dialog.edPort->text().toInt(),
+             dialog.edUsername->text().toStdString(), dialog.edPassword->text().toStdString()};
+    Enter("proxy.example.net", "3128", "alice", "pa ss")(dialog);
+  });
+  EXPECT_EQ(shown, simplerss::TProxySettings{});  // first start: no proxy
+  const simplerss::TProxySettings entered{"proxy.example.net", 3128, "alice", "pa ss"};
+  EXPECT_EQ(form.IdHTTP.Proxy(), entered);
+  EXPECT_TRUE(Dialogs.Errors.empty());
+
+  const std::string ini = ReadBytes(Dir.File("proxy.ini"));
+  EXPECT_EQ(ini.rfind("[Proxy Settings]\r\nServer=proxy.example.net\r\nPort=3128\r\n"
+                      "Username=alice\r\nPassword=",
+                      0),
+            0u)
+      << ini;
+  EXPECT_EQ(ini.find("pa ss"), std::string::npos) << "the password stands in the clear";
+  simplerss::TProxySettings read;
+  ASSERT_TRUE(LoadProxySettings(Dir.File("proxy.ini"), read));
+  EXPECT_EQ(read, entered);
+
+  // The next opening shows what was entered.
+  EditProxy([&](TfrmProxy& dialog) {
+    EXPECT_EQ(dialog.edServer->text(), "proxy.example.net");
+    EXPECT_EQ(dialog.edPort->text(), "3128");
+    EXPECT_EQ(dialog.edUsername->text(), "alice");
+    EXPECT_EQ(dialog.edPassword->text(), "pa ss");
+    dialog.reject();
+  });
+}
+
+TEST_F(ProxyAutostartWindowTest, CancelAndTheCloseBoxChangeNothing) {
+  Dir.Write("proxy.ini", kStoredIni);
+  TTestForm& form = Start();
+  const simplerss::TProxySettings stored{"stored.example.net", 8080, "bob", ""};
+  ASSERT_EQ(form.IdHTTP.Proxy(), stored);
+  const std::pair<const char*, std::function<void(TfrmProxy&)>> closes[] = {
+      {"Cancel", [](TfrmProxy& d) { QTest::mouseClick(d.Button1, Qt::LeftButton); }},
+      {"close box", [](TfrmProxy& d) { d.close(); }},
+  };
+  for (const auto& [name, close] : closes) {
+    EditProxy([&close](TfrmProxy& dialog) {
+      dialog.edServer->setText("other.example.net");
+      dialog.edPort->setText("1");
+      close(dialog);
+    });
+    EXPECT_EQ(form.IdHTTP.Proxy(), stored) << name;
+    EXPECT_EQ(ReadBytes(Dir.File("proxy.ini")), kStoredIni) << name;
+  }
+  EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+TEST_F(ProxyAutostartWindowTest, APortThatIsNotAWholeNumberIsReportedAndNothingApplied) {
+  Dir.Write("proxy.ini", kStoredIni);
+  TTestForm& form = Start();
+  const simplerss::TProxySettings stored = form.IdHTTP.Proxy();
+  for (const QString port : {"8o", ""}) {
+    Dialogs.Errors.clear();
+    EditProxy(Enter("other.example.net", port, "carol", "pw"));
+    EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"'" + port.toStdString() +
+                                                       "' is not a valid integer value"});
+    EXPECT_EQ(form.IdHTTP.Proxy(), stored);
+    EXPECT_EQ(ReadBytes(Dir.File("proxy.ini")), kStoredIni);
+  }
+}
+
+TEST_F(ProxyAutostartWindowTest, AFileThatCannotBeWrittenIsReportedWithItsPath) {
+  const std::filesystem::path missingFolder = Dir.Path() / "gone";
+  Start(missingFolder);
+  EditProxy(Enter("proxy.example.net", "3128", "", ""));
+  EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"Unable to write to " +
+                                                     (missingFolder / "proxy.ini").string()});
+}
+
+TEST_F(ProxyAutostartWindowTest, AFileThatFailedToLoadIsKeptAtTheEndButNotAfterOk) {
+  const std::string broken = "[Proxy Settings]\r\nServer=kept.example.net\r\nPort=x\r\n";
+  Dir.Write("proxy.ini", broken);
+  TTestForm& form = Start();
+  EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"'x' is not a valid integer value"});
+  // The server read before the bad port stays applied.
+  EXPECT_EQ(form.IdHTTP.Proxy(), (simplerss::TProxySettings{"kept.example.net", 0, "", ""}));
+  form.FormDestroy();
+  EXPECT_EQ(ReadBytes(Dir.File("proxy.ini")), broken);
+
+  EditProxy(Enter("kept.example.net", "81", "", ""));
+  form.FormDestroy();
+  EXPECT_EQ(Dialogs.Errors.size(), 1u);
+  EXPECT_EQ(ReadBytes(Dir.File("proxy.ini")),
+            "[Proxy Settings]\r\nServer=kept.example.net\r\nPort=81\r\nUsername=\r\n"
+            "Password=\r\n");
+}
+
+TEST_F(ProxyAutostartWindowTest, AutostartItemWritesTheEntryThenRemovesItAcrossTwoClicks) {
+  TTestForm& form = Start();
+  const std::filesystem::path entry = Dir.Path() / "config" / "autostart" / "Kestrel.desktop";
+  EXPECT_EQ(form.mnuAutoRun->text(), "Enable AutoStart with Windows");
+
+  OpenTrayMenu();
+  ASSERT_EQ(form.mnuAutoRun->text(), "&Enable AutoStart with Windows");
+  form.mnuAutoRun->trigger();
+  EXPECT_EQ(form.mnuAutoRun->text(), "Disable AutoStart with Windows");
+  EXPECT_EQ(ReadBytes(entry),
+            AutoStartEntryText(QCoreApplication::applicationFilePath().toStdString()));
+
+  OpenTrayMenu();
+  form.mnuAutoRun->trigger();
+  EXPECT_EQ(form.mnuAutoRun->text(), "Enable AutoStart with Windows");
+  EXPECT_FALSE(std::filesystem::exists(entry));
+
+  // Disabling with no entry left reports nothing and still switches the caption.
+  form.mnuAutoRun->setText("Disable AutoStart with Windows");
+  form.mnuAutoRun->trigger();
+  EXPECT_EQ(form.mnuAutoRun->text(), "Enable AutoStart with Windows");
+  EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+TEST_F(ProxyAutostartWindowTest, AutostartEntryThatCannotBeWrittenKeepsTheCaption) {
+  std::filesystem::create_directory(Dir.Path() / "config");
+  Dir.Write("config/autostart", "a file where the folder should be");
+  TTestForm& form = Start();
+  OpenTrayMenu();
+  form.mnuAutoRun->trigger();
+  EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"Failed to set data for 'Kestrel'"});
+  EXPECT_EQ(form.mnuAutoRun->text(), "&Enable AutoStart with Windows");
+}
+
+}  // namespace
+}  // namespace kestrel
