@@ -394,6 +394,30 @@ void TXMLDocument::SetActive(bool value) {
 }
 
 void TXMLDocument::LoadFromStream(std::istream& stream) {
+  // A seekable stream tells how much is left: one read into a string of that size, instead
+  // of a growing buffer that copies a large document several times and holds up to twice it.
+  // tellg answers -1 for a failed stream and for one that cannot seek (a pipe).
+  const std::istream::pos_type here = stream.tellg();
+  if (here != std::istream::pos_type(-1)) {
+    stream.seekg(0, std::ios::end);
+    const std::istream::pos_type end = stream ? stream.tellg() : std::istream::pos_type(-1);
+    stream.clear();
+    stream.seekg(here);
+    if (end != std::istream::pos_type(-1) && stream) {
+      std::string bytes(static_cast<std::size_t>(end - here), '\0');
+      stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      bytes.resize(static_cast<std::size_t>(stream.gcount()));
+      // Whatever arrived after the size was taken (a growing file) is read too.
+      if (stream.peek() != std::char_traits<char>::eof()) {
+        std::ostringstream rest;
+        rest << stream.rdbuf();
+        bytes += std::move(rest).str();
+      }
+      Load(std::move(bytes));
+      return;
+    }
+    stream.clear();  // only the size probe failed: read on from where the stream stood
+  }
   std::ostringstream buffer;
   // operator<< with a stream buffer fails (and sets failbit) on an empty stream; that input
   // is an empty document, which Load reports.
