@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace kestrel::bench {
 
@@ -35,17 +36,6 @@ const std::string& FeedBytes(std::string_view format, int count) {
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return cache.emplace(path, std::move(bytes).str()).first->second;
-}
-
-std::vector<TDealRow> BuildDealRows(const simplerss::TRSSItems& items) {
-  std::vector<TDealRow> rows;
-  rows.reserve(static_cast<std::size_t>(items.Count()));
-  for (int i = 0; i < items.Count(); ++i) {
-    const simplerss::TRSSItem* item = items.Items(i);
-    rows.push_back(
-        {item->Title(), simplerss::Utf8Substr(item->Description(), 13, 30), item->Link()});
-  }
-  return rows;
 }
 
 }  // namespace kestrel::bench

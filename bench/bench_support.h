@@ -1,12 +1,11 @@
 // What the benchmark programs share: the folder of generated documents, the documents' bytes
-// (read once per run), a stream over bytes in memory, and the deal-row building they time.
+// (read once per run) and a guard that turns a failure into the benchmark's error.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "bench/memory_stream.h"
 #include "feed/simple_rss.h"
@@ -22,17 +21,6 @@ std::string FeedPath(std::string_view format, int count);
 // The file's bytes, read on first use and kept for the run. Throws std::runtime_error
 // "cannot read <path>: run bench/make_feeds.py <folder>" when it is missing.
 const std::string& FeedBytes(std::string_view format, int count);
-
-// One row of the deal list: the item's title, its price text (characters 14 to 43 of the
-// description, counted in Unicode characters) and its link.
-struct TDealRow {
-  std::string Caption;
-  std::string Price;
-  std::string Link;
-};
-// The deal rows of the items, in item order. The tray program's main window has no row
-// builder of its own in app/core yet, so this is the equivalent it would run.
-std::vector<TDealRow> BuildDealRows(const simplerss::TRSSItems& items);
 
 // Runs body; a failure becomes the benchmark's error text instead of ending the run.
 template <class TBody>

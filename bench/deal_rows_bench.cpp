@@ -1,5 +1,9 @@
-// The deal list's row building over a parsed product-search feed: title, price text
-// (characters 14 to 43 of the description, in Unicode characters) and link per item.
+// The deal list's row building (kestrel::DealRows, the tray program's own) over a parsed
+// product-search feed: title, price text (characters 14 to 43 of the description, counted in
+// Unicode characters) and link per item.
+#include <vector>
+
+#include "app/core/deal_list.h"
 #include "bench/bench_support.h"
 
 namespace kestrel::bench {
@@ -13,7 +17,7 @@ void BuildRows(benchmark::State& state, int count) {
     simplerss::TSimpleRSS rss;
     LoadFeed(rss, FeedBytes("rss", count));
     for (auto _ : state) {
-      std::vector<TDealRow> rows = BuildDealRows(*rss.Items());
+      std::vector<kestrel::TDealRow> rows = kestrel::DealRows(*rss.Items());
       benchmark::DoNotOptimize(rows.data());
     }
     state.SetItemsProcessed(state.iterations() * count);
