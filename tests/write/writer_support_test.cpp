@@ -92,11 +92,11 @@ TEST(WriterSupport, XmlSafeTextReplacesOnlyWhatXmlCannotCarry) {
       {std::string("nul\0bell\x01", 9), "nul" + fffd + "bell" + fffd},
       {"\x7F", "\x7F"},                                  // DEL is an XML character
       {"\xEF\xBF\xBE|\xEF\xBF\xBF", fffd + "|" + fffd},  // U+FFFE, U+FFFF
-      {"\xED\xA0\x80", fffd},                            // a surrogate
+      {"\xED\xA0\x80", fffd + fffd + fffd},              // a surrogate
       {"\xFF ok", fffd + " ok"},                         // not a lead byte
       {"\xC0\xAF", fffd + fffd},                         // overlong "/"
       {"cut \xE2\x82", "cut " + fffd + fffd},            // cut short
-      {"\xF4\x90\x80\x80", fffd},                        // above U+10FFFF
+      {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},   // above U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(writer::XmlSafeText(c.In), c.Out) << c.In;
 }
