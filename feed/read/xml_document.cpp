@@ -221,7 +221,8 @@ bool TXMLNode::HasChildNodes() const {
 TXMLValue TXMLNode::Attributes(std::string_view name) const {
   if (FAttribute) return {};
   const pugi::xml_attribute attribute = FindAttribute(FNode, name);
-  return attribute ? ValueOf(attribute.value()) : TXMLValue();
+  // Unlike a node value, a present empty attribute reads as the empty text, not null.
+  return attribute ? TXMLValue(std::string(attribute.value())) : TXMLValue();
 }
 
 void TXMLNode::SetAttribute(std::string_view name, std::string_view value) {

@@ -102,8 +102,8 @@ class TXMLNode {
   // Attributes in document order, xmlns declarations included; empty for non-elements.
   TXMLNodeList AttributeNodes() const;
   bool HasChildNodes() const;
-  // Value of the first attribute whose qualified or local name is name; null when absent or
-  // empty (a node value is never an empty text).
+  // Value of the first attribute whose qualified or local name is name; null when absent,
+  // the empty text for a present empty attribute (unlike NodeValue, which reads it as null).
   TXMLValue Attributes(std::string_view name) const;
   // Sets the value of the attribute Attributes(name) reads, appending one named name when
   // there is none. Throws EXMLDocError on a node that is not an element.

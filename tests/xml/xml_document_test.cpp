@@ -100,7 +100,8 @@ TEST(XmlNodeValue, AttributesReadNullWhenAbsentOrEmpty) {
   document.LoadFromString(R"(<a x="1" empty="" rdf:about="u" xmlns:rdf="r"/>)");
   TXMLNode a = document.DocumentElement();
   EXPECT_EQ(a.Attributes("x").AsString(), "1");
-  EXPECT_TRUE(a.Attributes("empty").IsNull());
+  EXPECT_FALSE(a.Attributes("empty").IsNull());
+  EXPECT_EQ(a.Attributes("empty").AsString(), "");
   EXPECT_TRUE(a.Attributes("missing").IsNull());
   EXPECT_EQ(a.Attributes("about").AsString(), "u");  // local name
   EXPECT_EQ(a.Attributes("rdf:about").AsString(), "u");
@@ -247,8 +248,9 @@ TEST(XmlNodeList, NodesByNameCreatesWhatIsMissingOnce) {
   const TXMLNode port = attributes.Nodes("port");
   EXPECT_EQ(port.NodeType(), TNodeType::ntAttribute);
   EXPECT_EQ(attributes.Count(), 1);
-  EXPECT_EQ(MessageOf<EVariantTypeCastError>([&] { a.Attributes("port").AsInteger(); }),
+  EXPECT_EQ(MessageOf<EVariantTypeCastError>([&] { port.NodeValue().AsInteger(); }),
             "Could not convert variant of type (Null) into type (Integer)");
+  EXPECT_EQ(a.Attributes("port").AsString(), "");  // present, so not null
   EXPECT_EQ(document.SaveToString(),
             R"(<?xml version="1.0" encoding="UTF-8"?><a port=""><b>1</b><c/></a>)");
 }
