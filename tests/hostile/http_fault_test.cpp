@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -138,8 +139,8 @@ TEST_P(HttpBrokenBody, FailsWithCurlsTextAndKeepsOnlyWhatArrived) {
   TCurlHTTPClient client;
   std::ostringstream body;
   EXPECT_EQ(FailureOf([&] { client.Get(server.Url(), body); }), c.Failure);
-  const std::string sentBody = c.Answer.substr(c.Answer.find("\r\n\r\n") + 4);
-  EXPECT_LE(body.str().size(), sentBody.size());
+  // Every answer carries a beginning of kFeed: what arrived is a part of it, never more.
+  EXPECT_TRUE(std::string_view(kFeed).starts_with(body.str())) << body.str();
 }
 
 const std::string kHead = "HTTP/1.1 200 OK\r\nContent-Type: application/rss+xml\r\n";
