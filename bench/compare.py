@@ -75,7 +75,7 @@ def tools():
 def repeats_for(name, size):
     """Enough runs for a stable best time, without spending minutes on the slow readers."""
     if size > 20e6:
-        return 1 if name == "feedparser" else 3
+        return 1 if name in ("feedparser", "feedsmith") else 3
     return 3 if name == "feedparser" else 10
 
 
@@ -152,6 +152,7 @@ def main():
                     print(f"compare: {name} read {row['items']} of {count} items",
                           file=sys.stderr)
                 results[(kind, count)][name] = row
+                print(f"compare: {json.dumps(row)}", file=sys.stderr)
     load_after = os.getloadavg()
     with open(os.path.join(BUILD, "bench", "compare.json"), "w") as raw:
         json.dump({f"{kind}-{count}": rows for (kind, count), rows in results.items()}, raw,
