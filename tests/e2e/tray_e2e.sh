@@ -23,6 +23,7 @@ trap cleanup EXIT
 
 fail() {
   echo "tray_e2e: FAIL: $*" >&2
+  [ -f "$work/kestrel.log" ] && tail -n 40 "$work/kestrel.log" >&2
   exit 1
 }
 
