@@ -125,7 +125,7 @@ def rss_channel_head(title, with_itunes):
         f"    <lastBuildDate>{rfc822(START)}</lastBuildDate>\n"
         "    <category domain=\"https://deals.example.com/cat\">Shopping</category>\n"
         "    <generator>dealfeed 4.2</generator>\n"
-        "    <docs>https://www.rssboard.org/rss-specification</docs>\n"
+        "    <docs>https://cyber.harvard.edu/rss/rss.html</docs>\n"
         "    <ttl>30</ttl>\n"
         "    <image>\n"
         f"      <url>{SITE}/logo.png</url>\n      <title>{title}</title>\n"

@@ -26,6 +26,6 @@ inline constexpr std::string_view FieldPathSeparator = " -> ";
 
 inline constexpr std::string_view LibraryVersion = "ver 0.4 (ZovaVudav) Release 1";
 inline constexpr std::string_view DefaultGenerator = "SimpleRSS ver 0.4 (ZovaVudav) Release 1";
-inline constexpr std::string_view DefaultDocs = "https://www.rssboard.org/rss-specification";
+inline constexpr std::string_view DefaultDocs = "https://cyber.harvard.edu/rss/rss.html";
 
 }  // namespace simplerss::SimpleRSSConst

@@ -25,7 +25,7 @@ TEST(Channel, FreshChannelHoldsTheDefaults) {
   EXPECT_EQ(opt->XLang(), "");
   EXPECT_EQ(opt->Generator(), "SimpleRSS ver 0.4 (ZovaVudav) Release 1");
   EXPECT_FALSE(opt->IncludeGenerator());
-  EXPECT_EQ(opt->Docs(), "https://www.rssboard.org/rss-specification");
+  EXPECT_EQ(opt->Docs(), "https://cyber.harvard.edu/rss/rss.html");
   EXPECT_FALSE(opt->IncludeCopyright() || opt->IncludeManagingEditor() || opt->IncludeWebMaster() ||
                opt->IncludeRating());
   EXPECT_FALSE(opt->Image()->Include());

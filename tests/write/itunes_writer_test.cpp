@@ -45,7 +45,7 @@ TEST(ITunesWriter, FreshComponentGivesTheRSSDocumentWithEveryAlwaysWrittenElemen
             "    link = Link Required\n"
             "    description = Description Required\n"
             "    language = en\n"
-            "    docs = https://www.rssboard.org/rss-specification\n"
+            "    docs = https://cyber.harvard.edu/rss/rss.html\n"
             "    itunes:author\n"
             "    itunes:subtitle\n"
             "    itunes:summary\n"
@@ -90,7 +90,7 @@ TEST(ITunesWriter, FilledExtensionsComeInTheirOwnOrders) {
   extra.SetExplict(true);
 
   const std::string dump = WriteITunes(rss);
-  EXPECT_NE(dump.find("    docs = https://www.rssboard.org/rss-specification\n"
+  EXPECT_NE(dump.find("    docs = https://cyber.harvard.edu/rss/rss.html\n"
                       "    itunes:author = Kestrel\n"
                       "    itunes:subtitle = Deals\n"
                       "    itunes:summary = All the deals\n"

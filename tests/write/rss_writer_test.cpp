@@ -27,7 +27,7 @@ const char* const kFreshChannel =
     "    link = Link Required\n"
     "    description = Description Required\n"
     "    language = en\n"
-    "    docs = https://www.rssboard.org/rss-specification\n";
+    "    docs = https://cyber.harvard.edu/rss/rss.html\n";
 
 std::string WriteRSS(TSimpleRSS& rss) {
   TSimpleParserRSS(&rss).Generate();
