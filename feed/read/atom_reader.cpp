@@ -1,6 +1,7 @@
 // The Atom reader: maps an Atom feed (its own data under `head` or directly under `feed`) and
 // its entries onto the RSS-shaped model, and accepts the RSS elements that the RDF reader
 // reads beside the entries and inside them.
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,12 +107,17 @@ constexpr TItemRow kEntryRows[] = {
 // The item is appended before anything is checked, so a failing entry stays in the collection.
 void ReadEntry(TXMLNode entry, TSimpleRSS* simpleRSS) {
   TRSSItem* item = simpleRSS->Items()->Add();
-  if (!FindChild(entry, "title") && !FindChild(entry, "content")) {
+  // Every lookup of the entry in one pass over its children: the rows, then title and
+  // content for the check.
+  constexpr std::size_t kRows = std::size(kEntryRows);
+  TXMLNode found[kRows + 2];
+  FindRowChildren(entry, kEntryRows, {"title", "content"}, found);
+  if (!found[kRows] && !found[kRows + 1]) {
     throw RequiredFieldMissing("entry", "title");
   }
-  for (const TItemRow& row : kEntryRows) {
-    if (const TXMLNode child = FindChild(entry, row.Name)) {
-      row.Action(child, item);
+  for (std::size_t i = 0; i < kRows; ++i) {
+    if (found[i]) {
+      kEntryRows[i].Action(found[i], item);
     }
   }
   ReadItemCategories(entry, item);

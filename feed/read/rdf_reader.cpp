@@ -1,6 +1,7 @@
 // The RDF (RSS 1.0) reader: a flat scan of the root's children. Channel title, link and
 // description come from inside `channel`; items and every other channel element are root
 // children. The RDF structure itself (rdf:about, rdf:resource, the items sequence) is not read.
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -49,12 +50,17 @@ constexpr TItemRow kItemRows[] = {
 // The item is appended before anything is checked, so a failing item stays in the collection.
 void ReadItemElement(TXMLNode element, TSimpleRSS* simpleRSS) {
   TRSSItem* item = simpleRSS->Items()->Add();
-  if (!FindChild(element, "title") && !FindChild(element, "description")) {
+  // Every lookup of the item in one pass over its children: the rows, then title and
+  // description for the check.
+  constexpr std::size_t kRows = std::size(kItemRows);
+  TXMLNode found[kRows + 2];
+  FindRowChildren(element, kItemRows, {"title", "description"}, found);
+  if (!found[kRows] && !found[kRows + 1]) {
     throw RequiredFieldMissing("item", "title");
   }
-  for (const TItemRow& row : kItemRows) {
-    if (const TXMLNode child = FindChild(element, row.Name)) {
-      row.Action(child, item);
+  for (std::size_t i = 0; i < kRows; ++i) {
+    if (found[i]) {
+      kItemRows[i].Action(found[i], item);
     }
   }
   ReadItemCategories(element, item);

@@ -2,6 +2,8 @@
 #include "feed/read/reader_support.h"
 
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "feed/model/simple_rss_const.h"
@@ -27,12 +29,10 @@ ESimpleRSSException RequiredFieldMissing(std::string_view parent, std::string_vi
 
 // Lookups
 
-TXMLNode FindChild(TXMLNode element, std::string_view name) {
-  return element.ChildNodes().FindNode(name);
-}
+TXMLNode FindChild(TXMLNode element, std::string_view name) { return FindChildNode(element, name); }
 
 TXMLNode FindAttribute(TXMLNode element, std::string_view name) {
-  return element.AttributeNodes().FindNode(name);
+  return FindAttributeNode(element, name);
 }
 
 TXMLNode GetChild(TXMLNode element, std::string_view name) {
@@ -45,28 +45,42 @@ TXMLNode GetAttribute(TXMLNode element, std::string_view name) {
 
 void RequireChildren(TXMLNode element, std::string_view parent,
                      std::initializer_list<std::string_view> names) {
-  TXMLNodeList children = element.ChildNodes();
-  for (std::string_view name : names)
-    if (!children.FindNode(name)) throw RequiredFieldMissing(parent, name);
+  TXMLNode found[kMaxRows];
+  const std::span<const std::string_view> wanted(names.begin(), names.size());
+  if (wanted.size() > kMaxRows) throw std::logic_error("RequireChildren: too many names");
+  FindChildNodes(element, wanted, found);
+  for (std::size_t i = 0; i < wanted.size(); ++i)
+    if (!found[i]) throw RequiredFieldMissing(parent, wanted[i]);
 }
 
 void RequireAttributes(TXMLNode element, std::string_view parent,
                        std::initializer_list<std::string_view> names) {
-  TXMLNodeList attributes = element.AttributeNodes();
   for (std::string_view name : names)
-    if (!attributes.FindNode(name)) throw RequiredFieldMissing(parent, name);
+    if (!FindAttributeNode(element, name)) throw RequiredFieldMissing(parent, name);
+}
+
+void FindRowChildren(TXMLNode element, std::span<const TItemRow> rows,
+                     std::initializer_list<std::string_view> extra, std::span<TXMLNode> found) {
+  std::string_view names[kMaxRows];
+  if (rows.size() + extra.size() > kMaxRows || found.size() < rows.size() + extra.size())
+    throw std::logic_error("FindRowChildren: too many rows");
+  std::size_t count = 0;
+  for (const TItemRow& row : rows) names[count++] = row.Name;
+  for (std::string_view name : extra) names[count++] = name;
+  FindChildNodes(element, std::span<const std::string_view>(names, count), found);
 }
 
 // Values
 
-std::string NodeText(TXMLNode node) { return node.NodeValue().AsString(); }
+std::string NodeText(TXMLNode node) { return node.NodeValue().TakeString(); }
 
 int NodeNumber(TXMLNode node) { return node.NodeValue().AsInteger(); }
 
 std::string BodyText(TXMLNode element) {
-  // const: a literal 0 would also match the by-name Nodes overload.
-  const TXMLNodeList children = element.ChildNodes();
-  if (children.Count() > 0) return NodeText(children.Nodes(0));
+  // The first child node of any kind, as ChildNodes().Nodes(0) gives it.
+  if (!element.RawAttribute()) {
+    if (const pugi::xml_node first = element.Raw().first_child()) return NodeText(TXMLNode(first));
+  }
   return NodeText(element);
 }
 
@@ -152,10 +166,14 @@ void ReadGUID(TXMLNode element, TRSSItem* item, std::optional<bool> permaLinkWit
 }
 
 void ReadItemCategories(TXMLNode itemElement, TRSSItem* item) {
-  TXMLNodeList children = itemElement.ChildNodes();
-  for (int i = 0; i < children.Count(); ++i) {
-    TXMLNode child = children.Nodes(i);
-    if (child.NodeType() != TNodeType::ntElement || child.LocalName() != "category") continue;
+  if (itemElement.RawAttribute()) return;
+  for (pugi::xml_node raw = itemElement.Raw().first_child(); raw; raw = raw.next_sibling()) {
+    if (raw.type() != pugi::node_element) continue;
+    // LocalName() == "category" without measuring every child's name.
+    const char* name = raw.name();
+    const char* colon = std::strchr(name, ':');
+    if (std::strcmp(colon != nullptr ? colon + 1 : name, "category") != 0) continue;
+    const TXMLNode child(raw);
     TRSSItemCategory* category = item->Categories()->Add();
     category->SetTitle(NodeText(child));
     if (TXMLNode domain = FindAttribute(child, "domain")) category->SetDomain(NodeText(domain));

@@ -46,6 +46,15 @@ void RequireChildren(TXMLNode element, std::string_view parent,
 void RequireAttributes(TXMLNode element, std::string_view parent,
                        std::initializer_list<std::string_view> names);
 
+struct TItemRow;
+// Most names a reader looks up among one element's children in one pass.
+inline constexpr std::size_t kMaxRows = 32;
+// found[i] := FindChild(element, name of rows[i]) for each row, then the same for each of
+// extra (found[rows.size() + j]), all in one pass over the children. Throws std::logic_error
+// when the names are more than kMaxRows or found is too small.
+void FindRowChildren(TXMLNode element, std::span<const TItemRow> rows,
+                     std::initializer_list<std::string_view> extra, std::span<TXMLNode> found);
+
 // Values -------------------------------------------------------------------------------------
 
 // The node's value as text. Throws EVariantTypeCastError for a null value (an empty element

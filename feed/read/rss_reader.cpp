@@ -65,11 +65,13 @@ std::vector<TItemRow> RSSItemRows(std::span<const TItemRow> afterLink) {
 void ReadRSSItem(TXMLNode itemElement, TSimpleRSS* simpleRSS, std::span<const TItemRow> rows) {
   // Appended before any test, so a failing item stays in the collection.
   TRSSItem* item = simpleRSS->Items()->Add();
-  TXMLNodeList children = itemElement.ChildNodes();
-  if (!children.FindNode("title") && !children.FindNode("description"))
-    throw RequiredFieldMissing("item", "title");
-  for (const TItemRow& row : rows)
-    if (TXMLNode child = children.FindNode(row.Name)) row.Action(child, item);
+  // Every lookup of the item in one pass over its children: the rows, then title and
+  // description for the check.
+  TXMLNode found[kMaxRows];
+  FindRowChildren(itemElement, rows, {"title", "description"}, found);
+  if (!found[rows.size()] && !found[rows.size() + 1]) throw RequiredFieldMissing("item", "title");
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (found[i]) rows[i].Action(found[i], item);
   ReadItemCategories(itemElement, item);
 }
 

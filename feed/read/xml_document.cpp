@@ -3,6 +3,7 @@
 #include "feed/read/xml_document.h"
 
 #include <algorithm>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -109,15 +110,88 @@ void RemoveChildren(pugi::xml_node node) {
   }
 }
 
-bool NameMatches(std::string_view nodeName, std::string_view name) {
-  return nodeName == name || LocalOf(nodeName) == name;
+// Whether the NUL-terminated text equals name, without measuring text first.
+bool Equals(const char* text, std::string_view name) {
+  for (const char c : name) {
+    if (*text == '\0' || *text != c) return false;
+    ++text;
+  }
+  return *text == '\0';
 }
+
+// A node name as pugixml holds it, NUL-terminated, with its part after the first colon (null
+// without a colon), so a lookup measures each name it passes over once, not once per name
+// it looks for.
+struct TRawName {
+  explicit TRawName(const char* name) : Full(name), Local(std::strchr(name, ':')) {
+    if (Local != nullptr) ++Local;
+  }
+  const char* Full;
+  const char* Local;
+};
+
+// Whether name is the node name as written or its part after the first colon.
+bool NameMatches(const TRawName& nodeName, std::string_view name) {
+  return Equals(nodeName.Full, name) || (nodeName.Local != nullptr && Equals(nodeName.Local, name));
+}
+
+// NodeName of a node of the document tree as a NUL-terminated text.
+const char* NodeNameText(pugi::xml_node node) {
+  switch (node.type()) {
+    case pugi::node_pcdata:
+      return "#text";
+    case pugi::node_cdata:
+      return "#cdata-section";
+    case pugi::node_comment:
+      return "#comment";
+    case pugi::node_document:
+      return "#document";
+    default:
+      return node.name();
+  }
+}
+
+// Whether element declares any namespace (an attribute named xmlns or xmlns:...).
+bool DeclaresAny(pugi::xml_node element) {
+  for (pugi::xml_attribute attribute : element.attributes()) {
+    if (std::strncmp(attribute.name(), "xmlns", 5) == 0) return true;
+  }
+  return false;
+}
+
+// The namespace rule of a lookup by name among an element's children (TXMLNodeList::FindNode):
+// when the owner element has a namespace, a child counts only when its namespace is the same
+// (ignoring case). The owner's namespace is looked up once, on the first name that matches.
+class TChildFilter {
+ public:
+  explicit TChildFilter(pugi::xml_node owner)
+      : FOwner(owner), FFiltered(owner.type() == pugi::node_element) {}
+
+  bool Accepts(pugi::xml_node child) {
+    if (!FFiltered) return true;
+    if (!FNamespace) FNamespace = NamespaceOf(TXMLNode(FOwner));
+    if (FNamespace->empty()) return true;
+    // A child element with the owner's prefix that declares nothing itself resolves that
+    // prefix where the owner does: no walk up the tree needed. (A list's snapshot may hold a
+    // node moved elsewhere since, hence the parent test.)
+    if (child.type() == pugi::node_element && child.parent() == FOwner && !DeclaresAny(child) &&
+        PrefixOf(child.name()) == PrefixOf(FOwner.name())) {
+      return true;
+    }
+    return EqualsIgnoreCase(NamespaceOf(TXMLNode(child)), *FNamespace);
+  }
+
+ private:
+  pugi::xml_node FOwner;
+  bool FFiltered;
+  std::optional<std::string_view> FNamespace;
+};
 
 // The attribute an attribute list's FindNode(name) gives, without making the list.
 pugi::xml_attribute FindAttribute(pugi::xml_node element, std::string_view name) {
   if (name.empty()) return {};
   for (pugi::xml_attribute attribute : element.attributes()) {
-    if (NameMatches(attribute.name(), name)) return attribute;
+    if (NameMatches(TRawName(attribute.name()), name)) return attribute;
   }
   return {};
 }
@@ -147,6 +221,13 @@ const std::string& TXMLValue::AsString() const {
   if (!FText)
     throw EVariantTypeCastError("Could not convert variant of type (Null) into type (String)");
   return *FText;
+}
+
+std::string TXMLValue::TakeString() {
+  AsString();  // the conversion error for null
+  std::string text = std::move(*FText);
+  FText.emplace();
+  return text;
 }
 
 int TXMLValue::AsInteger() const {
@@ -291,6 +372,58 @@ void TXMLNode::DeclareNamespace(std::string_view prefix, std::string_view uri) {
   attribute.set_value(uri.data(), uri.size());
 }
 
+void FindChildNodes(TXMLNode element, std::span<const std::string_view> names,
+                    std::span<TXMLNode> found) {
+  const std::size_t count = std::min(names.size(), found.size());
+  std::fill(found.begin(), found.end(), TXMLNode());
+  if (element.RawAttribute() || !element.Raw()) return;
+  const pugi::xml_node owner = element.Raw();
+  const bool document = owner.type() == pugi::node_document;
+  TChildFilter filter(owner);
+  // Names still looked for: the empty name finds nothing, and each name takes the first match.
+  // A reader's item table fits on the stack.
+  std::string_view onStack[32];
+  std::vector<std::string_view> onHeap;
+  if (count > std::size(onStack)) onHeap.resize(count);
+  std::string_view* open = count > std::size(onStack) ? onHeap.data() : onStack;
+  std::copy_n(names.begin(), count, open);
+  std::size_t missing = 0;
+  for (std::size_t i = 0; i < count; ++i) missing += !open[i].empty();
+  for (pugi::xml_node child = owner.first_child(); missing > 0 && child;
+       child = child.next_sibling()) {
+    if (document && IsHolder(child)) continue;
+    // Measured once per child, then compared with each name by length first.
+    const std::string_view full = NodeNameText(child);
+    const std::size_t colon = full.find(':');
+    const std::string_view local =
+        colon == std::string_view::npos ? std::string_view() : full.substr(colon + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string_view name = open[i];
+      if (name.empty() || !(name == full || (colon != std::string_view::npos && name == local))) {
+        continue;
+      }
+      // A child that fails the namespace rule for one name fails it for every name.
+      if (!filter.Accepts(child)) break;
+      found[i] = TXMLNode(child);
+      open[i] = {};
+      --missing;
+    }
+  }
+}
+
+TXMLNode FindAttributeNode(TXMLNode element, std::string_view name) {
+  if (element.RawAttribute() || !element.Raw()) return {};
+  const pugi::xml_attribute attribute = FindAttribute(element.Raw(), name);
+  return attribute ? TXMLNode(element.Raw(), attribute) : TXMLNode();
+}
+
+TXMLNode FindChildNode(TXMLNode element, std::string_view name) {
+  TXMLNode found;
+  FindChildNodes(element, std::span<const std::string_view>(&name, 1),
+                 std::span<TXMLNode>(&found, 1));
+  return found;
+}
+
 // TXMLNodeList ----------------------------------------------------------------------------------
 
 TXMLNodeList::TXMLNodeList(TXMLNode owner, TKind kind) : FOwner(owner), FKind(kind) {
@@ -316,20 +449,17 @@ TXMLNode TXMLNodeList::Nodes(int index) const {
 
 TXMLNode TXMLNodeList::FindNode(std::string_view name) const {
   if (name.empty()) return {};
-  // The owner's namespace is looked up only once a name matches: most lookups are misses.
-  const bool filtered = FKind == TKind::lkChildren && !FOwner.RawAttribute() &&
-                        FOwner.Raw().type() == pugi::node_element;
-  std::optional<std::string_view> ownerNamespace;
-  for (const TXMLNode& node : FNodes) {
-    const std::string_view nodeName = node.NodeName();
-    if (!NameMatches(nodeName, name)) continue;
-    if (filtered) {
-      if (!ownerNamespace) ownerNamespace = NamespaceOf(FOwner);
-      if (!ownerNamespace->empty() && !EqualsIgnoreCase(NamespaceOf(node), *ownerNamespace)) {
-        continue;
-      }
+  if (FKind == TKind::lkAttributes) {
+    for (const TXMLNode& node : FNodes) {
+      if (NameMatches(TRawName(node.RawAttribute().name()), name)) return node;
     }
-    return node;
+    return {};
+  }
+  // The owner's namespace is looked up only once a name matches: most lookups are misses.
+  TChildFilter filter(FOwner.RawAttribute() ? pugi::xml_node() : FOwner.Raw());
+  for (const TXMLNode& node : FNodes) {
+    if (NameMatches(TRawName(NodeNameText(node.Raw())), name) && filter.Accepts(node.Raw()))
+      return node;
   }
   return {};
 }

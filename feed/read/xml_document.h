@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ class TXMLValue {
   bool IsNull() const { return !FText.has_value(); }
   // The text; throws EVariantTypeCastError for null.
   const std::string& AsString() const;
+  // The text, moved out of the value (which keeps the empty text); throws
+  // EVariantTypeCastError for null.
+  std::string TakeString();
   // The text as a 32-bit integer; throws EVariantTypeCastError for null and EConvertError
   // ("'abc' is not a valid integer value") for a text that is not a whole number.
   int AsInteger() const;
@@ -165,6 +169,17 @@ class TXMLNodeList {
   TKind FKind;
   std::vector<TXMLNode> FNodes;
 };
+
+// For each of names, the child that element.ChildNodes().FindNode(names[i]) would give, all
+// found in one pass over the children and without a snapshot: found[i] answers names[i] (a
+// false handle when none, names[i] is empty, or element is an attribute). Only the first
+// min(names.size(), found.size()) names are looked up. Never changes the document.
+void FindChildNodes(TXMLNode element, std::span<const std::string_view> names,
+                    std::span<TXMLNode> found);
+// element.ChildNodes().FindNode(name) without the snapshot.
+TXMLNode FindChildNode(TXMLNode element, std::string_view name);
+// element.AttributeNodes().FindNode(name) without the snapshot.
+TXMLNode FindAttributeNode(TXMLNode element, std::string_view name);
 
 enum TXMLDocOption : unsigned {
   doNodeAutoCreate = 1u << 0,
