@@ -1,9 +1,12 @@
 // The item model: item construction with its parts, flagged text setters, fresh identifiers.
 #include "feed/model/item.h"
 
+#include <pthread.h>
 #include <sodium.h>
 #include <uuid/uuid.h>
 
+#include <atomic>
+#include <cstring>
 #include <stdexcept>
 
 #include "feed/model/flagged_setters.h"
@@ -12,14 +15,60 @@ namespace simplerss {
 
 using detail::SetFlaggedText;
 
+namespace {
+
+// Random bytes for identifiers, taken from libsodium's generator a block at a time: it asks
+// the kernel (one getrandom call) on every request, which cost a system call per item read.
+// Per thread, so no lock; a forked child drops what it inherited, so parent and child never
+// hand out the same identifier.
+class TRandomPool {
+ public:
+  void Take(unsigned char* out, std::size_t count) {
+    if (count > sizeof FBytes) {
+      randombytes_buf(out, count);
+      return;
+    }
+    if (FGeneration != GForkGeneration.load(std::memory_order_relaxed) ||
+        sizeof FBytes - FUsed < count) {
+      randombytes_buf(FBytes, sizeof FBytes);
+      FUsed = 0;
+      FGeneration = GForkGeneration.load(std::memory_order_relaxed);
+    }
+    std::memcpy(out, FBytes + FUsed, count);
+    // Handed-out bytes are not kept.
+    sodium_memzero(FBytes + FUsed, count);
+    FUsed += count;
+  }
+
+  // Called in a forked child: every thread's pool is refilled before its next use.
+  static void Forked() { GForkGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+ private:
+  static inline std::atomic<unsigned> GForkGeneration{0};
+  unsigned char FBytes[1024];
+  std::size_t FUsed = sizeof FBytes;
+  unsigned FGeneration = 0;
+};
+
+void RandomBytes(unsigned char* out, std::size_t count) {
+  static const bool ready = [] {
+    if (sodium_init() < 0) return false;
+    pthread_atfork(nullptr, nullptr, &TRandomPool::Forked);
+    return true;
+  }();
+  if (!ready) throw std::runtime_error("Unable to initialise libsodium");
+  thread_local TRandomPool pool;
+  pool.Take(out, count);
+}
+
+}  // namespace
+
 std::string NewGUIDText() {
   // Every item gets one at construction, so its cost is paid per item read. libuuid's
   // uuid_generate re-seeds a fallback generator on every call (about 9,000 instructions);
   // libsodium's generator gives the same random version-4 identifier for a fraction of that.
-  static const bool ready = sodium_init() >= 0;
-  if (!ready) throw std::runtime_error("Unable to initialise libsodium");
   uuid_t id;
-  randombytes_buf(id, sizeof id);
+  RandomBytes(id, sizeof id);
   id[6] = static_cast<unsigned char>((id[6] & 0x0F) | 0x40);  // version 4: random
   id[8] = static_cast<unsigned char>((id[8] & 0x3F) | 0x80);  // RFC 4122 variant
   char text[37];                                              // 36 characters and the terminator
