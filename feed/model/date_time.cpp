@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <ctime>
 #include <string_view>
-#include <vector>
 
 #include "feed/model/simple_rss_const.h"
 #include "feed/model/text.h"
@@ -66,8 +65,15 @@ void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
 TDateTime Now() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
+  // Every item's dates start at Now(), so a read asks for it thousands of times a second: the
+  // local calendar time of a second is worked out once (localtime_r reads the zone only once
+  // per process anyway, so nothing can change within the second).
+  thread_local time_t lastSecond = -1;
+  thread_local tm local{};
+  if (now.tv_sec != lastSecond) {
+    localtime_r(&now.tv_sec, &local);
+    lastSecond = now.tv_sec;
+  }
   const std::int64_t days =
       DaysFromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) + kUnixEpochDays;
   const std::int64_t ms =
@@ -145,10 +151,12 @@ bool IsDayName(std::string_view word) {
   return false;
 }
 
-// Splits at blanks, control characters and commas; "06-Nov-94" (the RFC 850 form) becomes
-// three words, while a numeric zone such as "-0500" stays one.
-std::vector<std::string_view> SplitDateWords(std::string_view text) {
-  std::vector<std::string_view> words;
+// Calls visit(word) for each word of text, in order, until it returns false. Words are split
+// at blanks, control characters and commas; "06-Nov-94" (the RFC 850 form) becomes three
+// words, while a numeric zone such as "-0500" stays one. No list is built: dates are parsed
+// once per item read.
+template <class TVisit>
+void ForEachDateWord(std::string_view text, TVisit visit) {
   size_t pos = 0;
   while (pos < text.size()) {
     while (pos < text.size() && (static_cast<unsigned char>(text[pos]) <= 32 || text[pos] == ','))
@@ -164,10 +172,9 @@ std::vector<std::string_view> SplitDateWords(std::string_view text) {
     size_t start = 0;
     for (size_t hyphen; has_letter && (hyphen = word.find('-', start)) != std::string_view::npos;
          start = hyphen + 1)
-      words.push_back(word.substr(start, hyphen - start));
-    words.push_back(word.substr(start));
+      if (!visit(word.substr(start, hyphen - start))) return;
+    if (!visit(word.substr(start))) return;
   }
-  return words;
 }
 
 // "hh:mm" or "hh:mm:ss" with one or two digits each.
@@ -194,8 +201,13 @@ bool ParseClock(std::string_view word, int& hour, int& minute, int& second) {
 
 TDateTime ParseInternetDate(const std::string& text) {
   int year = -1, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  bool have_clock = false, year_digits_short = false;
-  for (std::string_view word : SplitDateWords(text)) {
+  bool have_clock = false, year_digits_short = false, unreadable = false;
+  // A word that makes the whole text unreadable stops the walk.
+  const auto fail = [&] {
+    unreadable = true;
+    return false;
+  };
+  ForEachDateWord(text, [&](std::string_view word) {
     const bool date_started = day != 0 || month != 0;
     const bool date_complete = day != 0 && month != 0 && year >= 0;
     if (IsAllDigits(word)) {
@@ -205,20 +217,22 @@ TDateTime ParseInternetDate(const std::string& text) {
         year = StrToInt(word);
         year_digits_short = word.size() < 4;
       } else {
-        return 0;
+        return fail();
       }
     } else if (word.find(':') != std::string_view::npos) {
-      if (have_clock || !ParseClock(word, hour, minute, second)) return 0;
+      if (have_clock || !ParseClock(word, hour, minute, second)) return fail();
       have_clock = true;
     } else if (IsAllLetters(word) && month == 0 && MonthFromName(word) != 0) {
       month = MonthFromName(word);
     } else if (IsAllLetters(word) && !date_started && !have_clock && IsDayName(word)) {
-      continue;  // the optional day name
+      return true;  // the optional day name
     } else if (!have_clock && !date_complete) {
-      return 0;  // words before a complete date must be date words
+      return fail();  // words before a complete date must be date words
     }
     // Anything else after the date is a zone name, an offset or a comment.
-  }
+    return true;
+  });
+  if (unreadable) return 0;
   if (year < 0 || month == 0 || day == 0) return 0;
   // Two-digit years: 00-49 are 2000-2049, 50-99 are 1950-1999; three digits count from 1900.
   if (year_digits_short) year += year < 50 ? 2000 : 1900;
