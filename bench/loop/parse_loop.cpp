@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iostream>
 #include <pugixml.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,9 +55,17 @@ int main(int argc, char** argv) {
     std::cerr << "kestrel-parse-loop: cannot read " << argv[2] << "\n";
     return 1;
   }
-  std::ostringstream buffer;
-  buffer << file.rdbuf();
-  const std::string bytes = std::move(buffer).str();
+  // One read of the known size: a growing buffer would free blocks of up to half the file,
+  // which raises glibc's mmap threshold to its 32 MB maximum before the clock starts, so the
+  // timed parses would run under a different allocator state than a fresh process.
+  file.seekg(0, std::ios::end);
+  std::string bytes(static_cast<std::size_t>(file.tellg()), '\0');
+  file.seekg(0);
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file) {
+    std::cerr << "kestrel-parse-loop: cannot read " << argv[2] << "\n";
+    return 1;
+  }
   const int repeats = std::max(1, std::stoi(argv[3]));
   const long baseline = ResidentKb();
   try {
