@@ -1,8 +1,11 @@
-// Program entry of kestrel: one copy per user, the main window hidden in the tray, and a clean
-// end (files written) on Close Kestrel, SIGTERM, SIGINT or the end of the desktop session.
+// Program entry of kestrel: its options, one copy per user, the main window hidden in the tray,
+// and a clean end (files written) on Close Kestrel, SIGTERM, SIGINT or the end of the desktop
+// session.
 #include <QApplication>
 #include <QSessionManager>
+#include <CLI/CLI.hpp>
 #include <exception>
+#include <string>
 
 #include "app/app_info.h"
 #include "app/core/app_paths.h"
@@ -12,7 +15,31 @@
 #include "app/single_instance.h"
 #include "app/tray_icon.h"
 
+namespace {
+
+// The service's address names the scheme, because the client fetches only http and https.
+std::string CheckFeedHost(const std::string& host) {
+  if (host.starts_with("http://") || host.starts_with("https://")) return {};
+  return "the feed host must be an http:// or https:// address: " + host;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  // Parsed before Qt starts, so --help and --version work without a display.
+  CLI::App options("Kestrel: watches prices of the products you name from the system tray.",
+                   "kestrel");
+  options.set_version_flag("--version", std::string("kestrel ") + KESTREL_VERSION);
+  std::string feedHost = KESTREL_FEED_HOST;
+  options.add_option("--feed-host", feedHost, "The price-comparison service's address")
+      ->check(CLI::Validator(CheckFeedHost, "URL", "http(s) address"))
+      ->capture_default_str();
+  try {
+    options.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return options.exit(error) == 0 ? 0 : 2;
+  }
+
   QApplication application(argc, argv);
   QApplication::setApplicationName(kestrel::kAppTitle);
   QApplication::setApplicationDisplayName(kestrel::kAppTitle);
@@ -38,7 +65,12 @@ int main(int argc, char* argv[]) {
     // The tray icon goes before the window, so it disappears first at the end.
     kestrel::TQtTrayIcon tray;
     frmMain = std::make_unique<kestrel::TfrmMain>(kestrel::TMainWindowContext{
-        dialogs, shell, tray, settings, kestrel::HelpFilePath(folder, KESTREL_DATA_DIR)});
+        .Dialogs = dialogs,
+        .Shell = shell,
+        .Tray = tray,
+        .SettingsFolder = settings,
+        .HelpFile = kestrel::HelpFilePath(folder, KESTREL_DATA_DIR),
+        .FeedHost = feedHost});
     QApplication::setWindowIcon(frmMain->windowIcon());
 
     const auto quit = [&frmMain] { frmMain->CloseKestrel1Click(); };
@@ -48,7 +80,9 @@ int main(int argc, char* argv[]) {
     instance.Listen([&frmMain] { frmMain->ShowWatchWindow1Click(); });
 
     frmMain->FormCreate();
-    QApplication::exec();
+    // The first watch is fetched inside FormCreate, before the event loop runs; a quit asked
+    // for meanwhile (Close Kestrel, a signal) finds no loop to end, so it is honoured here.
+    if (!frmMain->Quitting()) QApplication::exec();
     frmMain->FormDestroy();
   }
   frmMain.reset();

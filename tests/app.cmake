@@ -15,7 +15,8 @@ if(app_gui_tests AND TARGET kestrel_app_gui)
 endif()
 
 # One run of the real program under Xvfb with a tray host; needs the X tools of bootstrap.sh.
-if(TARGET kestrel)
-  add_test(NAME app_e2e COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/tray_e2e.sh $<TARGET_FILE:kestrel>)
+if(TARGET kestrel AND TARGET kestrel-service)
+  add_test(NAME app_e2e COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/tray_e2e.sh
+                                $<TARGET_FILE:kestrel> $<TARGET_FILE:kestrel-service>)
   set_tests_properties(app_e2e PROPERTIES TIMEOUT 300 LABELS e2e)
 endif()

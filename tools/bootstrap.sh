@@ -14,7 +14,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils desktop-file-utils locales-all
   tinyproxy libglib2.0-bin xvfb xauth trayer xdotool openbox x11-utils fonts-dejavu-core imagemagick
-  man-db groff-base
+  man-db groff-base curl
 )
 bench_packages=(
   # peers of bench/compare.py: feedparser, gofeed (built offline with Go), KDE Syndication

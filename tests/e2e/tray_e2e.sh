@@ -3,19 +3,28 @@
 # window manager (openbox): it starts hidden with its tray icon, a double-click on the icon
 # shows the window, closing hides it, Close Kestrel from the tray menu ends it and leaves
 # "proxy.ini" and "watch.dat" beside the executable; a second start adds a watch through the
-# tray menu and is killed with SIGKILL, and the watch is on disk all the same.
-# Usage: tray_e2e.sh PATH_TO_KESTREL
+# tray menu and is killed with SIGKILL, and the watch is on disk all the same. Against a running
+# kestrel-service, a third start lists the watch's offers and a double-click opens one in the
+# browser; a fourth, whose first request never gets an answer, ends on Close Kestrel all the
+# same; a fifth, with the service gone, shows the connection message.
+# Usage: tray_e2e.sh PATH_TO_KESTREL PATH_TO_KESTREL_SERVICE
 set -euo pipefail
 
 exe=$(realpath "$1")
+service_exe=$(realpath "$2")
 work=$(mktemp -d)
 pids=()
 
+# Ends what the test started, newest first: SIGTERM (and SIGCONT for a stopped process), then
+# SIGKILL for one that does not end within ten seconds, so a failing run still ends.
 cleanup() {
-  local i
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do  # newest first
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
+  local i pid
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid=${pids[i]}
+    kill -TERM "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null || continue
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   done
   rm -rf "$work"
 }
@@ -57,18 +66,18 @@ wait_for 20 xdotool search --onlyvisible --classname '^panel$' || fail "no tray 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 
-root=$(xwininfo -root | awk '/Window id:/ {print $4}')
-
-# The program's window that sits inside the tray (its parent is not the root window).
+# The program's window that sits inside the tray panel (a box the window manager framed has a
+# parent other than the root window too, so the panel's own tree is searched).
 tray_icon() {
-  local w parent
+  local w panel
   for w in $(xdotool search --pid "$1" 2>/dev/null); do
-    parent=$(xwininfo -tree -id "$w" 2>/dev/null | awk '/Parent window id:/ {print $4}')
-    if [ -n "$parent" ] && [ "$parent" != "$root" ] &&
-      xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-      echo "$w"
-      return 0
-    fi
+    for panel in $(xdotool search --onlyvisible --classname '^panel$' 2>/dev/null); do
+      if xwininfo -tree -id "$panel" | grep -q "^ *$(printf '0x%x' "$w") " &&
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        echo "$w"
+        return 0
+      fi
+    done
   done
   return 1
 }
@@ -89,8 +98,9 @@ open_tray_menu() {
   wait_for 20 tray_menu "$1"
 }
 
+# start_kestrel [OPTION...]
 start_kestrel() {
-  "$work/bin/kestrel" >>"$work/kestrel.log" 2>&1 &
+  "$work/bin/kestrel" "$@" >>"$work/kestrel.log" 2>&1 &
   kestrel=$!
   pids+=("$kestrel")
   wait_for 30 tray_icon "$kestrel" || fail "no tray icon"
@@ -134,4 +144,65 @@ kill -9 "$kestrel"
 wait "$kestrel" 2>/dev/null || true
 [ "$(cat -A "$work/bin/watch.dat")" = 'e2e camera^M$' ] ||
   fail "watch.dat after SIGKILL holds: $(cat -A "$work/bin/watch.dat")"
+
+# Third run: the offers of a running service; a double-click on one opens its page. The
+# browser is a stand-in that notes the address it is asked to open.
+"$service_exe" --port 0 2>"$work/service.log" &
+service=$!
+pids+=("$service")
+served() { grep -o 'http://127\.0\.0\.1:[0-9]*' "$work/service.log"; }
+wait_for 20 served || fail "kestrel-service did not start: $(cat "$work/service.log")"
+feed_host=$(served)
+mkdir -p "$work/browser"
+cat >"$work/browser/xdg-open" <<BROWSER
+#!/bin/sh
+printf '%s\n' "\$1" >>"$work/opened"
+BROWSER
+chmod +x "$work/browser/xdg-open"
+printf 'camera\r\n' >"$work/bin/watch.dat"
+PATH="$work/browser:$PATH" start_kestrel --feed-host "$feed_host"
+asked() { grep -q 'GET /export_feeds.php 200' "$work/service.log"; }
+wait_for 20 asked || fail "the watch's offers were not asked for: $(cat "$work/service.log")"
+xdotool mousemove --window "$icon" 11 15 click --repeat 2 --delay 120 1
+wait_for 20 main_window "$kestrel" || fail "the double-click did not show the window"
+window=$(main_window "$kestrel")
+xdotool windowactivate --sync "$window"
+# The first rows lie under the tool bar (25 pixels) and the list's header.
+xdotool mousemove --window "$window" 120 62 click --repeat 2 --delay 120 1
+wait_for 20 test -s "$work/opened" || fail "the double-click on an offer opened nothing"
+offer=$(head -n1 "$work/opened")
+[[ "$offer" == "$feed_host/offer/"* ]] || fail "the double-click opened '$offer'"
+page=$(curl -fsS "$offer") || fail "the offer page $offer does not load"
+grep -qi camera <<<"$page" || fail "the offer page is not a camera's: $page"
+open_tray_menu "$kestrel" "$icon" || fail "the tray menu did not open"
+xdotool key c
+wait_for 30 ended || fail "Close Kestrel did not end the third run"
+wait "$kestrel" || fail "the third run exited with status $?"
+
+# Fourth run: the service takes the connection but never answers the first request (it is
+# stopped); Close Kestrel from the tray menu ends the program while that request waits.
+kill -STOP "$service"
+start_kestrel --feed-host "$feed_host"
+open_tray_menu "$kestrel" "$icon" || fail "the tray menu did not open during the request"
+xdotool key c
+wait_for 30 ended || fail "Close Kestrel did not end the program during its first request"
+wait "$kestrel" || fail "the fourth run exited with status $?"
+kill -CONT "$service"
+
+# Fifth run: with the service gone, the first request shows the connection message in a box
+# captioned "Kestrel"; the program runs on once it is closed.
+kill "$service"
+wait "$service" 2>/dev/null || true
+start_kestrel --feed-host "$feed_host"
+wait_for 30 main_window "$kestrel" || fail "no connection message when the service is gone"
+# The box may take a moment to take keys once it shows, so OK is pressed until it closes.
+press_ok() {
+  local box
+  box=$(main_window "$kestrel") || return 0
+  xdotool windowactivate --sync "$box" && xdotool key Return
+  sleep 0.5
+  hidden
+}
+wait_for 20 press_ok || fail "the connection message did not close"
+kill -0 "$kestrel" || fail "the program ended with the connection message"
 echo "tray_e2e: passed"

@@ -62,7 +62,9 @@ export PKG_CONFIG_PATH=$(dirname "$pc")
 # 3. The installed programs: help and version on standard output with status 0, a usage
 # error on standard error only with status 2; and their manual pages.
 version=$(cache_value CMAKE_PROJECT_VERSION)
-for program in kestrel-feed kestrel-service; do
+programs=(kestrel-feed kestrel-service)
+[ "$(cache_value KESTREL_BUILD_APP)" = ON ] && programs+=(kestrel)
+for program in "${programs[@]}"; do
   exe=$prefix/bin/$program
   [ -x "$exe" ] || fail "$program not installed"
   out=$("$exe" --help) || fail "$program --help exited with $?"
