@@ -46,12 +46,30 @@ void TWatchList::SaveWatches(const std::filesystem::path& fileName) {
   WriteWatchFile(fileName, FWatches);
 }
 
+namespace {
+
+// A watch is one line of "watch.dat", and a NUL byte ends that file's text: a line break
+// (CR LF counts as one) or a NUL in an answer, which a pasted text can hold, becomes a blank,
+// so the watch reads back as one watch after a restart and the watches after it are kept.
+std::string OneLine(const std::string& answer) {
+  std::string line;
+  line.reserve(answer.size());
+  for (std::size_t i = 0; i < answer.size(); ++i) {
+    if (answer[i] == '\r' && i + 1 < answer.size() && answer[i + 1] == '\n') continue;
+    const char c = answer[i];
+    line += c == '\r' || c == '\n' || c == '\0' ? ' ' : c;
+  }
+  return line;
+}
+
+}  // namespace
+
 void TWatchList::Add() {
   const std::string defaultAnswer = FPrompts.ClipboardText().value_or("");
   const std::optional<std::string> answer =
       FPrompts.InputQuery(kAddWatchCaption, kAddWatchPrompt, defaultAnswer);
   if (!answer || answer->empty()) return;
-  FWatches.push_back(*answer);
+  FWatches.push_back(OneLine(*answer));
   FItemIndex = Count() - 1;
   FModified = true;
   Changed();

@@ -60,6 +60,7 @@ class TWatchList {
 
   // Add: asks for keywords, defaulting to the clipboard text; a non-empty answer is appended,
   // made current, written to the file and shown. Cancel or an empty answer change nothing.
+  // Line breaks and NUL bytes in the answer become blanks (see OneLine in the source).
   void Add();
   // Remove: asks "Are you sure you would like to remove <watch>?"; on Yes deletes the current
   // watch, makes the first remaining one current (none when the list is now empty) and writes

@@ -105,6 +105,26 @@ TEST_F(WatchListTest, SameTextTwiceGivesTwoWatchesWithBlanksKept) {
   EXPECT_EQ(ReadBytes(File()), " tv \r\n tv \r\n");
 }
 
+// The file holds one watch per line and ends its text at a NUL: an answer holding either
+// would come back as other watches after a restart, and lose the ones after it.
+TEST_F(WatchListTest, AnswerWithLineBreaksOrNulReadsBackAsOneWatch) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"digital\r\ncamera", "digital camera"},
+      {"digital\ncamera\r", "digital camera "},
+      {"a\rb\n\nc", "a b  c"},
+      {std::string("tv\0set", 6), "tv set"},
+  };
+  for (const auto& [answer, watch] : cases) {
+    Load("first\r\n");
+    Prompts.Answer = answer;
+    List.Add();
+    const std::string shown = ::testing::PrintToString(answer);
+    EXPECT_EQ(ReadBytes(File()), "first\r\n" + watch + "\r\n") << shown;
+    List.LoadWatches(File());
+    EXPECT_EQ(List.Watches(), (Watches{"first", watch})) << shown;
+  }
+}
+
 TEST_F(WatchListTest, ClipboardFailureEndsAddBeforeTheInputBox) {
   Prompts.ClipboardFails = true;
   Prompts.Answer = "tv";
