@@ -65,10 +65,13 @@ std::filesystem::path SettingsFolder(const std::filesystem::path& executableFold
 
 std::filesystem::path HelpFilePath(const std::filesystem::path& executableFolder,
                                    const std::filesystem::path& installedDataFolder) {
-  const std::filesystem::path beside = executableFolder / "Kestrel.html";
-  std::error_code error;
-  if (std::filesystem::is_regular_file(beside, error)) return beside;
-  return installedDataFolder / "Kestrel.html";
+  const char* const name = "Kestrel.html";
+  for (const std::filesystem::path& candidate :
+       {executableFolder / name, executableFolder.parent_path() / "share" / "kestrel" / name}) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+  }
+  return installedDataFolder / name;
 }
 
 }  // namespace kestrel

@@ -48,11 +48,18 @@ TEST(SettingsFolder, ReportsAFallbackFolderThatCannotBeMade) {
   }
 }
 
-TEST(HelpFilePath, PrefersThePageBesideTheExecutable) {
-  testing::TTempDir dir;
-  EXPECT_EQ(HelpFilePath(dir.Path(), "/usr/share/kestrel"), "/usr/share/kestrel/Kestrel.html");
-  dir.Write("Kestrel.html", "<html></html>");
-  EXPECT_EQ(HelpFilePath(dir.Path(), "/usr/share/kestrel"), dir.Path() / "Kestrel.html");
+// Beside the executable, then in the prefix the executable was installed (or moved) to, then
+// in the data folder the build was made for.
+TEST(HelpFilePath, PrefersThePageBesideTheExecutableThenItsOwnPrefix) {
+  testing::TTempDir prefix;
+  const std::filesystem::path bin = prefix.Path() / "bin";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(prefix.Path() / "share/kestrel");
+  EXPECT_EQ(HelpFilePath(bin, "/usr/share/kestrel"), "/usr/share/kestrel/Kestrel.html");
+  prefix.Write("share/kestrel/Kestrel.html", "<html></html>");
+  EXPECT_EQ(HelpFilePath(bin, "/usr/share/kestrel"), prefix.Path() / "share/kestrel/Kestrel.html");
+  prefix.Write("bin/Kestrel.html", "<html></html>");
+  EXPECT_EQ(HelpFilePath(bin, "/usr/share/kestrel"), bin / "Kestrel.html");
 }
 
 TEST(ExecutablePath, IsThisTestProgram) { EXPECT_EQ(ExecutablePath().filename(), "app_core_test"); }
