@@ -1,5 +1,6 @@
 // The RDF Site Summary (RSS 1.0) writer (TSimpleParserRDF::Generate): channel with about
 // address, title, link and description, the item sequence, image and text input descriptions.
+#include <string_view>
 #include <vector>
 
 #include "feed/read/simple_rss.h"
@@ -12,6 +13,18 @@ namespace {
 using writer::AddElement;
 using writer::WriteElement;
 
+// <name rdf:resource="resource"/> under element: a pointer to a description beside the channel.
+void AddReference(TXMLNode element, std::string_view name, std::string_view resource) {
+  writer::SetAttribute(AddElement(element, name), "rdf:resource", resource);
+}
+
+// <name rdf:about="about"> under the root, for the caller to fill: a description of about.
+TXMLNode AddDescription(TXMLNode root, std::string_view name, std::string_view about) {
+  TXMLNode element = AddElement(root, name);
+  writer::SetAttribute(element, "rdf:about", about);
+  return element;
+}
+
 // The channel's references to the image, the items and the text input described beside it.
 void WriteChannel(TXMLNode channel, const TRSSChannel& model,
                   const std::vector<const TRSSItem*>& items) {
@@ -21,35 +34,29 @@ void WriteChannel(TXMLNode channel, const TRSSChannel& model,
   WriteElement(channel, "description", model.Required()->Desc());
   const TRSSChannelOpt& optional = *model.Optional();
   if (optional.Image()->Include())
-    writer::SetAttribute(AddElement(channel, "image"), "rdf:resource",
-                         optional.Image()->Required()->URL());
+    AddReference(channel, "image", optional.Image()->Required()->URL());
   TXMLNode sequence = AddElement(AddElement(channel, "items"), "rdf:Seq");
-  for (const TRSSItem* item : items)
-    writer::SetAttribute(AddElement(sequence, "rdf:li"), "rdf:resource", item->Link());
+  for (const TRSSItem* item : items) AddReference(sequence, "rdf:li", item->Link());
   if (optional.TextInput()->Include())
-    writer::SetAttribute(AddElement(channel, "textInput"), "rdf:resource",
-                         optional.TextInput()->Link());
+    AddReference(channel, "textInput", optional.TextInput()->Link());
 }
 
 void AddImage(TXMLNode root, const TRSSImageReq& image) {
-  TXMLNode element = AddElement(root, "image");
-  writer::SetAttribute(element, "rdf:about", image.URL());
+  TXMLNode element = AddDescription(root, "image", image.URL());
   WriteElement(element, "url", image.URL());
   WriteElement(element, "title", image.Title());
   WriteElement(element, "link", image.Link());
 }
 
 void AddItem(TXMLNode root, const TRSSItem& item) {
-  TXMLNode element = AddElement(root, "item");
-  writer::SetAttribute(element, "rdf:about", item.Link());
+  TXMLNode element = AddDescription(root, "item", item.Link());
   WriteElement(element, "title", item.Title());
   WriteElement(element, "link", item.Link());
   WriteElement(element, "description", item.Description());
 }
 
 void AddTextInput(TXMLNode root, const TRSSTextInput& input) {
-  TXMLNode element = AddElement(root, "textInput");
-  writer::SetAttribute(element, "rdf:about", input.Link());
+  TXMLNode element = AddDescription(root, "textInput", input.Link());
   WriteElement(element, "title", input.Title());
   WriteElement(element, "description", input.Description());
   WriteElement(element, "name", input.TextInputName());
