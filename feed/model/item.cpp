@@ -83,13 +83,13 @@ void TRSSItemCategory::SetDomain(std::string value) {
 }
 
 TRSSItem::TRSSItem(TRSSItems* collection) : TCollectionItem(collection) {
-  FCategories = std::make_unique<TRSSItemCategories>(this);
-  FPubDate = std::make_unique<TRFC822DateTime>();
-  FEnclosure = std::make_unique<TRSSItemEnclosure>();
-  FGUID = std::make_unique<TRSSItemGUID>();
-  FSource = std::make_unique<TRSSItemSource>();
-  FAuthor = std::make_unique<TRSSAuthor>();
-  FiTunes = std::make_unique<TiTunesItemExtra>();
+  FCategories = FCategoriesRoom.Make(this);
+  FPubDate = FPubDateRoom.Make();
+  FEnclosure = FEnclosureRoom.Make();
+  FGUID = FGUIDRoom.Make();
+  FSource = FSourceRoom.Make();
+  FAuthor = FAuthorRoom.Make();
+  FiTunes = FiTunesRoom.Make();
   FIncludeComments = FIncludeAuthor = FIncludeTitle = FIncludeLink = FIncludeDescription = false;
 }
 

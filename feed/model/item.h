@@ -126,25 +126,29 @@ class TRSSItem : public TCollectionItem<TRSSItems> {
   const std::string& Description() const { return FDescription; }
   void SetDescription(std::string value);
   TRSSAuthor* Author() const { return FAuthor.get(); }
-  void SetAuthor(std::unique_ptr<TRSSAuthor> value) { FAuthor = std::move(value); }
+  void SetAuthor(std::unique_ptr<TRSSAuthor> value) { FAuthor = AdoptPart(std::move(value)); }
   TRSSItemCategories* Categories() const { return FCategories.get(); }
   void SetCategories(std::unique_ptr<TRSSItemCategories> value) {
-    FCategories = std::move(value);
+    FCategories = AdoptPart(std::move(value));
   }
   const std::string& Comments() const { return FComments; }
   void SetComments(std::string value);
   TRSSItemEnclosure* Enclosure() const { return FEnclosure.get(); }
-  void SetEnclosure(std::unique_ptr<TRSSItemEnclosure> value) { FEnclosure = std::move(value); }
+  void SetEnclosure(std::unique_ptr<TRSSItemEnclosure> value) {
+    FEnclosure = AdoptPart(std::move(value));
+  }
   TRSSItemGUID* GUID() const { return FGUID.get(); }
-  void SetGUID(std::unique_ptr<TRSSItemGUID> value) { FGUID = std::move(value); }
+  void SetGUID(std::unique_ptr<TRSSItemGUID> value) { FGUID = AdoptPart(std::move(value)); }
   TRFC822DateTime* PubDate() const { return FPubDate.get(); }
-  void SetPubDate(std::unique_ptr<TRFC822DateTime> value) { FPubDate = std::move(value); }
+  void SetPubDate(std::unique_ptr<TRFC822DateTime> value) {
+    FPubDate = AdoptPart(std::move(value));
+  }
   TRSSItemSource* Source() const { return FSource.get(); }
-  void SetSource(std::unique_ptr<TRSSItemSource> value) { FSource = std::move(value); }
+  void SetSource(std::unique_ptr<TRSSItemSource> value) { FSource = AdoptPart(std::move(value)); }
   TContentType ContentType() const { return FContentType; }
   void SetContentType(TContentType value) { FContentType = value; }
   TiTunesItemExtra* iTunes() const { return FiTunes.get(); }
-  void SetiTunes(std::unique_ptr<TiTunesItemExtra> value) { FiTunes = std::move(value); }
+  void SetiTunes(std::unique_ptr<TiTunesItemExtra> value) { FiTunes = AdoptPart(std::move(value)); }
 
   bool IncludeComments() const { return FIncludeComments; }
   bool IncludeAuthor() const { return FIncludeAuthor; }
@@ -153,23 +157,32 @@ class TRSSItem : public TCollectionItem<TRSSItems> {
   bool IncludeDescription() const { return FIncludeDescription; }
 
  private:
+  // The default parts live inside the item (one allocation per item); declared before the
+  // pointers, so they outlive them.
+  TInlinePart<TRSSItemCategories> FCategoriesRoom;
+  TInlinePart<TRFC822DateTime> FPubDateRoom;
+  TInlinePart<TRSSItemEnclosure> FEnclosureRoom;
+  TInlinePart<TRSSItemGUID> FGUIDRoom;
+  TInlinePart<TRSSItemSource> FSourceRoom;
+  TInlinePart<TRSSAuthor> FAuthorRoom;
+  TInlinePart<TiTunesItemExtra> FiTunesRoom;
   std::string FComments;
-  std::unique_ptr<TRSSAuthor> FAuthor;
+  TPartPtr<TRSSAuthor> FAuthor;
   std::string FLink;
   std::string FDescription;
   std::string FTitle;
-  std::unique_ptr<TRFC822DateTime> FPubDate;
-  std::unique_ptr<TRSSItemEnclosure> FEnclosure;
-  std::unique_ptr<TRSSItemGUID> FGUID;
-  std::unique_ptr<TRSSItemSource> FSource;
+  TPartPtr<TRFC822DateTime> FPubDate;
+  TPartPtr<TRSSItemEnclosure> FEnclosure;
+  TPartPtr<TRSSItemGUID> FGUID;
+  TPartPtr<TRSSItemSource> FSource;
   bool FIncludeComments = false;
   bool FIncludeAuthor = false;
   bool FIncludeTitle = false;
   bool FIncludeLink = false;
   bool FIncludeDescription = false;
-  std::unique_ptr<TRSSItemCategories> FCategories;
+  TPartPtr<TRSSItemCategories> FCategories;
   TContentType FContentType = ctText;
-  std::unique_ptr<TiTunesItemExtra> FiTunes;
+  TPartPtr<TiTunesItemExtra> FiTunes;
 };
 
 // The feed's items in document order; owned by the feed component.

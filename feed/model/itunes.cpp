@@ -94,9 +94,9 @@ std::string TiTunesChannelExtra::KeyWordsText() const { return KeyWordsToStr(FKe
 // Item extension
 
 TiTunesItemExtra::TiTunesItemExtra() {
-  FCategory = std::make_unique<TiTunesCategory>();
-  FDuration = std::make_unique<TiTunesDuration>();
-  FKeyWords = std::make_unique<TiTunesKeywords>(this);
+  FCategory = FCategoryRoom.Make();
+  FDuration = FDurationRoom.Make();
+  FKeyWords = FKeyWordsRoom.Make(this);
 }
 
 TiTunesItemExtra::~TiTunesItemExtra() {

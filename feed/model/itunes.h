@@ -133,15 +133,21 @@ class TiTunesItemExtra : public TPersistent {
   const std::string& Author() const { return FAuthor; }
   void SetAuthor(std::string value) { FAuthor = std::move(value); }
   TiTunesDuration* Duration() const { return FDuration.get(); }
-  void SetDuration(std::unique_ptr<TiTunesDuration> value) { FDuration = std::move(value); }
+  void SetDuration(std::unique_ptr<TiTunesDuration> value) {
+    FDuration = AdoptPart(std::move(value));
+  }
   bool Block() const { return FBlock; }
   void SetBlock(bool value) { FBlock = value; }
   TiTunesCategory* Category() const { return FCategory.get(); }
-  void SetCategory(std::unique_ptr<TiTunesCategory> value) { FCategory = std::move(value); }
+  void SetCategory(std::unique_ptr<TiTunesCategory> value) {
+    FCategory = AdoptPart(std::move(value));
+  }
   bool Explict() const { return FExplict; }
   void SetExplict(bool value) { FExplict = value; }
   TiTunesKeywords* KeyWords() const { return FKeyWords.get(); }
-  void SetKeyWords(std::unique_ptr<TiTunesKeywords> value) { FKeyWords = std::move(value); }
+  void SetKeyWords(std::unique_ptr<TiTunesKeywords> value) {
+    FKeyWords = AdoptPart(std::move(value));
+  }
   const std::string& Subtitle() const { return FSubtitle; }
   void SetSubtitle(std::string value) { FSubtitle = std::move(value); }
   const std::string& Summary() const { return FSummary; }
@@ -154,14 +160,18 @@ class TiTunesItemExtra : public TPersistent {
   void SetKeyWordsText(const std::string& text);
 
  private:
+  // The default parts live inside the extension, which lives inside its item.
+  TInlinePart<TiTunesCategory> FCategoryRoom;
+  TInlinePart<TiTunesKeywords> FKeyWordsRoom;
+  TInlinePart<TiTunesDuration> FDurationRoom;
   bool FExplict = false;
   std::string FSubtitle;
   std::string FSummary;
-  std::unique_ptr<TiTunesCategory> FCategory;
+  TPartPtr<TiTunesCategory> FCategory;
   bool FBlock = false;
-  std::unique_ptr<TiTunesKeywords> FKeyWords;
+  TPartPtr<TiTunesKeywords> FKeyWords;
   std::string FAuthor;
-  std::unique_ptr<TiTunesDuration> FDuration;
+  TPartPtr<TiTunesDuration> FDuration;
 };
 
 }  // namespace simplerss

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace simplerss {
@@ -17,6 +19,50 @@ class TPersistent {
   TPersistent& operator=(const TPersistent&) = delete;
   virtual ~TPersistent() = default;
 };
+
+// Deleter of an owned part that may have been made inside its owner's own storage (an
+// TInlinePart): destroys such a part in place and deletes any other.
+struct TPartDeleter {
+  bool Inline = false;
+  template <class T>
+  void operator()(T* part) const {
+    if (Inline)
+      part->~T();
+    else
+      delete part;
+  }
+};
+
+// An owned part: the std::unique_ptr a part setter takes converts to it, and it destroys
+// the part it holds as that part was made.
+template <class T>
+using TPartPtr = std::unique_ptr<T, TPartDeleter>;
+
+// Room for an owner's default part inside the owner itself, so that an item and its parts
+// take one allocation instead of one each (and one free each when the model is destroyed).
+// Make() constructs the part there; a setter may replace it by one made elsewhere, after
+// which the room stays unused. Declare it before the TPartPtr that holds its part.
+template <class T>
+class TInlinePart {
+ public:
+  TInlinePart() = default;
+  TInlinePart(const TInlinePart&) = delete;
+  TInlinePart& operator=(const TInlinePart&) = delete;
+
+  template <class... TArgs>
+  TPartPtr<T> Make(TArgs&&... args) {
+    return TPartPtr<T>(new (FBytes) T(std::forward<TArgs>(args)...), TPartDeleter{true});
+  }
+
+ private:
+  alignas(T) unsigned char FBytes[sizeof(T)];
+};
+
+// A part made on its own, as a setter takes it.
+template <class T>
+TPartPtr<T> AdoptPart(std::unique_ptr<T> part) {
+  return TPartPtr<T>(part.release());
+}
 
 // An element of a TOwnedCollection. It knows its collection and its position, which is fixed
 // at construction because collections only ever append.
