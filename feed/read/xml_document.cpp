@@ -213,6 +213,14 @@ bool IsDeclaration(pugi::xml_node node) {
          (node.type() == pugi::node_pi && std::string_view(node.name()) == "xml");
 }
 
+// The rest of the stream. operator<< with a stream buffer fails (and sets failbit) on an
+// empty stream; that input is an empty document, which the load reports.
+std::string ReadRest(std::istream& stream) {
+  std::ostringstream buffer;
+  if (stream.peek() != std::char_traits<char>::eof()) buffer << stream.rdbuf();
+  return std::move(buffer).str();
+}
+
 }  // namespace
 
 // TXMLValue -------------------------------------------------------------------------------------
@@ -520,8 +528,13 @@ TXMLDocument::~TXMLDocument() = default;
 
 void TXMLDocument::SetActive(bool value) {
   if (value == FActive) return;
-  FDocument->reset();
+  Clear();
   FActive = value;
+}
+
+void TXMLDocument::Clear() {
+  FDocument->reset();
+  std::string().swap(FText);
 }
 
 void TXMLDocument::LoadFromStream(std::istream& stream) {
@@ -539,41 +552,50 @@ void TXMLDocument::LoadFromStream(std::istream& stream) {
       stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       bytes.resize(static_cast<std::size_t>(stream.gcount()));
       // Whatever arrived after the size was taken (a growing file) is read too.
-      if (stream.peek() != std::char_traits<char>::eof()) {
-        std::ostringstream rest;
-        rest << stream.rdbuf();
-        bytes += std::move(rest).str();
-      }
-      Load(std::move(bytes));
+      if (stream.peek() != std::char_traits<char>::eof()) bytes += ReadRest(stream);
+      // The stream can give the bytes again, which only an error message needs.
+      Load(std::move(bytes), [&stream, here] {
+        stream.clear();
+        stream.seekg(here);
+        return ReadRest(stream);
+      });
       return;
     }
     stream.clear();  // only the size probe failed: read on from where the stream stood
   }
-  std::ostringstream buffer;
-  // operator<< with a stream buffer fails (and sets failbit) on an empty stream; that input
-  // is an empty document, which Load reports.
-  if (stream.peek() != std::char_traits<char>::eof()) buffer << stream.rdbuf();
-  Load(std::move(buffer).str());
+  Load(ReadRest(stream), nullptr);
 }
 
-void TXMLDocument::LoadFromString(std::string_view text) { Load(std::string(text)); }
+void TXMLDocument::LoadFromString(std::string_view text) {
+  Load(std::string(text), [text] { return std::string(text); });
+}
 
-void TXMLDocument::Load(std::string bytes) {
-  FDocument->reset();
+void TXMLDocument::Load(std::string bytes, const std::function<std::string()>& reread) {
+  Clear();
   FActive = false;
-  const std::string text = xml::DecodeDocument(std::move(bytes));
-  const pugi::xml_parse_result result =
-      FDocument->load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+  FText = xml::DecodeDocument(std::move(bytes));
+  // The text to quote in an error: parsing in place has changed FText by then, so it is
+  // decoded again from the source's bytes, or kept aside beforehand when the source cannot
+  // give them again (a pipe).
+  std::string kept;
+  if (!reread) kept = FText;
+  const auto original = [&] { return reread ? xml::DecodeDocument(reread()) : std::move(kept); };
+  // In place: the DOM's names and values point into FText, which the document keeps, instead
+  // of pugixml copying the whole text first.
+  const pugi::xml_parse_result result = FDocument->load_buffer_inplace(
+      FText.data(), FText.size(), kParseOptions, pugi::encoding_utf8);
   if (!result) {
-    FDocument->reset();
-    throw xml::ParseError(result.description(), text, static_cast<std::size_t>(result.offset));
+    Clear();
+    throw xml::ParseError(result.description(), original(),
+                          static_cast<std::size_t>(result.offset));
   }
   bool rootSeen = false;
   for (pugi::xml_node child : FDocument->children()) {
     if (child.type() != pugi::node_element) continue;
     if (rootSeen) {
       const std::ptrdiff_t offset = child.offset_debug();
-      FDocument->reset();
+      Clear();
+      const std::string text = original();
       throw xml::ParseError("Only one top level element is allowed in an XML document", text,
                             offset < 0 ? text.size() : static_cast<std::size_t>(offset));
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -245,10 +246,17 @@ class TXMLDocument {
   pugi::xml_document& Raw() { return *FDocument; }
 
  private:
-  void Load(std::string bytes);
+  // Decodes bytes and parses them in place. reread gives the source's bytes again for an
+  // error message; without it (a stream that cannot seek) a copy is kept during the parse.
+  void Load(std::string bytes, const std::function<std::string()>& reread);
+  // Empties the document and drops its text.
+  void Clear();
   void RequireActive() const;
   pugi::xml_node Holder();
 
+  // The text the document was parsed from, in place: its names and values point into it.
+  // Declared before FDocument, so it outlives it.
+  std::string FText;
   std::unique_ptr<pugi::xml_document> FDocument;
   bool FActive = true;
   TXMLDocOptions FOptions = doNodeAutoCreate | doAttrNull | doAutoPrefix | doNamespaceDecl;
