@@ -548,9 +548,20 @@ void TXMLDocument::LoadFromStream(std::istream& stream) {
     stream.clear();
     stream.seekg(here);
     if (end != std::istream::pos_type(-1) && stream) {
-      std::string bytes(static_cast<std::size_t>(end - here), '\0');
-      stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      bytes.resize(static_cast<std::size_t>(stream.gcount()));
+      // Read through a small buffer into reserved room: sizing the string first would write
+      // the whole document once as zeros before reading it.
+      const auto size = static_cast<std::size_t>(end - here);
+      std::string bytes;
+      bytes.reserve(size);
+      char chunk[16384];
+      for (std::size_t left = size; left > 0;) {
+        const std::size_t wanted = std::min(left, sizeof chunk);
+        stream.read(chunk, static_cast<std::streamsize>(wanted));
+        const auto got = static_cast<std::size_t>(stream.gcount());
+        bytes.append(chunk, got);
+        if (got < wanted) break;  // the stream ended early
+        left -= got;
+      }
       // Whatever arrived after the size was taken (a growing file) is read too.
       if (stream.peek() != std::char_traits<char>::eof()) bytes += ReadRest(stream);
       // The stream can give the bytes again, which only an error message needs.
