@@ -122,11 +122,11 @@ bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsAllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c); });
 }
 
 bool IsAllLetters(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), IsLetter);
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return IsLetter(c); });
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -222,9 +222,10 @@ TDateTime ParseInternetDate(const std::string& text) {
     } else if (word.find(':') != std::string_view::npos) {
       if (have_clock || !ParseClock(word, hour, minute, second)) return fail();
       have_clock = true;
-    } else if (IsAllLetters(word) && month == 0 && MonthFromName(word) != 0) {
-      month = MonthFromName(word);
-    } else if (IsAllLetters(word) && !date_started && !have_clock && IsDayName(word)) {
+    } else if (const bool letters = IsAllLetters(word);
+               letters && month == 0 && (month = MonthFromName(word)) != 0) {
+      // the month
+    } else if (letters && !date_started && !have_clock && IsDayName(word)) {
       return true;  // the optional day name
     } else if (!have_clock && !date_complete) {
       return fail();  // words before a complete date must be date words

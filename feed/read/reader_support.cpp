@@ -136,20 +136,27 @@ void ReadTextInput(TXMLNode element, TRSSChannel* channel) {
 // Item blocks
 
 void ReadEnclosure(TXMLNode element, TRSSItem* item) {
-  RequireAttributes(element, "enclosure", {"url", "length", "type"});
+  // Each attribute looked up once: the requirement check keeps what it found.
+  const TXMLNode url = FindAttribute(element, "url");
+  if (!url) throw RequiredFieldMissing("enclosure", "url");
+  const TXMLNode length = FindAttribute(element, "length");
+  if (!length) throw RequiredFieldMissing("enclosure", "length");
+  const TXMLNode type = FindAttribute(element, "type");
+  if (!type) throw RequiredFieldMissing("enclosure", "type");
   TRSSItemEnclosure* enclosure = item->Enclosure();
-  enclosure->SetURL(NodeText(FindAttribute(element, "url")));
-  enclosure->SetLength(NodeNumber(FindAttribute(element, "length")));
-  enclosure->SetEnclosureType(NodeText(FindAttribute(element, "type")));
+  enclosure->SetURL(NodeText(url));
+  enclosure->SetLength(NodeNumber(length));
+  enclosure->SetEnclosureType(NodeText(type));
   enclosure->SetInclude(true);
 }
 
 void ReadSource(TXMLNode element, TRSSItem* item) {
-  RequireAttributes(element, "source", {"url"});
+  const TXMLNode url = FindAttribute(element, "url");
+  if (!url) throw RequiredFieldMissing("source", "url");
   TRSSItemSource* source = item->Source();
   source->SetInclude(true);
   source->SetTitle(NodeText(element));
-  source->SetURL(NodeText(FindAttribute(element, "url")));
+  source->SetURL(NodeText(url));
 }
 
 void ReadGUID(TXMLNode element, TRSSItem* item, std::optional<bool> permaLinkWithoutAttribute) {
