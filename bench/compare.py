@@ -3,6 +3,7 @@
 instead, on the same generated documents in one run, and prints a Markdown table.
 
     python3 bench/compare.py [--counts 50000] [--formats rss atom rdf itunes]
+                             [--readers "pugixml load (floor)" "kestrel_feed (in-process)" ...]
 
 Installs the peers (tools/bootstrap.sh --bench, npm ci in bench/peers), builds a Release (-O2)
 tree in build-bench and the peer drivers there, writes the documents with bench/make_feeds.py,
@@ -30,6 +31,7 @@ PEERS = os.path.join(ROOT, "bench", "peers")
 PEER_BUILD = os.path.join(BUILD, "bench", "peers")
 SYSTEM_PYTHON = "/usr/bin/python3"  # the interpreter python3-feedparser installs into
 FLOOR = "pugixml load (floor)"
+OURS = "kestrel_feed (in-process)"
 
 
 def run(command, **options):
@@ -63,7 +65,7 @@ def tools():
     loop = os.path.join(BUILD, "bench", "kestrel-parse-loop")
     return [
         (FLOOR, [loop, "pugixml"], True),
-        ("kestrel_feed (in-process)", [loop, "kestrel"], True),
+        (OURS, [loop, "kestrel"], True),
         ("kestrel-feed read", [os.path.join(BUILD, "cli", "kestrel-feed"), "read"], False),
         ("KDE Syndication", [os.path.join(PEER_BUILD, "syndication-driver")], True),
         ("gofeed", [os.path.join(PEER_BUILD, "gofeed-driver")], True),
@@ -112,7 +114,7 @@ def table(results, counts, formats):
             size = os.path.getsize(path)
             rows = results[(kind, count)]
             floor = rows[FLOOR]["best_cpu"]
-            ours = rows["kestrel_feed (in-process)"]["best_cpu"]
+            ours = rows[OURS]["best_cpu"]
             for name, row in rows.items():
                 cpu = row["best_cpu"]
                 speedup = "" if name.startswith("kestrel") or name == FLOOR else f"{cpu / ours:.1f}x"
@@ -133,6 +135,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--counts", type=int, nargs="+", default=[50000])
     parser.add_argument("--formats", nargs="+", default=["rss", "atom", "rdf", "itunes"])
+    names = [name for name, _, _ in tools()]
+    parser.add_argument("--readers", nargs="+", choices=names, default=names,
+                        help="time only these readers (the floor and kestrel_feed (in-process) "
+                        "are always timed: the ratios need them), e.g. to leave out the slow "
+                        "ones on large documents")
     parser.add_argument("--no-prepare", action="store_true",
                         help="use the builds and documents already in build-bench")
     arguments = parser.parse_args()
@@ -145,6 +152,8 @@ def main():
             path = os.path.join(FEEDS, f"{kind}-{count}.xml")
             results[(kind, count)] = {}
             for name, prefix, protocol in tools():
+                if name not in arguments.readers and name not in (FLOOR, OURS):
+                    continue
                 print(f"compare: {name} on {kind}-{count}", file=sys.stderr)
                 row = measure(name, prefix, protocol, path)
                 # The floor builds no model, so it has no items to count.
