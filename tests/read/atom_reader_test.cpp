@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
-#include <stdexcept>
 #include <string>
 
 #include "feed/simple_rss.h"
@@ -12,39 +11,25 @@
 namespace simplerss {
 namespace {
 
+using testing::Date;
+using testing::kNullInteger;
+using testing::kNullString;
 using testing::LoadFailure;
 using testing::LoadFixture;
-
-TDateTime Date(int year, int month, int day, int hour, int minute, int second) {
-  TDateTime result = 0;
-  if (!TryEncodeDateTime(year, month, day, hour, minute, second, result)) {
-    throw std::invalid_argument("bad test date");
-  }
-  return result;
-}
+using testing::TFailureCase;
 
 // Failures ------------------------------------------------------------------------------------
 
-struct TFailureCase {
-  const char* Fixture;
-  const char* Message;
-};
+class AtomReaderFailure : public testing::TReaderFailureTest {};
 
-class AtomReaderFailure : public ::testing::TestWithParam<TFailureCase> {};
-
-TEST_P(AtomReaderFailure, FailsWithExactMessage) {
-  TSimpleRSS rss;
-  EXPECT_EQ(LoadFailure(rss, std::string("atom/") + GetParam().Fixture), GetParam().Message);
-  EXPECT_EQ(rss.XMLType(), xtAtom);
-}
+TEST_P(AtomReaderFailure, FailsWithExactMessage) { ExpectFailure("atom", xtAtom); }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, AtomReaderFailure,
     ::testing::Values(
         TFailureCase{"entry_without_title_or_content.xml",
                      "Required Field Missing. Field: entry -> title"},
-        TFailureCase{"empty_content.xml",
-                     "Could not convert variant of type (Null) into type (String)"},
+        TFailureCase{"empty_content.xml", kNullString},
         TFailureCase{"content_markup_in_first_element.xml",
                      "Element does not contain a single text node"},
         TFailureCase{"content_invalid_base64.xml", "Invalid Base64 text"},
@@ -54,12 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"image_without_title.xml", "Required Field Missing. Field: image -> title"},
         TFailureCase{"textinput_without_description.xml",
                      "Required Field Missing. Field: textInput -> description"},
-        TFailureCase{"empty_ttl.xml",
-                     "Could not convert variant of type (Null) into type (Integer)"}),
-    [](const ::testing::TestParamInfo<TFailureCase>& info) {
-      std::string name = info.param.Fixture;
-      return name.substr(0, name.find('.'));
-    });
+        TFailureCase{"empty_ttl.xml", kNullInteger}),
+    testing::FixtureName);
 
 TEST(AtomReader, FailingEntryStaysAfterTheEntriesReadBeforeIt) {
   TSimpleRSS rss;

@@ -1,5 +1,8 @@
-// Loading the fixtures of tests/data into a feed component, for the reader tests.
+// Loading the fixtures of tests/data into a feed component, and what the reader tests share:
+// the table row of a fixture a reader must refuse, and dates to compare with.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <stdexcept>
@@ -28,6 +31,43 @@ inline std::string LoadFailure(TSimpleRSS& rss, const std::string& name) {
     return error.what();
   }
   return "";
+}
+
+// The message of a null value read as a text or a number.
+constexpr const char* kNullString = "Could not convert variant of type (Null) into type (String)";
+constexpr const char* kNullInteger = "Could not convert variant of type (Null) into type (Integer)";
+
+// A fixture a reader must refuse, and the exact message it refuses it with.
+struct TFailureCase {
+  const char* Fixture;
+  const char* Message;
+};
+
+// Each reader's failure suite derives from this and instantiates it with its own table.
+class TReaderFailureTest : public ::testing::TestWithParam<TFailureCase> {
+ protected:
+  // Loading folder/<case's fixture> fails with the case's message, after the document was
+  // recognised as type.
+  static void ExpectFailure(const std::string& folder, TXMLType type) {
+    TSimpleRSS rss;
+    EXPECT_EQ(LoadFailure(rss, folder + "/" + GetParam().Fixture), GetParam().Message);
+    EXPECT_EQ(rss.XMLType(), type);
+  }
+};
+
+// Names a case after its fixture, without the ".xml".
+inline std::string FixtureName(const ::testing::TestParamInfo<TFailureCase>& info) {
+  const std::string name = info.param.Fixture;
+  return name.substr(0, name.find('.'));
+}
+
+// The date-time of a calendar date and clock time the test knows to be valid.
+inline TDateTime Date(int year, int month, int day, int hour, int minute, int second) {
+  TDateTime result = 0;
+  if (!TryEncodeDateTime(year, month, day, hour, minute, second, result)) {
+    throw std::invalid_argument("bad test date");
+  }
+  return result;
 }
 
 }  // namespace simplerss::testing

@@ -10,23 +10,14 @@
 namespace simplerss {
 namespace {
 
+using testing::kNullString;
 using testing::LoadFailure;
 using testing::LoadFixture;
+using testing::TFailureCase;
 
-constexpr const char* kNullString = "Could not convert variant of type (Null) into type (String)";
+class iTunesReaderFailure : public testing::TReaderFailureTest {};
 
-struct TFailureCase {
-  const char* Fixture;
-  const char* Message;
-};
-
-class iTunesReaderFailure : public ::testing::TestWithParam<TFailureCase> {};
-
-TEST_P(iTunesReaderFailure, FailsWithExactMessage) {
-  TSimpleRSS rss;
-  EXPECT_EQ(LoadFailure(rss, std::string("itunes/") + GetParam().Fixture), GetParam().Message);
-  EXPECT_EQ(rss.XMLType(), xtiTunes);
-}
+TEST_P(iTunesReaderFailure, FailsWithExactMessage) { ExpectFailure("itunes", xtiTunes); }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, iTunesReaderFailure,
                          ::testing::Values(TFailureCase{"owner_without_name.xml", kNullString},
@@ -36,10 +27,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, iTunesReaderFailure,
                                                "item_category_nested.xml",
                                                "Element does not contain a single text node"},
                                            TFailureCase{"empty_subtitle.xml", kNullString}),
-                         [](const ::testing::TestParamInfo<TFailureCase>& info) {
-                           std::string name = info.param.Fixture;
-                           return name.substr(0, name.find('.'));
-                         });
+                         testing::FixtureName);
 
 TEST(iTunesReader, ItemCategoryIsReadAsITunesCategoryBeforeFailingAsItemCategory) {
   TSimpleRSS rss;

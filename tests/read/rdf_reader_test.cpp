@@ -12,33 +12,18 @@
 namespace simplerss {
 namespace {
 
+using testing::Date;
+using testing::kNullInteger;
+using testing::kNullString;
 using testing::LoadFailure;
 using testing::LoadFixture;
-
-TDateTime Date(int year, int month, int day, int hour, int minute, int second) {
-  TDateTime result = 0;
-  if (!TryEncodeDateTime(year, month, day, hour, minute, second, result)) {
-    throw std::invalid_argument("bad test date");
-  }
-  return result;
-}
+using testing::TFailureCase;
 
 // Failures ------------------------------------------------------------------------------------
 
-struct TFailureCase {
-  const char* Fixture;
-  const char* Message;
-};
+class RdfReaderFailure : public testing::TReaderFailureTest {};
 
-class RdfReaderFailure : public ::testing::TestWithParam<TFailureCase> {};
-
-TEST_P(RdfReaderFailure, FailsWithExactMessage) {
-  TSimpleRSS rss;
-  EXPECT_EQ(LoadFailure(rss, std::string("rdf/") + GetParam().Fixture), GetParam().Message);
-  EXPECT_EQ(rss.XMLType(), xtRDF);
-}
-
-constexpr const char* kNullString = "Could not convert variant of type (Null) into type (String)";
+TEST_P(RdfReaderFailure, FailsWithExactMessage) { ExpectFailure("rdf", xtRDF); }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, RdfReaderFailure,
@@ -66,14 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"empty_item_description.xml", kNullString},
         TFailureCase{"item_description_with_markup.xml",
                      "Element does not contain a single text node"},
-        TFailureCase{"cloud_without_port.xml",
-                     "Could not convert variant of type (Null) into type (Integer)"},
+        TFailureCase{"cloud_without_port.xml", kNullInteger},
         TFailureCase{"cloud_without_protocol.xml", kNullString},
         TFailureCase{"ttl_not_a_number.xml", "'abc' is not a valid integer value"}),
-    [](const ::testing::TestParamInfo<TFailureCase>& info) {
-      std::string name = info.param.Fixture;
-      return name.substr(0, name.find('.'));
-    });
+    testing::FixtureName);
 
 TEST(RdfReader, FailingItemStaysAfterTheItemsReadBeforeIt) {
   TSimpleRSS rss;

@@ -7,26 +7,17 @@
 namespace simplerss {
 namespace {
 
+using testing::kNullInteger;
+using testing::kNullString;
 using testing::LoadFailure;
 using testing::LoadFixture;
-
-constexpr const char* kNullString = "Could not convert variant of type (Null) into type (String)";
-constexpr const char* kNullInteger = "Could not convert variant of type (Null) into type (Integer)";
+using testing::TFailureCase;
 
 // Failures -------------------------------------------------------------------------------------
 
-struct TFailureCase {
-  const char* Fixture;
-  const char* Message;
-};
+class RSSReaderFailure : public testing::TReaderFailureTest {};
 
-class RSSReaderFailure : public ::testing::TestWithParam<TFailureCase> {};
-
-TEST_P(RSSReaderFailure, FailsWithExactMessage) {
-  TSimpleRSS rss;
-  EXPECT_EQ(LoadFailure(rss, std::string("rss/") + GetParam().Fixture), GetParam().Message);
-  EXPECT_EQ(rss.XMLType(), xtRSS);
-}
+TEST_P(RSSReaderFailure, FailsWithExactMessage) { ExpectFailure("rss", xtRSS); }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, RSSReaderFailure,
@@ -49,10 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"channel_title_with_markup.xml",
                      "Element does not contain a single text node"},
         TFailureCase{"failure_keeps_what_was_read.xml", kNullInteger}),
-    [](const ::testing::TestParamInfo<TFailureCase>& info) {
-      std::string name = info.param.Fixture;
-      return name.substr(0, name.find('.'));
-    });
+    testing::FixtureName);
 
 TEST(RSSReader, FailingItemStaysInTheCollectionAfterTheItemsBeforeIt) {
   TSimpleRSS rss;
