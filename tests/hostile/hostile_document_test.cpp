@@ -3,10 +3,7 @@
 // fails with a clear error that leaves the model of the previous load untouched.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <pthread.h>
 
-#include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -15,22 +12,21 @@
 #include "feed/simple_rss.h"
 #include "fuzz/fuzz_entries.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/small_stack.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
 using namespace simplerss;
 using kestrel::fuzz::TWriter;
+using kestrel::testing::RunOnSmallStack;
 using namespace std::string_literals;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 std::string Fixture(const std::string& name) {
-  std::ifstream file(std::string(KESTREL_TEST_DATA) + "/hostile/" + name, std::ios::binary);
-  EXPECT_TRUE(file) << name;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
+  return kestrel::testing::TestDataBytes("hostile/" + name);
 }
 
 void Load(TSimpleRSS& rss, const std::string& text) {
@@ -71,22 +67,6 @@ class HostileDocument : public ::testing::Test {
 
   TSimpleRSS rss;
 };
-
-// Runs action on a thread with a 256 KiB stack, where a recursion over 100,000 levels cannot
-// survive (on the usual 8 MiB stack it might).
-void RunOnSmallStack(std::function<void()> action) {
-  pthread_attr_t attributes;
-  ASSERT_EQ(pthread_attr_init(&attributes), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
-  pthread_t thread;
-  const auto run = [](void* argument) -> void* {
-    (*static_cast<std::function<void()>*>(argument))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, &action), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
-}
 
 // "<reason>\nLine: <n>\n<text of the line>", the text possibly empty.
 bool IsParseErrorText(std::string_view message) {

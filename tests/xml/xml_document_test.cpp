@@ -3,25 +3,22 @@
 #include "feed/read/xml_document.h"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
-#include <fstream>
-#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "feed/model/errors.h"
+#include "tests/support/small_stack.h"
+#include "tests/support/test_data.h"
 
 namespace simplerss {
 namespace {
 
+using kestrel::testing::RunOnSmallStack;
+
 std::string Fixture(const std::string& name) {
-  std::ifstream file(std::string(KESTREL_TEST_DATA) + "/xml/" + name, std::ios::binary);
-  EXPECT_TRUE(file) << name;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
+  return kestrel::testing::TestDataBytes("xml/" + name);
 }
 
 // Runs action and returns the message of the E it throws; fails the test when it throws none.
@@ -34,22 +31,6 @@ std::string MessageOf(F action) {
   }
   ADD_FAILURE() << "nothing thrown";
   return {};
-}
-
-// Runs action on a thread with a 256 KiB stack, where a recursion over 100,000 levels cannot
-// survive (on the usual 8 MiB stack it might).
-void RunOnSmallStack(std::function<void()> action) {
-  pthread_attr_t attributes;
-  ASSERT_EQ(pthread_attr_init(&attributes), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
-  pthread_t thread;
-  const auto run = [](void* argument) -> void* {
-    (*static_cast<std::function<void()>*>(argument))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attributes, run, &action), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attributes);
 }
 
 constexpr const char* kNotSingleText = "Element does not contain a single text node";

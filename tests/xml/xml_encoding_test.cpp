@@ -4,21 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "feed/read/xml_document.h"
+#include "tests/support/test_data.h"
 
 namespace simplerss {
 namespace {
 
 std::string Fixture(const std::string& name) {
-  std::ifstream file(std::string(KESTREL_TEST_DATA) + "/xml/" + name, std::ios::binary);
-  EXPECT_TRUE(file) << name;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
+  return kestrel::testing::TestDataBytes("xml/" + name);
 }
 
 struct TDecodedCase {
