@@ -13,37 +13,16 @@
 #include <mutex>
 
 #include "app/main_window.h"
+#include "tests/app/gui/window_test_support.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace kestrel {
 namespace {
 
-class TFakeDialogs final : public TDialogs {
- public:
-  std::vector<std::string> Errors, Messages;
-  std::optional<std::string> ClipboardText() override { return std::nullopt; }
-  std::optional<std::string> InputQuery(const std::string&, const std::string&,
-                                        const std::string&) override {
-    return std::nullopt;
-  }
-  bool Confirm(const std::string&) override { return false; }
-  void ShowError(const std::string& message) override { Errors.push_back(message); }
-  void ShowInformation(const std::string&) override {}
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-};
-
-class TFakeShell final : public TShell {
- public:
-  std::vector<QString> Opened;
-  void Open(const QUrl& url) override { Opened.push_back(url.toString()); }
-};
-
-class TFakeTray final : public TTrayIcon {
- public:
-  bool Available() const override { return true; }
-  void Show(const QIcon&, const QString&, QMenu*, std::function<void()>) override {}
-};
+using testing::TFakeDialogs;
+using testing::TFakeShell;
+using testing::TFakeTray;
 
 // An RSS answer with one item per {title, description, link}.
 std::string Feed(const std::vector<std::array<std::string, 3>>& items) {
@@ -151,7 +130,7 @@ TEST_F(DealListWindowTest, StartUpShowsTheFirstWatchsOffersAndTheSubmenuOpensThe
   form.mnuCurrentItems->actions().at(1)->trigger();
   // The third link is no web address: the shell is not asked to open it.
   form.mnuCurrentItems->actions().at(2)->trigger();
-  EXPECT_EQ(Shell.Opened, std::vector<QString>{"http://h/offer/2"});
+  EXPECT_EQ(Shell.Opened, std::vector<QUrl>{QUrl("http://h/offer/2")});
 }
 
 TEST_F(DealListWindowTest, WithoutACurrentWatchTheSubmenuKeepsItsCaptionAndTheRows) {
@@ -195,7 +174,7 @@ TEST_F(DealListWindowTest, DoubleClickOpensTheRowUnderItsLink) {
   const QRect second = form.lvDeals->visualItemRect(form.lvDeals->topLevelItem(1));
   QTest::mouseClick(viewport, Qt::LeftButton, {}, second.center());
   QTest::mouseDClick(viewport, Qt::LeftButton, {}, second.center());
-  EXPECT_EQ(Shell.Opened, std::vector<QString>{"http://h/offer/2"});
+  EXPECT_EQ(Shell.Opened, std::vector<QUrl>{QUrl("http://h/offer/2")});
   // QTest leaves the button of a double-click down; later tests need it up.
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, second.center());
 }

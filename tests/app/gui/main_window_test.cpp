@@ -14,9 +14,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <fstream>
-#include <iterator>
 
+#include "tests/app/gui/window_test_support.h"
 #include "tests/support/temp_dir.h"
 
 // Readable failure output for Qt texts.
@@ -29,55 +28,10 @@ QT_END_NAMESPACE
 namespace kestrel {
 namespace {
 
-class TFakeDialogs final : public TDialogs {
- public:
-  std::optional<std::string> Clipboard;
-  bool ClipboardFails = false;
-  std::optional<std::string> Answer;
-  bool ConfirmAnswer = true;
-  std::vector<std::string> Errors, Informations, Messages, Questions, Defaults;
-
-  std::optional<std::string> ClipboardText() override {
-    if (ClipboardFails) throw std::runtime_error("Cannot open clipboard");
-    return Clipboard;
-  }
-  std::optional<std::string> InputQuery(const std::string&, const std::string&,
-                                        const std::string& defaultAnswer) override {
-    Defaults.push_back(defaultAnswer);
-    return Answer;
-  }
-  bool Confirm(const std::string& question) override {
-    Questions.push_back(question);
-    return ConfirmAnswer;
-  }
-  void ShowError(const std::string& message) override { Errors.push_back(message); }
-  void ShowInformation(const std::string& text) override { Informations.push_back(text); }
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-};
-
-class TFakeShell final : public TShell {
- public:
-  std::vector<QUrl> Opened;
-  void Open(const QUrl& url) override { Opened.push_back(url); }
-};
-
-class TFakeTray final : public TTrayIcon {
- public:
-  bool IsAvailable = true;
-  bool Shown = false;
-  QString Hint;
-  QMenu* Menu = nullptr;
-  std::function<void()> DoubleClick;
-
-  bool Available() const override { return IsAvailable; }
-  void Show(const QIcon& icon, const QString& hint, QMenu* menu,
-            std::function<void()> onDoubleClick) override {
-    Shown = !icon.isNull();
-    Hint = hint;
-    Menu = menu;
-    DoubleClick = std::move(onDoubleClick);
-  }
-};
+using testing::ReadBytes;
+using testing::TFakeDialogs;
+using testing::TFakeShell;
+using testing::TFakeTray;
 
 // The deal list is not there to fetch anything: record which watches were shown.
 class TTestForm final : public TfrmMain {
@@ -86,11 +40,6 @@ class TTestForm final : public TfrmMain {
   std::vector<int> Shown;
   void ShowWatch(int index) override { Shown.push_back(index); }
 };
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 QStringList Captions(const QMenu* menu) {
   QStringList captions;

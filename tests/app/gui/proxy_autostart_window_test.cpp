@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <fstream>
-#include <iterator>
 
 #include "app/core/autostart.h"
 #include "app/core/proxy_settings.h"
 #include "app/main_window.h"
+#include "tests/app/gui/window_test_support.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 // Comparison and readable failure output for the proxy parameters.
@@ -31,61 +31,16 @@ static bool operator==(const TProxySettings& a, const TProxySettings& b) {
 namespace kestrel {
 namespace {
 
-class TFakeDialogs final : public TDialogs {
- public:
-  std::vector<std::string> Errors;
-  std::optional<std::string> ClipboardText() override { return std::nullopt; }
-  std::optional<std::string> InputQuery(const std::string&, const std::string&,
-                                        const std::string&) override {
-    return std::nullopt;
-  }
-  bool Confirm(const std::string&) override { return false; }
-  void ShowError(const std::string& message) override { Errors.push_back(message); }
-  void ShowInformation(const std::string&) override {}
-  void ShowMessage(const std::string&) override {}
-};
-
-class TFakeShell final : public TShell {
- public:
-  void Open(const QUrl&) override {}
-};
-
-class TFakeTray final : public TTrayIcon {
- public:
-  bool Available() const override { return true; }
-  void Show(const QIcon&, const QString&, QMenu*, std::function<void()>) override {}
-};
+using testing::ReadBytes;
+using testing::TFakeDialogs;
+using testing::TFakeShell;
+using testing::TFakeTray;
+using testing::TScopedEnv;
 
 class TTestForm final : public TfrmMain {
  public:
   using TfrmMain::TfrmMain;
   void ShowWatch(int) override {}  // no feed requests here
-};
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// Sets an environment variable for one test and puts the old value back.
-class TScopedEnv {
- public:
-  TScopedEnv(const char* name, const std::string& value)
-      : FName(name), FHad(qEnvironmentVariableIsSet(name)), FOld(qgetenv(name)) {
-    qputenv(name, QByteArray::fromStdString(value));
-  }
-  ~TScopedEnv() {
-    if (FHad) {
-      qputenv(FName, FOld);
-    } else {
-      qunsetenv(FName);
-    }
-  }
-
- private:
-  const char* FName;
-  bool FHad;
-  QByteArray FOld;
 };
 
 const std::string kStoredIni =

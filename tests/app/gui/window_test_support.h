@@ -1,0 +1,88 @@
+// What the window tests share: recording stand-ins for what the main window asks of its
+// surroundings (boxes and prompts, the shell, the tray icon), and reading back the files it
+// writes. By default the stand-ins answer as a user who has nothing on the clipboard, cancels
+// every prompt and confirms every question.
+#pragma once
+
+#include <QIcon>
+#include <QMenu>
+#include <QString>
+#include <QUrl>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "app/tray_icon.h"
+
+// Readable failure output for the addresses handed to the shell.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QUrl& url, std::ostream* out) { *out << url.toString().toStdString(); }
+QT_END_NAMESPACE
+
+namespace kestrel::testing {
+
+class TFakeDialogs final : public TDialogs {
+ public:
+  std::optional<std::string> Clipboard;
+  bool ClipboardFails = false;
+  std::optional<std::string> Answer;
+  bool ConfirmAnswer = true;
+  std::vector<std::string> Errors, Informations, Messages, Questions, Defaults;
+
+  std::optional<std::string> ClipboardText() override {
+    if (ClipboardFails) throw std::runtime_error("Cannot open clipboard");
+    return Clipboard;
+  }
+  std::optional<std::string> InputQuery(const std::string&, const std::string&,
+                                        const std::string& defaultAnswer) override {
+    Defaults.push_back(defaultAnswer);
+    return Answer;
+  }
+  bool Confirm(const std::string& question) override {
+    Questions.push_back(question);
+    return ConfirmAnswer;
+  }
+  void ShowError(const std::string& message) override { Errors.push_back(message); }
+  void ShowInformation(const std::string& text) override { Informations.push_back(text); }
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+};
+
+class TFakeShell final : public TShell {
+ public:
+  std::vector<QUrl> Opened;
+  void Open(const QUrl& url) override { Opened.push_back(url); }
+};
+
+// Stands in for a tray that is there (IsAvailable) and keeps what the window showed in it.
+class TFakeTray final : public TTrayIcon {
+ public:
+  bool IsAvailable = true;
+  bool Shown = false;
+  QString Hint;
+  QMenu* Menu = nullptr;
+  std::function<void()> DoubleClick;
+
+  bool Available() const override { return IsAvailable; }
+  void Show(const QIcon& icon, const QString& hint, QMenu* menu,
+            std::function<void()> onDoubleClick) override {
+    Shown = !icon.isNull();
+    Hint = hint;
+    Menu = menu;
+    DoubleClick = std::move(onDoubleClick);
+  }
+};
+
+// The bytes of the file at path; "" when there is none.
+inline std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace kestrel::testing
