@@ -21,16 +21,7 @@ stop_all() {
 }
 trap stop_all EXIT
 trap 'exit 130' INT TERM
-
-# wait_for SECONDS COMMAND...: polls until COMMAND succeeds.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
+source tools/virtual_desktop.sh
 
 if ! (exec 3<>/dev/tcp/127.0.0.1/8642) 2>/dev/null; then
   "$build/service/kestrel-service" &
@@ -40,18 +31,7 @@ if ! (exec 3<>/dev/tcp/127.0.0.1/8642) 2>/dev/null; then
 fi
 
 if [ -z "${DISPLAY:-}" ]; then
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$build/display" \
-    >/dev/null 2>&1 &
-  pids+=($!)
-  wait_for 20 test -s "$build/display" || { echo "run: Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$(head -n1 "$build/display")"
-  export QT_QPA_PLATFORM=xcb
-  trayer --edge bottom --align right --widthtype request --height 32 --transparent false \
-    >/dev/null 2>&1 &
-  pids+=($!)
-  wait_for 20 xdotool search --onlyvisible --classname '^panel$'
-  openbox --sm-disable >/dev/null 2>&1 &
-  pids+=($!)
+  start_virtual_desktop "$build" || exit 1
   "$build/app/kestrel" &
   kestrel=$!
   pids+=("$kestrel")

@@ -9,6 +9,7 @@
 # same; a fifth, with the service gone, shows the connection message.
 # Usage: tray_e2e.sh PATH_TO_KESTREL PATH_TO_KESTREL_SERVICE
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual_desktop.sh"
 
 exe=$(realpath "$1")
 service_exe=$(realpath "$2")
@@ -36,16 +37,6 @@ fail() {
   exit 1
 }
 
-# wait_for SECONDS COMMAND...: polls until COMMAND succeeds.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
-
 mkdir -p "$work/bin" "$work/runtime" "$work/home"
 chmod 0700 "$work/runtime"
 cp "$exe" "$work/bin/kestrel"
@@ -53,18 +44,7 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 unset WAYLAND_DISPLAY
 
-Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-trayer --edge bottom --align right --widthtype request --height 32 --transparent false \
-  >"$work/trayer.log" 2>&1 &
-pids+=($!)
-wait_for 20 xdotool search --onlyvisible --classname '^panel$' || fail "no tray panel"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
+start_virtual_desktop "$work" || fail "no virtual desktop with a tray"
 
 # The program's window that sits inside the tray panel (a box the window manager framed has a
 # parent other than the root window too, so the panel's own tree is searched).
