@@ -89,7 +89,6 @@ TRSSItem::TRSSItem(TRSSItems* collection) : TCollectionItem(collection) {
   FGUID = FGUIDRoom.Make();
   FSource = FSourceRoom.Make();
   FAuthor = FAuthorRoom.Make();
-  FiTunes = FiTunesRoom.Make();
   FIncludeComments = FIncludeAuthor = FIncludeTitle = FIncludeLink = FIncludeDescription = false;
 }
 
@@ -101,6 +100,11 @@ TRSSItem::~TRSSItem() {
   FSource.reset();
   FAuthor.reset();
   FiTunes.reset();
+}
+
+TiTunesItemExtra* TRSSItem::iTunes() const {
+  if (!FiTunes) FiTunes = AdoptPart(std::make_unique<TiTunesItemExtra>());
+  return FiTunes.get();
 }
 
 void TRSSItem::SetTitle(std::string value) {

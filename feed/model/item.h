@@ -147,7 +147,11 @@ class TRSSItem : public TCollectionItem<TRSSItems> {
   void SetSource(std::unique_ptr<TRSSItemSource> value) { FSource = AdoptPart(std::move(value)); }
   TContentType ContentType() const { return FContentType; }
   void SetContentType(TContentType value) { FContentType = value; }
-  TiTunesItemExtra* iTunes() const { return FiTunes.get(); }
+  // Made on first use (a podcast reader, writer or caller asks for it): the items of other
+  // feeds never need one, and leaving it out keeps each item some 300 bytes smaller. Like
+  // the rest of the model, not to be used from two threads at once.
+  TiTunesItemExtra* iTunes() const;
+  // A null value leaves the item without one until the next iTunes() makes a fresh one.
   void SetiTunes(std::unique_ptr<TiTunesItemExtra> value) { FiTunes = AdoptPart(std::move(value)); }
 
   bool IncludeComments() const { return FIncludeComments; }
@@ -165,7 +169,6 @@ class TRSSItem : public TCollectionItem<TRSSItems> {
   TInlinePart<TRSSItemGUID> FGUIDRoom;
   TInlinePart<TRSSItemSource> FSourceRoom;
   TInlinePart<TRSSAuthor> FAuthorRoom;
-  TInlinePart<TiTunesItemExtra> FiTunesRoom;
   std::string FComments;
   TPartPtr<TRSSAuthor> FAuthor;
   std::string FLink;
@@ -182,7 +185,7 @@ class TRSSItem : public TCollectionItem<TRSSItems> {
   bool FIncludeDescription = false;
   TPartPtr<TRSSItemCategories> FCategories;
   TContentType FContentType = ctText;
-  TPartPtr<TiTunesItemExtra> FiTunes;
+  mutable TPartPtr<TiTunesItemExtra> FiTunes;
 };
 
 // The feed's items in document order; owned by the feed component.
