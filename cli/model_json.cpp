@@ -1,13 +1,14 @@
-// Conversion of a feed component's model to the JSON layout described in model_json.h.
+// Writing a feed component's model in the JSON layout described in model_json.h.
 #include "cli/model_json.h"
 
 #include <cstdio>
+#include <sstream>
 
+#include "cli/json_writer.h"
 #include "feed/model/simple_rss_const.h"
 
 namespace kestrel::cli {
 
-using nlohmann::ordered_json;
 using namespace simplerss;
 
 namespace {
@@ -20,121 +21,164 @@ std::string DateTimeText(TDateTime value) {
   return text;
 }
 
-ordered_json Date(const TRFC822DateTime* date) {
-  return {
-      {"DateTime", date->IncludeDate() ? ordered_json(DateTimeText(date->DateTime())) : nullptr},
-      {"TimeZone", date->TimeZone()},
-      {"IncludeDate", date->IncludeDate()}};
+void WriteDate(TJsonWriter& json, const TRFC822DateTime* date) {
+  json.BeginObject();
+  if (date->IncludeDate())
+    json.Member("DateTime", DateTimeText(date->DateTime()));
+  else
+    json.Member("DateTime", nullptr);
+  json.Member("TimeZone", date->TimeZone());
+  json.Member("IncludeDate", date->IncludeDate());
+  json.EndObject();
 }
 
-ordered_json Keywords(const TiTunesKeywords* keywords) {
-  ordered_json list = ordered_json::array();
-  for (const TiTunesKeyword* keyword : *keywords) list.push_back(keyword->Value());
-  return list;
+void WriteKeywords(TJsonWriter& json, const TiTunesKeywords* keywords) {
+  json.BeginArray();
+  for (const TiTunesKeyword* keyword : *keywords) json.Value(keyword->Value());
+  json.EndArray();
 }
 
-ordered_json Category(const TiTunesCategory* category) {
-  return {{"Category", category->Category()}, {"SubCategory", category->SubCategory()}};
+void WriteCategory(TJsonWriter& json, const TiTunesCategory* category) {
+  json.BeginObject();
+  json.Member("Category", category->Category());
+  json.Member("SubCategory", category->SubCategory());
+  json.EndObject();
 }
 
-ordered_json SkipHours(const TRSSChannelSkipHours* hours) {
-  ordered_json list = ordered_json::array();
+void WriteSkipHours(TJsonWriter& json, const TRSSChannelSkipHours* hours) {
+  json.BeginArray();
   for (int hour = 0; hour < 24; ++hour)
-    if (hours->Hour(hour)) list.push_back(hour);
-  return list;
+    if (hours->Hour(hour)) json.Value(hour);
+  json.EndArray();
 }
 
-ordered_json SkipDays(const TRSSChannelSkipDays* days) {
-  ordered_json list = ordered_json::array();
+void WriteSkipDays(TJsonWriter& json, const TRSSChannelSkipDays* days) {
+  json.BeginArray();
   for (int day = 0; day < 7; ++day)
-    if (days->Day(day)) list.push_back(SimpleRSSConst::DayValues[static_cast<size_t>(day)]);
-  return list;
+    if (days->Day(day)) json.Value(SimpleRSSConst::DayValues[static_cast<size_t>(day)]);
+  json.EndArray();
 }
 
-ordered_json Image(const TRSSImage* image) {
+void WriteImage(TJsonWriter& json, const TRSSImage* image) {
   const TRSSImageReq* req = image->Required();
   const TRSSImageOpt* opt = image->Optional();
-  return {{"Include", image->Include()},
-          {"Required", {{"URL", req->URL()}, {"Title", req->Title()}, {"Link", req->Link()}}},
-          {"Optional",
-           {{"Width", opt->Width()},
-            {"Height", opt->Height()},
-            {"Description", opt->Description()},
-            {"IncludeDescription", opt->IncludeDescription()},
-            {"IncludeHeight", opt->IncludeHeight()},
-            {"IncludeWidth", opt->IncludeWidth()}}}};
+  json.BeginObject();
+  json.Member("Include", image->Include());
+  json.Key("Required").BeginObject();
+  json.Member("URL", req->URL());
+  json.Member("Title", req->Title());
+  json.Member("Link", req->Link());
+  json.EndObject();
+  json.Key("Optional").BeginObject();
+  json.Member("Width", opt->Width());
+  json.Member("Height", opt->Height());
+  json.Member("Description", opt->Description());
+  json.Member("IncludeDescription", opt->IncludeDescription());
+  json.Member("IncludeHeight", opt->IncludeHeight());
+  json.Member("IncludeWidth", opt->IncludeWidth());
+  json.EndObject();
+  json.EndObject();
 }
 
-ordered_json Optional(const TRSSChannelOpt* opt) {
-  ordered_json categories = ordered_json::array();
-  for (const TRSSChannelCategory* category : *opt->Categories())
-    categories.push_back({{"Category", category->Category()},
-                          {"Domain", category->Domain()},
-                          {"IncludeDomain", category->IncludeDomain()}});
-  const TRSSCloud* cloud = opt->Cloud();
-  const TRSSTextInput* input = opt->TextInput();
-  return {{"Language", LanguageName(opt->Language())},
-          {"XLang", opt->XLang()},
-          {"Copyright", opt->Copyright()},
-          {"ManagingEditor", opt->ManagingEditor()},
-          {"WebMaster", opt->WebMaster()},
-          {"PubDate", Date(opt->PubDate())},
-          {"LastBuildDate", Date(opt->LastBuildDate())},
-          {"Categories", categories},
-          {"Generator", opt->Generator()},
-          {"Docs", opt->Docs()},
-          {"Cloud",
-           {{"Domain", cloud->Domain()},
-            {"Port", cloud->Port()},
-            {"Path", cloud->Path()},
-            {"RegisterProcedure", cloud->RegisterProcedure()},
-            {"Protocol", cloud->Protocol()},
-            {"Include", cloud->Include()}}},
-          {"TTL", opt->TTL()},
-          {"Image", Image(opt->Image())},
-          {"Rating", opt->Rating()},
-          {"TextInput",
-           {{"Title", input->Title()},
-            {"Description", input->Description()},
-            {"TextInputName", input->TextInputName()},
-            {"Link", input->Link()},
-            {"Include", input->Include()}}},
-          {"SkipHours", SkipHours(opt->SkipHours())},
-          {"SkipDays", SkipDays(opt->SkipDays())},
-          {"IncludeCopyright", opt->IncludeCopyright()},
-          {"IncludeManagingEditor", opt->IncludeManagingEditor()},
-          {"IncludeWebMaster", opt->IncludeWebMaster()},
-          {"IncludeTTL", opt->IncludeTTL()},
-          {"IncludeGenerator", opt->IncludeGenerator()},
-          {"IncludeRating", opt->IncludeRating()}};
+void WriteCloud(TJsonWriter& json, const TRSSCloud* cloud) {
+  json.BeginObject();
+  json.Member("Domain", cloud->Domain());
+  json.Member("Port", cloud->Port());
+  json.Member("Path", cloud->Path());
+  json.Member("RegisterProcedure", cloud->RegisterProcedure());
+  json.Member("Protocol", cloud->Protocol());
+  json.Member("Include", cloud->Include());
+  json.EndObject();
 }
 
-ordered_json ChanneliTunes(const TiTunesChannelExtra* extra) {
-  return {{"Block", extra->Block()},
-          {"Category", Category(extra->Category())},
-          {"Explict", extra->Explict()},
-          {"KeyWords", Keywords(extra->KeyWords())},
-          {"Owner",
-           {{"Name", extra->Owner()->Name()}, {"EmailAddress", extra->Owner()->EmailAddress()}}},
-          {"Subtitle", extra->Subtitle()},
-          {"Summary", extra->Summary()},
-          {"Author", extra->Author()},
-          {"Image", extra->Image()}};
+void WriteTextInput(TJsonWriter& json, const TRSSTextInput* input) {
+  json.BeginObject();
+  json.Member("Title", input->Title());
+  json.Member("Description", input->Description());
+  json.Member("TextInputName", input->TextInputName());
+  json.Member("Link", input->Link());
+  json.Member("Include", input->Include());
+  json.EndObject();
 }
 
-ordered_json Channel(const TRSSChannel* channel) {
+void WriteOptional(TJsonWriter& json, const TRSSChannelOpt* opt) {
+  json.BeginObject();
+  json.Member("Language", LanguageName(opt->Language()));
+  json.Member("XLang", opt->XLang());
+  json.Member("Copyright", opt->Copyright());
+  json.Member("ManagingEditor", opt->ManagingEditor());
+  json.Member("WebMaster", opt->WebMaster());
+  WriteDate(json.Key("PubDate"), opt->PubDate());
+  WriteDate(json.Key("LastBuildDate"), opt->LastBuildDate());
+  json.Key("Categories").BeginArray();
+  for (const TRSSChannelCategory* category : *opt->Categories()) {
+    json.BeginObject();
+    json.Member("Category", category->Category());
+    json.Member("Domain", category->Domain());
+    json.Member("IncludeDomain", category->IncludeDomain());
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Member("Generator", opt->Generator());
+  json.Member("Docs", opt->Docs());
+  WriteCloud(json.Key("Cloud"), opt->Cloud());
+  json.Member("TTL", opt->TTL());
+  WriteImage(json.Key("Image"), opt->Image());
+  json.Member("Rating", opt->Rating());
+  WriteTextInput(json.Key("TextInput"), opt->TextInput());
+  WriteSkipHours(json.Key("SkipHours"), opt->SkipHours());
+  WriteSkipDays(json.Key("SkipDays"), opt->SkipDays());
+  json.Member("IncludeCopyright", opt->IncludeCopyright());
+  json.Member("IncludeManagingEditor", opt->IncludeManagingEditor());
+  json.Member("IncludeWebMaster", opt->IncludeWebMaster());
+  json.Member("IncludeTTL", opt->IncludeTTL());
+  json.Member("IncludeGenerator", opt->IncludeGenerator());
+  json.Member("IncludeRating", opt->IncludeRating());
+  json.EndObject();
+}
+
+void WriteChanneliTunes(TJsonWriter& json, const TiTunesChannelExtra* extra) {
+  json.BeginObject();
+  json.Member("Block", extra->Block());
+  WriteCategory(json.Key("Category"), extra->Category());
+  json.Member("Explict", extra->Explict());
+  WriteKeywords(json.Key("KeyWords"), extra->KeyWords());
+  json.Key("Owner").BeginObject();
+  json.Member("Name", extra->Owner()->Name());
+  json.Member("EmailAddress", extra->Owner()->EmailAddress());
+  json.EndObject();
+  json.Member("Subtitle", extra->Subtitle());
+  json.Member("Summary", extra->Summary());
+  json.Member("Author", extra->Author());
+  json.Member("Image", extra->Image());
+  json.EndObject();
+}
+
+void WriteChannel(TJsonWriter& json, const TRSSChannel* channel) {
   const TRSSChannelReq* req = channel->Required();
-  return {{"Required", {{"Title", req->Title()}, {"Link", req->Link()}, {"Desc", req->Desc()}}},
-          {"Optional", Optional(channel->Optional())},
-          {"iTunes", ChanneliTunes(channel->iTunes())},
-          {"AboutURL", channel->AboutURL()}};
+  json.BeginObject();
+  json.Key("Required").BeginObject();
+  json.Member("Title", req->Title());
+  json.Member("Link", req->Link());
+  json.Member("Desc", req->Desc());
+  json.EndObject();
+  WriteOptional(json.Key("Optional"), channel->Optional());
+  WriteChanneliTunes(json.Key("iTunes"), channel->iTunes());
+  json.Member("AboutURL", channel->AboutURL());
+  json.EndObject();
 }
 
-ordered_json ItemiTunes(const TiTunesItemExtra* extra) {
-  return {{"Author", extra->Author()},     {"Duration", extra->Duration()->Duration()},
-          {"Block", extra->Block()},       {"Category", Category(extra->Category())},
-          {"Explict", extra->Explict()},   {"KeyWords", Keywords(extra->KeyWords())},
-          {"Subtitle", extra->Subtitle()}, {"Summary", extra->Summary()}};
+void WriteItemiTunes(TJsonWriter& json, const TiTunesItemExtra* extra) {
+  json.BeginObject();
+  json.Member("Author", extra->Author());
+  json.Member("Duration", extra->Duration()->Duration());
+  json.Member("Block", extra->Block());
+  WriteCategory(json.Key("Category"), extra->Category());
+  json.Member("Explict", extra->Explict());
+  WriteKeywords(json.Key("KeyWords"), extra->KeyWords());
+  json.Member("Subtitle", extra->Subtitle());
+  json.Member("Summary", extra->Summary());
+  json.EndObject();
 }
 
 const char* ContentTypeName(TContentType type) {
@@ -149,57 +193,79 @@ const char* ContentTypeName(TContentType type) {
   return "?";
 }
 
-ordered_json Item(const TRSSItem* item) {
-  ordered_json categories = ordered_json::array();
-  for (const TRSSItemCategory* category : *item->Categories())
-    categories.push_back({{"Title", category->Title()},
-                          {"Domain", category->Domain()},
-                          {"IncludeDomain", category->IncludeDomain()}});
+void WriteItem(TJsonWriter& json, const TRSSItem* item) {
+  json.BeginObject();
+  json.Member("Title", item->Title());
+  json.Member("Link", item->Link());
+  json.Member("Description", item->Description());
   const TRSSAuthor* author = item->Author();
+  json.Key("Author").BeginObject();
+  json.Member("Name", author->Name());
+  json.Member("EMail", author->EMail());
+  json.Member("URL", author->URL());
+  json.EndObject();
+  json.Key("Categories").BeginArray();
+  for (const TRSSItemCategory* category : *item->Categories()) {
+    json.BeginObject();
+    json.Member("Title", category->Title());
+    json.Member("Domain", category->Domain());
+    json.Member("IncludeDomain", category->IncludeDomain());
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Member("Comments", item->Comments());
   const TRSSItemEnclosure* enclosure = item->Enclosure();
+  json.Key("Enclosure").BeginObject();
+  json.Member("URL", enclosure->URL());
+  json.Member("Length", enclosure->Length());
+  json.Member("EnclosureType", enclosure->EnclosureType());
+  json.Member("Include", enclosure->Include());
+  json.EndObject();
   const TRSSItemGUID* guid = item->GUID();
+  json.Key("GUID").BeginObject();
+  if (guid->Include())
+    json.Member("GUID", guid->GUID());
+  else
+    json.Member("GUID", nullptr);
+  json.Member("IsPermaLink", guid->IsPermaLink());
+  json.Member("Include", guid->Include());
+  json.EndObject();
+  WriteDate(json.Key("PubDate"), item->PubDate());
   const TRSSItemSource* source = item->Source();
-  return {
-      {"Title", item->Title()},
-      {"Link", item->Link()},
-      {"Description", item->Description()},
-      {"Author", {{"Name", author->Name()}, {"EMail", author->EMail()}, {"URL", author->URL()}}},
-      {"Categories", categories},
-      {"Comments", item->Comments()},
-      {"Enclosure",
-       {{"URL", enclosure->URL()},
-        {"Length", enclosure->Length()},
-        {"EnclosureType", enclosure->EnclosureType()},
-        {"Include", enclosure->Include()}}},
-      {"GUID",
-       {{"GUID", guid->Include() ? ordered_json(guid->GUID()) : nullptr},
-        {"IsPermaLink", guid->IsPermaLink()},
-        {"Include", guid->Include()}}},
-      {"PubDate", Date(item->PubDate())},
-      {"Source",
-       {{"Title", source->Title()}, {"URL", source->URL()}, {"Include", source->Include()}}},
-      {"ContentType", ContentTypeName(item->ContentType())},
-      {"iTunes", ItemiTunes(item->iTunes())},
-      {"IncludeComments", item->IncludeComments()},
-      {"IncludeAuthor", item->IncludeAuthor()},
-      {"IncludeTitle", item->IncludeTitle()},
-      {"IncludeLink", item->IncludeLink()},
-      {"IncludeDescription", item->IncludeDescription()}};
+  json.Key("Source").BeginObject();
+  json.Member("Title", source->Title());
+  json.Member("URL", source->URL());
+  json.Member("Include", source->Include());
+  json.EndObject();
+  json.Member("ContentType", ContentTypeName(item->ContentType()));
+  WriteItemiTunes(json.Key("iTunes"), item->iTunes());
+  json.Member("IncludeComments", item->IncludeComments());
+  json.Member("IncludeAuthor", item->IncludeAuthor());
+  json.Member("IncludeTitle", item->IncludeTitle());
+  json.Member("IncludeLink", item->IncludeLink());
+  json.Member("IncludeDescription", item->IncludeDescription());
+  json.EndObject();
 }
 
 }  // namespace
 
-ordered_json ModelToJson(const TSimpleRSS& rss) {
-  ordered_json items = ordered_json::array();
-  for (const TRSSItem* item : *rss.Items()) items.push_back(Item(item));
-  return {{"XMLType", XMLTypeName(rss.XMLType())},
-          {"Version", rss.Version()},
-          {"Channel", Channel(rss.Channel())},
-          {"Items", items}};
+void WriteModelJson(std::ostream& out, const TSimpleRSS& rss) {
+  TJsonWriter json(out);
+  json.BeginObject();
+  json.Member("XMLType", XMLTypeName(rss.XMLType()));
+  json.Member("Version", rss.Version());
+  WriteChannel(json.Key("Channel"), rss.Channel());
+  json.Key("Items").BeginArray();
+  for (const TRSSItem* item : *rss.Items()) WriteItem(json, item);
+  json.EndArray();
+  json.EndObject();
+  json.Finish();
 }
 
 std::string ModelJsonText(const TSimpleRSS& rss) {
-  return ModelToJson(rss).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  std::ostringstream text;
+  WriteModelJson(text, rss);
+  return std::move(text).str();
 }
 
 }  // namespace kestrel::cli

@@ -16,18 +16,19 @@
 //   names set, Monday first; keywords as a list of strings; a duration as its Duration text.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 
 #include "feed/read/simple_rss.h"
 
 namespace kestrel::cli {
 
-// The model of rss in the layout above. Texts are copied byte for byte, so they may hold
-// invalid UTF-8; ModelJsonText replaces such bytes when writing.
-nlohmann::ordered_json ModelToJson(const simplerss::TSimpleRSS& rss);
-// ModelToJson as text indented by two blanks, with a final line break; bytes that are not
-// valid UTF-8 are written as U+FFFD, so the text is always valid UTF-8 JSON.
+// Writes the model of rss to out in the layout above, indented by two blanks, with a final line
+// break. Texts are copied byte for byte from the model, so they may hold invalid UTF-8; such bytes
+// are written as U+FFFD, so the text is always valid UTF-8 JSON. The JSON is written as it is
+// made, a part at a time: a model of many items never exists a second time as a JSON tree.
+void WriteModelJson(std::ostream& out, const simplerss::TSimpleRSS& rss);
+// WriteModelJson's text as a string.
 std::string ModelJsonText(const simplerss::TSimpleRSS& rss);
 
 }  // namespace kestrel::cli

@@ -15,7 +15,8 @@ void AddReadCommand(CLI::App& app) {
   read->callback([source] {
     simplerss::TSimpleRSS rss;
     LoadSource(rss, *source, std::cin);
-    std::cout << ModelJsonText(rss) << std::flush;
+    WriteModelJson(std::cout, rss);
+    std::cout.flush();
   });
 }
 

@@ -2,9 +2,11 @@
 // loopback HTTP server), exit statuses and the exact standard error.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "tests/cli/run_tool.h"
 #include "tests/support/loopback_server.h"
@@ -92,6 +94,27 @@ TEST(ReadCommand, InvalidUtf8InTextsIsReplacedSoTheOutputStaysJson) {
   const nlohmann::json model = nlohmann::json::parse(run.Out);
   EXPECT_EQ(model["XMLType"], "xtAtom");
   EXPECT_EQ(model["Items"][0]["Description"], "\xEF\xBF\xBD");
+}
+
+TEST(ReadCommand, PrintsTheModelLaidOutAsNlohmannJsonDumpsIt) {
+  // The JSON is written as the model is walked, not dumped from a tree; it must still be the
+  // text dump(2) makes of the same value: commas, indents, empty [] and {}, escapes, U+FFFD.
+  std::vector<std::string> documents;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(KESTREL_TEST_DATA) + "/golden"))
+    if (entry.path().extension() == ".xml") documents.push_back(ReadFile(entry.path().string()));
+  ASSERT_FALSE(documents.empty());
+  // The base64 content decodes to 01 09 1F 7F " \ / FF C3 ( é 😀: control characters, quote,
+  // backslash and slash, a byte no UTF-8 text holds, a cut-off sequence, then valid UTF-8.
+  documents.push_back(
+      "<feed><title>T</title><entry><content mode='base64'>AQkffyJcL//DKMOp8J+YgA==</content>"
+      "</entry></feed>");
+  for (const std::string& document : documents) {
+    const TToolRun run = RunTool({"read", "-"}, document);
+    ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+    EXPECT_EQ(run.Out, nlohmann::ordered_json::parse(run.Out).dump(2) + "\n")
+        << document.substr(0, 200);
+  }
 }
 
 TEST(ReadCommand, HttpSourceIsFetched) {
