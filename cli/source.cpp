@@ -1,5 +1,6 @@
 // Loading a command's SOURCE argument into a feed component.
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,10 +31,17 @@ std::string ReadFile(const std::string& path) {
   if (std::filesystem::is_directory(path, ignored)) CannotOpen(path, EISDIR);
   std::ifstream file(path, std::ios::binary);
   if (!file) CannotOpen(path, errno);
-  std::ostringstream content;
-  content << file.rdbuf();
+  // Into room reserved for the size the file has now, so a large document is not copied again
+  // each time a growing buffer fills up; whatever the file gained since is appended all the same.
+  std::string content;
+  std::error_code noSize;
+  if (const std::uintmax_t size = std::filesystem::file_size(path, noSize); !noSize)
+    content.reserve(size);
+  char chunk[64 * 1024];
+  while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
+    content.append(chunk, static_cast<std::size_t>(file.gcount()));
   if (file.bad() || (file.fail() && !file.eof())) CannotOpen(path, errno ? errno : EIO);
-  return content.str();
+  return content;
 }
 
 }  // namespace
@@ -55,7 +63,7 @@ void LoadSource(simplerss::TSimpleRSS& rss, const std::string& source, std::istr
     }
     rss.SetIndyHTTP(nullptr);
   } else {
-    std::istringstream file(ReadFile(source));
+    std::istringstream file(ReadFile(source));  // takes the string over, without a copy
     rss.LoadFromStream(file);
   }
 }
