@@ -36,5 +36,10 @@ int main(int argc, char** argv) {
     std::cerr << "kestrel-feed: " << e.what() << std::endl;
     return kFailure;
   }
+  // Output that did not arrive (a full disk, a closed pipe) is a failure, not a success.
+  if (!std::cout.flush()) {
+    std::cerr << "kestrel-feed: Cannot write to standard output" << std::endl;
+    return kFailure;
+  }
   return 0;
 }

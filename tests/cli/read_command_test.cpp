@@ -2,6 +2,9 @@
 // loopback HTTP server), exit statuses and the exact standard error.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -61,6 +64,16 @@ TEST(ReadCommand, LoadFailuresExitWithOneAndTheMessageAloneOnStandardError) {
     EXPECT_EQ(run.Err, c.Err);
     EXPECT_EQ(run.Out, "");
   }
+}
+
+TEST(ReadCommand, OutputThatCannotBeWrittenIsAFailure) {
+  TTempDir folder;
+  const std::string command = std::string(KESTREL_FEED_TOOL) + " read '" + kGolden +
+                              "' >/dev/full 2>'" + folder.File("err").string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadFile(folder.File("err")), "kestrel-feed: Cannot write to standard output\n");
 }
 
 TEST(ReadCommand, EmptyStandardInputIsAParseError) {
