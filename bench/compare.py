@@ -35,7 +35,10 @@ OURS = "kestrel_feed (in-process)"
 
 
 def run(command, **options):
+    """Runs a preparation step; its output goes to standard error, which keeps standard output
+    for the table alone."""
     print("compare: " + " ".join(command), file=sys.stderr)
+    options.setdefault("stdout", sys.stderr)
     subprocess.run(command, check=True, **options)
 
 

@@ -9,7 +9,7 @@ namespace simplerss::detail {
 
 // Stores a different text (case-sensitive) and records whether it is non-empty; an equal text
 // changes nothing, so the flag keeps its state.
-inline void SetFlaggedText(std::string& field, bool& include, std::string value) {
+inline void SetFlaggedText(std::string& field, bool& include, std::string&& value) {
   if (value == field) return;
   field = std::move(value);
   include = !field.empty();
