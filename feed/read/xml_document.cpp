@@ -267,18 +267,7 @@ TNodeType TXMLNode::NodeType() const {
 
 std::string_view TXMLNode::NodeName() const {
   if (FAttribute) return FAttribute.name();
-  switch (FNode.type()) {
-    case pugi::node_pcdata:
-      return "#text";
-    case pugi::node_cdata:
-      return "#cdata-section";
-    case pugi::node_comment:
-      return "#comment";
-    case pugi::node_document:
-      return "#document";
-    default:
-      return FNode.name();
-  }
+  return NodeNameText(FNode);
 }
 
 std::string_view TXMLNode::LocalName() const { return LocalOf(NodeName()); }
