@@ -18,6 +18,9 @@ wait_for() {
 # its output to FOLDER/<name>.log. Says what did not start on stderr and returns 1.
 start_virtual_desktop() {
   local folder=$1
+  # Emptied here, not only by the redirection below: that runs in the background child, and a
+  # display number left from an earlier run could be read before the child gets to it.
+  : >"$folder/display"
   # Without -noreset the server resets whenever its last client leaves.
   Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$folder/display" \
     >"$folder/xvfb.log" 2>&1 &
