@@ -19,6 +19,7 @@
 #include "app/app_info.h"
 #include "app/core/accelerators.h"
 #include "app/core/autostart.h"
+#include "feed/http/curl_http_client.h"
 #include "feed/model/text.h"
 
 // Resources of a static library are registered by hand; this must stand outside a namespace.

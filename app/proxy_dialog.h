@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "feed/read/http_client.h"
+#include "feed/http/curl_http_client.h"
 
 class QLabel;
 class QLineEdit;

@@ -5,7 +5,7 @@
 #include <streambuf>
 #include <string_view>
 
-#include "feed/read/simple_rss.h"
+#include "feed/read/feed_component.h"
 
 namespace kestrel::bench {
 

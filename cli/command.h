@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "feed/read/simple_rss.h"
+#include "feed/read/feed_component.h"
 
 namespace kestrel::cli {
 

@@ -6,6 +6,7 @@
 
 #include "app/core/deal_list.h"
 #include "cli/command.h"
+#include "feed/http/curl_http_client.h"
 
 namespace kestrel::cli {
 

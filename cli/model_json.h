@@ -19,7 +19,7 @@
 #include <ostream>
 #include <string>
 
-#include "feed/read/simple_rss.h"
+#include "feed/read/feed_component.h"
 
 namespace kestrel::cli {
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "cli/command.h"
+#include "feed/http/curl_http_client.h"
 
 namespace kestrel::cli {
 

@@ -1,6 +1,8 @@
 // The feed library's whole public API.
 #pragma once
 
+#include "feed/http/curl_http_client.h"
+#include "feed/http/http_client.h"
 #include "feed/model/channel.h"
 #include "feed/model/date_time.h"
 #include "feed/model/errors.h"
@@ -9,7 +11,6 @@
 #include "feed/model/languages.h"
 #include "feed/model/simple_rss_const.h"
 #include "feed/model/text.h"
-#include "feed/read/http_client.h"
+#include "feed/read/feed_component.h"
 #include "feed/read/reader_helpers.h"
-#include "feed/read/simple_rss.h"
-#include "feed/read/xml_document.h"
+#include "feed/xml/xml_document.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "feed/read/simple_rss.h"
+#include "feed/read/feed_component.h"
 #include "service/catalogue.h"
 
 namespace kestrel::service {

@@ -1,9 +1,10 @@
-# The tray program: its plain logic without a display, its window under the offscreen
+# The tray program: its plain logic without a display (proxy settings against a real proxy), its window under the offscreen
 # platform, and one end-to-end run of the real executable under Xvfb with a tray.
 file(GLOB app_core_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/core/*_test.cpp)
 if(app_core_tests AND TARGET kestrel_app_core)
-  kestrel_add_test(app_core_test SOURCES ${app_core_tests}
-    LIBS kestrel_app_core kestrel_test_support)
+  kestrel_add_test(app_core_test
+    SOURCES ${app_core_tests} ${CMAKE_CURRENT_SOURCE_DIR}/app/core/temp_folder.cpp
+    LIBS kestrel_app_core kestrel_test_support PkgConfig::SODIUM)
 endif()
 
 file(GLOB app_gui_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/gui/*.cpp)

@@ -3,7 +3,6 @@
 file(GLOB hostile_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/hostile/*_test.cpp)
 if(hostile_tests)
   kestrel_add_test(hostile_test
-    SOURCES ${hostile_tests} ${PROJECT_SOURCE_DIR}/fuzz/fuzz_entries.cpp
-    LIBS kestrel_feed kestrel_feed_json kestrel_test_support)
-  target_include_directories(hostile_test PRIVATE ${PROJECT_SOURCE_DIR})
+    SOURCES ${hostile_tests}
+    LIBS kestrel_fuzz_entries kestrel_test_support)
 endif()

@@ -1,11 +1,11 @@
-# Feed writing: the RSS, iTunes and RDF writers, checked against xmllint and the readers, and
-# `kestrel-feed convert` run as a real process.
+# Feed writing: the RSS, iTunes and RDF writers, checked against xmllint and the readers.
+# kestrel_write_test_support (well-formedness and namespace checks through xmllint, and the
+# model comparisons) is shared with the tests of `kestrel-feed convert`.
+add_library(kestrel_write_test_support STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/write/write_test_support.cpp)
+target_link_libraries(kestrel_write_test_support PUBLIC kestrel_feed kestrel_test_support)
+
 file(GLOB write_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/write/*_test.cpp)
 if(write_tests)
-  kestrel_add_test(write_test
-    SOURCES ${write_tests} ${CMAKE_CURRENT_SOURCE_DIR}/write/write_test_support.cpp
-            ${CMAKE_CURRENT_SOURCE_DIR}/cli/run_tool.cpp
-    LIBS kestrel_feed kestrel_test_support)
-  target_compile_definitions(write_test PRIVATE KESTREL_FEED_TOOL="$<TARGET_FILE:kestrel-feed>")
-  add_dependencies(write_test kestrel-feed)
+  kestrel_add_test(write_test SOURCES ${write_tests} LIBS kestrel_write_test_support)
 endif()

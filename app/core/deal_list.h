@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "feed/read/simple_rss.h"
+#include "feed/read/feed_component.h"
 
 namespace kestrel {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/core/ini_file.h"
+#include "feed/http/curl_http_client.h"
 #include "feed/model/text.h"
 
 namespace kestrel {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/core/password_protection.h"
-#include "feed/read/http_client.h"
+#include "feed/http/curl_http_client.h"
 
 namespace kestrel {
 

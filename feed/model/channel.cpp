@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "feed/model/flagged_setters.h"
+#include "feed/model/flagged_setters_p.h"
 #include "feed/model/simple_rss_const.h"
 #include "feed/model/text.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "feed/model/flagged_setters.h"
+#include "feed/model/flagged_setters_p.h"
 
 namespace simplerss {
 

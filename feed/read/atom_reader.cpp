@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "feed/read/reader_helpers.h"
-#include "feed/read/reader_support.h"
-#include "feed/read/simple_rss.h"
+#include "feed/read/element_readers_p.h"
+#include "feed/read/feed_component.h"
 
 namespace simplerss {
 

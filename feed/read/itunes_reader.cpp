@@ -1,8 +1,8 @@
 // The iTunes podcast reader: the RSS reader with the iTunes rows added to its channel table
 // (after "docs") and to its item steps (after "link").
 #include "feed/model/simple_rss_const.h"
-#include "feed/read/rss_reader.h"
-#include "feed/read/simple_rss.h"
+#include "feed/read/rss_reader_p.h"
+#include "feed/read/feed_component.h"
 
 namespace simplerss {
 

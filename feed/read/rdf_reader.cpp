@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "feed/read/reader_helpers.h"
-#include "feed/read/reader_support.h"
-#include "feed/read/simple_rss.h"
+#include "feed/read/element_readers_p.h"
+#include "feed/read/feed_component.h"
 
 namespace simplerss {
 

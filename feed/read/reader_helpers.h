@@ -1,11 +1,11 @@
 // Free functions the readers share: Atom content decoding and the skip-hours and skip-days
-// readers. Element-reading helpers private to the readers live in reader_support.h.
+// readers. Element-reading helpers private to the readers live in element_readers_p.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "feed/read/xml_document.h"
+#include "feed/xml/xml_document.h"
 
 namespace simplerss {
 

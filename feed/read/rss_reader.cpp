@@ -1,10 +1,10 @@
 // The RSS 0.9x / 2.0 reader, and the table-driven walk over an RSS channel that the iTunes
 // reader shares.
-#include "feed/read/rss_reader.h"
+#include "feed/read/rss_reader_p.h"
 
 #include <algorithm>
 
-#include "feed/read/simple_rss.h"
+#include "feed/read/feed_component.h"
 
 namespace simplerss {
 

@@ -1,6 +1,6 @@
 // TSimpleParserAtom::Generate: Atom is read only, so generating just gives the component a
 // fresh, empty document; channel and items stay as they are.
-#include "feed/read/simple_rss.h"
+#include "feed/read/feed_component.h"
 
 namespace simplerss {
 

@@ -1,7 +1,7 @@
 // The iTunes podcast writer (TSimpleParseriTunes::Generate): the RSS 2.0 document with the
 // itunes namespace and the channel and item extension elements added through its hooks.
-#include "feed/read/simple_rss.h"
-#include "feed/write/writer_support.h"
+#include "feed/read/feed_component.h"
+#include "feed/write/writer_support_p.h"
 
 namespace simplerss {
 

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "feed/read/simple_rss.h"
-#include "feed/write/writer_support.h"
+#include "feed/read/feed_component.h"
+#include "feed/write/writer_support_p.h"
 
 namespace simplerss {
 

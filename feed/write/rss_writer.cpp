@@ -3,8 +3,8 @@
 #include <string>
 
 #include "feed/model/simple_rss_const.h"
-#include "feed/read/simple_rss.h"
-#include "feed/write/writer_support.h"
+#include "feed/read/feed_component.h"
+#include "feed/write/writer_support_p.h"
 
 namespace simplerss {
 

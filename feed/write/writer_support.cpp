@@ -1,6 +1,6 @@
 // Pieces the three writers share: document head, generator comment, element helpers and the
 // item selection rule.
-#include "feed/write/writer_support.h"
+#include "feed/write/writer_support_p.h"
 
 #include <array>
 #include <cwchar>

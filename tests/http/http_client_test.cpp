@@ -1,6 +1,6 @@
 // TCurlHTTPClient against a real cpp-httplib server on loopback: bodies, error statuses,
 // redirects, cookies, headers, proxy settings, the idle callback, cancellation and the cap.
-#include "feed/read/http_client.h"
+#include "feed/http/curl_http_client.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -9,8 +9,9 @@
 #include <sstream>
 #include <thread>
 
+#include "feed/http/curl_http_client.h"
 #include "feed/model/text.h"
-#include "feed/read/simple_rss.h"
+#include "feed/read/feed_component.h"
 
 namespace {
 

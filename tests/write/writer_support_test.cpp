@@ -1,6 +1,6 @@
 // Shared writer pieces: written versus added elements, the exact-name child lookup, the
 // generator comment's date, and the Atom class's generate.
-#include "feed/write/writer_support.h"
+#include "feed/write/writer_support_p.h"
 
 #include <gtest/gtest.h>
 

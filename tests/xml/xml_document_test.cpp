@@ -1,6 +1,6 @@
 // The XML document layer: node values, lookups with the namespace rule, auto-created nodes,
 // parse errors, unattached nodes, saving, and hostile or deeply nested documents.
-#include "feed/read/xml_document.h"
+#include "feed/xml/xml_document.h"
 
 #include <gtest/gtest.h>
 

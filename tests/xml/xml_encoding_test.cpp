@@ -1,13 +1,13 @@
 // Encodings of loaded documents: byte-order marks, UTF-16 without a mark, declared 8-bit
 // encodings read through iconv, and the errors for unknown encodings and invalid bytes.
-#include "feed/read/xml_encoding.h"
+#include "feed/xml/xml_encoding_p.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
-#include "feed/read/xml_document.h"
+#include "feed/xml/xml_document.h"
 #include "tests/support/test_data.h"
 
 namespace simplerss {

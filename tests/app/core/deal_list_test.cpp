@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "feed/http/curl_http_client.h"
 #include "tests/support/loopback_server.h"
 
 namespace kestrel {

@@ -1,6 +1,6 @@
 // The feed component: construction, loading over HTTP or from a stream, and the one place where
 // a document's format is recognised and its reader chosen.
-#include "feed/read/simple_rss.h"
+#include "feed/read/feed_component.h"
 
 #include <array>
 #include <exception>

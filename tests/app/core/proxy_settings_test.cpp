@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/ini_file.h"
+#include "feed/http/curl_http_client.h"
 #include "feed/model/errors.h"
 #include "temp_folder.h"
 

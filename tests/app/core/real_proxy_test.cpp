@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/core/proxy_settings.h"
-#include "feed/read/http_client.h"
+#include "feed/http/curl_http_client.h"
 #include "temp_folder.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/scoped_env.h"

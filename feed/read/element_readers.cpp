@@ -1,5 +1,5 @@
-// The element-reading helpers and shared blocks of the feed readers (see reader_support.h).
-#include "feed/read/reader_support.h"
+// The element-reading helpers and shared blocks of the feed readers (see element_readers_p.h).
+#include "feed/read/element_readers_p.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 
 #include "feed/model/simple_rss_const.h"
 #include "feed/read/reader_helpers.h"
-#include "feed/read/simple_rss.h"
+#include "feed/read/feed_component.h"
 
 namespace simplerss {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "feed/read/reader_support.h"
+#include "feed/read/element_readers_p.h"
 
 namespace simplerss {
 

@@ -1,33 +1,16 @@
-// The HTTP client the feed component fetches with: an abstract GET-into-a-stream operation,
-// and its libcurl implementation with proxy, cookies, idle callback and cancellation.
+// The libcurl implementation of the HTTP client: proxy with Basic credentials, cookies kept
+// for the client's lifetime, an idle callback while a request waits, and cancellation.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <functional>
-#include <iosfwd>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
+#include "feed/http/http_client.h"
+
 namespace simplerss {
-
-// A failed request: the host cannot be reached, the connection broke, the answer was not a
-// 2xx status (a 3xx included: redirects are not followed), or the transfer was cancelled.
-// what() never holds the proxy password.
-class EHTTPError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-class THTTPClient {
- public:
-  virtual ~THTTPClient() = default;
-  // Writes the response body of an HTTP GET of url into body. Throws EHTTPError on failure;
-  // for a non-2xx answer nothing of its body is written. A transfer that breaks off after
-  // a 2xx status may leave part of the body written.
-  virtual void Get(const std::string& url, std::ostream& body) = 0;
-};
 
 struct TProxySettings {
   std::string Server;  // empty: no proxy, and proxy variables of the environment are ignored

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "feed/read/simple_rss.h"
+#include "feed/read/feed_component.h"
 
 namespace simplerss::writer {
 

@@ -12,8 +12,8 @@
 #include "feed/model/errors.h"
 #include "feed/model/item.h"
 #include "feed/model/persistent.h"
-#include "feed/read/http_client.h"
-#include "feed/read/xml_document.h"
+#include "feed/http/http_client.h"
+#include "feed/xml/xml_document.h"
 
 namespace simplerss {
 

@@ -1,6 +1,6 @@
 // The XML document layer over pugixml: namespace resolution from xmlns attributes, node lists,
 // null node values, unattached nodes and loading/saving with the layer's error texts.
-#include "feed/read/xml_document.h"
+#include "feed/xml/xml_document.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "feed/model/text.h"
-#include "feed/read/xml_encoding.h"
+#include "feed/xml/xml_encoding_p.h"
 
 namespace simplerss {
 

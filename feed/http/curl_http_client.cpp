@@ -1,6 +1,6 @@
 // TCurlHTTPClient: one libcurl easy handle and one multi handle per client, driven by hand so
 // that the caller's idle callback runs while a transfer waits for the network.
-#include "feed/read/http_client.h"
+#include "feed/http/curl_http_client.h"
 
 #include <curl/curl.h>
 

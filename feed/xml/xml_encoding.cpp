@@ -1,6 +1,6 @@
 // Encoding detection, iconv transcoding and UTF-8 checking of XML documents, and the line
 // quoted by parse errors. pugixml only ever receives well-formed UTF-8 from here.
-#include "feed/read/xml_encoding.h"
+#include "feed/xml/xml_encoding_p.h"
 
 #include <iconv.h>
 

@@ -12,7 +12,7 @@
 #include "feed/model/channel.h"
 #include "feed/model/errors.h"
 #include "feed/model/item.h"
-#include "feed/read/xml_document.h"
+#include "feed/xml/xml_document.h"
 
 namespace simplerss {
 

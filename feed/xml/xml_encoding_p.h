@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "feed/read/xml_document.h"
+#include "feed/xml/xml_document.h"
 
 namespace simplerss::xml {
 

@@ -1,0 +1,28 @@
+// The HTTP client interface the feed component fetches with: one GET-into-a-stream operation
+// and its failure. Knows nothing of libcurl; the libcurl client is in curl_http_client.h.
+#pragma once
+
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+
+namespace simplerss {
+
+// A failed request: the host cannot be reached, the connection broke, the answer was not a
+// 2xx status (a 3xx included: redirects are not followed), or the transfer was cancelled.
+// what() never holds the proxy password.
+class EHTTPError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class THTTPClient {
+ public:
+  virtual ~THTTPClient() = default;
+  // Writes the response body of an HTTP GET of url into body. Throws EHTTPError on failure;
+  // for a non-2xx answer nothing of its body is written. A transfer that breaks off after
+  // a 2xx status may leave part of the body written.
+  virtual void Get(const std::string& url, std::ostream& body) = 0;
+};
+
+}  // namespace simplerss
