@@ -11,6 +11,7 @@
 #include "cli/model_json.h"
 #include "feed/simple_rss.h"
 #include "fuzz/fuzz_entries.h"
+#include "tests/support/exception_message.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/small_stack.h"
 #include "tests/support/temp_dir.h"
@@ -20,6 +21,7 @@ namespace {
 
 using namespace simplerss;
 using kestrel::fuzz::TWriter;
+using kestrel::testing::MessageOf;
 using kestrel::testing::RunOnSmallStack;
 using namespace std::string_literals;
 using ::testing::HasSubstr;
@@ -34,14 +36,12 @@ void Load(TSimpleRSS& rss, const std::string& text) {
   rss.LoadFromStream(stream);
 }
 
-// The message of what loading text throws; "" when it loads.
-std::string FailureOf(TSimpleRSS& rss, const std::string& text) {
-  try {
-    Load(rss, text);
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "";
+// Loading text reads, or fails with exactly failure when that is not "".
+void ExpectLoadOrFailure(TSimpleRSS& rss, const std::string& text, const char* failure) {
+  if (*failure == '\0')
+    EXPECT_NO_THROW(Load(rss, text));
+  else
+    EXPECT_THROW_MSG(Load(rss, text), std::exception, failure);
 }
 
 // A component holding a one-item feed, so a failed load can be seen to keep it.
@@ -144,7 +144,7 @@ TEST_P(HostileDepth, HundredThousandLevelsReadOrFailCleanly) {
   for (int i = 0; i < kDepth; ++i) text += c.Close;
   text += c.Tail;
   RunOnSmallStack([&] {
-    EXPECT_EQ(FailureOf(rss, text), c.Failure);
+    ExpectLoadOrFailure(rss, text, c.Failure);
     // A parse error keeps the previous model; a reader error leaves what was read so far.
     if (std::string_view(c.Failure).find("\nLine: ") != std::string_view::npos)
       ExpectPreviousModelKept(c.Name);
@@ -218,7 +218,7 @@ class HostileBytes : public HostileDocument, public ::testing::WithParamInterfac
 
 TEST_P(HostileBytes, ReadAsDeclaredOrFailWithTheLine) {
   const TBytesCase& c = GetParam();
-  EXPECT_EQ(FailureOf(rss, c.Bytes), c.Failure);
+  ExpectLoadOrFailure(rss, c.Bytes, c.Failure);
   if (*c.Failure != '\0')
     ExpectPreviousModelKept(c.Name);
   else
@@ -273,12 +273,8 @@ TEST_F(HostileDocument, FeedCutAtEveryByteFailsAsAParseErrorAndKeepsTheModel) {
   ASSERT_GT(rootEnd, 1000u);
   for (std::size_t length = 0; length < rootEnd; ++length) {
     const std::string cut = feed.substr(0, length);
-    try {
-      Load(rss, cut);
-      ADD_FAILURE() << "loaded when cut at " << length;
-    } catch (const EDOMParseError& error) {
-      EXPECT_TRUE(IsParseErrorText(error.what())) << length << ": " << error.what();
-    }
+    const std::string message = MessageOf<EDOMParseError>([&] { Load(rss, cut); });
+    EXPECT_TRUE(IsParseErrorText(message)) << length << ": " << message;
     ExpectPreviousModelKept("cut at " + std::to_string(length));
   }
   // The whole document, with or without what follows its root, reads.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "feed/simple_rss.h"
+#include "tests/support/exception_message.h"
 #include "tests/support/loopback_server.h"
 
 namespace {
@@ -106,16 +107,6 @@ class TRawServer {
   std::thread FThread;
 };
 
-// The message of the exception fn throws; "" when it throws none.
-std::string FailureOf(const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "";
-}
-
 // --- broken bodies
 
 struct TBrokenCase {
@@ -138,7 +129,7 @@ TEST_P(HttpBrokenBody, FailsWithCurlsTextAndKeepsOnlyWhatArrived) {
   });
   TCurlHTTPClient client;
   std::ostringstream body;
-  EXPECT_EQ(FailureOf([&] { client.Get(server.Url(), body); }), c.Failure);
+  EXPECT_THROW_MSG(client.Get(server.Url(), body), EHTTPError, c.Failure);
   // Every answer carries a beginning of kFeed: what arrived is a part of it, never more.
   EXPECT_TRUE(std::string_view(kFeed).starts_with(body.str())) << body.str();
 }
@@ -169,8 +160,8 @@ TEST(HttpFault, ResetAfterAWholeDocumentLoadsItAndPassesTheFetchFailureOn) {
   TCurlHTTPClient client;
   TSimpleRSS rss;
   rss.SetIndyHTTP(&client);
-  EXPECT_EQ(FailureOf([&] { rss.LoadFromHTTP(server.Url()); }),
-            "Recv failure: Connection reset by peer");
+  EXPECT_THROW_MSG(rss.LoadFromHTTP(server.Url()), EHTTPError,
+                   "Recv failure: Connection reset by peer");
   EXPECT_EQ(rss.Channel()->Required()->Title(), "Caf\u00E9 deals");
 }
 
@@ -248,7 +239,7 @@ TEST(HttpFault, SilentServerIsEndedByCancelWhileIdleCallsGoOn) {
     });
     std::thread outside;
     if (c.Outside) outside = std::thread(c.Outside);
-    EXPECT_EQ(FailureOf([&] { rss.LoadFromHTTP(silent.Url()); }), kEmptyBodyFailure) << c.Name;
+    EXPECT_THROW_MSG(rss.LoadFromHTTP(silent.Url()), EDOMParseError, kEmptyBodyFailure) << c.Name;
     if (outside.joinable()) outside.join();
     EXPECT_FALSE(client.Busy()) << c.Name;
     EXPECT_EQ(rss.Channel()->Required()->Title(), "Caf\u00E9 deals") << c.Name;
@@ -280,8 +271,8 @@ TEST(HttpFault, EndlessAnswerStopsAtTheDefaultCap) {
   TCurlHTTPClient client;
   TSimpleRSS rss;
   rss.SetIndyHTTP(&client);
-  EXPECT_EQ(FailureOf([&] { rss.LoadFromHTTP(server.Url("/feed")); }),
-            "The response body is larger than 67108864 bytes.");
+  EXPECT_THROW_MSG(rss.LoadFromHTTP(server.Url("/feed")), EHTTPError,
+                   "The response body is larger than 67108864 bytes.");
   EXPECT_EQ(rss.Channel()->Required()->Title(), "Caf\u00E9 deals");
   EXPECT_FALSE(client.Busy());
 }

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/exception_message.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
 
+using kestrel::testing::MessageOf;
 using kestrel::testing::TLoopbackServer;
 using kestrel::testing::TScopedEnv;
 using kestrel::testing::UnusedLoopbackPort;
@@ -25,8 +27,6 @@ using simplerss::EHTTPError;
 using simplerss::TCurlHTTPClient;
 using simplerss::TProxySettings;
 using ::testing::MatchesRegex;
-
-const char* const kNoFailure = "(no failure)";
 
 class HttpClientTest : public ::testing::Test {
  protected:
@@ -39,12 +39,7 @@ class HttpClientTest : public ::testing::Test {
   // The message of the EHTTPError a GET of url throws, and what reached the stream.
   std::string FailureOf(const std::string& url, std::string* written = nullptr) {
     std::ostringstream body;
-    std::string message = kNoFailure;
-    try {
-      client.Get(url, body);
-    } catch (const EHTTPError& error) {
-      message = error.what();
-    }
+    const std::string message = MessageOf<EHTTPError>([&] { client.Get(url, body); });
     if (written) *written = body.str();
     return message;
   }
@@ -208,7 +203,7 @@ TEST_F(HttpClientTest, GetFromTheIdleCallbackIsRefusedAndTheFirstRequestComplete
     res.set_content("outer body", "text/plain");
   });
   server.Start();
-  std::string innerMessage = kNoFailure;
+  std::string innerMessage = "(not attempted)";
   std::string innerWritten = "unset";
   client.SetIdleCallback([&] {
     if (attempted) return;
@@ -280,8 +275,8 @@ TEST_F(HttpClientTest, UnreachableProxyFailureDoesNotShowThePassword) {
 struct TCapCase {
   const char* Name;
   std::size_t Size;
-  bool Chunked;  // no Content-Length: the cap must hold while bytes arrive
-  const char* Expected;
+  bool Chunked;          // no Content-Length: the cap must hold while bytes arrive
+  const char* Expected;  // nullptr: the whole body arrives
 };
 
 class HttpBodyCapTest : public HttpClientTest, public ::testing::WithParamInterface<TCapCase> {};
@@ -302,16 +297,18 @@ TEST_P(HttpBodyCapTest, BodyOverTheCapFails) {
   server.Start();
   client.SetMaxBodySize(1000);
   std::string written;
-  EXPECT_EQ(FailureOf(server.Url("/big"), &written), c.Expected);
-  if (c.Expected == std::string(kNoFailure)) {
+  if (c.Expected) {
+    EXPECT_EQ(FailureOf(server.Url("/big"), &written), c.Expected);
+  } else {
+    written = Fetch("/big");
     EXPECT_EQ(written, payload);
   }
   EXPECT_LE(written.size(), 1000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HttpBodyCapTest,
-                         ::testing::Values(TCapCase{"AtTheCap", 1000, false, kNoFailure},
-                                           TCapCase{"ChunkedAtTheCap", 1000, true, kNoFailure},
+                         ::testing::Values(TCapCase{"AtTheCap", 1000, false, nullptr},
+                                           TCapCase{"ChunkedAtTheCap", 1000, true, nullptr},
                                            TCapCase{"OverByOne", 1001, false,
                                                     "The response body is larger than 1000 bytes."},
                                            TCapCase{

@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "feed/model/errors.h"
-#include "tests/model/test_support.h"
+#include "tests/support/exception_message.h"
 
 namespace simplerss {
 namespace {
-
-using testing::MessageOf;
 
 std::vector<std::string> Values(const TiTunesKeywords* keywords) {
   std::vector<std::string> values;
@@ -153,7 +151,7 @@ TEST(iTunes, DurationRefusesOtherFormsKeepingTheFieldsAlreadyRead) {
     duration.SetHour(9);
     duration.SetMinute(9);
     duration.SetSecond(9);
-    EXPECT_EQ(MessageOf<EConvertError>([&] { duration.SetDuration(c.text); }), c.message) << c.text;
+    EXPECT_THROW_MSG(duration.SetDuration(c.text), EConvertError, c.message) << c.text;
     EXPECT_EQ(duration.Hour(), c.hour) << c.text;
     EXPECT_EQ(duration.Minute(), c.minute) << c.text;
     EXPECT_EQ(duration.Second(), 9) << c.text;

@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "feed/model/errors.h"
-#include "tests/model/test_support.h"
+#include "tests/support/exception_message.h"
 
 namespace simplerss {
 namespace {
-
-using testing::MessageOf;
 
 struct IntCase {
   const char* text;
@@ -41,8 +39,8 @@ TEST(Text, StrToIntRefusesAnythingButAWholeNumber) {
                          "+", "$",          "0x",          "\t1",         "1e3",       "$G",
                          "١", "2147483648", "-2147483649", "99999999999", "0x80000000"};
   for (const char* text : cases) {
-    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToInt(text); }),
-              "'" + std::string(text) + "' is not a valid integer value");
+    EXPECT_THROW_MSG(StrToInt(text), EConvertError,
+                     "'" + std::string(text) + "' is not a valid integer value");
     EXPECT_EQ(StrToIntDef(text, -7), -7) << text;
   }
 }

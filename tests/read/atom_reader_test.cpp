@@ -14,7 +14,6 @@ namespace {
 using testing::Date;
 using testing::kNullInteger;
 using testing::kNullString;
-using testing::LoadFailure;
 using testing::LoadFixture;
 using testing::TFailureCase;
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "feed/simple_rss.h"
+#include "tests/support/exception_message.h"
 
 namespace simplerss::testing {
 
@@ -21,16 +22,6 @@ inline void LoadFixture(TSimpleRSS& rss, const std::string& name) {
   std::ifstream file(DataPath(name), std::ios::binary);
   if (!file) throw std::runtime_error("cannot open fixture " + name);
   rss.LoadFromStream(file);
-}
-
-// The message of the exception that loading name throws; "" when it loads.
-inline std::string LoadFailure(TSimpleRSS& rss, const std::string& name) {
-  try {
-    LoadFixture(rss, name);
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "";
 }
 
 // The message of a null value read as a text or a number.
@@ -50,7 +41,8 @@ class TReaderFailureTest : public ::testing::TestWithParam<TFailureCase> {
   // recognised as type.
   static void ExpectFailure(const std::string& folder, TXMLType type) {
     TSimpleRSS rss;
-    EXPECT_EQ(LoadFailure(rss, folder + "/" + GetParam().Fixture), GetParam().Message);
+    EXPECT_THROW_MSG(LoadFixture(rss, folder + "/" + GetParam().Fixture), std::exception,
+                     GetParam().Message);
     EXPECT_EQ(rss.XMLType(), type);
   }
 };

@@ -6,12 +6,12 @@
 
 #include "feed/simple_rss.h"
 #include "tests/read/fixture.h"
+#include "tests/support/exception_message.h"
 
 namespace simplerss {
 namespace {
 
 using testing::kNullString;
-using testing::LoadFailure;
 using testing::LoadFixture;
 using testing::TFailureCase;
 
@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, iTunesReaderFailure,
 
 TEST(iTunesReader, ItemCategoryIsReadAsITunesCategoryBeforeFailingAsItemCategory) {
   TSimpleRSS rss;
-  EXPECT_NE(LoadFailure(rss, "itunes/item_category_nested.xml"), "");
+  EXPECT_THROW_MSG(LoadFixture(rss, "itunes/item_category_nested.xml"), EXMLDocError,
+                   "Element does not contain a single text node");
   ASSERT_EQ(rss.Items()->Count(), 1);
   const TiTunesCategory* category = rss.Items()->Items(0)->iTunes()->Category();
   EXPECT_EQ(category->Category(), "Technology");

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "feed/simple_rss.h"
+#include "tests/support/exception_message.h"
 
 namespace simplerss {
 namespace {
@@ -35,12 +36,8 @@ TEST(ReadSkipHours, ChildHoldingMarkupFailsAfterTheHoursBeforeIt) {
   TXMLDocument document;
   TSimpleRSS rss;
   TXMLNode skipHours = Root(document, "<skipHours><hour>5</hour><hour><b>6</b></hour></skipHours>");
-  try {
-    ReadSkipHours(skipHours, &rss);
-    FAIL() << "no failure";
-  } catch (const EXMLDocError& error) {
-    EXPECT_STREQ(error.what(), "Element does not contain a single text node");
-  }
+  EXPECT_THROW_MSG(ReadSkipHours(skipHours, &rss), EXMLDocError,
+                   "Element does not contain a single text node");
   EXPECT_TRUE(rss.Channel()->Optional()->SkipHours()->h05());
 }
 
@@ -74,12 +71,7 @@ TEST(DecodeAtomContent, DecodesBase64OnlyInModeZero) {
 
 TEST(DecodeAtomContent, RejectsCharactersOutsideTheAlphabet) {
   for (const char* text : {"SGVs*G8=", "SGVsbG8-", "S"}) {
-    try {
-      DecodeAtomContent(0, text);
-      ADD_FAILURE() << "no failure for " << text;
-    } catch (const EConvertError& error) {
-      EXPECT_STREQ(error.what(), "Invalid Base64 text");
-    }
+    EXPECT_THROW_MSG(DecodeAtomContent(0, text), EConvertError, "Invalid Base64 text") << text;
   }
 }
 

@@ -3,13 +3,13 @@
 
 #include "feed/simple_rss.h"
 #include "tests/read/fixture.h"
+#include "tests/support/exception_message.h"
 
 namespace simplerss {
 namespace {
 
 using testing::kNullInteger;
 using testing::kNullString;
-using testing::LoadFailure;
 using testing::LoadFixture;
 using testing::TFailureCase;
 
@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RSSReader, FailingItemStaysInTheCollectionAfterTheItemsBeforeIt) {
   TSimpleRSS rss;
-  EXPECT_NE(LoadFailure(rss, "rss/item_without_title_or_description.xml"), "");
+  EXPECT_THROW_MSG(LoadFixture(rss, "rss/item_without_title_or_description.xml"),
+                   ESimpleRSSException, "Required Field Missing. Field: item -> title");
   ASSERT_EQ(rss.Items()->Count(), 2);
   const TRSSItem* first = rss.Items()->Items(0);
   EXPECT_EQ(first->Description(), "only a description");
@@ -55,7 +56,8 @@ TEST(RSSReader, FailingItemStaysInTheCollectionAfterTheItemsBeforeIt) {
 
 TEST(RSSReader, FailureKeepsWhatWasReadBeforeAndReadsNothingAfter) {
   TSimpleRSS rss;
-  EXPECT_NE(LoadFailure(rss, "rss/failure_keeps_what_was_read.xml"), "");
+  EXPECT_THROW_MSG(LoadFixture(rss, "rss/failure_keeps_what_was_read.xml"), EVariantTypeCastError,
+                   kNullInteger);
   EXPECT_EQ(rss.Channel()->Required()->Title(), "Kept");
   EXPECT_EQ(rss.Channel()->Optional()->Copyright(), "kept too");
   EXPECT_EQ(rss.Items()->Count(), 1);
@@ -64,7 +66,8 @@ TEST(RSSReader, FailureKeepsWhatWasReadBeforeAndReadsNothingAfter) {
 
 TEST(RSSReader, MissingEnclosureTypeLeavesTheEnclosureUntouched) {
   TSimpleRSS rss;
-  EXPECT_NE(LoadFailure(rss, "rss/enclosure_without_type.xml"), "");
+  EXPECT_THROW_MSG(LoadFixture(rss, "rss/enclosure_without_type.xml"), ESimpleRSSException,
+                   "Required Field Missing. Field: enclosure -> type");
   ASSERT_EQ(rss.Items()->Count(), 1);
   const TRSSItemEnclosure* enclosure = rss.Items()->Items(0)->Enclosure();
   EXPECT_EQ(enclosure->URL(), "");
@@ -74,7 +77,8 @@ TEST(RSSReader, MissingEnclosureTypeLeavesTheEnclosureUntouched) {
 
 TEST(RSSReader, CloudWithOnlyDomainStoresTheDomainBeforeFailingOnThePort) {
   TSimpleRSS rss;
-  EXPECT_NE(LoadFailure(rss, "rss/cloud_with_only_domain.xml"), "");
+  EXPECT_THROW_MSG(LoadFixture(rss, "rss/cloud_with_only_domain.xml"), EVariantTypeCastError,
+                   kNullInteger);
   EXPECT_TRUE(rss.Channel()->Optional()->Cloud()->Include());
   EXPECT_EQ(rss.Channel()->Optional()->Cloud()->Domain(), "rpc.example.org");
 }

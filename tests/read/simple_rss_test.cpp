@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "feed/simple_rss.h"
+#include "tests/support/exception_message.h"
 #include "tests/support/loopback_server.h"
 
 namespace simplerss {
@@ -19,16 +20,6 @@ const std::string kChannel =
 void Load(TSimpleRSS& rss, const std::string& text) {
   std::istringstream stream(text);
   rss.LoadFromStream(stream);
-}
-
-// The message of the failure of loading text; "" when it loads.
-std::string LoadFailure(TSimpleRSS& rss, const std::string& text) {
-  try {
-    Load(rss, text);
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "";
 }
 
 TEST(SimpleRSS, ConstructionGivesDefaultsAndFiresOnCreateLast) {
@@ -134,12 +125,7 @@ TEST(SimpleRSS, UnknownRootsAreRejectedByTheirNameAsWritten) {
     TSimpleRSS rss;
     Load(rss, "<rss version='0.92'>" + kChannel + "</rss>");
     ASSERT_EQ(rss.Items()->Count(), 1);
-    try {
-      Load(rss, c.Document);
-      ADD_FAILURE() << "no failure for " << c.Document;
-    } catch (const ESimpleRSSException& error) {
-      EXPECT_STREQ(error.what(), c.Message);
-    }
+    EXPECT_THROW_MSG(Load(rss, c.Document), ESimpleRSSException, c.Message);
     // The model was reset before the format was known; type and version stay.
     EXPECT_EQ(rss.Items()->Count(), 0) << c.Document;
     EXPECT_EQ(rss.Channel()->Required()->Title(), "Title Required");
@@ -174,12 +160,7 @@ TEST(SimpleRSS, NotWellFormedInputLeavesTheModelAlone) {
       {"<rss><channel></rss>", "Start-end tags mismatch\nLine: 1\n<rss><channel></rss>"},
   };
   for (const auto& c : cases) {
-    try {
-      Load(rss, c.Document);
-      ADD_FAILURE() << "no failure for '" << c.Document << "'";
-    } catch (const EDOMParseError& error) {
-      EXPECT_EQ(std::string(error.what()), c.Message);
-    }
+    EXPECT_THROW_MSG(Load(rss, c.Document), EDOMParseError, c.Message) << "'" << c.Document << "'";
     EXPECT_EQ(rss.Channel(), channel);
     EXPECT_EQ(rss.Items()->Count(), 1);
     EXPECT_EQ(rss.Version(), "0.91");
@@ -205,9 +186,10 @@ TEST(SimpleRSS, OnParseXMLFiresOncePerSuccessfulLoadOnly) {
   });
   Load(rss, "<rss>" + kChannel + "</rss>");
   EXPECT_EQ(fired, 1);
-  EXPECT_NE(LoadFailure(rss, "<rss><channel><title>T</title></channel></rss>"), "");
-  EXPECT_NE(LoadFailure(rss, "<rss>"), "");
-  EXPECT_NE(LoadFailure(rss, "<html/>"), "");
+  EXPECT_THROW_MSG(Load(rss, "<rss><channel><title>T</title></channel></rss>"), ESimpleRSSException,
+                   "Required Field Missing. Field: link");
+  EXPECT_THROW_MSG(Load(rss, "<rss>"), EDOMParseError, "Start-end tags mismatch\nLine: 1\n<rss>");
+  EXPECT_THROW_MSG(Load(rss, "<html/>"), ESimpleRSSException, "unkown format: html");
   EXPECT_EQ(fired, 1);
   Load(rss, "<rss>" + kChannel + "</rss>");
   EXPECT_EQ(fired, 2);
@@ -219,12 +201,8 @@ TEST(SimpleRSS, LoadFromHTTPWithoutAClientFailsBeforeAnythingElse) {
   TSimpleRSS rss;
   Load(rss, "<rss>" + kChannel + "</rss>");
   TXMLDocument* document = rss.XMLFile();
-  try {
-    rss.LoadFromHTTP("http://127.0.0.1:1/feed.xml");
-    FAIL() << "no failure";
-  } catch (const ESimpleRSSException& error) {
-    EXPECT_STREQ(error.what(), "Required Component Missing. Component: idHTTP");
-  }
+  EXPECT_THROW_MSG(rss.LoadFromHTTP("http://127.0.0.1:1/feed.xml"), ESimpleRSSException,
+                   "Required Component Missing. Component: idHTTP");
   EXPECT_EQ(rss.XMLFile(), document);
   EXPECT_EQ(rss.Items()->Count(), 1);
 }
@@ -260,12 +238,9 @@ TEST_F(SimpleRSSOverHTTP, ErrorStatusFailsWithTheParserErrorAndKeepsThePreviousM
   TRSSChannel* channel = FRSS.Channel();
   for (const char* path : {"/broken.xml", "/missing.xml"}) {
     // The error body is not passed on, so loading the empty buffer fails first.
-    try {
-      FRSS.LoadFromHTTP(FServer.Url(path));
-      ADD_FAILURE() << "no failure for " << path;
-    } catch (const EDOMParseError& error) {
-      EXPECT_EQ(std::string(error.what()), "No document element found\nLine: 1\n");
-    }
+    EXPECT_THROW_MSG(FRSS.LoadFromHTTP(FServer.Url(path)), EDOMParseError,
+                     "No document element found\nLine: 1\n")
+        << path;
     EXPECT_EQ(FRSS.Channel(), channel);
     EXPECT_EQ(FRSS.Items()->Count(), 1);
   }
@@ -284,12 +259,8 @@ TEST(SimpleRSS, FetchFailureIsPassedOnAfterWhatArrivedHasLoaded) {
   TBrokenAfterBodyClient client;
   TSimpleRSS rss;
   rss.SetIndyHTTP(&client);
-  try {
-    rss.LoadFromHTTP("http://example.invalid/feed.xml");
-    FAIL() << "no failure";
-  } catch (const EHTTPError& error) {
-    EXPECT_STREQ(error.what(), "Connection reset by peer");
-  }
+  EXPECT_THROW_MSG(rss.LoadFromHTTP("http://example.invalid/feed.xml"), EHTTPError,
+                   "Connection reset by peer");
   EXPECT_EQ(rss.Version(), "0.93");
   EXPECT_EQ(rss.Items()->Count(), 1);
 }

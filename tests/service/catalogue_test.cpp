@@ -9,6 +9,7 @@
 
 #include "feed/model/text.h"
 #include "service/deal_feed.h"
+#include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -19,16 +20,6 @@ using kestrel::service::TCatalogue;
 TCatalogue FromText(const std::string& text) {
   std::istringstream in(text);
   return TCatalogue::Parse(in, "test.tsv");
-}
-
-template <class TAction>
-std::string ErrorOf(TAction action) {
-  try {
-    action();
-  } catch (const ECatalogueError& error) {
-    return error.what();
-  }
-  return "(no error)";
 }
 
 TEST(Catalogue, ShippedFileHasOver100ProductsInSeveralCategoriesWithReadablePrices) {
@@ -72,7 +63,7 @@ struct TBadLine {
 class CatalogueBadLine : public ::testing::TestWithParam<TBadLine> {};
 
 TEST_P(CatalogueBadLine, FailsNamingSourceLineAndProblem) {
-  EXPECT_EQ(ErrorOf([] { FromText(GetParam().Text); }), GetParam().Expected);
+  EXPECT_THROW_MSG(FromText(GetParam().Text), ECatalogueError, GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,11 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Catalogue, LoadNamesTheFileItCannotReadAndTheFileOfABadLine) {
   kestrel::testing::TTempDir dir;
   const auto missing = dir.File("missing.tsv");
-  EXPECT_EQ(ErrorOf([&] { TCatalogue::Load(missing); }), "Cannot read " + missing.string());
+  EXPECT_THROW_MSG(TCatalogue::Load(missing), ECatalogueError, "Cannot read " + missing.string());
   const auto bad = dir.Write("bad.tsv", "1\tA\tB\t1.00\t1\n2\tA\tB\n");
-  EXPECT_EQ(ErrorOf([&] { TCatalogue::Load(bad); }),
-            bad.string() +
-                ":2: expected 5 tab-separated fields (id, category, name, price, stores), found 3");
+  EXPECT_THROW_MSG(
+      TCatalogue::Load(bad), ECatalogueError,
+      bad.string() +
+          ":2: expected 5 tab-separated fields (id, category, name, price, stores), found 3");
 }
 
 // --- matching

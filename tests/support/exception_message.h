@@ -16,12 +16,12 @@ template <class E, class F>
 std::string MessageOf(F&& action) {
   try {
     action();
-  } catch (const E& error) {
-    return error.what();
-  } catch (const std::exception& other) {
-    ADD_FAILURE() << "expected " << typeid(E).name() << ", got " << typeid(other).name() << ": "
-                  << other.what();
-    return std::string("other exception: ") + other.what();
+  } catch (const std::exception& error) {
+    // One handler, so that E may be std::exception itself.
+    if (dynamic_cast<const E*>(&error) != nullptr) return error.what();
+    ADD_FAILURE() << "expected " << typeid(E).name() << ", got " << typeid(error).name() << ": "
+                  << error.what();
+    return std::string("other exception: ") + error.what();
   }
   ADD_FAILURE() << "expected " << typeid(E).name() << ", nothing thrown";
   return "no exception";

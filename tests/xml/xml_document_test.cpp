@@ -9,6 +9,7 @@
 #include <string>
 
 #include "feed/model/errors.h"
+#include "tests/support/exception_message.h"
 #include "tests/support/small_stack.h"
 #include "tests/support/test_data.h"
 
@@ -19,18 +20,6 @@ using kestrel::testing::RunOnSmallStack;
 
 std::string Fixture(const std::string& name) {
   return kestrel::testing::TestDataBytes("xml/" + name);
-}
-
-// Runs action and returns the message of the E it throws; fails the test when it throws none.
-template <typename E, typename F>
-std::string MessageOf(F action) {
-  try {
-    action();
-  } catch (const E& error) {
-    return error.what();
-  }
-  ADD_FAILURE() << "nothing thrown";
-  return {};
 }
 
 constexpr const char* kNotSingleText = "Element does not contain a single text node";
@@ -65,7 +54,7 @@ TEST(XmlNodeValue, ElementValuesFollowTheSingleTextRule) {
     document.LoadFromString(c.xml);
     const TXMLNode element = document.DocumentElement();
     if (c.throws) {
-      EXPECT_EQ(MessageOf<EXMLDocError>([&] { element.NodeValue(); }), kNotSingleText) << c.xml;
+      EXPECT_THROW_MSG(element.NodeValue(), EXMLDocError, kNotSingleText) << c.xml;
       continue;
     }
     const TXMLValue value = element.NodeValue();
@@ -100,12 +89,11 @@ TEST(XmlNodeValue, AttributesReadNullWhenAbsentOrEmpty) {
 
 TEST(XmlNodeValue, NullConversionsAndNumbersHaveExactMessages) {
   const TXMLValue null;
-  EXPECT_EQ(MessageOf<EVariantTypeCastError>([&] { null.AsString(); }),
-            "Could not convert variant of type (Null) into type (String)");
-  EXPECT_EQ(MessageOf<EVariantTypeCastError>([&] { null.AsInteger(); }),
-            "Could not convert variant of type (Null) into type (Integer)");
-  EXPECT_EQ(MessageOf<EConvertError>([] { TXMLValue("8o").AsInteger(); }),
-            "'8o' is not a valid integer value");
+  EXPECT_THROW_MSG(null.AsString(), EVariantTypeCastError,
+                   "Could not convert variant of type (Null) into type (String)");
+  EXPECT_THROW_MSG(null.AsInteger(), EVariantTypeCastError,
+                   "Could not convert variant of type (Null) into type (Integer)");
+  EXPECT_THROW_MSG(TXMLValue("8o").AsInteger(), EConvertError, "'8o' is not a valid integer value");
   EXPECT_EQ(TXMLValue("-42").AsInteger(), -42);
   EXPECT_EQ(TXMLValue("").AsString(), "");
 }
@@ -222,15 +210,15 @@ TEST(XmlNodeList, NodesByNameCreatesWhatIsMissingOnce) {
   EXPECT_EQ(children.Nodes(1), c);
   EXPECT_EQ(a.ChildNodes().Nodes("c"), c);  // found again, not added twice
   EXPECT_EQ(a.ChildNodes().Count(), 2);
-  EXPECT_EQ(MessageOf<EVariantTypeCastError>([&] { c.NodeValue().AsString(); }),
-            "Could not convert variant of type (Null) into type (String)");
+  EXPECT_THROW_MSG(c.NodeValue().AsString(), EVariantTypeCastError,
+                   "Could not convert variant of type (Null) into type (String)");
 
   TXMLNodeList attributes = a.AttributeNodes();
   const TXMLNode port = attributes.Nodes("port");
   EXPECT_EQ(port.NodeType(), TNodeType::ntAttribute);
   EXPECT_EQ(attributes.Count(), 1);
-  EXPECT_EQ(MessageOf<EVariantTypeCastError>([&] { port.NodeValue().AsInteger(); }),
-            "Could not convert variant of type (Null) into type (Integer)");
+  EXPECT_THROW_MSG(port.NodeValue().AsInteger(), EVariantTypeCastError,
+                   "Could not convert variant of type (Null) into type (Integer)");
   EXPECT_EQ(a.Attributes("port").AsString(), "");  // present, so not null
   EXPECT_EQ(document.SaveToString(),
             R"(<?xml version="1.0" encoding="UTF-8"?><a port=""><b>1</b><c/></a>)");
@@ -242,8 +230,8 @@ TEST(XmlNodeList, IndexOutsideTheListThrows) {
   const TXMLNodeList children = document.DocumentElement().ChildNodes();
   EXPECT_EQ(children.Nodes(1).NodeName(), "c");
   for (int index : {-1, 2}) {
-    EXPECT_EQ(MessageOf<EXMLDocError>([&] { children.Nodes(index); }),
-              "List index out of bounds (" + std::to_string(index) + ")");
+    EXPECT_THROW_MSG(children.Nodes(index), EXMLDocError,
+                     "List index out of bounds (" + std::to_string(index) + ")");
   }
 }
 
@@ -273,8 +261,7 @@ TEST(XmlLoad, NotWellFormedInputReportsReasonLineAndText) {
   for (const auto& c : cases) {
     TXMLDocument document;
     std::istringstream stream(c.text);
-    EXPECT_EQ(MessageOf<EDOMParseError>([&] { document.LoadFromStream(stream); }), c.message)
-        << c.text;
+    EXPECT_THROW_MSG(document.LoadFromStream(stream), EDOMParseError, c.message) << c.text;
     EXPECT_FALSE(document.Active());
     EXPECT_FALSE(document.DocumentElement());
     EXPECT_EQ(document.ChildNodes().Count(), 0);
@@ -285,8 +272,8 @@ TEST(XmlLoad, FailedLoadLeavesTheDocumentInactiveUntilReactivated) {
   TXMLDocument document;
   document.LoadFromString("<a/>");
   EXPECT_THROW(document.LoadFromString("<a>"), EDOMParseError);
-  EXPECT_EQ(MessageOf<EXMLDocError>([&] { document.SaveToString(); }), "No active document");
-  EXPECT_EQ(MessageOf<EXMLDocError>([&] { document.AddChild("rss"); }), "No active document");
+  EXPECT_THROW_MSG(document.SaveToString(), EXMLDocError, "No active document");
+  EXPECT_THROW_MSG(document.AddChild("rss"), EXMLDocError, "No active document");
   document.SetActive(true);
   EXPECT_EQ(document.ChildNodes().Count(), 0);
   document.AddChild("rss");
@@ -440,12 +427,11 @@ TEST(XmlBuild, AddMovesNodesAndRefusesImpossibleMoves) {
 
   TXMLDocument other;
   other.AddChild("o");
-  EXPECT_EQ(MessageOf<EXMLDocError>([&] { bChildren.Add(other.DocumentElement()); }),
-            "The node belongs to another document");
-  EXPECT_EQ(MessageOf<EXMLDocError>([&] { bChildren.Add(document.DocumentElement()); }),
-            "The node cannot be added here");
-  EXPECT_EQ(MessageOf<EXMLDocError>([&] { document.AddChild(""); }),
-            "A node name must not be empty");
+  EXPECT_THROW_MSG(bChildren.Add(other.DocumentElement()), EXMLDocError,
+                   "The node belongs to another document");
+  EXPECT_THROW_MSG(bChildren.Add(document.DocumentElement()), EXMLDocError,
+                   "The node cannot be added here");
+  EXPECT_THROW_MSG(document.AddChild(""), EXMLDocError, "A node name must not be empty");
 }
 
 // Hostile and extreme input ---------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "feed/xml/xml_document.h"
+#include "tests/support/exception_message.h"
 #include "tests/support/test_data.h"
 
 namespace simplerss {
@@ -98,12 +99,7 @@ TEST(XmlEncoding, UnreadableEncodingsFailWithTheirLine) {
   };
   for (const auto& c : cases) {
     TXMLDocument document;
-    try {
-      document.LoadFromString(c.text);
-      ADD_FAILURE() << "loaded: " << c.message;
-    } catch (const EDOMParseError& error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
+    EXPECT_THROW_MSG(document.LoadFromString(c.text), EDOMParseError, c.message);
     EXPECT_FALSE(document.Active());
   }
 }

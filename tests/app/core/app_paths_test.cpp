@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "tests/support/exception_message.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,13 +40,9 @@ TEST(SettingsFolder, ReportsAFallbackFolderThatCannotBeMade) {
   testing::TTempDir dir;
   const auto blocker = dir.Write("config", "a file, not a folder");
   const testing::TScopedEnv config("XDG_CONFIG_HOME", blocker.string());
-  try {
-    SettingsFolder("/proc/self");
-    FAIL() << "no error";
-  } catch (const std::runtime_error& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "Cannot create folder \"" + (blocker / "kestrel").string() + "\". Not a directory");
-  }
+  EXPECT_THROW_MSG(
+      SettingsFolder("/proc/self"), std::runtime_error,
+      "Cannot create folder \"" + (blocker / "kestrel").string() + "\". Not a directory");
 }
 
 // Beside the executable, then in the prefix the executable was installed (or moved) to, then

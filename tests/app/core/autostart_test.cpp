@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "temp_folder.h"
+#include "tests/support/exception_message.h"
 
 namespace kestrel {
 namespace {
@@ -155,12 +156,8 @@ TEST(AutoStart, UnwritableFolderFails) {
   const TTempFolder folder;
   WriteBytes(folder / "plain-file", "");
   setenv("XDG_CONFIG_HOME", (folder / "plain-file").c_str(), 1);
-  try {
-    SetAutoStart(true, "/opt/kestrel/kestrel");
-    FAIL() << "no error";
-  } catch (const EAutoStartError& error) {
-    EXPECT_EQ(std::string(error.what()), "Failed to set data for 'Kestrel'");
-  }
+  EXPECT_THROW_MSG(SetAutoStart(true, "/opt/kestrel/kestrel"), EAutoStartError,
+                   "Failed to set data for 'Kestrel'");
   EXPECT_NO_THROW(SetAutoStart(false, "/opt/kestrel/kestrel"));
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "feed/http/curl_http_client.h"
+#include "tests/support/exception_message.h"
 #include "tests/support/loopback_server.h"
 
 namespace kestrel {
@@ -143,12 +144,9 @@ TEST_F(LoadDealsTest, FailuresPassOnWithoutRows) {
   };
   for (const auto& c : cases) {
     std::vector<TDealRow> rows;
-    try {
-      LoadDeals(Rss, c.Host, "x", [&rows](const TDealRow& r) { rows.push_back(r); });
-      ADD_FAILURE() << "no failure from " << c.Host;
-    } catch (const std::exception& e) {
-      EXPECT_EQ(std::string(e.what()), c.Message) << c.Host;
-    }
+    EXPECT_THROW_MSG(LoadDeals(Rss, c.Host, "x", [&rows](const TDealRow& r) { rows.push_back(r); }),
+                     std::exception, c.Message)
+        << c.Host;
     EXPECT_TRUE(rows.empty()) << c.Host;
   }
 }

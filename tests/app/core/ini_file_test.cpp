@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "temp_folder.h"
+#include "tests/support/exception_message.h"
 
 namespace kestrel {
 namespace {
@@ -91,12 +92,8 @@ TEST(IniFile, MissingFileReadsEmptyAndIsNotCreated) {
 TEST(IniFile, FolderInPlaceOfFileIsAReadError) {
   const TTempFolder folder;
   std::filesystem::create_directory(folder / "settings.ini");
-  try {
-    TIniFile ini(folder / "settings.ini");
-    FAIL() << "no error";
-  } catch (const EIniReadError& error) {
-    EXPECT_EQ(std::string(error.what()), "Unable to read " + (folder / "settings.ini").string());
-  }
+  EXPECT_THROW_MSG(TIniFile ini(folder / "settings.ini"), EIniReadError,
+                   "Unable to read " + (folder / "settings.ini").string());
 }
 
 // ---- Writing
@@ -153,13 +150,8 @@ TEST(IniFile, ValueWithLineBreakRefusedWithoutChange) {
   const TTempFolder folder;
   TIniFile ini(folder / "settings.ini");
   ini.WriteString("S", "Server", "a");
-  try {
-    ini.WriteString("S", "Server", "x\r\nPassword=injected");
-    FAIL() << "no error";
-  } catch (const std::invalid_argument& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "The value of 'Server' cannot be stored: it holds a line break");
-  }
+  EXPECT_THROW_MSG(ini.WriteString("S", "Server", "x\r\nPassword=injected"), std::invalid_argument,
+                   "The value of 'Server' cannot be stored: it holds a line break");
   EXPECT_EQ(ini.Text(), "[S]\r\nServer=a\r\n");
 }
 
@@ -169,12 +161,7 @@ TEST(IniFile, UnwritableFolderReportsPath) {
   const auto file = folder / "plain-file" / "settings.ini";
   TIniFile ini(file);
   ini.WriteString("S", "Key", "v");
-  try {
-    ini.UpdateFile();
-    FAIL() << "no error";
-  } catch (const EIniWriteError& error) {
-    EXPECT_EQ(std::string(error.what()), "Unable to write to " + file.string());
-  }
+  EXPECT_THROW_MSG(ini.UpdateFile(), EIniWriteError, "Unable to write to " + file.string());
 }
 
 TEST(IniFile, FailedReplaceLeavesNoTemporaryFile) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "temp_folder.h"
+#include "tests/support/exception_message.h"
 
 namespace kestrel {
 namespace {
@@ -139,12 +140,7 @@ TEST_P(BadKeyFileTest, RefusedAndLeftAlone) {
       "passwords cannot be opened without it; remove it to save passwords with a new key.";
   for (const auto& call : {std::function<void()>([&] { protection.Protect(kPassword); }),
                            std::function<void()>([&] { protection.Unprotect(sealed); })}) {
-    try {
-      call();
-      ADD_FAILURE() << "no error";
-    } catch (const EKeyFileError& error) {
-      EXPECT_EQ(std::string(error.what()), message);
-    }
+    EXPECT_THROW_MSG(call(), EKeyFileError, message);
   }
   EXPECT_EQ(std::filesystem::symlink_status(key).type(), before);
   if (before == std::filesystem::file_type::regular) {

@@ -8,6 +8,7 @@
 #include "feed/http/curl_http_client.h"
 #include "feed/model/errors.h"
 #include "temp_folder.h"
+#include "tests/support/exception_message.h"
 
 namespace kestrel {
 namespace {
@@ -83,12 +84,7 @@ TEST_P(ProxyPortTest, ReadsPortOrFailsAfterServer) {
     EXPECT_TRUE(Same(proxy, {"proxy.example", GetParam().Port, "user", "clear"}));
     return;
   }
-  try {
-    LoadProxySettings(file, proxy);
-    FAIL() << "no error";
-  } catch (const simplerss::EConvertError& error) {
-    EXPECT_EQ(std::string(error.what()), GetParam().Error);
-  }
+  EXPECT_THROW_MSG(LoadProxySettings(file, proxy), simplerss::EConvertError, GetParam().Error);
   // The server read before the port is applied; the rest is not.
   EXPECT_TRUE(Same(proxy, {"proxy.example", 1, "old user", "old password"}));
 }
@@ -196,12 +192,8 @@ TEST(ProxySettings, UnwritableFileReportsPath) {
   const TTempFolder folder;
   WriteBytes(folder / "plain-file", "");
   const auto path = folder / "plain-file" / "proxy.ini";
-  try {
-    SaveProxySettings(path, {"x", 1, "", ""});
-    FAIL() << "no error";
-  } catch (const EIniWriteError& error) {
-    EXPECT_EQ(std::string(error.what()), "Unable to write to " + path.string());
-  }
+  EXPECT_THROW_MSG(SaveProxySettings(path, {"x", 1, "", ""}), EIniWriteError,
+                   "Unable to write to " + path.string());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 
 namespace kestrel {
@@ -84,30 +85,21 @@ TEST(WatchFile, WritingLeavesNoTemporaryFileBehind) {
   EXPECT_EQ(files, 1);
 }
 
-void ExpectFileError(const std::function<void()>& action, const std::string& message) {
-  try {
-    action();
-    ADD_FAILURE() << "no error, expected: " << message;
-  } catch (const EFileError& error) {
-    EXPECT_EQ(std::string(error.what()), message);
-  }
-}
-
 TEST(WatchFile, ReadErrorsNameThePathAndTheReason) {
   testing::TTempDir dir;
   const auto missing = dir.File("watch.dat");
-  ExpectFileError([&] { ReadWatchFile(missing); },
-                  "Cannot open file \"" + missing.string() + "\". No such file or directory");
+  EXPECT_THROW_MSG(ReadWatchFile(missing), EFileError,
+                   "Cannot open file \"" + missing.string() + "\". No such file or directory");
   std::filesystem::create_directory(dir.File("folder.dat"));
-  ExpectFileError([&] { ReadWatchFile(dir.File("folder.dat")); },
-                  "Cannot open file \"" + dir.File("folder.dat").string() + "\". Is a directory");
+  EXPECT_THROW_MSG(ReadWatchFile(dir.File("folder.dat")), EFileError,
+                   "Cannot open file \"" + dir.File("folder.dat").string() + "\". Is a directory");
 }
 
 TEST(WatchFile, WriteErrorNamesThePathAndTheReason) {
   testing::TTempDir dir;
   const auto path = dir.File("gone") / "watch.dat";
-  ExpectFileError([&] { WriteWatchFile(path, {"tv"}); },
-                  "Cannot create file \"" + path.string() + "\". No such file or directory");
+  EXPECT_THROW_MSG(WriteWatchFile(path, {"tv"}), EFileError,
+                   "Cannot create file \"" + path.string() + "\". No such file or directory");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "app/core/watch_file.h"
+#include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 
 namespace kestrel {
@@ -128,12 +129,7 @@ TEST_F(WatchListTest, AnswerWithLineBreaksOrNulReadsBackAsOneWatch) {
 TEST_F(WatchListTest, ClipboardFailureEndsAddBeforeTheInputBox) {
   Prompts.ClipboardFails = true;
   Prompts.Answer = "tv";
-  try {
-    List.Add();
-    FAIL() << "Add went through";
-  } catch (const std::runtime_error& error) {
-    EXPECT_STREQ(error.what(), "Cannot open clipboard");
-  }
+  EXPECT_THROW_MSG(List.Add(), std::runtime_error, "Cannot open clipboard");
   EXPECT_TRUE(Prompts.Asked.empty());
   EXPECT_EQ(List.Count(), 0);
   EXPECT_FALSE(std::filesystem::exists(File()));
@@ -206,13 +202,9 @@ TEST_F(WatchListTest, AFileThatFailedToLoadIsNotWrittenOverUntilTheListChanges) 
 
 TEST_F(WatchListTest, AFailedLoadKeepsTheListAsItWas) {
   Load("tv\r\n");
-  try {
-    List.LoadWatches(Dir.File("missing.dat"));
-    FAIL() << "loaded a missing file";
-  } catch (const EFileError& error) {
-    EXPECT_EQ(std::string(error.what()), "Cannot open file \"" + Dir.File("missing.dat").string() +
-                                             "\". No such file or directory");
-  }
+  EXPECT_THROW_MSG(
+      List.LoadWatches(Dir.File("missing.dat")), EFileError,
+      "Cannot open file \"" + Dir.File("missing.dat").string() + "\". No such file or directory");
   EXPECT_EQ(List.Watches(), Watches{"tv"});
 }
 
