@@ -1,13 +1,45 @@
 # Install rules of the feed library as the SimpleRSS package, included from feed/CMakeLists.txt:
-# the library and headers, SimpleRSSConfig.cmake with its version file, and simplerss.pc.
+# the library and its public headers, forwarding headers where a header moved,
+# SimpleRSSConfig.cmake with its version file, and simplerss.pc. All in the install component
+# SimpleRSS (`cmake --install BUILD --component SimpleRSS` installs the library alone).
 include(CMakePackageConfigHelpers)
 
 set(SIMPLERSS_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/SimpleRSS)
+set(SIMPLERSS_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/kestrel)
+get_target_property(simplerss_type kestrel_feed TYPE)
+if(simplerss_type STREQUAL "SHARED_LIBRARY")
+  set(SIMPLERSS_SHARED ON)
+else()
+  set(SIMPLERSS_SHARED OFF)
+endif()
 
 install(TARGETS kestrel_feed EXPORT SimpleRSSTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestrel)
-install(EXPORT SimpleRSSTargets NAMESPACE SimpleRSS:: DESTINATION ${SIMPLERSS_CMAKE_DIR})
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT SimpleRSS
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT SimpleRSS
+  FILE_SET HEADERS DESTINATION ${SIMPLERSS_INCLUDE_DIR} COMPONENT SimpleRSS)
+install(EXPORT SimpleRSSTargets NAMESPACE SimpleRSS:: DESTINATION ${SIMPLERSS_CMAKE_DIR}
+  COMPONENT SimpleRSS)
+
+# Headers installed by earlier releases at paths that have since moved: each includes the header
+# that took its place, so code written against those releases still compiles. Made here rather
+# than kept in the source tree, where nothing may include them.
+set(forwarding_dir ${CMAKE_CURRENT_BINARY_DIR}/forwarding)
+foreach(move IN ITEMS "read/simple_rss.h>read/feed_component.h"
+                      "read/xml_document.h>xml/xml_document.h"
+                      "read/http_client.h>http/curl_http_client.h")
+  string(REPLACE ">" ";" move ${move})
+  list(GET move 0 old_path)
+  list(GET move 1 new_path)
+  file(CONFIGURE OUTPUT ${forwarding_dir}/feed/${old_path} CONTENT
+"// Moved to feed/${new_path}, which this header includes; include that one instead.
+#pragma once
+
+#include \"feed/${new_path}\"
+")
+  get_filename_component(old_folder ${old_path} DIRECTORY)
+  install(FILES ${forwarding_dir}/feed/${old_path}
+    DESTINATION ${SIMPLERSS_INCLUDE_DIR}/feed/${old_folder} COMPONENT SimpleRSS)
+endforeach()
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/SimpleRSSConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/SimpleRSSConfig.cmake INSTALL_DESTINATION ${SIMPLERSS_CMAKE_DIR})
@@ -16,13 +48,21 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/SimpleRSSConfigVers
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/SimpleRSSConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/SimpleRSSConfigVersion.cmake
-        DESTINATION ${SIMPLERSS_CMAKE_DIR})
+        DESTINATION ${SIMPLERSS_CMAKE_DIR} COMPONENT SimpleRSS)
 
 # The .pc file finds its prefix from its own place (${pcfiledir}), so it stays right when
 # `cmake --install --prefix` puts the tree somewhere other than CMAKE_INSTALL_PREFIX.
 file(RELATIVE_PATH SIMPLERSS_PC_TO_PREFIX
   /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+# A shared library brings its own dependencies; a static archive leaves them to the program,
+# which `pkg-config --static --libs` names. libcurl by name: its own .pc lists, for --static,
+# archives that distributions do not ship.
+if(SIMPLERSS_SHARED)
+  set(SIMPLERSS_PC_PRIVATE "")
+else()
+  set(SIMPLERSS_PC_PRIVATE "Requires.private: uuid libsodium\nLibs.private: -lcurl\n")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/simplerss.pc.in
   ${CMAKE_CURRENT_BINARY_DIR}/simplerss.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/simplerss.pc
-        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT SimpleRSS)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "feed/export.h"
 #include "feed/http/http_client.h"
 
 namespace simplerss {
@@ -31,7 +32,7 @@ struct TProxySettings {
 //   Get() while one runs    "The client is busy with another request."
 //   proxy port not 1..65535 "The proxy port 0 is not valid."
 //   body over the limit     "The response body is larger than 67108864 bytes."
-class TCurlHTTPClient : public THTTPClient {
+class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
  public:
   static constexpr std::size_t kDefaultMaxBodySize = std::size_t{64} << 20;
 

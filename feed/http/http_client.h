@@ -6,17 +6,19 @@
 #include <stdexcept>
 #include <string>
 
+#include "feed/export.h"
+
 namespace simplerss {
 
 // A failed request: the host cannot be reached, the connection broke, the answer was not a
 // 2xx status (a 3xx included: redirects are not followed), or the transfer was cancelled.
 // what() never holds the proxy password.
-class EHTTPError : public std::runtime_error {
+class SIMPLERSS_API EHTTPError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-class THTTPClient {
+class SIMPLERSS_API THTTPClient {
  public:
   virtual ~THTTPClient() = default;
   // Writes the response body of an HTTP GET of url into body. Throws EHTTPError on failure;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "feed/export.h"
 #include "feed/model/date_time.h"
 #include "feed/model/itunes.h"
 #include "feed/model/languages.h"
@@ -16,7 +17,7 @@ namespace simplerss {
 // Title, link and description. Each getter returns the stored text unchanged unless it is
 // empty or made only of characters <= 32, in which case it returns "Title Required",
 // "Link Required" or "Description Required". The stored text is never altered.
-class TRSSChannelReq : public TPersistent {
+class SIMPLERSS_API TRSSChannelReq : public TPersistent {
  public:
   const std::string& Title() const;
   void SetTitle(std::string value) { FTitle = std::move(value); }
@@ -33,7 +34,7 @@ class TRSSChannelReq : public TPersistent {
 
 // URL, title and link of the channel image, with the placeholders "URL Required",
 // "Title Required" and "Link Required" while blank.
-class TRSSImageReq : public TPersistent {
+class SIMPLERSS_API TRSSImageReq : public TPersistent {
  public:
   const std::string& URL() const;
   void SetURL(std::string value) { FURL = std::move(value); }
@@ -48,7 +49,7 @@ class TRSSImageReq : public TPersistent {
   std::string FLink;
 };
 
-class TRSSImageOpt : public TPersistent {
+class SIMPLERSS_API TRSSImageOpt : public TPersistent {
  public:
   // Clamped to 0..144; a different value sets IncludeWidth, even when the clamp keeps it.
   int Width() const { return FWidth; }
@@ -72,7 +73,7 @@ class TRSSImageOpt : public TPersistent {
   bool FIncludeWidth = false;
 };
 
-class TRSSImage : public TPersistent {
+class SIMPLERSS_API TRSSImage : public TPersistent {
  public:
   TRSSImage();
   ~TRSSImage() override;
@@ -90,7 +91,7 @@ class TRSSImage : public TPersistent {
   bool FInclude = false;
 };
 
-class TRSSCloud : public TPersistent {
+class SIMPLERSS_API TRSSCloud : public TPersistent {
  public:
   const std::string& Domain() const { return FDomain; }
   void SetDomain(std::string value) { FDomain = std::move(value); }
@@ -115,7 +116,7 @@ class TRSSCloud : public TPersistent {
   bool FInclude = false;
 };
 
-class TRSSTextInput : public TPersistent {
+class SIMPLERSS_API TRSSTextInput : public TPersistent {
  public:
   const std::string& Title() const { return FTitle; }
   void SetTitle(std::string value) { FTitle = std::move(value); }
@@ -138,7 +139,7 @@ class TRSSTextInput : public TPersistent {
 
 class TRSSChannelCategories;
 
-class TRSSChannelCategory : public TCollectionItem<TRSSChannelCategories> {
+class SIMPLERSS_API TRSSChannelCategory : public TCollectionItem<TRSSChannelCategories> {
  public:
   explicit TRSSChannelCategory(TRSSChannelCategories* collection)
       : TCollectionItem(collection) {}
@@ -156,14 +157,14 @@ class TRSSChannelCategory : public TCollectionItem<TRSSChannelCategories> {
   bool FIncludeDomain = false;
 };
 
-class TRSSChannelCategories
+class SIMPLERSS_API TRSSChannelCategories
     : public TOwnedCollection<TRSSChannelCategories, TRSSChannelCategory> {
  public:
   using TOwnedCollection::TOwnedCollection;
 };
 
 // Hours (0-23) in which readers may skip the feed.
-class TRSSChannelSkipHours : public TPersistent {
+class SIMPLERSS_API TRSSChannelSkipHours : public TPersistent {
  public:
   // Flag of hour 0..23; throws std::out_of_range for another hour.
   bool Hour(int hour) const { return FHours.at(static_cast<size_t>(hour)); }
@@ -189,7 +190,7 @@ class TRSSChannelSkipHours : public TPersistent {
 };
 
 // Days on which readers may skip the feed; day index 0 is Monday, 6 is Sunday.
-class TRSSChannelSkipDays : public TPersistent {
+class SIMPLERSS_API TRSSChannelSkipDays : public TPersistent {
  public:
   // Flag of day 0 (Monday) .. 6 (Sunday); throws std::out_of_range for another index.
   bool Day(int day) const { return FDays.at(static_cast<size_t>(day)); }
@@ -220,7 +221,7 @@ class TRSSChannelSkipDays : public TPersistent {
 // and its Include flag tells whether it is non-empty; TTL stores values <= 0 as 0 and sets
 // IncludeTTL on any different value. The default generator text is stored without the setter,
 // so IncludeGenerator stays false until another text is assigned.
-class TRSSChannelOpt : public TPersistent {
+class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
  public:
   TRSSChannelOpt();
   ~TRSSChannelOpt() override;
@@ -302,7 +303,7 @@ class TRSSChannelOpt : public TPersistent {
 };
 
 // One per feed component; replaced by a fresh one at the start of every parse.
-class TRSSChannel : public TPersistent {
+class SIMPLERSS_API TRSSChannel : public TPersistent {
  public:
   TRSSChannel();
   ~TRSSChannel() override;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "feed/export.h"
 #include "feed/model/persistent.h"
 
 namespace simplerss {
@@ -12,16 +13,16 @@ namespace simplerss {
 using TDateTime = double;
 
 // The current local date and time.
-TDateTime Now();
+SIMPLERSS_API TDateTime Now();
 // Builds a date-time; returns false (leaving result alone) when a field is out of range
 // (year 1-9999, month 1-12, day within the month, hour 0-23, minute 0-59, second 0-59).
-bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second,
-                       TDateTime& result);
+SIMPLERSS_API bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second,
+                                     TDateTime& result);
 struct TDateTimeParts {
   int Year, Month, Day, Hour, Minute, Second, DayOfWeek;  // DayOfWeek: 0 = Sunday
 };
 // Splits a date-time into calendar fields; seconds are truncated, never rounded up.
-TDateTimeParts DecodeDateTime(TDateTime value);
+SIMPLERSS_API TDateTimeParts DecodeDateTime(TDateTime value);
 
 // Reads an RFC 822 / 1123 / 2822 date text. Returns the calendar date and clock time as
 // written (the zone is neither applied nor returned); 0 for unreadable or empty text and for a
@@ -30,9 +31,9 @@ TDateTimeParts DecodeDateTime(TDateTime value);
 // extra blanks, zone names, numeric offsets and comments after the time, and the RFC 850
 // ("Sunday, 06-Nov-94 08:49:37 GMT") and asctime ("Sun Nov  6 08:49:37 1994") layouts.
 // Never throws.
-TDateTime ParseInternetDate(const std::string& text);
+SIMPLERSS_API TDateTime ParseInternetDate(const std::string& text);
 
-class TRFC822DateTime : public TPersistent {
+class SIMPLERSS_API TRFC822DateTime : public TPersistent {
  public:
   // Now, zone "GMT", IncludeDate false.
   TRFC822DateTime();

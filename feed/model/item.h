@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "feed/export.h"
 #include "feed/model/date_time.h"
 #include "feed/model/itunes.h"
 #include "feed/model/persistent.h"
@@ -14,7 +15,7 @@ namespace simplerss {
 enum TContentType : int { ctText, ctHTML, ctXHTML };
 
 // Plain stores, no side effects; filling Name never sets the item's IncludeAuthor.
-class TRSSAuthor : public TPersistent {
+class SIMPLERSS_API TRSSAuthor : public TPersistent {
  public:
   const std::string& Name() const { return FName; }
   void SetName(std::string value) { FName = std::move(value); }
@@ -29,7 +30,7 @@ class TRSSAuthor : public TPersistent {
   std::string FURL;
 };
 
-class TRSSItemEnclosure : public TPersistent {
+class SIMPLERSS_API TRSSItemEnclosure : public TPersistent {
  public:
   const std::string& URL() const { return FURL; }
   void SetURL(std::string value) { FURL = std::move(value); }
@@ -50,7 +51,7 @@ class TRSSItemEnclosure : public TPersistent {
 
 // Construction stores a fresh identifier in registry form: "{XXXXXXXX-XXXX-XXXX-XXXX-
 // XXXXXXXXXXXX}", 38 characters, upper-case hexadecimal. It is not emitted until Include.
-class TRSSItemGUID : public TPersistent {
+class SIMPLERSS_API TRSSItemGUID : public TPersistent {
  public:
   TRSSItemGUID();
 
@@ -68,9 +69,9 @@ class TRSSItemGUID : public TPersistent {
 };
 
 // A new globally unique identifier in braced upper-case registry form.
-std::string NewGUIDText();
+SIMPLERSS_API std::string NewGUIDText();
 
-class TRSSItemSource : public TPersistent {
+class SIMPLERSS_API TRSSItemSource : public TPersistent {
  public:
   const std::string& Title() const { return FTitle; }
   void SetTitle(std::string value) { FTitle = std::move(value); }
@@ -87,7 +88,7 @@ class TRSSItemSource : public TPersistent {
 
 class TRSSItemCategories;
 
-class TRSSItemCategory : public TCollectionItem<TRSSItemCategories> {
+class SIMPLERSS_API TRSSItemCategory : public TCollectionItem<TRSSItemCategories> {
  public:
   explicit TRSSItemCategory(TRSSItemCategories* collection) : TCollectionItem(collection) {}
 
@@ -104,7 +105,8 @@ class TRSSItemCategory : public TCollectionItem<TRSSItemCategories> {
   std::string FDomain;
 };
 
-class TRSSItemCategories : public TOwnedCollection<TRSSItemCategories, TRSSItemCategory> {
+class SIMPLERSS_API TRSSItemCategories
+    : public TOwnedCollection<TRSSItemCategories, TRSSItemCategory> {
  public:
   using TOwnedCollection::TOwnedCollection;
 };
@@ -114,7 +116,7 @@ class TRSSItems;
 // Flagged setters (Title, Link, Description, Comments): a text different from the stored one
 // (case-sensitive) is stored and the Include flag tells whether it is non-empty; an equal
 // text changes nothing. IncludeAuthor is always false: nothing in the model sets it.
-class TRSSItem : public TCollectionItem<TRSSItems> {
+class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
  public:
   explicit TRSSItem(TRSSItems* collection);
   ~TRSSItem() override;
@@ -189,7 +191,7 @@ class TRSSItem : public TCollectionItem<TRSSItems> {
 };
 
 // The feed's items in document order; owned by the feed component.
-class TRSSItems : public TOwnedCollection<TRSSItems, TRSSItem> {
+class SIMPLERSS_API TRSSItems : public TOwnedCollection<TRSSItems, TRSSItem> {
  public:
   using TOwnedCollection::TOwnedCollection;
 };

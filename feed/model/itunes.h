@@ -5,13 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "feed/export.h"
 #include "feed/model/persistent.h"
 
 namespace simplerss {
 
 class TiTunesKeywords;
 
-class TiTunesKeyword : public TCollectionItem<TiTunesKeywords> {
+class SIMPLERSS_API TiTunesKeyword : public TCollectionItem<TiTunesKeywords> {
  public:
   explicit TiTunesKeyword(TiTunesKeywords* collection) : TCollectionItem(collection) {}
   const std::string& Value() const { return FValue; }
@@ -21,20 +22,20 @@ class TiTunesKeyword : public TCollectionItem<TiTunesKeywords> {
   std::string FValue;
 };
 
-class TiTunesKeywords : public TOwnedCollection<TiTunesKeywords, TiTunesKeyword> {
+class SIMPLERSS_API TiTunesKeywords : public TOwnedCollection<TiTunesKeywords, TiTunesKeyword> {
  public:
   using TOwnedCollection::TOwnedCollection;
 };
 
 // Appends the blank-separated words of text (trimmed of characters <= 32 first) to keywords;
 // only the blank separates, so two blanks give an empty keyword. Blank text adds nothing.
-void StrToKeyWords(const std::string& text, TiTunesKeywords* keywords);
+SIMPLERSS_API void StrToKeyWords(const std::string& text, TiTunesKeywords* keywords);
 // "a b": values joined by one blank; empty for no keywords.
-std::string KeyWordsToStr(const TiTunesKeywords* keywords);
+SIMPLERSS_API std::string KeyWordsToStr(const TiTunesKeywords* keywords);
 // " a b": each value preceded by one blank; empty for no keywords.
-std::string ItemKeyWordsToStr(const TiTunesKeywords* keywords);
+SIMPLERSS_API std::string ItemKeyWordsToStr(const TiTunesKeywords* keywords);
 
-class TiTunesCategory : public TPersistent {
+class SIMPLERSS_API TiTunesCategory : public TPersistent {
  public:
   const std::string& Category() const { return FCategory; }
   void SetCategory(std::string value) { FCategory = std::move(value); }
@@ -46,7 +47,7 @@ class TiTunesCategory : public TPersistent {
   std::string FCategory;
 };
 
-class TiTunesOwner : public TPersistent {
+class SIMPLERSS_API TiTunesOwner : public TPersistent {
  public:
   const std::string& Name() const { return FName; }
   void SetName(std::string value) { FName = std::move(value); }
@@ -59,7 +60,7 @@ class TiTunesOwner : public TPersistent {
 };
 
 // Running time as three plain numbers: no range check and no carrying (75 s stay 75 s).
-class TiTunesDuration : public TPersistent {
+class SIMPLERSS_API TiTunesDuration : public TPersistent {
  public:
   int Hour() const { return FHour; }
   void SetHour(int value) { FHour = value; }
@@ -81,7 +82,7 @@ class TiTunesDuration : public TPersistent {
   int FHour = 0;
 };
 
-class TiTunesChannelExtra : public TPersistent {
+class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
  public:
   TiTunesChannelExtra();
   ~TiTunesChannelExtra() override;
@@ -125,7 +126,7 @@ class TiTunesChannelExtra : public TPersistent {
   std::string FImage;
 };
 
-class TiTunesItemExtra : public TPersistent {
+class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
  public:
   TiTunesItemExtra();
   ~TiTunesItemExtra() override;

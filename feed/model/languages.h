@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "feed/export.h"
+
 namespace simplerss {
 
 // Ordinals 0 to 95 each stand for one language code; langX (96) is a language outside the
@@ -23,10 +25,10 @@ enum TLanguages : int {
 
 // The enumerator of an exact, case-sensitive code ("en-us" gives langEN_US); langX for
 // anything else, the empty text and other letter cases included. Never throws.
-TLanguages StrToLanguage(const std::string& code);
+SIMPLERSS_API TLanguages StrToLanguage(const std::string& code);
 // The code of a language ("en" for langEN); the empty text for langX.
-const std::string& LanguageToStr(TLanguages language);
+SIMPLERSS_API const std::string& LanguageToStr(TLanguages language);
 // The enumerator's name ("langEN_US", "langX").
-std::string LanguageName(TLanguages language);
+SIMPLERSS_API std::string LanguageName(TLanguages language);
 
 }  // namespace simplerss

@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "feed/export.h"
+
 namespace simplerss {
 
 // Root of every model class, so a collection can name any model object as its owner.
-class TPersistent {
+class SIMPLERSS_API TPersistent {
  public:
   TPersistent() = default;
   TPersistent(const TPersistent&) = delete;
@@ -67,7 +69,7 @@ TPartPtr<T> AdoptPart(std::unique_ptr<T> part) {
 // An element of a TOwnedCollection. It knows its collection and its position, which is fixed
 // at construction because collections only ever append.
 template <class TCollection>
-class TCollectionItem : public TPersistent {
+class SIMPLERSS_API TCollectionItem : public TPersistent {
  public:
   // The collection that created this item; never null for items made by Add().
   TCollection* Collection() const { return FCollection; }
@@ -86,7 +88,7 @@ class TCollectionItem : public TPersistent {
 // An ordered list of items of one class that it creates, owns and destroys with itself.
 // TDerived is the concrete collection (the item's constructor takes a TDerived*).
 template <class TDerived, class TItem>
-class TOwnedCollection : public TPersistent {
+class SIMPLERSS_API TOwnedCollection : public TPersistent {
  public:
   explicit TOwnedCollection(TPersistent* owner = nullptr) : FOwner(owner) {}
 

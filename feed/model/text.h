@@ -6,23 +6,25 @@
 #include <string>
 #include <string_view>
 
+#include "feed/export.h"
+
 namespace simplerss {
 
 // Strict 32-bit conversion: optional leading blanks, optional sign, decimal digits (or
 // "$"/"0x" hexadecimal), nothing after them. Throws EConvertError
 // "'<text>' is not a valid integer value" for anything else, the empty text included.
-int StrToInt(std::string_view text);
+SIMPLERSS_API int StrToInt(std::string_view text);
 // As StrToInt, but returns fallback instead of throwing.
-int StrToIntDef(std::string_view text, int fallback);
+SIMPLERSS_API int StrToIntDef(std::string_view text, int fallback);
 
 // Number of Unicode characters in UTF-8 text (a malformed byte counts as one character).
-std::size_t Utf8Length(std::string_view text);
+SIMPLERSS_API std::size_t Utf8Length(std::string_view text);
 // At most count characters starting at character index start (0-based); never splits a
 // character; empty when start is past the end.
-std::string Utf8Substr(std::string_view text, std::size_t start, std::size_t count);
+SIMPLERSS_API std::string Utf8Substr(std::string_view text, std::size_t start, std::size_t count);
 // True when text is well-formed UTF-8.
-bool IsValidUtf8(std::string_view text);
+SIMPLERSS_API bool IsValidUtf8(std::string_view text);
 // Copy of text without leading and trailing characters whose code is 32 or less.
-std::string_view TrimControl(std::string_view text);
+SIMPLERSS_API std::string_view TrimControl(std::string_view text);
 
 }  // namespace simplerss

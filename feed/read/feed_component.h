@@ -8,11 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "feed/export.h"
+#include "feed/http/http_client.h"
 #include "feed/model/channel.h"
 #include "feed/model/errors.h"
 #include "feed/model/item.h"
 #include "feed/model/persistent.h"
-#include "feed/http/http_client.h"
 #include "feed/xml/xml_document.h"
 
 namespace simplerss {
@@ -20,12 +21,12 @@ namespace simplerss {
 enum TXMLType : int { xtRDF, xtRSS, xtAtom, xtiTunes };
 
 // The enumerator's name ("xtRSS").
-std::string XMLTypeName(TXMLType type);
+SIMPLERSS_API std::string XMLTypeName(TXMLType type);
 
 class TSimpleRSS;
 using TNotifyEvent = std::function<void(TSimpleRSS* sender)>;
 
-class TSimpleRSS : public TPersistent {
+class SIMPLERSS_API TSimpleRSS : public TPersistent {
  public:
   // owner is optional and not used beyond Owner(). Fires onCreate as the last step when
   // given (the event cannot be assigned before a constructor runs otherwise).
@@ -98,7 +99,7 @@ class TSimpleRSS : public TPersistent {
 };
 
 // Base of the per-format reader/writer classes; one object serves one run on one component.
-class TSimpleParserBase {
+class SIMPLERSS_API TSimpleParserBase {
  public:
   explicit TSimpleParserBase(TSimpleRSS* simpleRSS) : FSimpleRSS(simpleRSS) {}
   virtual ~TSimpleParserBase() = default;
@@ -112,7 +113,7 @@ class TSimpleParserBase {
 };
 
 // RSS 0.9x / 2.0. Parse: feed/read/rss_reader.cpp; Generate: feed/write/rss_writer.cpp.
-class TSimpleParserRSS : public TSimpleParserBase {
+class SIMPLERSS_API TSimpleParserRSS : public TSimpleParserBase {
  public:
   using TSimpleParserBase::TSimpleParserBase;
   void Generate() override;
@@ -120,7 +121,7 @@ class TSimpleParserRSS : public TSimpleParserBase {
 };
 
 // RSS 2.0 with the iTunes podcast extension.
-class TSimpleParseriTunes : public TSimpleParserBase {
+class SIMPLERSS_API TSimpleParseriTunes : public TSimpleParserBase {
  public:
   using TSimpleParserBase::TSimpleParserBase;
   void Generate() override;
@@ -128,7 +129,7 @@ class TSimpleParseriTunes : public TSimpleParserBase {
 };
 
 // RDF Site Summary (RSS 1.0).
-class TSimpleParserRDF : public TSimpleParserBase {
+class SIMPLERSS_API TSimpleParserRDF : public TSimpleParserBase {
  public:
   using TSimpleParserBase::TSimpleParserBase;
   void Generate() override;
@@ -136,7 +137,7 @@ class TSimpleParserRDF : public TSimpleParserBase {
 };
 
 // Atom; read only: Generate just clears the component's document.
-class TSimpleParserAtom : public TSimpleParserBase {
+class SIMPLERSS_API TSimpleParserAtom : public TSimpleParserBase {
  public:
   using TSimpleParserBase::TSimpleParserBase;
   void Generate() override;

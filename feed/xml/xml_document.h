@@ -15,31 +15,33 @@
 #include <utility>
 #include <vector>
 
+#include "feed/export.h"
+
 namespace simplerss {
 
 // Input that is not a well-formed document, declares an encoding that cannot be read, or holds
 // bytes invalid in its encoding: "<reason>\nLine: <n>\n<first 40 characters of the line>".
-class EDOMParseError : public std::runtime_error {
+class SIMPLERSS_API EDOMParseError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // A node operation that does not apply: "Element does not contain a single text node",
 // "List index out of bounds (<i>)", "No active document", "A node name must not be empty".
-class EXMLDocError : public std::runtime_error {
+class SIMPLERSS_API EXMLDocError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // A null value converted to text or number:
 // "Could not convert variant of type (Null) into type (String)" / "(Integer)".
-class EVariantTypeCastError : public std::runtime_error {
+class SIMPLERSS_API EVariantTypeCastError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // A node value: null (absent attribute, empty text) or a text.
-class TXMLValue {
+class SIMPLERSS_API TXMLValue {
  public:
   TXMLValue() = default;
   explicit TXMLValue(std::string text) : FText(std::move(text)) {}
@@ -73,7 +75,7 @@ class TXMLNodeList;
 // A handle to an element, attribute, text, comment or processing instruction of a document.
 // Cheap to copy; valid while its document lives and the node is not removed. A default handle
 // is "no node" (false); calling anything but operator bool on it is not allowed.
-class TXMLNode {
+class SIMPLERSS_API TXMLNode {
  public:
   TXMLNode() = default;
   explicit TXMLNode(pugi::xml_node node) : FNode(node) {}
@@ -141,7 +143,7 @@ class TXMLNode {
 
 // The child nodes or the attributes of one node, in document order. Indexing is O(1): the
 // list takes a snapshot when made, so readers can visit large documents by index.
-class TXMLNodeList {
+class SIMPLERSS_API TXMLNodeList {
  public:
   enum class TKind { lkChildren, lkAttributes };
   TXMLNodeList(TXMLNode owner, TKind kind);
@@ -175,12 +177,12 @@ class TXMLNodeList {
 // found in one pass over the children and without a snapshot: found[i] answers names[i] (a
 // false handle when none, names[i] is empty, or element is an attribute). Only the first
 // min(names.size(), found.size()) names are looked up. Never changes the document.
-void FindChildNodes(TXMLNode element, std::span<const std::string_view> names,
-                    std::span<TXMLNode> found);
+SIMPLERSS_API void FindChildNodes(TXMLNode element, std::span<const std::string_view> names,
+                                  std::span<TXMLNode> found);
 // element.ChildNodes().FindNode(name) without the snapshot.
-TXMLNode FindChildNode(TXMLNode element, std::string_view name);
+SIMPLERSS_API TXMLNode FindChildNode(TXMLNode element, std::string_view name);
 // element.AttributeNodes().FindNode(name) without the snapshot.
-TXMLNode FindAttributeNode(TXMLNode element, std::string_view name);
+SIMPLERSS_API TXMLNode FindAttributeNode(TXMLNode element, std::string_view name);
 
 enum TXMLDocOption : unsigned {
   doNodeAutoCreate = 1u << 0,
@@ -193,7 +195,7 @@ using TXMLDocOptions = unsigned;
 
 // An XML document. After construction it is active and empty. The options are kept for the
 // callers that set them; the layer always behaves as with doNodeAutoCreate and doAttrNull.
-class TXMLDocument {
+class SIMPLERSS_API TXMLDocument {
  public:
   TXMLDocument();
   ~TXMLDocument();

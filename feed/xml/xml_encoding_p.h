@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "feed/export.h"
 #include "feed/xml/xml_document.h"
 
 namespace simplerss::xml {
@@ -21,7 +22,7 @@ std::string DecodeDocument(std::string bytes);
 // Offset of the first byte of text that does not start a well-formed UTF-8 sequence (overlong
 // forms, surrogates and code points above U+10FFFF count as malformed); text.size() when all
 // of text is well-formed.
-std::size_t FirstInvalidUtf8(std::string_view text);
+SIMPLERSS_TEST_API std::size_t FirstInvalidUtf8(std::string_view text);
 
 // "<reason>\nLine: <n>\n<first 40 characters of line n>", n being the 1-based line that holds
 // text[offset] (CR LF, LF and a lone CR each end a line; an offset past the end means the last

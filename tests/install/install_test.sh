@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs a built Kestrel tree into a temporary prefix and checks what a user or a packager
-# gets: the feed library used from outside (CMake package and pkg-config), the command-line
-# programs' conventions, and the manual pages.
+# gets: the feed library used from outside, shared and static, each through its CMake package
+# and through pkg-config; its headers; the command-line programs' conventions and the manual
+# pages. The library of the kind this build did not make is built from the same sources in a
+# folder of the test's own and installed alone.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
@@ -14,7 +16,13 @@ fixture=$source/tests/data/golden/rss_news_feed.xml
 expected=$'Riverside Gazette\n3'
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "${2:-$build}/CMakeCache.txt"; }
+# Runs a command with its output in a log that is shown only when it fails.
+logged() {
+  local what=$1 log=$work/log
+  shift
+  "$@" >"$log" 2>&1 || { cat "$log" >&2; fail "$what"; }
+}
 
 # Install folders as GNUInstallDirs makes them: an empty cache value takes the default.
 dataroot=$(cache_value CMAKE_INSTALL_DATAROOTDIR)
@@ -22,9 +30,10 @@ datadir=$(cache_value CMAKE_INSTALL_DATADIR)
 datadir=$prefix/${datadir:-$dataroot}
 mandir=$(cache_value CMAKE_INSTALL_MANDIR)
 mandir=$prefix/${mandir:-$dataroot/man}
+version=$(cache_value CMAKE_PROJECT_VERSION)
+soname=libkestrel_feed.so.${version%.*}
 
-cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
-  { cat "$work/install.log" >&2; fail "cmake --install"; }
+logged "cmake --install" cmake --install "$build" --prefix "$prefix"
 
 # A library built with sanitizers needs their run-time in every program that links it.
 compiler=$(cache_value CMAKE_CXX_COMPILER)
@@ -33,35 +42,107 @@ if [ "$(cache_value KESTREL_SANITIZE)" = ON ]; then
   flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
 fi
 
-# 1. find_package(SimpleRSS) through CMAKE_PREFIX_PATH, in a project of its own.
-cmake -S "$source/tests/install/consumer" -B "$work/consumer" -G Ninja \
-  -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >"$work/consumer.log" 2>&1 &&
-  cmake --build "$work/consumer" >>"$work/consumer.log" 2>&1 ||
-  { cat "$work/consumer.log" >&2; fail "building the consumer with find_package"; }
-case "$(sed -n 's/^SimpleRSS_DIR:[A-Z]*=//p' "$work/consumer/CMakeCache.txt")" in
-  "$prefix"/*) ;;
-  *) fail "find_package(SimpleRSS) found a package outside the install prefix" ;;
-esac
-[ "$("$work/consumer/feed-title" "$fixture")" = "$expected" ] ||
-  fail "the find_package consumer read the fixture wrongly"
+# The same library of the other kind: shared when this build is static, and the other way.
+if [ "$(cache_value BUILD_SHARED_LIBS)" = OFF ]; then
+  kinds=(static shared)
+  other_shared=ON
+else
+  kinds=(shared static)
+  other_shared=OFF
+fi
+other_build=$work/other-build
+other_prefix=$work/other-prefix
+logged "configuring the ${kinds[1]} library" cmake -S "$source" -B "$other_build" -G Ninja \
+  -DBUILD_SHARED_LIBS=$other_shared -DKESTREL_BUILD_APP=OFF -DKESTREL_BUILD_TESTS=OFF \
+  -DKESTREL_SANITIZE="$(cache_value KESTREL_SANITIZE)" \
+  -DCMAKE_BUILD_TYPE="$(cache_value CMAKE_BUILD_TYPE)" -DCMAKE_CXX_COMPILER="$compiler" \
+  -DCMAKE_CXX_COMPILER_LAUNCHER="$(cache_value CMAKE_CXX_COMPILER_LAUNCHER)"
+logged "building the ${kinds[1]} library" cmake --build "$other_build" --target kestrel_feed
+logged "installing the ${kinds[1]} library" \
+  cmake --install "$other_build" --prefix "$other_prefix" --component SimpleRSS
 
-# 2. pkg-config and a plain compiler command; the library is static, hence --static.
-pc=$(find "$prefix" -name simplerss.pc)
-[ -n "$pc" ] || fail "simplerss.pc not installed"
-export PKG_CONFIG_PATH=$(dirname "$pc")
-# shellcheck disable=SC2046,SC2086 # the flags are word lists
-"$compiler" -std=c++20 $flags $(pkg-config --cflags simplerss) \
-  "$source/tests/install/consumer/main.cpp" -o "$work/feed-title-pc" \
-  $(pkg-config --static --libs simplerss) || fail "building the consumer with pkg-config"
-[ "$("$work/feed-title-pc" "$fixture")" = "$expected" ] ||
-  fail "the pkg-config consumer read the fixture wrongly"
-[ "$(pkg-config --modversion simplerss)" = "$(cache_value CMAKE_PROJECT_VERSION)" ] ||
-  fail "simplerss.pc has the wrong version"
+# The library of one kind, installed in one prefix: its files, and a program outside the tree
+# that reads the fixture with it, built through find_package(SimpleRSS) and through pkg-config.
+check_library() {
+  local kind=$1 root=$2
+  local pc consumer=$work/consumer-$kind includedir libdir
+  pc=$(find "$root" -name simplerss.pc)
+  [ -n "$pc" ] || fail "$kind: simplerss.pc not installed"
+  pkgc() { PKG_CONFIG_PATH=$(dirname "$pc") pkg-config "$@" simplerss; }
+  includedir=$(pkgc --variable=includedir)
+  libdir=$(pkgc --variable=libdir)
 
-# 3. The installed programs: help and version on standard output with status 0, a usage
+  # Public headers only, and each of them (the forwarding ones included) compiles with no
+  # other include folder than the installed one.
+  [ -z "$(find "$root" -name '*_p.h')" ] || fail "$kind: internal headers installed"
+  for moved in read/simple_rss.h read/xml_document.h read/http_client.h; do
+    [ -f "$includedir/feed/$moved" ] || fail "$kind: no forwarding header feed/$moved"
+  done
+  (cd "$includedir" && find feed -name '*.h' -printf '#include <%p>\n') >"$work/all.cpp"
+  # shellcheck disable=SC2046 # a word list
+  logged "$kind: the installed headers do not compile" \
+    "$compiler" -std=c++20 -fsyntax-only $(pkgc --cflags) "$work/all.cpp"
+
+  case $kind in
+    shared)
+      [ -z "$(find "$root" -name libkestrel_feed.a)" ] || fail "shared: a static archive installed"
+      [ "$(readelf -d "$libdir/libkestrel_feed.so" | sed -n 's/.*SONAME.*\[\(.*\)\]/\1/p')" = "$soname" ] ||
+        fail "shared: the SONAME is not $soname"
+      ;;
+    static)
+      [ -z "$(find "$root" -name 'libkestrel_feed.so*')" ] || fail "static: a shared library installed"
+      ;;
+  esac
+
+  # find_package(SimpleRSS) through CMAKE_PREFIX_PATH, in a project of its own.
+  logged "$kind: building the consumer with find_package" \
+    cmake -S "$source/tests/install/consumer" -B "$consumer" -G Ninja \
+    -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_PREFIX_PATH="$root" \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
+  logged "$kind: building the consumer with find_package" cmake --build "$consumer"
+  case "$(cache_value SimpleRSS_DIR "$consumer")" in
+    "$root"/*) ;;
+    *) fail "$kind: find_package(SimpleRSS) found a package outside the install prefix" ;;
+  esac
+  check_consumer "$kind" "$consumer/feed-title" "find_package"
+
+  # pkg-config and a plain compiler command: the plain link line for the shared library, the
+  # --static one for the archive. The shared library's users need none of its own dependencies.
+  local static_option="" rpath=""
+  if [ "$kind" = static ]; then
+    static_option=--static
+  else
+    rpath="-Wl,-rpath,$libdir"
+    [ -z "$(pkgc --print-requires-private)" ] ||
+      fail "shared: simplerss.pc asks for private dependencies"
+  fi
+  # shellcheck disable=SC2046,SC2086 # the flags are word lists
+  logged "$kind: building the consumer with pkg-config" \
+    "$compiler" -std=c++20 $flags $(pkgc --cflags) "$source/tests/install/consumer/main.cpp" \
+    -o "$work/feed-title-pc-$kind" $rpath $(pkgc $static_option --libs)
+  check_consumer "$kind" "$work/feed-title-pc-$kind" "pkg-config"
+  [ "$(pkgc --modversion)" = "$version" ] ||
+    fail "$kind: simplerss.pc has the wrong version"
+}
+
+# The consumer program reads the fixture right, and uses the library of the kind it was built
+# against: the shared one by its SONAME, or none at all when the archive was linked in.
+check_consumer() {
+  local kind=$1 program=$2 how=$3 needed
+  [ "$("$program" "$fixture")" = "$expected" ] ||
+    fail "$kind: the $how consumer read the fixture wrongly"
+  needed=$(readelf -d "$program" | sed -n 's/.*NEEDED.*\[\(libkestrel_feed[^]]*\)\]/\1/p')
+  case $kind in
+    shared) [ "$needed" = "$soname" ] || fail "shared: the $how consumer does not need $soname" ;;
+    static) [ -z "$needed" ] || fail "static: the $how consumer needs $needed" ;;
+  esac
+}
+
+check_library "${kinds[0]}" "$prefix"
+check_library "${kinds[1]}" "$other_prefix"
+
+# The installed programs: help and version on standard output with status 0, a usage
 # error on standard error only with status 2; and their manual pages.
-version=$(cache_value CMAKE_PROJECT_VERSION)
 programs=(kestrel-feed kestrel-service)
 [ "$(cache_value KESTREL_BUILD_APP)" = ON ] && programs+=(kestrel)
 for program in "${programs[@]}"; do
@@ -82,7 +163,7 @@ for program in "${programs[@]}"; do
   [ -z "$warnings" ] || fail "manual page of $program: $warnings"
 done
 
-# 4. The tray program, when this build has it: its menu entry, icon and help page.
+# The tray program, when this build has it: its menu entry, icon and help page.
 if [ "$(cache_value KESTREL_BUILD_APP)" = ON ]; then
   [ -x "$prefix/bin/kestrel" ] || fail "kestrel not installed"
   entry=$datadir/applications/kestrel.desktop
