@@ -610,6 +610,73 @@ void TXMLDocument::Load(std::string bytes, const std::function<std::string()>& r
   FActive = true;
 }
 
+// Saving ----------------------------------------------------------------------------------------
+
+namespace {
+
+// pugixml writes a carriage return of text content as it is, and every XML parser reads that
+// back as a line feed. This writer passes the serialized document on with each such carriage
+// return written as the reference "&#13;", so texts come back byte for byte. Inside CDATA
+// sections, comments and processing instructions a reference would be literal text, so their
+// bytes pass unchanged; attribute values never hold one (pugixml writes references there).
+class TCarriageReturnWriter : public pugi::xml_writer {
+ public:
+  explicit TCarriageReturnWriter(std::ostream& stream) : FStream(stream) {}
+
+  void write(const void* data, std::size_t size) override {
+    const std::string_view bytes(static_cast<const char*>(data), size);
+    std::size_t copied = 0;  // bytes before this index are passed on
+    for (std::size_t i = 0; i < size; ++i) {
+      const char c = bytes[i];
+      if (!FClose.empty()) {
+        // The end marker must lie wholly inside the section: "<!-->" does not close a comment.
+        if (c == FClose.back() && FSectionLength + 1 >= FClose.size() && Ends(bytes, i, FClose))
+          FClose = {};
+        ++FSectionLength;
+      } else if (c == '\r') {
+        FStream.write(bytes.data() + copied, static_cast<std::streamsize>(i - copied));
+        FStream << "&#13;";
+        copied = i + 1;
+      } else if (c == '[' || c == '-' || c == '?') {
+        for (const auto& [open, close] : kSections) {
+          if (c == open.back() && Ends(bytes, i, open)) FClose = close, FSectionLength = 0;
+        }
+      }
+    }
+    FStream.write(bytes.data() + copied, static_cast<std::streamsize>(size - copied));
+    // A marker may be split between two calls: keep the last bytes for the next one.
+    FCarry.append(bytes.substr(size - std::min(size, kCarry)));
+    if (FCarry.size() > kCarry) FCarry.erase(0, FCarry.size() - kCarry);
+  }
+
+ private:
+  struct TSection {
+    std::string_view Open, Close;
+  };
+  static constexpr TSection kSections[] = {{"<![CDATA[", "]]>"}, {"<!--", "-->"}, {"<?", "?>"}};
+  static constexpr std::size_t kCarry = 8;  // the longest marker but one byte
+
+  // Whether the bytes up to and including bytes[last], preceded by those of earlier calls,
+  // end with marker.
+  bool Ends(std::string_view bytes, std::size_t last, std::string_view marker) const {
+    for (std::size_t k = 0; k < marker.size(); ++k) {
+      const std::size_t back = marker.size() - 1 - k;  // distance before last
+      const char c = back <= last                   ? bytes[last - back]
+                     : back - last <= FCarry.size() ? FCarry[FCarry.size() - (back - last)]
+                                                    : '\0';
+      if (c != marker[k]) return false;
+    }
+    return true;
+  }
+
+  std::ostream& FStream;
+  std::string FCarry;
+  std::string_view FClose;  // end marker of the section passed through; empty outside
+  std::size_t FSectionLength = 0;
+};
+
+}  // namespace
+
 void TXMLDocument::SaveToStream(std::ostream& stream, bool indent) const {
   RequireActive();
   bool declared = false;
@@ -622,7 +689,7 @@ void TXMLDocument::SaveToStream(std::ostream& stream, bool indent) const {
     stream << R"(<?xml version="1.0" encoding="UTF-8"?>)";
     if (indent) stream << '\n';
   }
-  pugi::xml_writer_stream writer(stream);
+  TCarriageReturnWriter writer(stream);
   const unsigned flags = indent ? pugi::format_indent : pugi::format_raw;
   for (pugi::xml_node child : FDocument->children()) {
     if (!IsHolder(child)) child.print(writer, "  ", flags, pugi::encoding_utf8);
