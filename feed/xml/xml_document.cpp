@@ -336,10 +336,15 @@ void TXMLNode::SetNodeValue(std::string_view text) {
     return;
   }
   switch (FNode.type()) {
-    case pugi::node_element:
+    case pugi::node_element: {
       RemoveChildren(FNode);
-      FNode.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
+      // A load drops a text of white space alone, but keeps a CDATA section; a carriage return
+      // is saved as a reference, which keeps the text too (and would not survive in CDATA).
+      const bool blank = !text.empty() && text.find_first_not_of(" \t\n") == std::string_view::npos;
+      FNode.append_child(blank ? pugi::node_cdata : pugi::node_pcdata)
+          .set_value(text.data(), text.size());
       return;
+    }
     case pugi::node_pcdata:
     case pugi::node_cdata:
     case pugi::node_comment:

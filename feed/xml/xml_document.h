@@ -119,9 +119,9 @@ class TXMLNode {
   // single text node" when the element has more than one child or a child of another kind.
   // A text, comment or processing instruction reads its own text (a declaration its data).
   TXMLValue NodeValue() const;
-  // Makes text the whole content of an element (one text node, kept even when empty), or the
-  // value of an attribute, text, comment or processing instruction. Throws EXMLDocError for
-  // other nodes.
+  // Makes text the whole content of an element (one text node, kept even when empty; white
+  // space alone goes in a CDATA section, which a load keeps), or the value of an attribute,
+  // text, comment or processing instruction. Throws EXMLDocError for other nodes.
   void SetNodeValue(std::string_view text);
 
   // Appends a new child element; a prefixed name takes the namespace bound to its prefix.
@@ -217,7 +217,9 @@ class TXMLDocument {
   void LoadFromStream(std::istream& stream);
   void LoadFromString(std::string_view text);
   // Writes the document as UTF-8 text, starting with <?xml version="1.0" encoding="UTF-8"?>
-  // unless its first node is an "xml" declaration already; markup characters are escaped.
+  // unless its first node is an "xml" declaration already; markup characters are escaped, and
+  // so is a carriage return of a text or attribute value ("&#13;"), so every text set with
+  // SetNodeValue loads back as it was.
   // indent=true adds line breaks and two-blank indentation. Throws EXMLDocError "No active
   // document" when inactive, and when the stream fails.
   void SaveToStream(std::ostream& stream, bool indent = false) const;

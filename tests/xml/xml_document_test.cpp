@@ -396,6 +396,18 @@ TEST(XmlSave, CarriageReturnOfATextIsWrittenAsAReferenceAndReadsBack) {
   EXPECT_EQ(children.Nodes(1).Attributes("a").AsString(), "x\ry");
 }
 
+TEST(XmlSave, TextsOfWhiteSpaceAloneLoadBackAsThemselves) {
+  const std::string texts[] = {" ", "\t\n ", " \r\n", "\r"};
+  TXMLDocument document;
+  TXMLNode root = document.AddChild("r");
+  for (const std::string& text : texts) root.AddChild("t").SetNodeValue(text);
+  TXMLDocument reread;
+  reread.LoadFromString(document.SaveToString(true));
+  const TXMLNodeList children = reread.DocumentElement().ChildNodes();
+  ASSERT_EQ(children.Count(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(children.Nodes(i).NodeValue().AsString(), texts[i]) << i;
+}
+
 TEST(XmlSave, CarriageReturnInsideCDataCommentOrInstructionStaysAsItIs) {
   // A reference there would be literal text. The padding moves the sections across the
   // boundaries at which the serializer hands on its output.
