@@ -24,6 +24,11 @@ class TRSSChannelReq : public TPersistent {
   void SetLink(std::string value) { FLink = std::move(value); }
   const std::string& Desc() const;
   void SetDesc(std::string value) { FDesc = std::move(value); }
+  // The texts as stored, blank ones included: what the writers put out, so that a placeholder
+  // never comes back from a written document as the feed's own text.
+  const std::string& StoredTitle() const { return FTitle; }
+  const std::string& StoredLink() const { return FLink; }
+  const std::string& StoredDesc() const { return FDesc; }
 
  private:
   std::string FTitle;
@@ -41,6 +46,10 @@ class TRSSImageReq : public TPersistent {
   void SetTitle(std::string value) { FTitle = std::move(value); }
   const std::string& Link() const;
   void SetLink(std::string value) { FLink = std::move(value); }
+  // As stored, blank ones included (see TRSSChannelReq).
+  const std::string& StoredURL() const { return FURL; }
+  const std::string& StoredTitle() const { return FTitle; }
+  const std::string& StoredLink() const { return FLink; }
 
  private:
   std::string FTitle;
@@ -140,8 +149,7 @@ class TRSSChannelCategories;
 
 class TRSSChannelCategory : public TCollectionItem<TRSSChannelCategories> {
  public:
-  explicit TRSSChannelCategory(TRSSChannelCategories* collection)
-      : TCollectionItem(collection) {}
+  explicit TRSSChannelCategory(TRSSChannelCategories* collection) : TCollectionItem(collection) {}
 
   const std::string& Category() const { return FCategory; }
   void SetCategory(std::string value) { FCategory = std::move(value); }
@@ -156,8 +164,7 @@ class TRSSChannelCategory : public TCollectionItem<TRSSChannelCategories> {
   bool FIncludeDomain = false;
 };
 
-class TRSSChannelCategories
-    : public TOwnedCollection<TRSSChannelCategories, TRSSChannelCategory> {
+class TRSSChannelCategories : public TOwnedCollection<TRSSChannelCategories, TRSSChannelCategory> {
  public:
   using TOwnedCollection::TOwnedCollection;
 };
@@ -171,21 +178,22 @@ class TRSSChannelSkipHours : public TPersistent {
   // True when at least one hour is set.
   bool Any() const;
 
-#define KESTREL_SKIP_HOUR(hh, n) \
+#define KESTREL_SKIP_HOUR(hh, n)           \
   bool h##hh() const { return FHours[n]; } \
   void Seth##hh(bool value) { FHours[n] = value; }
-  KESTREL_SKIP_HOUR(00, 0) KESTREL_SKIP_HOUR(01, 1) KESTREL_SKIP_HOUR(02, 2)
-  KESTREL_SKIP_HOUR(03, 3) KESTREL_SKIP_HOUR(04, 4) KESTREL_SKIP_HOUR(05, 5)
-  KESTREL_SKIP_HOUR(06, 6) KESTREL_SKIP_HOUR(07, 7) KESTREL_SKIP_HOUR(08, 8)
-  KESTREL_SKIP_HOUR(09, 9) KESTREL_SKIP_HOUR(10, 10) KESTREL_SKIP_HOUR(11, 11)
-  KESTREL_SKIP_HOUR(12, 12) KESTREL_SKIP_HOUR(13, 13) KESTREL_SKIP_HOUR(14, 14)
-  KESTREL_SKIP_HOUR(15, 15) KESTREL_SKIP_HOUR(16, 16) KESTREL_SKIP_HOUR(17, 17)
-  KESTREL_SKIP_HOUR(18, 18) KESTREL_SKIP_HOUR(19, 19) KESTREL_SKIP_HOUR(20, 20)
-  KESTREL_SKIP_HOUR(21, 21) KESTREL_SKIP_HOUR(22, 22) KESTREL_SKIP_HOUR(23, 23)
+  KESTREL_SKIP_HOUR(00, 0)
+  KESTREL_SKIP_HOUR(01, 1) KESTREL_SKIP_HOUR(02, 2) KESTREL_SKIP_HOUR(03, 3)
+      KESTREL_SKIP_HOUR(04, 4) KESTREL_SKIP_HOUR(05, 5) KESTREL_SKIP_HOUR(06, 6)
+          KESTREL_SKIP_HOUR(07, 7) KESTREL_SKIP_HOUR(08, 8) KESTREL_SKIP_HOUR(09, 9)
+              KESTREL_SKIP_HOUR(10, 10) KESTREL_SKIP_HOUR(11, 11) KESTREL_SKIP_HOUR(12, 12)
+                  KESTREL_SKIP_HOUR(13, 13) KESTREL_SKIP_HOUR(14, 14) KESTREL_SKIP_HOUR(15, 15)
+                      KESTREL_SKIP_HOUR(16, 16) KESTREL_SKIP_HOUR(17, 17) KESTREL_SKIP_HOUR(18, 18)
+                          KESTREL_SKIP_HOUR(19, 19) KESTREL_SKIP_HOUR(20, 20)
+                              KESTREL_SKIP_HOUR(21, 21) KESTREL_SKIP_HOUR(22, 22)
+                                  KESTREL_SKIP_HOUR(23, 23)
 #undef KESTREL_SKIP_HOUR
 
- private:
-  std::array<bool, 24> FHours{};
+                                      private : std::array<bool, 24> FHours{};
 };
 
 // Days on which readers may skip the feed; day index 0 is Monday, 6 is Sunday.
@@ -260,13 +268,9 @@ class TRSSChannelOpt : public TPersistent {
   TRSSTextInput* TextInput() const { return FTextInput.get(); }
   void SetTextInput(std::unique_ptr<TRSSTextInput> value) { FTextInput = std::move(value); }
   TRSSChannelSkipHours* SkipHours() const { return FSkipHours.get(); }
-  void SetSkipHours(std::unique_ptr<TRSSChannelSkipHours> value) {
-    FSkipHours = std::move(value);
-  }
+  void SetSkipHours(std::unique_ptr<TRSSChannelSkipHours> value) { FSkipHours = std::move(value); }
   TRSSChannelSkipDays* SkipDays() const { return FSkipDays.get(); }
-  void SetSkipDays(std::unique_ptr<TRSSChannelSkipDays> value) {
-    FSkipDays = std::move(value);
-  }
+  void SetSkipDays(std::unique_ptr<TRSSChannelSkipDays> value) { FSkipDays = std::move(value); }
 
   bool IncludeCopyright() const { return FIncludeCopyright; }
   bool IncludeManagingEditor() const { return FIncludeManagingEditor; }
