@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@ namespace simplerss {
 // "$"/"0x" hexadecimal), nothing after them. Throws EConvertError
 // "'<text>' is not a valid integer value" for anything else, the empty text included.
 int StrToInt(std::string_view text);
+// As StrToInt, for the whole 64-bit range.
+std::int64_t StrToInt64(std::string_view text);
 // As StrToInt, but returns fallback instead of throwing.
 int StrToIntDef(std::string_view text, int fallback);
 

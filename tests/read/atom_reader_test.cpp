@@ -191,12 +191,12 @@ TEST(AtomReader, ReadsEveryEntryField) {
   EXPECT_EQ(first->Categories()->Items(0)->Domain(), "http://example.org/cats");
   EXPECT_EQ(first->Categories()->Items(1)->Title(), "Prefixed");
 
-  // modified then pubDate: the clock time is pubDate's, the zone modified's.
+  // modified then pubDate: pubDate wins, zone and all.
   const TRSSItem* second = rss.Items()->Items(1);
   EXPECT_EQ(second->Author()->Name(), "");
   EXPECT_EQ(second->Author()->EMail(), "only@example.org");
   EXPECT_DOUBLE_EQ(second->PubDate()->DateTime(), Date(2004, 5, 13, 8, 9, 10));
-  EXPECT_EQ(second->PubDate()->TimeZone(), "Z");
+  EXPECT_EQ(second->PubDate()->TimeZone(), "GMT");
   EXPECT_FALSE(second->GUID()->Include());
   EXPECT_EQ(second->GUID()->GUID().size(), 38u);  // the generated identifier stays
 }

@@ -199,9 +199,9 @@ TEST(RdfReader, ReadsEveryItemField) {
   EXPECT_EQ(first->Author()->Name(), "Ann Author");
   EXPECT_FALSE(first->IncludeAuthor());
   EXPECT_EQ(first->Comments(), "http://example.org/1#comments");
-  // dc:date then pubDate: the clock time is pubDate's, the zone dc:date's.
+  // dc:date then pubDate: pubDate wins, zone and all.
   EXPECT_DOUBLE_EQ(first->PubDate()->DateTime(), Date(2004, 5, 13, 8, 9, 10));
-  EXPECT_EQ(first->PubDate()->TimeZone(), "+02:00");
+  EXPECT_EQ(first->PubDate()->TimeZone(), "GMT");
   EXPECT_TRUE(first->Enclosure()->Include());
   EXPECT_EQ(first->Enclosure()->URL(), "http://example.org/1.mp3");
   EXPECT_EQ(first->Enclosure()->Length(), 12345);
