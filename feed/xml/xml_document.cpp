@@ -196,6 +196,17 @@ pugi::xml_attribute FindAttribute(pugi::xml_node element, std::string_view name)
   return {};
 }
 
+// A new attribute named name at the end of owner's attributes. Throws EXMLDocError for an
+// empty name and when owner is not an element.
+pugi::xml_attribute AppendAttribute(const TXMLNode& owner, std::string_view name) {
+  const std::string attributeName = RequireName(name);
+  const pugi::xml_attribute attribute = owner.RawAttribute()
+                                            ? pugi::xml_attribute()
+                                            : owner.Raw().append_attribute(attributeName.c_str());
+  if (!attribute) throw EXMLDocError("Only an element can have attributes");
+  return attribute;
+}
+
 TXMLValue ValueOf(const char* text) { return *text ? TXMLValue(text) : TXMLValue(); }
 
 // A declaration's data as written: its pseudo-attributes name="value", blank-separated.
@@ -305,7 +316,7 @@ TXMLValue TXMLNode::Attributes(std::string_view name) const {
 
 void TXMLNode::SetAttribute(std::string_view name, std::string_view value) {
   pugi::xml_attribute attribute = FAttribute ? pugi::xml_attribute() : FindAttribute(FNode, name);
-  if (!attribute) attribute = AttributeNodes().Nodes(name).FAttribute;
+  if (!attribute) attribute = AppendAttribute(*this, name);
   attribute.set_value(value.data(), value.size());
 }
 
@@ -472,12 +483,7 @@ TXMLNode TXMLNodeList::Nodes(std::string_view name) {
     FNodes.push_back(FOwner.AddChild(name));
     return FNodes.back();
   }
-  const std::string attributeName = RequireName(name);
-  const pugi::xml_attribute attribute = FOwner.RawAttribute()
-                                            ? pugi::xml_attribute()
-                                            : FOwner.Raw().append_attribute(attributeName.c_str());
-  if (!attribute) throw EXMLDocError("Only an element can have attributes");
-  FNodes.emplace_back(FOwner.Raw(), attribute);
+  FNodes.emplace_back(FOwner.Raw(), AppendAttribute(FOwner, name));
   return FNodes.back();
 }
 
@@ -626,29 +632,35 @@ namespace {
 // bytes pass unchanged; attribute values never hold one (pugixml writes references there).
 class TCarriageReturnWriter : public pugi::xml_writer {
  public:
-  explicit TCarriageReturnWriter(std::ostream& stream) : FStream(stream) {}
+  explicit TCarriageReturnWriter(pugi::xml_writer& out) : FOut(out) {}
 
   void write(const void* data, std::size_t size) override {
     const std::string_view bytes(static_cast<const char*>(data), size);
     std::size_t copied = 0;  // bytes before this index are passed on
     for (std::size_t i = 0; i < size; ++i) {
-      const char c = bytes[i];
-      if (!FClose.empty()) {
-        // The end marker must lie wholly inside the section: "<!-->" does not close a comment.
-        if (c == FClose.back() && FSectionLength + 1 >= FClose.size() && Ends(bytes, i, FClose))
-          FClose = {};
-        ++FSectionLength;
-      } else if (c == '\r') {
-        FStream.write(bytes.data() + copied, static_cast<std::streamsize>(i - copied));
-        FStream << "&#13;";
-        copied = i + 1;
-      } else if (c == '[' || c == '-' || c == '?') {
+      if (FClose.empty()) {
+        // Outside a section only a carriage return or the last byte of an opening marker counts.
+        while (i < size && !IsOutsideMark(bytes[i])) ++i;
+        if (i == size) break;
+        const char c = bytes[i];
+        if (c == '\r') {
+          FOut.write(bytes.data() + copied, i - copied);
+          FOut.write("&#13;", 5);
+          copied = i + 1;
+          continue;
+        }
         for (const auto& [open, close] : kSections) {
           if (c == open.back() && Ends(bytes, i, open)) FClose = close, FSectionLength = 0;
         }
+      } else {
+        // The end marker must lie wholly inside the section: "<!-->" does not close a comment.
+        if (bytes[i] == FClose.back() && FSectionLength + 1 >= FClose.size() &&
+            Ends(bytes, i, FClose))
+          FClose = {};
+        ++FSectionLength;
       }
     }
-    FStream.write(bytes.data() + copied, static_cast<std::streamsize>(size - copied));
+    FOut.write(bytes.data() + copied, size - copied);
     // A marker may be split between two calls: keep the last bytes for the next one.
     FCarry.append(bytes.substr(size - std::min(size, kCarry)));
     if (FCarry.size() > kCarry) FCarry.erase(0, FCarry.size() - kCarry);
@@ -660,6 +672,8 @@ class TCarriageReturnWriter : public pugi::xml_writer {
   };
   static constexpr TSection kSections[] = {{"<![CDATA[", "]]>"}, {"<!--", "-->"}, {"<?", "?>"}};
   static constexpr std::size_t kCarry = 8;  // the longest marker but one byte
+
+  static bool IsOutsideMark(char c) { return c == '\r' || c == '[' || c == '-' || c == '?'; }
 
   // Whether the bytes up to and including bytes[last], preceded by those of earlier calls,
   // end with marker.
@@ -674,38 +688,58 @@ class TCarriageReturnWriter : public pugi::xml_writer {
     return true;
   }
 
-  std::ostream& FStream;
+  pugi::xml_writer& FOut;
   std::string FCarry;
   std::string_view FClose;  // end marker of the section passed through; empty outside
   std::size_t FSectionLength = 0;
 };
 
-}  // namespace
+class TStringWriter : public pugi::xml_writer {
+ public:
+  explicit TStringWriter(std::string& text) : FText(text) {}
+  void write(const void* data, std::size_t size) override {
+    FText.append(static_cast<const char*>(data), size);
+  }
 
-void TXMLDocument::SaveToStream(std::ostream& stream, bool indent) const {
-  RequireActive();
+ private:
+  std::string& FText;
+};
+
+// The document's nodes as UTF-8 text, after the declaration it gets when it has none.
+void Save(const pugi::xml_document& document, pugi::xml_writer& out, bool indent) {
   bool declared = false;
-  for (pugi::xml_node child : FDocument->children()) {
+  for (pugi::xml_node child : document.children()) {
     if (IsHolder(child)) continue;
     declared = IsDeclaration(child);
     break;
   }
   if (!declared) {
-    stream << R"(<?xml version="1.0" encoding="UTF-8"?>)";
-    if (indent) stream << '\n';
+    const std::string_view declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    out.write(declaration.data(), declaration.size());
+    if (indent) out.write("\n", 1);
   }
-  TCarriageReturnWriter writer(stream);
+  TCarriageReturnWriter writer(out);
   const unsigned flags = indent ? pugi::format_indent : pugi::format_raw;
-  for (pugi::xml_node child : FDocument->children()) {
+  for (pugi::xml_node child : document.children()) {
     if (!IsHolder(child)) child.print(writer, "  ", flags, pugi::encoding_utf8);
   }
+}
+
+}  // namespace
+
+void TXMLDocument::SaveToStream(std::ostream& stream, bool indent) const {
+  RequireActive();
+  pugi::xml_writer_stream out(stream);
+  Save(*FDocument, out, indent);
   if (!stream) throw EXMLDocError("The XML document could not be written");
 }
 
 std::string TXMLDocument::SaveToString(bool indent) const {
-  std::ostringstream stream;
-  SaveToStream(stream, indent);
-  return std::move(stream).str();
+  RequireActive();
+  std::string text;
+  TStringWriter out(text);
+  Save(*FDocument, out, indent);
+  return text;
 }
 
 TXMLNode TXMLDocument::DocumentElement() const {
