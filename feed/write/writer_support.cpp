@@ -125,6 +125,16 @@ std::string OffsetText(int minutes, bool colon) {
   return text;
 }
 
+// The index of the first byte of text that is not a printable ASCII character, a tab, a line
+// feed or a carriage return; text.size() when there is none (the common case, checked fast).
+std::size_t FirstNonPlainByte(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(text[i]);
+    if ((byte < 0x20 && byte != 0x09 && byte != 0x0A && byte != 0x0D) || byte >= 0x7F) return i;
+  }
+  return text.size();
+}
+
 // RFC 822 keeps its own zone names, its military letters and "+hhmm" as written.
 bool IsRFC822Zone(std::string_view zone) {
   if (const TNamedZone* named = FindNamedZone(zone)) return named->RFC822;
@@ -145,8 +155,21 @@ bool IsAbsoluteIRI(std::string_view text) {
   if (!letter(text[0]) || !std::all_of(text.begin(), text.begin() + colon, schemeChar))
     return false;
   return std::none_of(text.begin(), text.end(), [](char c) {
-    return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F ||
-           std::string_view("<>\"{}|\\^`").find(c) != std::string_view::npos;
+    switch (c) {
+      case '<':
+      case '>':
+      case '"':
+      case '{':
+      case '}':
+      case '|':
+      case '\\':
+      case '^':
+      case '`':
+      case 0x7F:
+        return true;
+      default:
+        return static_cast<unsigned char>(c) <= 0x20;
+    }
   });
 }
 
@@ -192,7 +215,7 @@ std::string W3CText(const TRFC822DateTime& date) {
 std::string XmlSafeText(std::string_view text) {
   std::string safe;
   std::size_t copied = 0;  // text before this index is already in safe (or needs no copy)
-  for (std::size_t i = 0; i < text.size();) {
+  for (std::size_t i = FirstNonPlainByte(text); i < text.size();) {
     char32_t code = 0;
     const std::size_t length = DecodeUtf8(text, i, code);
     if (length != 0 && IsXmlChar(code)) {
@@ -207,10 +230,19 @@ std::string XmlSafeText(std::string_view text) {
   return safe.append(text.substr(copied));
 }
 
-void SetText(TXMLNode element, std::string_view text) { element.SetNodeValue(XmlSafeText(text)); }
+// Plain ASCII needs no check and no copy.
+void SetText(TXMLNode element, std::string_view text) {
+  if (FirstNonPlainByte(text) == text.size())
+    element.SetNodeValue(text);
+  else
+    element.SetNodeValue(XmlSafeText(text));
+}
 
 void SetAttribute(TXMLNode element, std::string_view name, std::string_view value) {
-  element.SetAttribute(name, XmlSafeText(value));
+  if (FirstNonPlainByte(value) == value.size())
+    element.SetAttribute(name, value);
+  else
+    element.SetAttribute(name, XmlSafeText(value));
 }
 
 std::string FormatLocalTimestamp(std::time_t moment) {
@@ -244,10 +276,8 @@ void AppendComment(TXMLDocument& document, TXMLNode parent, std::string_view tex
 }
 
 TXMLNode ChildByName(TXMLNode parent, std::string_view name) {
-  const TXMLNodeList children = parent.ChildNodes();
-  for (int i = 0; i < children.Count(); ++i) {
-    const TXMLNode child = children.Nodes(i);
-    if (child.NodeType() == TNodeType::ntElement && child.NodeName() == name) return child;
+  for (const pugi::xml_node child : parent.Raw().children()) {
+    if (child.type() == pugi::node_element && name == child.name()) return TXMLNode(child);
   }
   return parent.AddChild(name);
 }
