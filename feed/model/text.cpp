@@ -132,6 +132,22 @@ std::string Utf8Substr(std::string_view text, std::size_t start, std::size_t cou
   return std::string(text.substr(pos, end - pos));
 }
 
+std::string ValidUtf8(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t length = SequenceLength(text, pos);
+    if (length == 0) {
+      result += "\xEF\xBF\xBD";  // U+FFFD
+      ++pos;
+    } else {
+      result.append(text, pos, length);
+      pos += length;
+    }
+  }
+  return result;
+}
+
 bool IsValidUtf8(std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
     const size_t length = SequenceLength(text, pos);

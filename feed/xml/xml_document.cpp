@@ -291,6 +291,11 @@ std::string_view TXMLNode::Prefix() const {
 
 std::string TXMLNode::NamespaceURI() const { return std::string(NamespaceOf(*this)); }
 
+std::string_view TXMLNode::LookupNamespaceURI(std::string_view prefix) const {
+  if (FAttribute || FNode.type() != pugi::node_element) return {};
+  return LookupNamespace(FNode, prefix);
+}
+
 TXMLNodeList TXMLNode::ChildNodes() const {
   return TXMLNodeList(*this, TXMLNodeList::TKind::lkChildren);
 }
@@ -583,6 +588,7 @@ void TXMLDocument::LoadFromString(std::string_view text) {
 
 void TXMLDocument::Load(std::string bytes, const std::function<std::string()>& reread) {
   Clear();
+  FWarnings.clear();
   FActive = false;
   FText = xml::DecodeDocument(std::move(bytes));
   // The text to quote in an error: parsing in place has changed FText by then, so it is

@@ -99,6 +99,10 @@ class TXMLNode {
   // unprefixed attribute and for nodes that are neither. "xml" and "xmlns" have their fixed
   // URIs. An unattached element sees only its own declarations.
   std::string NamespaceURI() const;
+  // URI that prefix (empty: the default namespace) is bound to where this element stands, by
+  // its own xmlns declarations or its nearest ancestor's; empty when unbound or on a node that
+  // is not an element. The view lives as long as the declaration.
+  std::string_view LookupNamespaceURI(std::string_view prefix) const;
 
   // Child nodes in document order (text, CDATA, comments, processing instructions and
   // elements); empty for attributes. Each call takes a new snapshot, O(number of children):
@@ -205,6 +209,14 @@ class TXMLDocument {
   void SetActive(bool value);
   TXMLDocOptions Options() const { return FOptions; }
   void SetOptions(TXMLDocOptions value) { FOptions = value; }
+  // What the last load repaired, newest last, each "line <n>: <message>": bytes not in the
+  // declared encoding (read as UTF-8, else windows-1252), an undeclared entity (left as
+  // written), a character reference XML forbids (read as U+FFFD). Cleared at each load.
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
+  // Off by default. On, a load fails on the first of those problems instead, with
+  // EDOMParseError.
+  bool Strict() const { return FStrict; }
+  void SetStrict(bool value) { FStrict = value; }
 
   // Parses the rest of the stream (encoding from BOM or declaration: UTF-8 by default,
   // UTF-16/32, ISO-8859-1, windows-1252 and whatever iconv knows), replacing the content.
@@ -261,6 +273,8 @@ class TXMLDocument {
   std::string FText;
   std::unique_ptr<pugi::xml_document> FDocument;
   bool FActive = true;
+  bool FStrict = false;
+  std::vector<std::string> FWarnings;
   TXMLDocOptions FOptions = doNodeAutoCreate | doAttrNull | doAutoPrefix | doNamespaceDecl;
 };
 
