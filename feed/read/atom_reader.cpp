@@ -54,14 +54,20 @@ bool FollowsALink(TXMLNode link) {
   return false;
 }
 
+// The first link with the given rel among first and its siblings; a false handle when none.
+TXMLNode LinkWithRel(TXMLNode first, std::string_view rel) {
+  const std::string_view name = first.NodeName();
+  for (pugi::xml_node raw = first.Raw(); raw; raw = raw.next_sibling()) {
+    if (raw.type() == pugi::node_element && name == raw.name() && Rel(TXMLNode(raw)) == rel)
+      return TXMLNode(raw);
+  }
+  return {};
+}
+
 // The first link with rel="enclosure" among first and its siblings becomes the enclosure: URL
 // from href (required), Length and EnclosureType from length and type when there.
 void ReadEnclosureLink(TXMLNode first, TRSSItem* item) {
-  const std::string_view name = first.NodeName();
-  for (pugi::xml_node raw = first.Raw(); raw; raw = raw.next_sibling()) {
-    if (raw.type() != pugi::node_element || name != raw.name()) continue;
-    const TXMLNode link(raw);
-    if (Rel(link) != "enclosure") continue;
+  if (const TXMLNode link = LinkWithRel(first, "enclosure")) {
     const TXMLNode href = FindAttribute(link, "href");
     if (!href) throw RequiredFieldMissing("link", "href");
     TRSSItemEnclosure* enclosure = item->Enclosure();
@@ -71,7 +77,6 @@ void ReadEnclosureLink(TXMLNode first, TRSSItem* item) {
     enclosure->SetInclude(true);
     if (const TXMLNode length = FindAttribute(link, "length"))
       enclosure->SetLength(Number64(length));
-    return;
   }
 }
 
@@ -133,6 +138,25 @@ void ReadAuthor(TXMLNode author, TRSSItem* item) {
 
 void SetDescription(TXMLNode e, TRSSItem* item) { item->SetDescription(ContentText(e)); }
 
+// Atom 1.0's source holds the source feed's own elements: its title, and its address as the
+// link rel="self" (else its alternate link). The RSS form, a url attribute around the title,
+// and a source holding neither are read as the RSS reader reads them.
+void ReadEntrySource(TXMLNode element, TRSSItem* item) {
+  const TXMLNode title = FindChild(element, "title");
+  const TXMLNode link = FindChild(element, "link");
+  if (FindAttribute(element, "url") || (!title && !link)) return ReadSource(element, item);
+  TRSSItemSource* source = item->Source();
+  source->SetInclude(true);
+  if (title) source->SetTitle(Text(title));
+  if (!link) return;
+  const TXMLNode self = LinkWithRel(link, "self");
+  const TXMLNode href = self ? FindAttribute(self, "href") : TXMLNode();
+  if (href)
+    source->SetURL(Text(href));
+  else if (std::optional<std::string> alternate = AlternateHref(link))
+    source->SetURL(std::move(*alternate));
+}
+
 // Each row reads the first child of its name; later rows win: content over summary, published
 // over updated, an RSS pubDate over both, an RSS enclosure over an enclosure link.
 constexpr TItemRow kEntryRows[] = {
@@ -157,7 +181,7 @@ constexpr TItemRow kEntryRows[] = {
        item->GUID()->SetGUID(Text(e));
      }},
     {"pubDate", [](TXMLNode e, TRSSItem* item) { ReadRFC822Date(e, item->PubDate()); }},
-    {"source", ReadSource},
+    {"source", ReadEntrySource},
 };
 
 constexpr TItemTable kEntryTable = {"entry", {"title", "content"}, kEntryRows};

@@ -227,6 +227,24 @@ TEST(AtomReader, ReadsTheAtom10Vocabulary) {
   EXPECT_FALSE(second->Enclosure()->Include());
 }
 
+TEST(AtomReader, ReadsTheAtom10SourceOfAnEntry) {
+  TSimpleRSS rss;
+  rss.SetStrict(true);
+  ASSERT_NO_THROW(LoadFixture(rss, "atom/entry_source_atom10.xml"));
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  const struct {
+    const char* Title;
+    const char* URL;
+  } expected[] = {{"Fen Log", "https://fen.example.org/atom.xml"},
+                  {"Marsh Notes", "https://marsh.example.org/"}};
+  for (int i = 0; i < 2; ++i) {
+    const TRSSItemSource* source = rss.Items()->Items(i)->Source();
+    EXPECT_TRUE(source->Include()) << i;
+    EXPECT_EQ(source->Title(), expected[i].Title);
+    EXPECT_EQ(source->URL(), expected[i].URL);
+  }
+}
+
 // Entry fields --------------------------------------------------------------------------------
 
 TEST(AtomReader, ReadsEveryEntryField) {
