@@ -346,7 +346,7 @@ const TItemRow kItemRows[] = {
      }},
     {"pubDate", kAll, [](const TRSSItem& i, TFormat) { return DateText(*i.PubDate()); },
      [](const TRSSItem& i) { return i.PubDate()->IncludeDate(); }},
-    {"source", kRSSFamily,
+    {"source", kRSSFamily | fmAtom,
      [](const TRSSItem& i, TFormat) {
        return Flagged(i.Source()->Include(), i.Source()->Title() + " @" + i.Source()->URL());
      }},
