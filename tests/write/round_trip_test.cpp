@@ -87,3 +87,27 @@ TEST(RoundTripTable, HoldsTheGoldenFixtures) {
         "golden/itunes_podcast_feed.xml", "golden/rdf_site_feed.xml", "golden/rss_news_feed.xml"})
     EXPECT_NE(std::find(fixtures.begin(), fixtures.end(), golden), fixtures.end()) << golden;
 }
+
+// Whatever the source's format and version, a document states its own format's version.
+TEST(Conversion, DocumentsStateTheirOwnFormatsVersion) {
+  const struct {
+    TFormat Format;
+    const char* Version;  // the root's version attribute; null: none
+  } cases[] = {{writetest::fmRSS, "2.0"},
+               {writetest::fmITunes, "2.0"},
+               {writetest::fmRDF, nullptr},
+               {writetest::fmAtom, nullptr}};
+  for (const auto& c : cases) {
+    std::ifstream file(std::string(KESTREL_TEST_DATA) + "/write/atom03_feed.xml");
+    TSimpleRSS rss;
+    rss.LoadFromStream(file);
+    ASSERT_EQ(rss.Version(), "0.3");
+    writetest::Generate(rss, c.Format);
+    const pugi::xml_attribute version = rss.XMLFile()->DocumentElement().Raw().attribute("version");
+    if (c.Version)
+      EXPECT_STREQ(version.value(), c.Version) << writetest::FormatName(c.Format);
+    else
+      EXPECT_FALSE(version) << writetest::FormatName(c.Format);
+    EXPECT_EQ(rss.Version(), "0.3");  // the model keeps what it read
+  }
+}
