@@ -155,7 +155,7 @@ class TSimpleParserRDF : public TSimpleParserBase {
   void Parse() override;
 };
 
-// Atom; read only: Generate just clears the component's document.
+// Atom 0.3 and 1.0. Generate writes Atom 1.0 (RFC 4287): feed/write/atom_writer.cpp.
 class TSimpleParserAtom : public TSimpleParserBase {
  public:
   using TSimpleParserBase::TSimpleParserBase;
