@@ -1,5 +1,6 @@
 // Generating each writer's document (model to XML text) from models of 1,000 and 50,000 items.
 // The model is read once from the generated RSS (or, for the iTunes writer, podcast) document.
+// Bytes processed are the bytes of the document written.
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,7 @@ const TWriterCase kWriters[] = {
     {"rss", "rss", Make<simplerss::TSimpleParserRSS>},
     {"rdf", "rss", Make<simplerss::TSimpleParserRDF>},
     {"itunes", "itunes", Make<simplerss::TSimpleParseriTunes>},
+    {"atom", "rss", Make<simplerss::TSimpleParserAtom>},
 };
 constexpr int kCounts[] = {1000, 50000};
 

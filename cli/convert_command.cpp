@@ -1,4 +1,4 @@
-// `kestrel-feed convert --to rss|rdf|itunes SOURCE [--indent]`: reads a feed as `read` does,
+// `kestrel-feed convert --to rss|rdf|itunes|atom SOURCE [--indent]`: reads a feed as `read` does,
 // writes its model with the chosen writer and prints the XML document.
 #include <clocale>
 #include <iostream>
@@ -27,6 +27,7 @@ const TWriterEntry kWriters[] = {
     {"rss", Make<simplerss::TSimpleParserRSS>},
     {"rdf", Make<simplerss::TSimpleParserRDF>},
     {"itunes", Make<simplerss::TSimpleParseriTunes>},
+    {"atom", Make<simplerss::TSimpleParserAtom>},
 };
 
 struct TConvertOptions {
@@ -52,11 +53,11 @@ void Convert(const TConvertOptions& options) {
 
 void AddConvertCommand(CLI::App& app) {
   CLI::App* convert = app.add_subcommand(
-      "convert", "Read a feed and print it as an RSS 2.0, RDF or iTunes podcast document");
+      "convert", "Read a feed and print it as an RSS 2.0, RDF, iTunes podcast or Atom 1.0 document");
   auto options = std::make_shared<TConvertOptions>();
   std::vector<std::string> formats;
   for (const TWriterEntry& entry : kWriters) formats.emplace_back(entry.Name);
-  convert->add_option("--to", options->Format, "Format to write: rss, rdf or itunes")
+  convert->add_option("--to", options->Format, "Format to write: rss, rdf, itunes or atom")
       ->required()
       ->check(CLI::IsMember(formats));
   convert

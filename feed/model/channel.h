@@ -25,6 +25,11 @@ class SIMPLERSS_API TRSSChannelReq : public TPersistent {
   void SetLink(std::string value) { FLink = std::move(value); }
   const std::string& Desc() const;
   void SetDesc(std::string value) { FDesc = std::move(value); }
+  // The texts as stored, blank ones included: what the writers put out, so that a placeholder
+  // never comes back from a written document as the feed's own text.
+  const std::string& StoredTitle() const { return FTitle; }
+  const std::string& StoredLink() const { return FLink; }
+  const std::string& StoredDesc() const { return FDesc; }
 
  private:
   std::string FTitle;
@@ -42,6 +47,10 @@ class SIMPLERSS_API TRSSImageReq : public TPersistent {
   void SetTitle(std::string value) { FTitle = std::move(value); }
   const std::string& Link() const;
   void SetLink(std::string value) { FLink = std::move(value); }
+  // As stored, blank ones included (see TRSSChannelReq).
+  const std::string& StoredURL() const { return FURL; }
+  const std::string& StoredTitle() const { return FTitle; }
+  const std::string& StoredLink() const { return FLink; }
 
  private:
   std::string FTitle;
@@ -141,8 +150,7 @@ class TRSSChannelCategories;
 
 class SIMPLERSS_API TRSSChannelCategory : public TCollectionItem<TRSSChannelCategories> {
  public:
-  explicit TRSSChannelCategory(TRSSChannelCategories* collection)
-      : TCollectionItem(collection) {}
+  explicit TRSSChannelCategory(TRSSChannelCategories* collection) : TCollectionItem(collection) {}
 
   const std::string& Category() const { return FCategory; }
   void SetCategory(std::string value) { FCategory = std::move(value); }
@@ -172,6 +180,7 @@ class SIMPLERSS_API TRSSChannelSkipHours : public TPersistent {
   // True when at least one hour is set.
   bool Any() const;
 
+  // clang-format off
 #define KESTREL_SKIP_HOUR(hh, n) \
   bool h##hh() const { return FHours[n]; } \
   void Seth##hh(bool value) { FHours[n] = value; }
@@ -184,6 +193,7 @@ class SIMPLERSS_API TRSSChannelSkipHours : public TPersistent {
   KESTREL_SKIP_HOUR(18, 18) KESTREL_SKIP_HOUR(19, 19) KESTREL_SKIP_HOUR(20, 20)
   KESTREL_SKIP_HOUR(21, 21) KESTREL_SKIP_HOUR(22, 22) KESTREL_SKIP_HOUR(23, 23)
 #undef KESTREL_SKIP_HOUR
+  // clang-format on
 
  private:
   std::array<bool, 24> FHours{};
@@ -261,13 +271,9 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   TRSSTextInput* TextInput() const { return FTextInput.get(); }
   void SetTextInput(std::unique_ptr<TRSSTextInput> value) { FTextInput = std::move(value); }
   TRSSChannelSkipHours* SkipHours() const { return FSkipHours.get(); }
-  void SetSkipHours(std::unique_ptr<TRSSChannelSkipHours> value) {
-    FSkipHours = std::move(value);
-  }
+  void SetSkipHours(std::unique_ptr<TRSSChannelSkipHours> value) { FSkipHours = std::move(value); }
   TRSSChannelSkipDays* SkipDays() const { return FSkipDays.get(); }
-  void SetSkipDays(std::unique_ptr<TRSSChannelSkipDays> value) {
-    FSkipDays = std::move(value);
-  }
+  void SetSkipDays(std::unique_ptr<TRSSChannelSkipDays> value) { FSkipDays = std::move(value); }
 
   bool IncludeCopyright() const { return FIncludeCopyright; }
   bool IncludeManagingEditor() const { return FIncludeManagingEditor; }

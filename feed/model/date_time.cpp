@@ -197,17 +197,52 @@ bool ParseClock(std::string_view word, int& hour, int& minute, int& second) {
   return true;
 }
 
+// "2005/1/25": a four-digit year, then month and day of one or two digits.
+bool ParseSlashDate(std::string_view word, int& year, int& month, int& day) {
+  const std::size_t first = word.find('/');
+  const std::size_t second = first == std::string_view::npos ? first : word.find('/', first + 1);
+  if (first != 4 || second == std::string_view::npos) return false;
+  const std::string_view parts[] = {
+      word.substr(0, first), word.substr(first + 1, second - first - 1), word.substr(second + 1)};
+  for (std::size_t i = 0; i < 3; ++i)
+    if (!IsAllDigits(parts[i]) || (i > 0 && parts[i].size() > 2)) return false;
+  year = StrToInt(parts[0]);
+  month = StrToInt(parts[1]);
+  day = StrToInt(parts[2]);
+  return true;
+}
+
+// A numeric zone written with a colon ("+01:00"), which is no clock time.
+bool IsZoneOffset(std::string_view word) {
+  return word.size() > 1 && (word.front() == '+' || word.front() == '-');
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 }  // namespace
 
-TDateTime ParseInternetDate(const std::string& text) {
+bool TryParseInternetDate(std::string_view text, TDateTime& value, std::string& zone) {
   int year = -1, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   bool have_clock = false, year_digits_short = false, unreadable = false;
+  std::string_view zone_word;
+  int comment_depth = 0;
   // A word that makes the whole text unreadable stops the walk.
   const auto fail = [&] {
     unreadable = true;
     return false;
   };
   ForEachDateWord(text, [&](std::string_view word) {
+    // RFC 2822 comments ("(CET)", "(Central European Time)") may hold any words, even a
+    // nested comment; they are skipped whole.
+    if (comment_depth > 0 || word.front() == '(') {
+      for (const char c : word) comment_depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+      comment_depth = std::max(comment_depth, 0);
+      return true;
+    }
     const bool date_started = day != 0 || month != 0;
     const bool date_complete = day != 0 && month != 0 && year >= 0;
     if (IsAllDigits(word)) {
@@ -219,7 +254,9 @@ TDateTime ParseInternetDate(const std::string& text) {
       } else {
         return fail();
       }
-    } else if (word.find(':') != std::string_view::npos) {
+    } else if (!date_started && ParseSlashDate(word, year, month, day)) {
+      // "2005/1/25"
+    } else if (word.find(':') != std::string_view::npos && !IsZoneOffset(word)) {
       if (have_clock || !ParseClock(word, hour, minute, second)) return fail();
       have_clock = true;
     } else if (const bool letters = IsAllLetters(word);
@@ -229,16 +266,92 @@ TDateTime ParseInternetDate(const std::string& text) {
       return true;  // the optional day name
     } else if (!have_clock && !date_complete) {
       return fail();  // words before a complete date must be date words
+    } else if (zone_word.empty()) {
+      zone_word = word;  // the first word after the date and time: the zone as written
     }
-    // Anything else after the date is a zone name, an offset or a comment.
+    // Anything after the zone is ignored.
     return true;
   });
-  if (unreadable) return 0;
-  if (year < 0 || month == 0 || day == 0) return 0;
+  if (unreadable || year < 0 || month == 0 || day == 0) return false;
   // Two-digit years: 00-49 are 2000-2049, 50-99 are 1950-1999; three digits count from 1900.
   if (year_digits_short) year += year < 50 ? 2000 : 1900;
-  TDateTime result = 0;
-  return TryEncodeDateTime(year, month, day, hour, minute, second, result) ? result : 0;
+  if (!TryEncodeDateTime(year, month, day, hour, minute, second, value)) return false;
+  zone = std::string(zone_word);
+  return true;
+}
+
+TDateTime ParseInternetDate(const std::string& text) {
+  TDateTime value = 0;
+  std::string zone;
+  return TryParseInternetDate(text, value, zone) ? value : 0;
+}
+
+// W3C dates
+
+namespace {
+
+// Takes exactly count digits from the front of rest as a number; false when they are not.
+bool TakeDigits(std::string_view& rest, std::size_t count, int& number) {
+  if (rest.size() < count || !IsAllDigits(rest.substr(0, count))) return false;
+  number = StrToInt(rest.substr(0, count));
+  rest.remove_prefix(count);
+  return true;
+}
+
+// Takes separator from the front of rest when it is there.
+bool TakeChar(std::string_view& rest, char separator) {
+  if (rest.empty() || rest.front() != separator) return false;
+  rest.remove_prefix(1);
+  return true;
+}
+
+// "Z", "z", "+hh:mm", "+hhmm" or "+hh" (or with "-"), the whole of text.
+bool IsW3CZone(std::string_view text) {
+  if (text == "Z" || text == "z") return true;
+  if (text.empty() || (text.front() != '+' && text.front() != '-')) return false;
+  text.remove_prefix(1);
+  int hours = 0, minutes = 0;
+  if (!TakeDigits(text, 2, hours)) return false;
+  const bool colon = TakeChar(text, ':');
+  if (text.empty()) return !colon;
+  return TakeDigits(text, 2, minutes) && text.empty() && minutes < 60;
+}
+
+}  // namespace
+
+bool TryParseW3CDate(std::string_view text, TDateTime& value, std::string& zone) {
+  std::string_view rest = TrimBlanks(text);
+  int year = 0, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+  if (!TakeDigits(rest, 4, year)) return false;
+  bool full_date = false;
+  if (TakeChar(rest, '-')) {
+    if (!TakeDigits(rest, 2, month)) return false;
+    if (TakeChar(rest, '-')) {
+      if (!TakeDigits(rest, 2, day)) return false;
+      full_date = true;
+    }
+  }
+  std::string_view zone_text;
+  if (!rest.empty()) {
+    // A time needs the whole date before it.
+    if (!full_date) return false;
+    if (!TakeChar(rest, 'T') && !TakeChar(rest, 't') && !TakeChar(rest, ' ')) return false;
+    if (!TakeDigits(rest, 2, hour) || !TakeChar(rest, ':') || !TakeDigits(rest, 2, minute))
+      return false;
+    if (TakeChar(rest, ':')) {
+      if (!TakeDigits(rest, 2, second)) return false;
+      if (TakeChar(rest, '.') || TakeChar(rest, ',')) {
+        const std::size_t digits = rest.find_first_not_of("0123456789");
+        if (digits == 0) return false;
+        rest.remove_prefix(std::min(digits, rest.size()));
+      }
+    }
+    zone_text = TrimBlanks(rest);
+    if (!zone_text.empty() && !IsW3CZone(zone_text)) return false;
+  }
+  if (!TryEncodeDateTime(year, month, day, hour, minute, second, value)) return false;
+  zone = std::string(zone_text);
+  return true;
 }
 
 // The feed date
@@ -268,43 +381,22 @@ std::string TRFC822DateTime::FormatRFC822() const {
   return buffer + FTimeZone;
 }
 
-void TRFC822DateTime::ParseRFC822(const std::string& text) { SetDateTime(ParseInternetDate(text)); }
-
-namespace {
-
-// Takes the part of rest up to the first separator and continues after it; without the
-// separator the whole rest is taken.
-std::string_view TakePart(std::string_view& rest, std::string_view separator) {
-  const size_t pos = rest.find(separator);
-  std::string_view part = rest.substr(0, pos);
-  rest = pos == std::string_view::npos ? std::string_view() : rest.substr(pos + separator.size());
-  return part;
-}
-
-int TakeNumber(std::string_view& rest, std::string_view separator) {
-  return rest.empty() ? 0 : StrToIntDef(TakePart(rest, separator), 0);
-}
-
-}  // namespace
-
-void TRFC822DateTime::ParseISO8601(const std::string& text) {
-  std::string_view rest = text;
-  const int year = StrToIntDef(TakePart(rest, "-"), 0);
-  const int month = TakeNumber(rest, "-");
-  const int day = TakeNumber(rest, "T");
-  const int hour = TakeNumber(rest, ":");
-  const int minute = TakeNumber(rest, ":");
-  int second = 0;
-  if (!rest.empty()) {
-    second = StrToIntDef(rest.substr(0, 2), 0);
-    rest.remove_prefix(std::min<size_t>(2, rest.size()));
-  }
-  // Whatever follows the seconds (a zone, or a fraction and a zone) travels as the zone text;
-  // stored without the setter, so it alone does not mark the date as set.
-  if (!rest.empty()) FTimeZone = std::string(rest);
+bool TRFC822DateTime::ParseRFC822(const std::string& text) {
   TDateTime value = 0;
-  if (!TryEncodeDateTime(year, month, day, hour, minute, second, value)) value = Now();
+  std::string zone;
+  if (!TryParseInternetDate(text, value, zone) && !TryParseW3CDate(text, value, zone)) return false;
   SetDateTime(value);
+  if (!zone.empty()) SetTimeZone(zone);
+  return true;
+}
+
+bool TRFC822DateTime::ParseISO8601(const std::string& text) {
+  TDateTime value = 0;
+  std::string zone;
+  if (!TryParseW3CDate(text, value, zone) && !TryParseInternetDate(text, value, zone)) return false;
+  if (!zone.empty()) FTimeZone = std::move(zone);
+  SetDateTime(value);
+  return true;
 }
 
 }  // namespace simplerss

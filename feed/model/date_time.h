@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "feed/export.h"
 #include "feed/model/persistent.h"
@@ -24,14 +25,23 @@ struct TDateTimeParts {
 // Splits a date-time into calendar fields; seconds are truncated, never rounded up.
 SIMPLERSS_API TDateTimeParts DecodeDateTime(TDateTime value);
 
-// Reads an RFC 822 / 1123 / 2822 date text. Returns the calendar date and clock time as
-// written (the zone is neither applied nor returned); 0 for unreadable or empty text and for a
-// date or time out of range. Tolerates a missing day name, full or lower-case day and month
-// names, two-digit years (00-49 are 20xx, 50-99 are 19xx), a missing time or missing seconds,
-// extra blanks, zone names, numeric offsets and comments after the time, and the RFC 850
-// ("Sunday, 06-Nov-94 08:49:37 GMT") and asctime ("Sun Nov  6 08:49:37 1994") layouts.
-// Never throws.
+// Reads an RFC 822 / 1123 / 2822 date text into the calendar date and clock time as written
+// (the zone is never applied) and the zone as written ("+0100", "EST", "Z"; empty when the
+// text has none). False, leaving both alone, for unreadable or empty text and for a date or
+// time out of range. Tolerates a missing day name, full or lower-case day and month names,
+// two-digit years (00-49 are 20xx, 50-99 are 19xx), a year/month/day date ("2005/1/25"), a
+// missing time or missing seconds, extra blanks, comments in parentheses (skipped: the zone is
+// the first word after the time outside them), and the RFC 850 ("Sunday, 06-Nov-94 08:49:37
+// GMT") and asctime ("Sun Nov  6 08:49:37 1994") layouts. Never throws.
+SIMPLERSS_API bool TryParseInternetDate(std::string_view text, TDateTime& value, std::string& zone);
+// TryParseInternetDate's date and time; 0 for unreadable text. Never throws.
 SIMPLERSS_API TDateTime ParseInternetDate(const std::string& text);
+// Reads a W3C / ISO 8601 date text: YYYY, YYYY-MM, YYYY-MM-DD, or a date followed by "T" (or
+// "t" or a blank) and hh:mm, hh:mm:ss or hh:mm:ss with a fraction (dropped), then an optional
+// zone ("Z", "+02:00", "-0500", "+02"), written directly or after a blank. Surrounding blanks
+// are ignored. The zone comes back as written, empty without one. False, leaving both alone,
+// for anything else and for fields out of range (24:00 included). Never throws.
+SIMPLERSS_API bool TryParseW3CDate(std::string_view text, TDateTime& value, std::string& zone);
 
 class SIMPLERSS_API TRFC822DateTime : public TPersistent {
  public:
@@ -49,11 +59,14 @@ class SIMPLERSS_API TRFC822DateTime : public TPersistent {
 
   // "Wed, 12 May 2004 10:20:30 GMT": English names whatever the locale, then the zone text.
   std::string FormatRFC822() const;
-  // Sets DateTime from an RFC 822 text (0 for unreadable text); TimeZone is untouched.
-  void ParseRFC822(const std::string& text);
-  // Sets DateTime (and, when the text carries one, the zone text) from a W3C date text by
-  // cutting it at fixed separators; any field out of range gives the current time.
-  void ParseISO8601(const std::string& text);
+  // Sets DateTime from an RFC 822 text (or, failing that, a W3C one, which feeds also put in
+  // RFC 822 elements) and TimeZone to the zone as written when the text has one, so the date
+  // formats back as it was read. Returns false for a text that is neither, leaving the date
+  // as it was (a fresh date stays not included).
+  bool ParseRFC822(const std::string& text);
+  // The same, trying the W3C form first: sets DateTime and, when the text carries a zone, the
+  // zone text as written (stored without the setter: a zone alone does not include a date).
+  bool ParseISO8601(const std::string& text);
 
  private:
   std::string FTimeZone;

@@ -2,6 +2,7 @@
 // TRSSItems. Item texts read back exactly as stored (no placeholders).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -34,16 +35,16 @@ class SIMPLERSS_API TRSSItemEnclosure : public TPersistent {
  public:
   const std::string& URL() const { return FURL; }
   void SetURL(std::string value) { FURL = std::move(value); }
-  // Any value, negative included.
-  int Length() const { return FLength; }
-  void SetLength(int value) { FLength = value; }
+  // In bytes; any value, negative included: media files outgrow 32 bits.
+  std::int64_t Length() const { return FLength; }
+  void SetLength(std::int64_t value) { FLength = value; }
   const std::string& EnclosureType() const { return FEnclosureType; }
   void SetEnclosureType(std::string value) { FEnclosureType = std::move(value); }
   bool Include() const { return FInclude; }
   void SetInclude(bool value) { FInclude = value; }
 
  private:
-  int FLength = 0;
+  std::int64_t FLength = 0;
   std::string FEnclosureType;
   std::string FURL;
   bool FInclude = false;

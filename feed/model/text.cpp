@@ -23,8 +23,8 @@ int DigitValue(char c, int base) {
   return value < base ? value : -1;
 }
 
-// The value of text, or nothing when it is not a whole 32-bit integer.
-std::optional<int> TryStrToInt(std::string_view text) {
+// The value of text, or nothing when it is not a whole number within -max - 1 .. max.
+std::optional<std::int64_t> TryStrToInteger(std::string_view text, std::uint64_t max) {
   size_t pos = 0;
   while (pos < text.size() && text[pos] == ' ') ++pos;
   bool negative = false;
@@ -38,23 +38,39 @@ std::optional<int> TryStrToInt(std::string_view text) {
     pos += 2;
   }
   if (pos == text.size()) return std::nullopt;
-  // The magnitude may reach 2^31 only for a negative value.
-  const std::int64_t limit = negative ? std::int64_t{INT32_MAX} + 1 : INT32_MAX;
-  std::int64_t magnitude = 0;
+  // The magnitude may reach max + 1 only for a negative value.
+  const std::uint64_t limit = negative ? max + 1 : max;
+  std::uint64_t magnitude = 0;
   for (; pos < text.size(); ++pos) {
     const int digit = DigitValue(text[pos], base);
     if (digit < 0) return std::nullopt;
-    magnitude = magnitude * base + digit;
-    if (magnitude > limit) return std::nullopt;
+    if (magnitude > (limit - static_cast<std::uint64_t>(digit)) / static_cast<std::uint64_t>(base))
+      return std::nullopt;
+    magnitude = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
   }
-  return static_cast<int>(negative ? -magnitude : magnitude);
+  // Negated in unsigned arithmetic: -2^63 has no positive counterpart.
+  return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
+}
+
+std::optional<int> TryStrToInt(std::string_view text) {
+  const std::optional<std::int64_t> value = TryStrToInteger(text, INT32_MAX);
+  return value ? std::optional<int>(static_cast<int>(*value)) : std::nullopt;
+}
+
+[[noreturn]] void NotAnInteger(std::string_view text) {
+  throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
 }
 
 }  // namespace
 
 int StrToInt(std::string_view text) {
   if (auto value = TryStrToInt(text)) return *value;
-  throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+  NotAnInteger(text);
+}
+
+std::int64_t StrToInt64(std::string_view text) {
+  if (auto value = TryStrToInteger(text, INT64_MAX)) return *value;
+  NotAnInteger(text);
 }
 
 int StrToIntDef(std::string_view text, int fallback) {
@@ -114,6 +130,22 @@ std::string Utf8Substr(std::string_view text, std::size_t start, std::size_t cou
   size_t end = pos;
   for (size_t taken = 0; taken < count && end < text.size(); ++taken) end += CharLength(text, end);
   return std::string(text.substr(pos, end - pos));
+}
+
+std::string ValidUtf8(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t length = SequenceLength(text, pos);
+    if (length == 0) {
+      result += "\xEF\xBF\xBD";  // U+FFFD
+      ++pos;
+    } else {
+      result.append(text, pos, length);
+      pos += length;
+    }
+  }
+  return result;
 }
 
 bool IsValidUtf8(std::string_view text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ namespace simplerss {
 // "$"/"0x" hexadecimal), nothing after them. Throws EConvertError
 // "'<text>' is not a valid integer value" for anything else, the empty text included.
 SIMPLERSS_API int StrToInt(std::string_view text);
+// As StrToInt, for the whole 64-bit range.
+SIMPLERSS_API std::int64_t StrToInt64(std::string_view text);
 // As StrToInt, but returns fallback instead of throwing.
 SIMPLERSS_API int StrToIntDef(std::string_view text, int fallback);
 
@@ -24,6 +27,8 @@ SIMPLERSS_API std::size_t Utf8Length(std::string_view text);
 SIMPLERSS_API std::string Utf8Substr(std::string_view text, std::size_t start, std::size_t count);
 // True when text is well-formed UTF-8.
 SIMPLERSS_API bool IsValidUtf8(std::string_view text);
+// text with each byte that starts no well-formed UTF-8 sequence replaced by U+FFFD.
+SIMPLERSS_API std::string ValidUtf8(std::string_view text);
 // Copy of text without leading and trailing characters whose code is 32 or less.
 SIMPLERSS_API std::string_view TrimControl(std::string_view text);
 

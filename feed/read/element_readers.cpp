@@ -1,18 +1,27 @@
-// The element-reading helpers and shared blocks of the feed readers (see element_readers_p.h).
-#include "feed/read/element_readers_p.h"
-
+// What the feed readers share (see element_readers_p.h): warnings, vocabularies, values,
+// blocks, the channel rows and the item walk.
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "feed/model/simple_rss_const.h"
-#include "feed/read/reader_helpers.h"
+#include "feed/model/text.h"
+#include "feed/read/element_readers_p.h"
 #include "feed/read/feed_component.h"
+#include "feed/read/reader_helpers.h"
 
 namespace simplerss {
 
-// Failures
+namespace {
+
+constexpr const char* kNotSingleText = "Element does not contain a single text node";
+constexpr const char* kNullInteger = "Could not convert variant of type (Null) into type (Integer)";
+constexpr const char* kNullString = "Could not convert variant of type (Null) into type (String)";
+
+}  // namespace
+
+// Failures -------------------------------------------------------------------------------------
 
 ESimpleRSSException RequiredFieldMissing(std::string_view path) {
   std::string message(SimpleRSSConst::RequiredFieldMissing);
@@ -27,113 +36,382 @@ ESimpleRSSException RequiredFieldMissing(std::string_view parent, std::string_vi
   return RequiredFieldMissing(path);
 }
 
-// Lookups
+// One read -------------------------------------------------------------------------------------
 
-TXMLNode FindChild(TXMLNode element, std::string_view name) { return FindChildNode(element, name); }
+TReading::TReading(TSimpleRSS* simpleRSS, std::vector<std::string>& warnings, bool strict)
+    : FSimpleRSS(simpleRSS), FWarnings(warnings), FStrict(strict) {}
+
+TRSSChannel* TReading::Channel() const { return FSimpleRSS->Channel(); }
+
+std::string TReading::Place() const {
+  if (FElement.empty()) return "channel";
+  return std::string(FElement) + " " + std::to_string(FNumber);
+}
+
+void TReading::Recover(const std::exception& failure) {
+  if (FStrict) throw;
+  FWarnings.push_back(Place() + ": " + failure.what());
+}
+
+// Names ----------------------------------------------------------------------------------------
+
+namespace {
+
+// The vocabularies readers name by their usual prefix, whatever prefix a document binds them to.
+struct TVocabulary {
+  std::string_view Prefix;
+  std::string_view URI;
+};
+constexpr TVocabulary kVocabularies[] = {
+    {"dc", "http://purl.org/dc/elements/1.1/"},
+    {"content", "http://purl.org/rss/1.0/modules/content/"},
+    {"atom", "http://www.w3.org/2005/Atom"},
+    {"media", "http://search.yahoo.com/mrss/"},
+};
+// iTunes names go by the prefix as written.
+constexpr std::string_view kITunesPrefix = "itunes";
+// The prefix given to an element of a namespace no reader names: it matches no name.
+constexpr std::string_view kForeign = "#foreign";
+
+// Namespace names compared as publishers write them: letter case and a final "/" vary.
+bool SameURI(std::string_view a, std::string_view b) {
+  if (a.ends_with('/')) a.remove_suffix(1);
+  if (b.ends_with('/')) b.remove_suffix(1);
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string_view KnownPrefix(std::string_view uri) {
+  for (const TVocabulary& vocabulary : kVocabularies)
+    if (SameURI(uri, vocabulary.URI)) return vocabulary.Prefix;
+  return {};
+}
+
+// A name split at its first colon: prefix (empty without one) and local name.
+struct TName {
+  TName() = default;
+  explicit TName(std::string_view name) {
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos) {
+      Local = name;
+    } else {
+      Prefix = name.substr(0, colon);
+      Local = name.substr(colon + 1);
+    }
+  }
+  std::string_view Prefix;
+  std::string_view Local;
+};
+
+// How the children of one element are named (see Names in the header). The element's own
+// namespace is looked up once, and only when a prefixed child needs it.
+class TNamer {
+ public:
+  explicit TNamer(pugi::xml_node parent) : FParent(parent) {}
+
+  // The prefix by which readers name child, written with writtenPrefix: empty for the
+  // parent's own vocabulary.
+  std::string_view PrefixOf(pugi::xml_node child, std::string_view writtenPrefix) {
+    if (writtenPrefix.empty()) {
+      // An unprefixed child is in the parent's vocabulary unless it declares another.
+      const pugi::xml_attribute declared = child.attribute("xmlns");
+      if (!declared || SameURI(declared.value(), Own())) return {};
+      const std::string_view known = KnownPrefix(declared.value());
+      return known.empty() ? kForeign : known;
+    }
+    if (writtenPrefix == kITunesPrefix) return kITunesPrefix;
+    const std::string_view uri = TXMLNode(child).LookupNamespaceURI(writtenPrefix);
+    if (uri.empty()) return writtenPrefix;
+    if (SameURI(uri, Own())) return {};
+    const std::string_view known = KnownPrefix(uri);
+    return known.empty() ? writtenPrefix : known;
+  }
+
+  // Whether child (an element) is named name.
+  bool Names(pugi::xml_node child, const TName& name) {
+    const TName written(child.name());
+    return written.Local == name.Local && PrefixOf(child, written.Prefix) == name.Prefix;
+  }
+
+ private:
+  std::string_view Own() {
+    if (!FOwn) FOwn = TXMLNode(FParent).LookupNamespaceURI(TName(FParent.name()).Prefix);
+    return *FOwn;
+  }
+
+  pugi::xml_node FParent;
+  std::optional<std::string_view> FOwn;
+};
+
+}  // namespace
+
+void FindChildren(TXMLNode element, std::span<const std::string_view> names,
+                  std::span<TXMLNode> found) {
+  if (found.size() < names.size()) throw std::logic_error("FindChildren: too few handles");
+  std::fill(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(names.size()), TXMLNode());
+  if (element.RawAttribute() || element.Raw().type() != pugi::node_element) return;
+  TName wanted[kMaxItemRows + 2];
+  std::vector<TName> wantedOnHeap;
+  TName* split = wanted;
+  if (names.size() > std::size(wanted)) {
+    wantedOnHeap.resize(names.size());
+    split = wantedOnHeap.data();
+  }
+  std::size_t missing = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    split[i] = TName(names[i]);
+    missing += !names[i].empty();
+  }
+  TNamer namer(element.Raw());
+  for (pugi::xml_node child = element.Raw().first_child(); missing > 0 && child;
+       child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    const TName written(child.name());
+    std::optional<std::string_view> prefix;  // looked up once, when a local name matches
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (found[i] || names[i].empty() || split[i].Local != written.Local) continue;
+      if (!prefix) prefix = namer.PrefixOf(child, written.Prefix);
+      if (*prefix != split[i].Prefix) continue;
+      found[i] = TXMLNode(child);
+      --missing;
+    }
+  }
+}
+
+TXMLNode FindChild(TXMLNode element, std::string_view name) {
+  TXMLNode found;
+  FindChildren(element, std::span<const std::string_view>(&name, 1),
+               std::span<TXMLNode>(&found, 1));
+  return found;
+}
 
 TXMLNode FindAttribute(TXMLNode element, std::string_view name) {
   return FindAttributeNode(element, name);
 }
 
-TXMLNode GetChild(TXMLNode element, std::string_view name) {
-  return element.ChildNodes().Nodes(name);
-}
-
-TXMLNode GetAttribute(TXMLNode element, std::string_view name) {
-  return element.AttributeNodes().Nodes(name);
+bool IsNamed(TXMLNode child, std::string_view name) {
+  if (child.RawAttribute() || child.Raw().type() != pugi::node_element) return false;
+  return TNamer(child.Raw().parent()).Names(child.Raw(), TName(name));
 }
 
 void RequireChildren(TXMLNode element, std::string_view parent,
                      std::initializer_list<std::string_view> names) {
-  TXMLNode found[kMaxRows];
+  TXMLNode found[kMaxItemRows];
   const std::span<const std::string_view> wanted(names.begin(), names.size());
-  if (wanted.size() > kMaxRows) throw std::logic_error("RequireChildren: too many names");
-  FindChildNodes(element, wanted, found);
+  FindChildren(element, wanted, found);
   for (std::size_t i = 0; i < wanted.size(); ++i)
     if (!found[i]) throw RequiredFieldMissing(parent, wanted[i]);
 }
 
-void RequireAttributes(TXMLNode element, std::string_view parent,
-                       std::initializer_list<std::string_view> names) {
-  for (std::string_view name : names)
-    if (!FindAttributeNode(element, name)) throw RequiredFieldMissing(parent, name);
+// Values ---------------------------------------------------------------------------------------
+
+namespace {
+
+bool IsText(pugi::xml_node node) {
+  return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
-void FindRowChildren(TXMLNode element, std::span<const TItemRow> rows,
-                     std::initializer_list<std::string_view> extra, std::span<TXMLNode> found) {
-  std::string_view names[kMaxRows];
-  if (rows.size() + extra.size() > kMaxRows || found.size() < rows.size() + extra.size())
-    throw std::logic_error("FindRowChildren: too many rows");
-  std::size_t count = 0;
-  for (const TItemRow& row : rows) names[count++] = row.Name;
-  for (std::string_view name : extra) names[count++] = name;
-  FindChildNodes(element, std::span<const std::string_view>(names, count), found);
+bool HasChildElement(pugi::xml_node element) {
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element) return true;
+  return false;
 }
 
-// Values
-
-std::string NodeText(TXMLNode node) { return node.NodeValue().TakeString(); }
-
-int NodeNumber(TXMLNode node) { return node.NodeValue().AsInteger(); }
-
-std::string BodyText(TXMLNode element) {
-  // The first child node of any kind, as ChildNodes().Nodes(0) gives it.
-  if (!element.RawAttribute()) {
-    if (const pugi::xml_node first = element.Raw().first_child()) return NodeText(TXMLNode(first));
+// The texts of element's text and CDATA descendants in document order. A loop, not a
+// recursion: documents may nest arbitrarily deep.
+std::string DescendantText(pugi::xml_node element) {
+  std::string text;
+  pugi::xml_node node = element.first_child();
+  while (node) {
+    if (IsText(node)) text += node.value();
+    if (node.type() == pugi::node_element && node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling() && node != element) node = node.parent();
+    if (!node || node == element) break;
+    node = node.next_sibling();
   }
-  return NodeText(element);
+  return text;
 }
 
-// Channel blocks
+// Appends what pugixml writes to a string.
+class TStringWriter : public pugi::xml_writer {
+ public:
+  explicit TStringWriter(std::string& text) : FText(text) {}
+  void write(const void* data, std::size_t size) override {
+    FText.append(static_cast<const char*>(data), size);
+  }
 
-void ReadChannelCategory(TXMLNode element, TRSSChannel* channel) {
-  TRSSChannelCategory* category = channel->Optional()->Categories()->Add();
-  category->SetCategory(NodeText(element));
-  if (TXMLNode domain = FindAttribute(element, "domain")) category->SetDomain(NodeText(domain));
+ private:
+  std::string& FText;
+};
+
+std::string_view TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
+
+// The number text of a node: throws for markup and for an empty node.
+std::string NumberText(TXMLNode node) {
+  if (!node.RawAttribute() && HasChildElement(node.Raw())) throw EXMLDocError(kNotSingleText);
+  std::string text(TrimBlanks(Text(node)));
+  if (text.empty()) throw EVariantTypeCastError(kNullInteger);
+  return text;
+}
+
+[[noreturn]] void NotADate(const std::string& text) {
+  throw EConvertError("'" + text + "' is not a valid date and time");
+}
+
+}  // namespace
+
+std::string RequiredAttributeText(TXMLNode element, std::string_view name) {
+  const TXMLNode attribute = FindAttribute(element, name);
+  if (!attribute) throw EVariantTypeCastError(kNullString);
+  return Text(attribute);
+}
+
+std::string RequiredChildText(TXMLNode element, std::string_view name) {
+  const TXMLNode child = FindChild(element, name);
+  if (!child) throw EVariantTypeCastError(kNullString);
+  return Text(child);
+}
+
+std::string Text(TXMLNode node) {
+  if (node.RawAttribute()) return node.RawAttribute().value();
+  const pugi::xml_node element = node.Raw();
+  const pugi::xml_node first = element.first_child();
+  if (!first) return {};
+  // The usual case, one text: copied once.
+  if (IsText(first) && !first.next_sibling()) return first.value();
+  return DescendantText(element);
+}
+
+std::string MarkupText(TXMLNode element) {
+  if (element.RawAttribute() || !HasChildElement(element.Raw())) return Text(element);
+  return InnerMarkup(element);
+}
+
+std::string InnerMarkup(TXMLNode element) {
+  std::string text;
+  if (element.RawAttribute()) return text;
+  TStringWriter writer(text);
+  for (pugi::xml_node child = element.Raw().first_child(); child; child = child.next_sibling()) {
+    // A CDATA section holds markup as it is meant; only its wrapper would be new.
+    if (child.type() == pugi::node_cdata)
+      text += child.value();
+    else
+      child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+  }
+  return text;
+}
+
+int Number(TXMLNode node) { return StrToInt(NumberText(node)); }
+
+std::int64_t Number64(TXMLNode node) { return StrToInt64(NumberText(node)); }
+
+void ReadRFC822Date(TXMLNode node, TRFC822DateTime* date) {
+  const std::string text = Text(node);
+  if (!TrimBlanks(text).empty() && !date->ParseRFC822(text)) NotADate(text);
+}
+
+void ReadW3CDate(TXMLNode node, TRFC822DateTime* date) {
+  const std::string text = Text(node);
+  if (!TrimBlanks(text).empty() && !date->ParseISO8601(text)) NotADate(text);
+}
+
+// Channel blocks -------------------------------------------------------------------------------
+
+namespace {
+
+// A category's name and domain: an Atom category's term and scheme, any other's text and
+// domain attribute. The domain is empty when there is none.
+struct TCategoryText {
+  std::string Name;
+  std::optional<std::string> Domain;
+};
+
+TCategoryText CategoryText(TXMLNode element) {
+  TCategoryText category;
+  const TXMLNode term = FindAttribute(element, "term");
+  category.Name = term ? Text(term) : Text(element);
+  if (const TXMLNode domain = FindAttribute(element, term ? "scheme" : "domain"))
+    category.Domain = Text(domain);
+  return category;
+}
+
+}  // namespace
 
 void ReadLanguage(TXMLNode element, TRSSChannel* channel) {
   TRSSChannelOpt* optional = channel->Optional();
-  optional->SetLanguage(StrToLanguage(NodeText(element)));
-  optional->SetXLang(optional->Language() == langX ? NodeText(element) : std::string());
+  std::string code = Text(element);
+  optional->SetLanguage(StrToLanguage(code));
+  optional->SetXLang(optional->Language() == langX ? std::move(code) : std::string());
 }
 
 void ReadCloud(TXMLNode element, TRSSChannel* channel) {
   TRSSCloud* cloud = channel->Optional()->Cloud();
-  cloud->SetInclude(element.AttributeNodes().Count() > 0);
-  if (!cloud->Include()) return;
-  cloud->SetDomain(NodeText(GetAttribute(element, "domain")));
-  cloud->SetPort(NodeNumber(GetAttribute(element, "port")));
-  cloud->SetPath(NodeText(GetAttribute(element, "path")));
-  cloud->SetRegisterProcedure(NodeText(GetAttribute(element, "registerProcedure")));
-  cloud->SetProtocol(NodeText(GetAttribute(element, "protocol")));
+  if (element.AttributeNodes().Count() == 0) {
+    cloud->SetInclude(false);
+    return;
+  }
+  std::string domain = RequiredAttributeText(element, "domain");
+  const TXMLNode portAttribute = FindAttribute(element, "port");
+  if (!portAttribute) throw EVariantTypeCastError(kNullInteger);
+  const int port = Number(portAttribute);
+  std::string path = RequiredAttributeText(element, "path");
+  std::string procedure = RequiredAttributeText(element, "registerProcedure");
+  std::string protocol = RequiredAttributeText(element, "protocol");
+  cloud->SetDomain(std::move(domain));
+  cloud->SetPort(port);
+  cloud->SetPath(std::move(path));
+  cloud->SetRegisterProcedure(std::move(procedure));
+  cloud->SetProtocol(std::move(protocol));
+  cloud->SetInclude(true);
 }
 
-void ReadImage(TXMLNode element, TRSSChannel* channel) {
-  RequireChildren(element, "image", {"url", "title", "link"});
-  TRSSImage* image = channel->Optional()->Image();
-  image->SetInclude(element.HasChildNodes());
-  image->Required()->SetURL(NodeText(FindChild(element, "url")));
-  image->Required()->SetTitle(NodeText(FindChild(element, "title")));
-  image->Required()->SetLink(NodeText(FindChild(element, "link")));
-  if (TXMLNode description = FindChild(element, "description"))
-    image->Optional()->SetDescription(NodeText(description));
-  if (TXMLNode width = FindChild(element, "width")) image->Optional()->SetWidth(NodeNumber(width));
-  if (TXMLNode height = FindChild(element, "height"))
-    image->Optional()->SetHeight(NodeNumber(height));
+void ReadImage(TXMLNode element, TReading& reading) {
+  const std::string_view names[] = {"url", "title", "link", "description", "width", "height"};
+  TXMLNode found[std::size(names)];
+  FindChildren(element, names, found);
+  for (std::size_t i = 0; i < 3; ++i)
+    if (!found[i]) throw RequiredFieldMissing("image", names[i]);
+  TRSSImage* image = reading.Channel()->Optional()->Image();
+  image->SetInclude(true);
+  image->Required()->SetURL(Text(found[0]));
+  image->Required()->SetTitle(Text(found[1]));
+  image->Required()->SetLink(Text(found[2]));
+  TRSSImageOpt* optional = image->Optional();
+  if (found[3]) optional->SetDescription(Text(found[3]));
+  if (found[4]) reading.Optional([&] { optional->SetWidth(Number(found[4])); });
+  if (found[5]) reading.Optional([&] { optional->SetHeight(Number(found[5])); });
 }
 
 void ReadTextInput(TXMLNode element, TRSSChannel* channel) {
-  RequireChildren(element, "textInput", {"title", "description", "name", "link"});
+  const std::string_view names[] = {"title", "description", "name", "link"};
+  TXMLNode found[std::size(names)];
+  FindChildren(element, names, found);
+  for (std::size_t i = 0; i < std::size(names); ++i)
+    if (!found[i]) throw RequiredFieldMissing("textInput", names[i]);
   TRSSTextInput* textInput = channel->Optional()->TextInput();
-  textInput->SetInclude(element.HasChildNodes());
-  textInput->SetTitle(NodeText(FindChild(element, "title")));
-  textInput->SetDescription(NodeText(FindChild(element, "description")));
-  textInput->SetLink(NodeText(FindChild(element, "link")));
-  textInput->SetTextInputName(NodeText(FindChild(element, "name")));
+  textInput->SetInclude(true);
+  textInput->SetTitle(Text(found[0]));
+  textInput->SetDescription(Text(found[1]));
+  textInput->SetLink(Text(found[3]));
+  textInput->SetTextInputName(Text(found[2]));
 }
 
-// Item blocks
+void ReadChannelCategory(TXMLNode element, TRSSChannel* channel) {
+  TCategoryText text = CategoryText(element);
+  TRSSChannelCategory* category = channel->Optional()->Categories()->Add();
+  category->SetCategory(std::move(text.Name));
+  if (text.Domain) category->SetDomain(std::move(*text.Domain));
+}
+
+// Item blocks ----------------------------------------------------------------------------------
 
 void ReadEnclosure(TXMLNode element, TRSSItem* item) {
   // Each attribute looked up once: the requirement check keeps what it found.
@@ -144,10 +422,10 @@ void ReadEnclosure(TXMLNode element, TRSSItem* item) {
   const TXMLNode type = FindAttribute(element, "type");
   if (!type) throw RequiredFieldMissing("enclosure", "type");
   TRSSItemEnclosure* enclosure = item->Enclosure();
-  enclosure->SetURL(NodeText(url));
-  enclosure->SetLength(NodeNumber(length));
-  enclosure->SetEnclosureType(NodeText(type));
+  enclosure->SetURL(Text(url));
+  enclosure->SetEnclosureType(Text(type));
   enclosure->SetInclude(true);
+  enclosure->SetLength(Number64(length));
 }
 
 void ReadSource(TXMLNode element, TRSSItem* item) {
@@ -155,76 +433,132 @@ void ReadSource(TXMLNode element, TRSSItem* item) {
   if (!url) throw RequiredFieldMissing("source", "url");
   TRSSItemSource* source = item->Source();
   source->SetInclude(true);
-  source->SetTitle(NodeText(element));
-  source->SetURL(NodeText(url));
+  source->SetTitle(Text(element));
+  source->SetURL(Text(url));
 }
 
 void ReadGUID(TXMLNode element, TRSSItem* item, std::optional<bool> permaLinkWithoutAttribute) {
   TRSSItemGUID* guid = item->GUID();
   guid->SetInclude(true);
-  guid->SetGUID(NodeText(element));
-  if (TXMLNode permaLink = FindAttribute(element, "isPermaLink")) {
-    // An empty attribute reads as null, which is simply not "true".
-    TXMLValue value = permaLink.NodeValue();
-    guid->SetIsPermaLink(!value.IsNull() && value.AsString() == SimpleRSSConst::TrueText);
-  } else if (permaLinkWithoutAttribute) {
+  guid->SetGUID(Text(element));
+  if (TXMLNode permaLink = FindAttribute(element, "isPermaLink"))
+    guid->SetIsPermaLink(Text(permaLink) == SimpleRSSConst::TrueText);
+  else if (permaLinkWithoutAttribute)
     guid->SetIsPermaLink(*permaLinkWithoutAttribute);
-  }
 }
 
-void ReadItemCategories(TXMLNode itemElement, TRSSItem* item) {
-  if (itemElement.RawAttribute()) return;
-  for (pugi::xml_node raw = itemElement.Raw().first_child(); raw; raw = raw.next_sibling()) {
-    if (raw.type() != pugi::node_element) continue;
-    // LocalName() == "category" without measuring every child's name.
-    const char* name = raw.name();
-    const char* colon = std::strchr(name, ':');
-    if (std::strcmp(colon != nullptr ? colon + 1 : name, "category") != 0) continue;
-    const TXMLNode child(raw);
-    TRSSItemCategory* category = item->Categories()->Add();
-    category->SetTitle(NodeText(child));
-    if (TXMLNode domain = FindAttribute(child, "domain")) category->SetDomain(NodeText(domain));
-  }
-}
-
-// Channel element table
+// Item walk ------------------------------------------------------------------------------------
 
 namespace {
 
-TRSSChannelOpt* Opt(TSimpleRSS* simpleRSS) { return simpleRSS->Channel()->Optional(); }
-TRSSChannelReq* Req(TSimpleRSS* simpleRSS) { return simpleRSS->Channel()->Required(); }
+void ReadItemCategory(TXMLNode element, TRSSItem* item) {
+  TCategoryText text = CategoryText(element);
+  TRSSItemCategory* category = item->Categories()->Add();
+  category->SetTitle(std::move(text.Name));
+  if (text.Domain) category->SetDomain(std::move(*text.Domain));
+}
+
+// An item category for each of the item's own category children, in document order.
+void ReadItemCategories(TXMLNode element, TRSSItem* item, TReading& reading) {
+  const TName category("category");
+  TNamer namer(element.Raw());
+  for (pugi::xml_node child = element.Raw().first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element || !namer.Names(child, category)) continue;
+    reading.Optional([&] { ReadItemCategory(TXMLNode(child), item); });
+  }
+}
+
+}  // namespace
+
+void ReadItem(TXMLNode element, TReading& reading, const TItemTable& table) {
+  TRSSItems* items = reading.SimpleRSS()->Items();
+  TRSSItem* item = items->Add();
+  reading.At(table.Element, items->Count());
+  const std::size_t rows = table.Rows.size();
+  if (rows > kMaxItemRows) throw std::logic_error("ReadItem: too many rows");
+  // Every lookup of the item in one pass over its children: the rows, then the two of which
+  // one is required.
+  std::string_view names[kMaxItemRows + 2];
+  TXMLNode found[kMaxItemRows + 2];
+  for (std::size_t i = 0; i < rows; ++i) names[i] = table.Rows[i].Name;
+  names[rows] = table.Required[0];
+  names[rows + 1] = table.Required[1];
+  FindChildren(element, std::span<const std::string_view>(names, rows + 2), found);
+  if (!found[rows] && !found[rows + 1])
+    throw RequiredFieldMissing(table.Element, table.Required[0]);
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (!found[i]) continue;
+    reading.Optional([&] { table.Rows[i].Action(found[i], item); });
+  }
+  ReadItemCategories(element, item, reading);
+}
+
+// Channel rows ---------------------------------------------------------------------------------
+
+namespace {
+
+TRSSChannelOpt* Opt(TReading& r) { return r.Channel()->Optional(); }
+TRSSChannelReq* Req(TReading& r) { return r.Channel()->Required(); }
 
 constexpr TElementRow kChannelRows[] = {
-    {"category", [](TXMLNode e, TSimpleRSS* r) { ReadChannelCategory(e, r->Channel()); }},
-    {"title", [](TXMLNode e, TSimpleRSS* r) { Req(r)->SetTitle(NodeText(e)); }},
-    {"link", [](TXMLNode e, TSimpleRSS* r) { Req(r)->SetLink(NodeText(e)); }},
-    {"description", [](TXMLNode e, TSimpleRSS* r) { Req(r)->SetDesc(NodeText(e)); }},
-    {"language", [](TXMLNode e, TSimpleRSS* r) { ReadLanguage(e, r->Channel()); }},
-    {"copyright", [](TXMLNode e, TSimpleRSS* r) { Opt(r)->SetCopyright(NodeText(e)); }},
-    {"managingEditor", [](TXMLNode e, TSimpleRSS* r) { Opt(r)->SetManagingEditor(NodeText(e)); }},
-    {"webMaster", [](TXMLNode e, TSimpleRSS* r) { Opt(r)->SetWebMaster(NodeText(e)); }},
-    {"pubDate", [](TXMLNode e, TSimpleRSS* r) { Opt(r)->PubDate()->ParseRFC822(NodeText(e)); }},
-    {"lastBuildDate",
-     [](TXMLNode e, TSimpleRSS* r) { Opt(r)->LastBuildDate()->ParseRFC822(NodeText(e)); }},
-    {"generator", [](TXMLNode e, TSimpleRSS* r) { Opt(r)->SetGenerator(NodeText(e)); }},
-    {"docs", [](TXMLNode e, TSimpleRSS* r) { Opt(r)->SetDocs(NodeText(e)); }},
-    {"cloud", [](TXMLNode e, TSimpleRSS* r) { ReadCloud(e, r->Channel()); }},
-    {"ttl", [](TXMLNode e, TSimpleRSS* r) { Opt(r)->SetTTL(NodeNumber(e)); }},
-    {"image", [](TXMLNode e, TSimpleRSS* r) { ReadImage(e, r->Channel()); }},
-    {"rating", [](TXMLNode e, TSimpleRSS* r) { Opt(r)->SetRating(NodeText(e)); }},
-    {"textInput", [](TXMLNode e, TSimpleRSS* r) { ReadTextInput(e, r->Channel()); }},
-    {"skipHours", [](TXMLNode e, TSimpleRSS* r) { ReadSkipHours(e, r); }},
-    {"skipDays", [](TXMLNode e, TSimpleRSS* r) { ReadSkipDays(e, r); }},
+    {"category", [](TXMLNode e, TReading& r) { ReadChannelCategory(e, r.Channel()); }},
+    {"title", [](TXMLNode e, TReading& r) { Req(r)->SetTitle(Text(e)); }},
+    {"link", [](TXMLNode e, TReading& r) { Req(r)->SetLink(Text(e)); }},
+    {"description", [](TXMLNode e, TReading& r) { Req(r)->SetDesc(MarkupText(e)); }},
+    {"language", [](TXMLNode e, TReading& r) { ReadLanguage(e, r.Channel()); }},
+    {"copyright", [](TXMLNode e, TReading& r) { Opt(r)->SetCopyright(Text(e)); }},
+    {"managingEditor", [](TXMLNode e, TReading& r) { Opt(r)->SetManagingEditor(Text(e)); }},
+    {"webMaster", [](TXMLNode e, TReading& r) { Opt(r)->SetWebMaster(Text(e)); }},
+    {"pubDate", [](TXMLNode e, TReading& r) { ReadRFC822Date(e, Opt(r)->PubDate()); }},
+    {"lastBuildDate", [](TXMLNode e, TReading& r) { ReadRFC822Date(e, Opt(r)->LastBuildDate()); }},
+    {"dc:date", [](TXMLNode e, TReading& r) { ReadW3CDate(e, Opt(r)->PubDate()); }},
+    {"generator", [](TXMLNode e, TReading& r) { Opt(r)->SetGenerator(Text(e)); }},
+    {"docs", [](TXMLNode e, TReading& r) { Opt(r)->SetDocs(Text(e)); }},
+    {"cloud", [](TXMLNode e, TReading& r) { ReadCloud(e, r.Channel()); }},
+    {"ttl", [](TXMLNode e, TReading& r) { Opt(r)->SetTTL(Number(e)); }},
+    {"image", [](TXMLNode e, TReading& r) { ReadImage(e, r); }},
+    {"rating", [](TXMLNode e, TReading& r) { Opt(r)->SetRating(Text(e)); }},
+    {"textInput", [](TXMLNode e, TReading& r) { ReadTextInput(e, r.Channel()); }},
+    {"skipHours", [](TXMLNode e, TReading& r) { ReadSkipHours(e, r.SimpleRSS()); }},
+    {"skipDays", [](TXMLNode e, TReading& r) { ReadSkipDays(e, r.SimpleRSS()); }},
 };
+
+const TElementRow* FindRow(std::span<const TElementRow> rows, pugi::xml_node child, TNamer& namer) {
+  const TName written(child.name());
+  std::optional<std::string_view> prefix;  // looked up once, when a local name matches
+  for (const TElementRow& row : rows) {
+    const TName name(row.Name);
+    if (name.Local != written.Local) continue;
+    if (!prefix) prefix = namer.PrefixOf(child, written.Prefix);
+    if (*prefix == name.Prefix) return &row;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
 std::span<const TElementRow> ChannelRows() { return kChannelRows; }
 
-const TElementRow* FindRow(std::span<const TElementRow> rows, std::string_view name) {
-  auto row = std::find_if(rows.begin(), rows.end(),
-                          [name](const TElementRow& r) { return r.Name == name; });
-  return row == rows.end() ? nullptr : &*row;
+const TElementRow* FindRow(std::span<const TElementRow> rows, TXMLNode child) {
+  if (child.RawAttribute() || child.Raw().type() != pugi::node_element) return nullptr;
+  TNamer namer(child.Raw().parent());
+  return FindRow(rows, child.Raw(), namer);
+}
+
+void ReadChildren(TXMLNode parent, TReading& reading, std::span<const TElementRow> rows) {
+  if (parent.RawAttribute()) return;
+  TNamer namer(parent.Raw());
+  for (pugi::xml_node child = parent.Raw().first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_element) continue;
+    const TElementRow* row = FindRow(rows, child, namer);
+    if (row == nullptr) continue;
+    if (row->ReadsItem) {
+      row->Action(TXMLNode(child), reading);
+      continue;
+    }
+    reading.AtChannel();
+    reading.Optional([&] { row->Action(TXMLNode(child), reading); });
+  }
 }
 
 }  // namespace simplerss

@@ -1,6 +1,7 @@
-// Element-reading helpers private to the four readers: node texts and numbers, the required-
-// field failure, and the blocks (image, text input, cloud, enclosure, source, categories,
-// language, guid) that several formats read the same way. Not part of the public API.
+// What the four readers share: one read's warnings and where it is, how a reader sees element
+// names (vocabularies), texts, markup and numbers of nodes, the blocks several formats read
+// the same way (image, text input, cloud, enclosure, source, guid, categories, language,
+// dates), the channel rows, and the one item walk that each format drives with its table.
 #pragma once
 
 #include <initializer_list>
@@ -8,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "feed/model/channel.h"
 #include "feed/model/errors.h"
@@ -26,105 +28,191 @@ ESimpleRSSException RequiredFieldMissing(std::string_view path);
 // The same with the path "<parent> -> <field>".
 ESimpleRSSException RequiredFieldMissing(std::string_view parent, std::string_view field);
 
-// Lookups (FindNode / Nodes[name] of the XML layer) -------------------------------------------
+// One read ------------------------------------------------------------------------------------
 
-// The first child whose full or local name is name (namespace rule of TXMLNodeList::FindNode);
-// a false handle when none. Never changes the document.
+// One read of a component's document: the component, where in the document the read is, and
+// what becomes of a failure confined to one optional field or part.
+class TReading {
+ public:
+  // warnings receives the warnings, newest last; strict passes every such failure on instead.
+  TReading(TSimpleRSS* simpleRSS, std::vector<std::string>& warnings, bool strict);
+
+  TSimpleRSS* SimpleRSS() const { return FSimpleRSS; }
+  TRSSChannel* Channel() const;
+
+  // Where the read is: the channel, or the number-th (from 1) element named element.
+  void AtChannel() { FElement = {}; }
+  void At(std::string_view element, int number) {
+    FElement = element;
+    FNumber = number;
+  }
+  // "channel", "item 3".
+  std::string Place() const;
+
+  // Runs read(). When it throws one of the failures an optional field or part can have
+  // (ESimpleRSSException, EVariantTypeCastError, EConvertError, EXMLDocError), strict mode
+  // passes the exception on unchanged; otherwise the warning "<place>: <message>" is recorded
+  // and the read goes on. Whatever read stored before it threw stays: a read stores a part
+  // only once all of it has been read.
+  template <class TRead>
+  void Optional(TRead&& read) {
+    try {
+      read();
+    } catch (const ESimpleRSSException& failure) {
+      Recover(failure);
+    } catch (const EVariantTypeCastError& failure) {
+      Recover(failure);
+    } catch (const EConvertError& failure) {
+      Recover(failure);
+    } catch (const EXMLDocError& failure) {
+      Recover(failure);
+    }
+  }
+
+ private:
+  // In a handler only: rethrows in strict mode, records the warning otherwise.
+  void Recover(const std::exception& failure);
+
+  TSimpleRSS* FSimpleRSS;
+  std::vector<std::string>& FWarnings;
+  bool FStrict;
+  std::string_view FElement;
+  int FNumber = 0;
+};
+
+// Names ---------------------------------------------------------------------------------------
+
+// A reader names the elements of the document's own vocabulary plainly ("title") and those of
+// another by its usual prefix ("dc:date", "content:encoded", "itunes:author"). A child is
+// named "title" when it is unprefixed (and declares no other default namespace) or its prefix
+// binds the namespace of the element being read; it is named "dc:date" when its local name is
+// "date" and its prefix binds the Dublin Core namespace, whatever the prefix (likewise content,
+// atom, media), or, for an unknown or unbound namespace, when it is written so. iTunes names
+// go by the prefix as written ("it:author" is no iTunes element). So atom:link or media:content
+// never stand in for, or hide, an RSS link or content.
+
+// For each of names, the first child element of element that is so named: found[i] answers
+// names[i] (a false handle when none), all in one pass over the children. found must hold
+// names.size() handles. Never changes the document.
+void FindChildren(TXMLNode element, std::span<const std::string_view> names,
+                  std::span<TXMLNode> found);
+// The first child named name; a false handle when none.
 TXMLNode FindChild(TXMLNode element, std::string_view name);
 // The first attribute whose full or local name is name; a false handle when none.
 TXMLNode FindAttribute(TXMLNode element, std::string_view name);
-// FindChild, or a new empty child element of that name appended to element.
-TXMLNode GetChild(TXMLNode element, std::string_view name);
-// FindAttribute, or a new empty attribute of that name added to element.
-TXMLNode GetAttribute(TXMLNode element, std::string_view name);
-
+// The text of that attribute; throws EVariantTypeCastError "Could not convert variant of type
+// (Null) into type (String)" when the element has none.
+std::string RequiredAttributeText(TXMLNode element, std::string_view name);
+// The text of the first child named name; throws the same when there is none.
+std::string RequiredChildText(TXMLNode element, std::string_view name);
+// Whether child, a child element of its parent, is named name.
+bool IsNamed(TXMLNode child, std::string_view name);
 // Throws RequiredFieldMissing(parent, name) for the first of names, in the given order, that
 // FindChild does not find. Reads nothing.
 void RequireChildren(TXMLNode element, std::string_view parent,
                      std::initializer_list<std::string_view> names);
-// The same over the element's attributes.
-void RequireAttributes(TXMLNode element, std::string_view parent,
-                       std::initializer_list<std::string_view> names);
 
-struct TItemRow;
-// Most names a reader looks up among one element's children in one pass.
-inline constexpr std::size_t kMaxRows = 32;
-// found[i] := FindChild(element, name of rows[i]) for each row, then the same for each of
-// extra (found[rows.size() + j]), all in one pass over the children. Throws std::logic_error
-// when the names are more than kMaxRows or found is too small.
-void FindRowChildren(TXMLNode element, std::span<const TItemRow> rows,
-                     std::initializer_list<std::string_view> extra, std::span<TXMLNode> found);
+// Values --------------------------------------------------------------------------------------
 
-// Values -------------------------------------------------------------------------------------
-
-// The node's value as text. Throws EVariantTypeCastError for a null value (an empty element
-// or attribute, anything just created by GetChild/GetAttribute) and EXMLDocError "Element
-// does not contain a single text node" for an element holding markup or several nodes.
-std::string NodeText(TXMLNode node);
-// The node's value as a 32-bit integer. Throws EVariantTypeCastError for a null value and
-// EConvertError for a text that is not a whole number.
-int NodeNumber(TXMLNode node);
-// The value of the element's first child node as text (a text or CDATA child's text; for a
-// child element, that element's text by NodeText's rules); without children the element's
-// own value, which is null and throws EVariantTypeCastError. So "a<b>x</b>" gives "a".
-std::string BodyText(TXMLNode element);
+// The text of a node: an attribute's value; for an element, the text of its text and CDATA
+// descendants in document order (comments left out), so <author><name>A</name></author>
+// gives "A". An empty element or attribute gives the empty text. Never throws.
+std::string Text(TXMLNode node);
+// The text of an element whose content may be HTML: without child elements as Text; with
+// them, its inner markup as XML text ("a <b>b</b> &amp; c"). Never throws.
+std::string MarkupText(TXMLNode element);
+// The inner markup of an element, children written as XML in document order.
+std::string InnerMarkup(TXMLNode element);
+// The number in a node (blanks around it allowed). Throws EXMLDocError "Element does not
+// contain a single text node" for an element holding child elements,
+// EVariantTypeCastError "Could not convert variant of type (Null) into type (Integer)" for an
+// empty one and EConvertError "'<text>' is not a valid integer value" for anything else that is
+// not a 32-bit (Number64: 64-bit) whole number.
+int Number(TXMLNode node);
+std::int64_t Number64(TXMLNode node);
+// date->ParseRFC822 (ParseISO8601) of the node's text. A blank text leaves the date alone;
+// an unreadable one leaves it alone and throws EConvertError "'<text>' is not a valid date
+// and time".
+void ReadRFC822Date(TXMLNode node, TRFC822DateTime* date);
+void ReadW3CDate(TXMLNode node, TRFC822DateTime* date);
 
 // Blocks shared by several readers ------------------------------------------------------------
 
-// Appends a channel category: Category := text of element; Domain := text of its "domain"
-// attribute when found. Throws on an empty element or empty domain (conversion error).
-void ReadChannelCategory(TXMLNode element, TRSSChannel* channel);
 // Language := StrToLanguage(text); XLang := the text when the code is outside the table
-// (langX), else empty. Throws the conversion error for an empty element.
+// (langX), else empty.
 void ReadLanguage(TXMLNode element, TRSSChannel* channel);
-// Cloud.Include := whether element has attributes. With attributes, reads domain, port
-// (number), path, registerProcedure, protocol in this order, each got by name: a missing one
-// is created empty and fails with the conversion error (values read before it stay).
+// Without attributes: Cloud.Include false, nothing read. Otherwise domain, port (number),
+// path, registerProcedure, protocol are all read first; a missing one throws
+// EVariantTypeCastError (Null into String, or Integer for the port) and a bad port the
+// number's error, and nothing is stored; then the five and Include := true.
 void ReadCloud(TXMLNode element, TRSSChannel* channel);
-// Requires image -> url, title, link (in this order); Image.Include := element has children;
-// URL, Title, Link := their texts; Description, Width, Height := text/number when found.
-void ReadImage(TXMLNode element, TRSSChannel* channel);
-// Requires textInput -> title, description, name, link (in this order); Include := element has
-// children; Title, Description, Link, TextInputName := texts of title, description, link, name.
+// Requires image -> url, title, link (in this order); then Image.Include := true and the three
+// texts. Description, Width and Height, when found, are each optional on their own.
+void ReadImage(TXMLNode element, TReading& reading);
+// Requires textInput -> title, description, name, link (in this order); then Include := true
+// and Title, Description, Link, TextInputName.
 void ReadTextInput(TXMLNode element, TRSSChannel* channel);
+// Appends a channel category: Category := the text (or an Atom category's term), Domain := the
+// domain attribute (or its scheme) when there is one.
+void ReadChannelCategory(TXMLNode element, TRSSChannel* channel);
 
 // Requires enclosure -> url, length, type among the attributes (in this order); then URL,
-// Length (number), EnclosureType := their values and Include := true. Nothing is stored when
-// one is missing.
+// EnclosureType and Include := true. A length that is not a number is left out on its own
+// (Length stays 0) after the rest is stored: the reading's Optional records it.
 void ReadEnclosure(TXMLNode element, TRSSItem* item);
 // Requires source -> url among the attributes; then Source.Include := true, Title := text of
-// the element, URL := text of the attribute.
+// the element, URL := the attribute.
 void ReadSource(TXMLNode element, TRSSItem* item);
-// GUID.Include := true (before anything is read); GUID := text of the element. IsPermaLink :=
-// whether an "isPermaLink" attribute, when found, is exactly "true" (an empty value counts as
-// not equal); without the attribute it becomes permaLinkWithoutAttribute, or stays as it is
-// when that is empty.
+// GUID.Include := true; GUID := text of the element. IsPermaLink := whether an "isPermaLink"
+// attribute, when found, is exactly "true"; without the attribute it becomes
+// permaLinkWithoutAttribute, or stays as it is when that is empty.
 void ReadGUID(TXMLNode element, TRSSItem* item, std::optional<bool> permaLinkWithoutAttribute);
-// Appends an item category for every child of itemElement whose local name is "category"
-// (any prefix), in document order: Title := its text, Domain := its "domain" attribute's text
-// when found. Stops at the first child that fails to convert; earlier ones stay.
-void ReadItemCategories(TXMLNode itemElement, TRSSItem* item);
 
-// Channel element table ----------------------------------------------------------------------
+// Channel and item tables ---------------------------------------------------------------------
 
-// One row of a reader's element table: the full node name it matches and what it does.
+// One row of a reader's channel table: the name it matches (see Names) and what it does. A row
+// that reads an item (ReadItem) handles its own failures: what defines the feed stays fatal.
 struct TElementRow {
   std::string_view Name;
-  void (*Action)(TXMLNode element, TSimpleRSS* simpleRSS);
+  void (*Action)(TXMLNode element, TReading& reading);
+  bool ReadsItem = false;
 };
 
-// One step of a reader's item table: the child it looks for (FindChild) and what it stores.
+// One step of a reader's item table: the child it looks for (the first so named) and what it
+// stores.
 struct TItemRow {
   std::string_view Name;
   void (*Action)(TXMLNode element, TRSSItem* item);
 };
 
-// The channel-level rows RSS, RDF and Atom read alike, in this order: category, title, link,
-// description, language, copyright, managingEditor, webMaster, pubDate, lastBuildDate,
-// generator, docs, cloud, ttl, image, rating, textInput, skipHours, skipDays. Texts go through
-// the channel's setters; pubDate and lastBuildDate through ParseRFC822; ttl as a number.
+// What a format's items are: the element name ("item", "entry", for places and the required
+// message), the two children of which one is required (the message names the first), and
+// the rows, run in order on the first child of each name. Categories (the format's own
+// "category" children) are read after the rows.
+struct TItemTable {
+  std::string_view Element;
+  std::string_view Required[2];
+  std::span<const TItemRow> Rows;
+};
+// Most rows an item table may have.
+inline constexpr std::size_t kMaxItemRows = 30;
+
+// Appends an item (it stays, whatever happens next), moves the reading's place to it, throws
+// RequiredFieldMissing(table.Element, table.Required[0]) when neither required child is there,
+// then runs each row whose child is found, each as an Optional of the reading, and appends an
+// item category for each own "category" child, each Optional on its own.
+void ReadItem(TXMLNode element, TReading& reading, const TItemTable& table);
+
+// The channel rows RSS, RDF and Atom read alike, in this order: category, title, link,
+// description (its markup as text), language, copyright, managingEditor, webMaster, pubDate,
+// lastBuildDate (RFC 822 dates), dc:date (a W3C date into PubDate), generator, docs, cloud,
+// ttl, image, rating, textInput, skipHours, skipDays.
 std::span<const TElementRow> ChannelRows();
-// The first row of rows whose Name equals name exactly (case-sensitive); null when none.
-const TElementRow* FindRow(std::span<const TElementRow> rows, std::string_view name);
+// The first row of rows that names child; null when none.
+const TElementRow* FindRow(std::span<const TElementRow> rows, TXMLNode child);
+// Runs, for each child element of parent in document order, the first row of rows that names
+// it, as an Optional of the reading (rows that read an item place the reading themselves; the
+// place is the channel for every other row).
+void ReadChildren(TXMLNode parent, TReading& reading, std::span<const TElementRow> rows);
 
 }  // namespace simplerss

@@ -109,7 +109,9 @@ void TSimpleRSS::LoadFromHTTP(const std::string& url) {
 }
 
 void TSimpleRSS::LoadFromStream(std::istream& stream) {
+  FWarnings.clear();
   ClearXML();
+  FXMLFile->SetStrict(FStrict);
   // From the first byte where the stream can seek; a pipe is read from where it stands.
   stream.clear();
   stream.seekg(0, std::ios::beg);
@@ -126,6 +128,7 @@ void TSimpleRSS::ClearXML() {
 void TSimpleRSS::ParseXML() {
   FChannel = std::make_unique<TRSSChannel>();
   FItems = std::make_unique<TRSSItems>(this);
+  FWarnings = FXMLFile->Warnings();
 
   TXMLNode root = FXMLFile->DocumentElement();
   const std::string name(root ? root.NodeName() : std::string_view());

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "feed/export.h"
 #include "feed/http/http_client.h"
@@ -52,6 +53,17 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   void SetIndyHTTP(THTTPClient* value) { FIndyHTTP = value; }
   // Always "ver 0.4 (ZovaVudav) Release 1".
   std::string SimpleRSSVersion() const;
+
+  // What the last load repaired or left out, newest last, each "<where>: <message>": a field
+  // or optional part that could not be read ("item 3: Required Field Missing. Field: source
+  // -> url"), an unreadable date, a document not in its declared encoding, an undeclared
+  // entity or a character reference XML forbids ("line 12: ..."). Cleared at each load.
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
+  // Off by default. On, the first of those problems fails the load instead, with the exception
+  // it is reported by (the message without the place), as a feed that must be read whole
+  // needs.
+  bool Strict() const { return FStrict; }
+  void SetStrict(bool value) { FStrict = value; }
   TPersistent* Owner() const { return FOwner; }
 
   const TNotifyEvent& OnCreate() const { return FOnCreate; }
@@ -69,23 +81,26 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   // (after an error status the empty body gives the parser's EDOMParseError); when the load
   // succeeds, a fetch failure is passed on after it.
   void LoadFromHTTP(const std::string& url);
-  // ClearXML, load the stream from its first byte (a stream that cannot seek, such as a pipe,
-  // from where it stands) to its end, then ParseXML. A document that is not well-formed, the
-  // empty stream included, throws EDOMParseError, leaves the document inactive and channel,
-  // items, Version and XMLType as they were.
+  // Clears the warnings, ClearXML, loads the stream from its first byte (a stream that cannot
+  // seek, such as a pipe, from where it stands) to its end, then ParseXML. A document that is
+  // not well-formed, the empty stream included, throws EDOMParseError, leaves the document
+  // inactive and channel, items, Version and XMLType as they were.
   void LoadFromStream(std::istream& stream);
   // Replaces the XML document by a new, empty, active one with the default options.
   void ClearXML();
-  // Replaces channel and items by fresh ones, then detects the format from the root name with
+  // Replaces channel and items by fresh ones and the warnings by the document's load
+  // warnings, then detects the format from the root name with
   // A-Z lower-cased: "rdf:rdf", "rss" (xtiTunes when the root has an attribute named itunes or
   // declares xmlns:itunes), "feed". Any other root (or none) throws ESimpleRSSException
   // "unkown format: <root name as written>", keeping XMLType and Version. Otherwise sets
   // XMLType, takes Version from a version attribute (an empty one too), runs that format's
-  // reader and, when it succeeds, fires OnParseXML. A reader failure is passed on and the
-  // model keeps what was read before it.
+  // reader and, when it succeeds, fires OnParseXML. A reader failure (what defines the feed,
+  // or in strict mode any warning) is passed on and the model keeps what was read before it.
   void ParseXML();
 
  private:
+  friend class TSimpleParserBase;
+
   TPersistent* FOwner;
   std::unique_ptr<TRSSChannel> FChannel;
   std::unique_ptr<TRSSItems> FItems;
@@ -96,6 +111,8 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   TNotifyEvent FOnParseXML;
   TNotifyEvent FOnCreate;
   TNotifyEvent FOnGenerateXML;
+  std::vector<std::string> FWarnings;
+  bool FStrict = false;
 };
 
 // Base of the per-format reader/writer classes; one object serves one run on one component.
@@ -109,6 +126,9 @@ class SIMPLERSS_API TSimpleParserBase {
   virtual void Parse() = 0;
 
  protected:
+  // The component's warnings, for a reader to add to.
+  std::vector<std::string>& Warnings() { return FSimpleRSS->FWarnings; }
+
   TSimpleRSS* FSimpleRSS;
 };
 
@@ -136,7 +156,7 @@ class SIMPLERSS_API TSimpleParserRDF : public TSimpleParserBase {
   void Parse() override;
 };
 
-// Atom; read only: Generate just clears the component's document.
+// Atom 0.3 and 1.0. Generate writes Atom 1.0 (RFC 4287): feed/write/atom_writer.cpp.
 class SIMPLERSS_API TSimpleParserAtom : public TSimpleParserBase {
  public:
   using TSimpleParserBase::TSimpleParserBase;

@@ -1,11 +1,10 @@
-// The RDF (RSS 1.0) reader: a flat scan of the root's children. Channel title, link and
-// description come from inside `channel`; items and every other channel element are root
-// children. The RDF structure itself (rdf:about, rdf:resource, the items sequence) is not read.
-#include <iterator>
+// The RDF (RSS 1.0) reader: a flat scan of the root's children. The channel's elements are
+// read inside `channel` and, as some documents place them, as root children too; items are
+// root children. The RDF structure itself (rdf:about, the items sequence) is not read.
 #include <optional>
 #include <string_view>
+#include <vector>
 
-#include "feed/read/reader_helpers.h"
 #include "feed/read/element_readers_p.h"
 #include "feed/read/feed_component.h"
 
@@ -13,81 +12,63 @@ namespace simplerss {
 
 namespace {
 
-// Only the three required texts are taken from inside `channel`; nothing there is required.
-void ReadChannelElement(TXMLNode channel, TSimpleRSS* simpleRSS) {
-  TRSSChannelReq* required = simpleRSS->Channel()->Required();
-  const TXMLNodeList children = channel.ChildNodes();
-  for (int i = 0; i < children.Count(); ++i) {
-    const TXMLNode child = children.Nodes(i);
-    const std::string_view name = child.NodeName();
-    if (name == "title") {
-      required->SetTitle(NodeText(child));
-    } else if (name == "link") {
-      required->SetLink(NodeText(child));
-    } else if (name == "description") {
-      required->SetDesc(NodeText(child));
-    }
-  }
-}
-
-// Item children, each read from the first child of that name when there is one. An item's
-// description is read whole: unlike RSS, markup inside it is an error, not cut off.
+// Item children, each read from the first child of that name when there is one.
 constexpr TItemRow kItemRows[] = {
-    {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(NodeText(e)); }},
-    {"link", [](TXMLNode e, TRSSItem* item) { item->SetLink(NodeText(e)); }},
-    {"description", [](TXMLNode e, TRSSItem* item) { item->SetDescription(NodeText(e)); }},
-    {"author", [](TXMLNode e, TRSSItem* item) { item->Author()->SetName(NodeText(e)); }},
-    {"comments", [](TXMLNode e, TRSSItem* item) { item->SetComments(NodeText(e)); }},
-    {"dc:date", [](TXMLNode e, TRSSItem* item) { item->PubDate()->ParseISO8601(NodeText(e)); }},
+    {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(Text(e)); }},
+    {"link", [](TXMLNode e, TRSSItem* item) { item->SetLink(Text(e)); }},
+    {"description", [](TXMLNode e, TRSSItem* item) { item->SetDescription(MarkupText(e)); }},
+    {"author", [](TXMLNode e, TRSSItem* item) { item->Author()->SetName(Text(e)); }},
+    {"comments", [](TXMLNode e, TRSSItem* item) { item->SetComments(Text(e)); }},
+    {"dc:date", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"enclosure", ReadEnclosure},
     // Without isPermaLink the flag keeps its default (false), unlike RSS.
     {"guid", [](TXMLNode e, TRSSItem* item) { ReadGUID(e, item, std::nullopt); }},
-    // After dc:date, so pubDate's clock time wins while dc:date's zone text stays.
-    {"pubDate", [](TXMLNode e, TRSSItem* item) { item->PubDate()->ParseRFC822(NodeText(e)); }},
+    // After dc:date, so pubDate wins when an item has both.
+    {"pubDate", [](TXMLNode e, TRSSItem* item) { ReadRFC822Date(e, item->PubDate()); }},
     {"source", ReadSource},
 };
 
-// The item is appended before anything is checked, so a failing item stays in the collection.
-void ReadItemElement(TXMLNode element, TSimpleRSS* simpleRSS) {
-  TRSSItem* item = simpleRSS->Items()->Add();
-  // Every lookup of the item in one pass over its children: the rows, then title and
-  // description for the check.
-  constexpr std::size_t kRows = std::size(kItemRows);
-  TXMLNode found[kRows + 2];
-  FindRowChildren(element, kItemRows, {"title", "description"}, found);
-  if (!found[kRows] && !found[kRows + 1]) {
-    throw RequiredFieldMissing("item", "title");
-  }
-  for (std::size_t i = 0; i < kRows; ++i) {
-    if (found[i]) {
-      kItemRows[i].Action(found[i], item);
-    }
-  }
-  ReadItemCategories(element, item);
+constexpr TItemTable kItemTable = {"item", {"title", "description"}, kItemRows};
+
+// Inside `channel`, an image or text input that only points at the root's element
+// (rdf:resource, no content) is a reference, not the element itself.
+bool IsReference(TXMLNode element) {
+  return !element.HasChildNodes() && FindAttribute(element, "rdf:resource");
 }
 
-// Root children that are not plain channel elements.
-constexpr TElementRow kRootRows[] = {
-    {"channel", ReadChannelElement},
-    {"item", ReadItemElement},
-};
+void ReadChannelElement(TXMLNode channel, TReading& reading) {
+  static const std::vector<TElementRow> rows = [] {
+    std::vector<TElementRow> inside;
+    for (const TElementRow& row : ChannelRows()) {
+      if (row.Name != "image") {
+        inside.push_back(row);
+        continue;
+      }
+      inside.push_back({"image", [](TXMLNode e, TReading& r) {
+                          if (!IsReference(e)) ReadImage(e, r);
+                        }});
+    }
+    return inside;
+  }();
+  ReadChildren(channel, reading, rows);
+}
+
+// The root's rows: channel and item first, then the channel rows.
+std::vector<TElementRow> RootRows() {
+  std::vector<TElementRow> rows = {
+      {"channel", ReadChannelElement},
+      {"item", [](TXMLNode e, TReading& r) { ReadItem(e, r, kItemTable); }, true},
+  };
+  rows.insert(rows.end(), ChannelRows().begin(), ChannelRows().end());
+  return rows;
+}
 
 }  // namespace
 
 void TSimpleParserRDF::Parse() {
-  const TXMLNode root = FSimpleRSS->XMLFile()->DocumentElement();
-  const TXMLNodeList children = root.ChildNodes();
-  for (int i = 0; i < children.Count(); ++i) {
-    const TXMLNode child = children.Nodes(i);
-    const std::string_view name = child.NodeName();
-    const TElementRow* row = FindRow(kRootRows, name);
-    if (row == nullptr) {
-      row = FindRow(ChannelRows(), name);
-    }
-    if (row != nullptr) {
-      row->Action(child, FSimpleRSS);
-    }
-  }
+  static const std::vector<TElementRow> rows = RootRows();
+  TReading reading(FSimpleRSS, Warnings(), FSimpleRSS->Strict());
+  ReadChildren(FSimpleRSS->XMLFile()->DocumentElement(), reading, rows);
 }
 
 }  // namespace simplerss

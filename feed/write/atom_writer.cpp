@@ -1,9 +1,241 @@
-// TSimpleParserAtom::Generate: Atom is read only, so generating just gives the component a
-// fresh, empty document; channel and items stay as they are.
+// The Atom 1.0 writer (TSimpleParserAtom::Generate): the model as an RFC 4287 feed document in
+// the Atom namespace. Atom requires ids and dates the model may lack; what stands in for them
+// is derived from the model alone, so the same model always gives the same document.
+#include <sodium.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "feed/read/feed_component.h"
+#include "feed/write/writer_support_p.h"
 
 namespace simplerss {
 
-void TSimpleParserAtom::Generate() { FSimpleRSS->ClearXML(); }
+namespace {
+
+using writer::AddElement;
+using writer::SetAttribute;
+using writer::WriteElement;
+
+// Updated date of a feed that holds no date at all: the start of the Unix epoch, so that the
+// document says nothing new rather than inventing the moment of writing.
+constexpr std::string_view kNoDate = "1970-01-01T00:00:00Z";
+
+// Identifiers ---------------------------------------------------------------------------------
+
+// "urn:uuid:" and a name-based identifier of name (the version 8 layout of RFC 9562 over a
+// BLAKE2b hash): the same name always gives the same identifier.
+std::string NamedUUID(std::string_view name) {
+  unsigned char hash[16];
+  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(name.data()),
+                     name.size(), nullptr, 0);
+  hash[6] = static_cast<unsigned char>((hash[6] & 0x0F) | 0x80);
+  hash[8] = static_cast<unsigned char>((hash[8] & 0x3F) | 0x80);
+  std::string text = "urn:uuid:";
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02x", hash[i]);
+    text += digits;
+  }
+  return text;
+}
+
+bool IsHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The braced registry form the model generates, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", as the
+// URN of the same identifier; nothing for any other text.
+std::optional<std::string> RegistryGUIDAsURN(std::string_view guid) {
+  if (guid.size() != 38 || guid.front() != '{' || guid.back() != '}') return std::nullopt;
+  std::string urn = "urn:uuid:";
+  for (std::size_t i = 1; i < 37; ++i) {
+    const bool hyphen = i == 9 || i == 14 || i == 19 || i == 24;
+    if (hyphen ? guid[i] != '-' : !IsHex(guid[i])) return std::nullopt;
+    urn += static_cast<char>(guid[i] >= 'A' && guid[i] <= 'F' ? guid[i] + 32 : guid[i]);
+  }
+  return urn;
+}
+
+// The feed's id: its RDF about address or its link when either is an absolute IRI, else an
+// identifier named by its title, link and description.
+std::string FeedId(const TRSSChannel& channel) {
+  if (writer::IsAbsoluteIRI(channel.AboutURL())) return channel.AboutURL();
+  const TRSSChannelReq& required = *channel.Required();
+  if (writer::IsAbsoluteIRI(required.StoredLink())) return required.StoredLink();
+  return NamedUUID(required.StoredTitle() + '\n' + required.StoredLink() + '\n' +
+                   required.StoredDesc());
+}
+
+// An entry's id: its GUID when that is an absolute IRI (or the registry form, as its URN); an
+// identifier named by the feed and the GUID for any other GUID; the link when it is an
+// absolute IRI; else an identifier named by the feed and the entry's title, description and
+// date, so that only entries alike in all of them share one.
+std::string EntryId(const TRSSItem& item, const std::string& feedId) {
+  const TRSSItemGUID& guid = *item.GUID();
+  if (guid.Include()) {
+    if (writer::IsAbsoluteIRI(guid.GUID())) return guid.GUID();
+    if (std::optional<std::string> urn = RegistryGUIDAsURN(guid.GUID())) return *urn;
+    return NamedUUID(feedId + "\nguid\n" + guid.GUID());
+  }
+  if (item.IncludeLink() && writer::IsAbsoluteIRI(item.Link())) return item.Link();
+  const std::string date = item.PubDate()->IncludeDate() ? writer::W3CText(*item.PubDate()) : "";
+  return NamedUUID(feedId + "\nentry\n" + item.Title() + '\n' + item.Description() + '\n' + date);
+}
+
+// Dates -----------------------------------------------------------------------------------------
+
+// Seconds of the date's instant on a scale of its own: clock time less the zone's offset (an
+// unknown zone counts as UTC, as its text "-00:00" says). Only for comparing dates.
+double Instant(const TRFC822DateTime& date) {
+  return date.DateTime() * 86400.0 - writer::ZoneOffsetMinutes(date.TimeZone()).value_or(0) * 60.0;
+}
+
+// The feed's updated date: the channel's publication date, else its last build date, else the
+// latest date of an entry, else kNoDate.
+std::string FeedUpdated(const TRSSChannel& channel, const std::vector<const TRSSItem*>& items) {
+  const TRSSChannelOpt& optional = *channel.Optional();
+  if (optional.PubDate()->IncludeDate()) return writer::W3CText(*optional.PubDate());
+  if (optional.LastBuildDate()->IncludeDate()) return writer::W3CText(*optional.LastBuildDate());
+  const TRFC822DateTime* latest = nullptr;
+  for (const TRSSItem* item : items) {
+    const TRFC822DateTime* date = item->PubDate();
+    if (date->IncludeDate() && (!latest || Instant(*date) > Instant(*latest))) latest = date;
+  }
+  return latest ? writer::W3CText(*latest) : std::string(kNoDate);
+}
+
+// Elements ------------------------------------------------------------------------------------
+
+void AddLink(TXMLNode parent, std::string_view rel, const std::string& href) {
+  TXMLNode link = AddElement(parent, "link");
+  SetAttribute(link, "rel", rel);
+  SetAttribute(link, "href", href);
+}
+
+// A person: name (required by Atom, so present even when empty), then email and uri when set.
+void AddPerson(TXMLNode parent, const std::string& name, const std::string& email,
+               const std::string& uri) {
+  TXMLNode person = AddElement(parent, "author");
+  WriteElement(person, "name", name);
+  if (!email.empty()) WriteElement(person, "email", email);
+  if (!uri.empty()) WriteElement(person, "uri", uri);
+}
+
+bool HasAuthor(const TRSSItem& item) {
+  const TRSSAuthor& author = *item.Author();
+  return !author.Name().empty() || !author.EMail().empty() || !author.URL().empty();
+}
+
+// A category's term, and its domain as the scheme when the domain is an IRI (a scheme must be).
+template <class TCategory>
+void AddCategory(TXMLNode parent, const std::string& term, const TCategory& category) {
+  TXMLNode element = AddElement(parent, "category");
+  SetAttribute(element, "term", term);
+  if (category.IncludeDomain() && writer::IsAbsoluteIRI(category.Domain()))
+    SetAttribute(element, "scheme", category.Domain());
+}
+
+// The description as content. The model calls every description read from RSS plain text,
+// while RSS descriptions carry HTML: a text that could hold markup goes out as HTML.
+void AddContent(TXMLNode entry, const TRSSItem& item) {
+  const std::string& text = item.Description();
+  const bool plain = item.ContentType() == ctText && text.find_first_of("<&") == std::string::npos;
+  TXMLNode content = WriteElement(entry, "content", text);
+  SetAttribute(content, "type", plain ? "text" : "html");
+}
+
+void AddEnclosure(TXMLNode entry, const TRSSItemEnclosure& enclosure) {
+  TXMLNode link = AddElement(entry, "link");
+  SetAttribute(link, "rel", "enclosure");
+  SetAttribute(link, "href", enclosure.URL());
+  if (!enclosure.EnclosureType().empty()) SetAttribute(link, "type", enclosure.EnclosureType());
+  if (enclosure.Length() > 0) SetAttribute(link, "length", std::to_string(enclosure.Length()));
+}
+
+// The channel the item came from: its title and the address of its document.
+void AddSource(TXMLNode entry, const TRSSItemSource& source) {
+  TXMLNode element = AddElement(entry, "source");
+  if (!source.Title().empty()) WriteElement(element, "title", source.Title());
+  if (!source.URL().empty()) AddLink(element, "self", source.URL());
+}
+
+void AddEntry(TXMLNode feed, const TRSSItem& item, const std::string& feedId,
+              const std::string& feedUpdated) {
+  TXMLNode entry = AddElement(feed, "entry");
+  WriteElement(entry, "id", EntryId(item, feedId));
+  // Required by Atom, so written even when empty; an empty title reads back as none.
+  WriteElement(entry, "title", item.Title());
+  if (item.IncludeLink()) AddLink(entry, "alternate", item.Link());
+  WriteElement(entry, "updated",
+               item.PubDate()->IncludeDate() ? writer::W3CText(*item.PubDate()) : feedUpdated);
+  if (HasAuthor(item))
+    AddPerson(entry, item.Author()->Name(), item.Author()->EMail(), item.Author()->URL());
+  const TRSSItemCategories& categories = *item.Categories();
+  for (int i = 0; i < categories.Count(); ++i)
+    AddCategory(entry, categories.Items(i)->Title(), *categories.Items(i));
+  if (item.IncludeComments()) {
+    TXMLNode replies = AddElement(entry, "link");
+    SetAttribute(replies, "rel", "replies");
+    SetAttribute(replies, "type", "text/html");
+    SetAttribute(replies, "href", item.Comments());
+  }
+  if (item.Enclosure()->Include()) AddEnclosure(entry, *item.Enclosure());
+  if (item.IncludeDescription()) AddContent(entry, item);
+  if (item.Source()->Include()) AddSource(entry, *item.Source());
+}
+
+// The feed's author: the podcast's author or the managing editor. Atom asks for one unless
+// every entry has its own, and then gets an empty name rather than an invented one.
+void AddFeedAuthor(TXMLNode feed, const TRSSChannel& channel,
+                   const std::vector<const TRSSItem*>& items) {
+  std::string name = channel.iTunes()->Author();
+  if (name.empty() && channel.Optional()->IncludeManagingEditor())
+    name = channel.Optional()->ManagingEditor();
+  const bool needed = std::any_of(items.begin(), items.end(),
+                                  [](const TRSSItem* item) { return !HasAuthor(*item); });
+  if (!name.empty() || needed) AddPerson(feed, name, "", "");
+}
+
+}  // namespace
+
+void TSimpleParserAtom::Generate() {
+  TXMLDocument& document = writer::StartDocument(*FSimpleRSS);
+  TXMLNode feed = document.AddChild("feed", writer::AtomNamespace);
+  const TRSSChannel& channel = *FSimpleRSS->Channel();
+  const TRSSChannelOpt& optional = *channel.Optional();
+  if (const std::string language = writer::LanguageText(optional); writer::IsLanguageTag(language))
+    SetAttribute(feed, "xml:lang", language);
+  writer::AppendComment(document, feed, writer::GeneratorCommentText());
+
+  std::vector<const TRSSItem*> items;
+  const TRSSItems& all = *FSimpleRSS->Items();
+  for (int i = 0; i < all.Count(); ++i) {
+    if (writer::IsWrittenItem(*all.Items(i))) items.push_back(all.Items(i));
+  }
+
+  const std::string id = FeedId(channel);
+  const std::string updated = FeedUpdated(channel, items);
+  const TRSSChannelReq& required = *channel.Required();
+  WriteElement(feed, "id", id);
+  WriteElement(feed, "title", required.StoredTitle());
+  if (!required.StoredDesc().empty()) WriteElement(feed, "subtitle", required.StoredDesc());
+  if (!required.StoredLink().empty()) AddLink(feed, "alternate", required.StoredLink());
+  WriteElement(feed, "updated", updated);
+  AddFeedAuthor(feed, channel, items);
+  const TRSSChannelCategories& categories = *optional.Categories();
+  for (int i = 0; i < categories.Count(); ++i)
+    AddCategory(feed, categories.Items(i)->Category(), *categories.Items(i));
+  if (optional.IncludeGenerator()) WriteElement(feed, "generator", optional.Generator());
+  if (optional.Image()->Include() && !optional.Image()->Required()->StoredURL().empty())
+    WriteElement(feed, "logo", optional.Image()->Required()->StoredURL());
+  if (optional.IncludeCopyright()) WriteElement(feed, "rights", optional.Copyright());
+  for (const TRSSItem* item : items) AddEntry(feed, *item, id, updated);
+}
 
 }  // namespace simplerss

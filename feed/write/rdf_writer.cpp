@@ -1,5 +1,7 @@
 // The RDF Site Summary (RSS 1.0) writer (TSimpleParserRDF::Generate): channel with about
-// address, title, link and description, the item sequence, image and text input descriptions.
+// address, title, link and description, the item sequence, image and text input descriptions,
+// and the dates as Dublin Core dc:date.
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -29,12 +31,15 @@ TXMLNode AddDescription(TXMLNode root, std::string_view name, std::string_view a
 void WriteChannel(TXMLNode channel, const TRSSChannel& model,
                   const std::vector<const TRSSItem*>& items) {
   writer::SetAttribute(channel, "rdf:about", model.AboutURL());
-  WriteElement(channel, "title", model.Required()->Title());
-  WriteElement(channel, "link", model.Required()->Link());
-  WriteElement(channel, "description", model.Required()->Desc());
+  // Required by RSS 1.0, so written even when blank; as stored, never as placeholders.
+  WriteElement(channel, "title", model.Required()->StoredTitle());
+  WriteElement(channel, "link", model.Required()->StoredLink());
+  WriteElement(channel, "description", model.Required()->StoredDesc());
   const TRSSChannelOpt& optional = *model.Optional();
+  if (optional.PubDate()->IncludeDate())
+    WriteElement(channel, "dc:date", writer::W3CText(*optional.PubDate()));
   if (optional.Image()->Include())
-    AddReference(channel, "image", optional.Image()->Required()->URL());
+    AddReference(channel, "image", optional.Image()->Required()->StoredURL());
   TXMLNode sequence = AddElement(AddElement(channel, "items"), "rdf:Seq");
   for (const TRSSItem* item : items) AddReference(sequence, "rdf:li", item->Link());
   if (optional.TextInput()->Include())
@@ -42,17 +47,21 @@ void WriteChannel(TXMLNode channel, const TRSSChannel& model,
 }
 
 void AddImage(TXMLNode root, const TRSSImageReq& image) {
-  TXMLNode element = AddDescription(root, "image", image.URL());
-  WriteElement(element, "url", image.URL());
-  WriteElement(element, "title", image.Title());
-  WriteElement(element, "link", image.Link());
+  TXMLNode element = AddDescription(root, "image", image.StoredURL());
+  WriteElement(element, "url", image.StoredURL());
+  WriteElement(element, "title", image.StoredTitle());
+  WriteElement(element, "link", image.StoredLink());
 }
 
+// RSS 1.0 requires an item's title and link, so they are written even when empty (an empty
+// text reads back as none); the description is optional and left out when there is none.
 void AddItem(TXMLNode root, const TRSSItem& item) {
   TXMLNode element = AddDescription(root, "item", item.Link());
   WriteElement(element, "title", item.Title());
   WriteElement(element, "link", item.Link());
-  WriteElement(element, "description", item.Description());
+  if (item.IncludeDescription()) WriteElement(element, "description", item.Description());
+  if (item.PubDate()->IncludeDate())
+    WriteElement(element, "dc:date", writer::W3CText(*item.PubDate()));
 }
 
 void AddTextInput(TXMLNode root, const TRSSTextInput& input) {
@@ -79,6 +88,11 @@ void TSimpleParserRDF::Generate() {
   }
 
   const TRSSChannel& channel = *FSimpleRSS->Channel();
+  const bool dated = channel.Optional()->PubDate()->IncludeDate() ||
+                     std::any_of(items.begin(), items.end(), [](const TRSSItem* item) {
+                       return item->PubDate()->IncludeDate();
+                     });
+  if (dated) root.DeclareNamespace("dc", writer::DublinCoreNamespace);
   WriteChannel(AddElement(root, "channel"), channel, items);
   const TRSSChannelOpt& optional = *channel.Optional();
   if (optional.Image()->Include()) AddImage(root, *optional.Image()->Required());

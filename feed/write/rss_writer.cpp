@@ -39,9 +39,9 @@ void WriteCloud(TXMLNode channel, const TRSSChannelOpt& optional) {
 void AddImage(TXMLNode channel, const TRSSChannelOpt& optional) {
   const TRSSImage& image = *optional.Image();
   TXMLNode element = AddElement(channel, "image");
-  WriteElement(element, "url", image.Required()->URL());
-  WriteElement(element, "title", image.Required()->Title());
-  WriteElement(element, "link", image.Required()->Link());
+  WriteElement(element, "url", image.Required()->StoredURL());
+  WriteElement(element, "title", image.Required()->StoredTitle());
+  WriteElement(element, "link", image.Required()->StoredLink());
   const TRSSImageOpt& extra = *image.Optional();
   if (extra.IncludeDescription()) WriteElement(element, "description", extra.Description());
   if (extra.IncludeHeight()) WriteElement(element, "height", std::to_string(extra.Height()));
@@ -88,9 +88,11 @@ struct TChannelRow {
 const TRSSChannelOpt& Opt(const TRSSChannel& channel) { return *channel.Optional(); }
 
 const TChannelRow ChannelRows[] = {
-    {"title", nullptr, [](const TRSSChannel& c) { return c.Required()->Title(); }, nullptr},
-    {"link", nullptr, [](const TRSSChannel& c) { return c.Required()->Link(); }, nullptr},
-    {"description", nullptr, [](const TRSSChannel& c) { return c.Required()->Desc(); }, nullptr},
+    // Required by RSS, so written even when blank; as stored, never as placeholders.
+    {"title", nullptr, [](const TRSSChannel& c) { return c.Required()->StoredTitle(); }, nullptr},
+    {"link", nullptr, [](const TRSSChannel& c) { return c.Required()->StoredLink(); }, nullptr},
+    {"description", nullptr, [](const TRSSChannel& c) { return c.Required()->StoredDesc(); },
+     nullptr},
     {"language", nullptr, [](const TRSSChannel& c) { return writer::LanguageText(Opt(c)); },
      nullptr},
     {"copyright", [](const TRSSChannel& c) { return Opt(c).IncludeCopyright(); },
@@ -100,9 +102,9 @@ const TChannelRow ChannelRows[] = {
     {"webMaster", [](const TRSSChannel& c) { return Opt(c).IncludeWebMaster(); },
      [](const TRSSChannel& c) { return Opt(c).WebMaster(); }, nullptr},
     {"pubDate", [](const TRSSChannel& c) { return Opt(c).PubDate()->IncludeDate(); },
-     [](const TRSSChannel& c) { return Opt(c).PubDate()->FormatRFC822(); }, nullptr},
+     [](const TRSSChannel& c) { return writer::RFC822Text(*Opt(c).PubDate()); }, nullptr},
     {"lastBuildDate", [](const TRSSChannel& c) { return Opt(c).LastBuildDate()->IncludeDate(); },
-     [](const TRSSChannel& c) { return Opt(c).LastBuildDate()->FormatRFC822(); }, nullptr},
+     [](const TRSSChannel& c) { return writer::RFC822Text(*Opt(c).LastBuildDate()); }, nullptr},
     {"category", nullptr, nullptr,
      [](TXMLNode channel, const TRSSChannelOpt& o) {
        AddCategories(channel, *o.Categories(),
@@ -174,8 +176,16 @@ const TItemRow ItemRows[] = {
     // Plain text whatever the content type.
     {"description", [](const TRSSItem& i) { return i.IncludeDescription(); },
      [](const TRSSItem& i) { return i.Description(); }, nullptr},
-    {"author", [](const TRSSItem& i) { return i.IncludeAuthor(); },
-     [](const TRSSItem& i) { return i.Author()->Name(); }, nullptr},
+    // RSS has one author text: the name, or the address when there is no name. IncludeAuthor
+    // is never set, so a filled author counts as included.
+    {"author",
+     [](const TRSSItem& i) {
+       return i.IncludeAuthor() || !i.Author()->Name().empty() || !i.Author()->EMail().empty();
+     },
+     [](const TRSSItem& i) {
+       return i.Author()->Name().empty() ? i.Author()->EMail() : i.Author()->Name();
+     },
+     nullptr},
     {"category", nullptr, nullptr,
      [](TXMLNode itemNode, const TRSSItem& i) {
        AddCategories(itemNode, *i.Categories(),
@@ -187,7 +197,7 @@ const TItemRow ItemRows[] = {
      AddEnclosure},
     {"guid", [](const TRSSItem& i) { return i.GUID()->Include(); }, nullptr, AddGUID},
     {"pubDate", [](const TRSSItem& i) { return i.PubDate()->IncludeDate(); },
-     [](const TRSSItem& i) { return i.PubDate()->FormatRFC822(); }, nullptr},
+     [](const TRSSItem& i) { return writer::RFC822Text(*i.PubDate()); }, nullptr},
     {"source", [](const TRSSItem& i) { return i.Source()->Include(); }, nullptr, AddSource},
 };
 
@@ -206,7 +216,7 @@ void WriteItemRows(TXMLNode itemNode, const TRSSItem& item) {
 void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks& hooks) {
   TXMLDocument& document = StartDocument(simpleRSS);
   TXMLNode rss = document.AddChild("rss");
-  writer::SetAttribute(rss, "version", simpleRSS.Version());
+  writer::SetAttribute(rss, "version", RSSVersion);
   if (hooks.OnRoot) hooks.OnRoot(rss);
   AppendComment(document, rss, GeneratorCommentText());
   AppendComment(document, rss, LicenceSentence);

@@ -1,9 +1,11 @@
-// Pieces the three writers share: the document head, the generator comment, the two ways of
-// producing an element (written versus added) and the rule that picks the items to write.
+// Pieces the writers share: the document head, the generator comment, the two ways of
+// producing an element (written versus added), the rule that picks the items to write and the
+// date texts of RSS and of W3C (Atom, Dublin Core).
 #pragma once
 
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,10 @@ inline constexpr std::string_view LicenceAddress = "http://creativecommons.org/l
 inline constexpr std::string_view ITunesNamespace = "http://www.itunes.com/dtds/podcast-1.0.dtd";
 inline constexpr std::string_view RDFNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 inline constexpr std::string_view RSS1Namespace = "http://purl.org/rss/1.0/";
+inline constexpr std::string_view DublinCoreNamespace = "http://purl.org/dc/elements/1.1/";
+inline constexpr std::string_view AtomNamespace = "http://www.w3.org/2005/Atom";
+// The RSS and iTunes writers build RSS 2.0 whatever version the model was read from.
+inline constexpr std::string_view RSSVersion = "2.0";
 
 // "ddd, dd mmm yyyy hh:nn:ss" of the local time at moment, with the abbreviated day and
 // month names of the process locale (LC_TIME), always as UTF-8 whatever the locale's
@@ -58,6 +64,25 @@ SIMPLERSS_TEST_API TXMLNode AddElement(TXMLNode parent, std::string_view name);
 bool IsWrittenItem(const TRSSItem& item);
 // The channel's language code; for langX the XLang text, even when empty.
 std::string LanguageText(const TRSSChannelOpt& optional);
+
+// Whether text is an absolute IRI (RFC 3987): a scheme, a colon and at least one character,
+// with no blank, control character or character IRIs leave out ("<>\"{}|\\^`").
+bool IsAbsoluteIRI(std::string_view text);
+// Whether text has the shape of a language tag (RFC 5646): letters, then groups of letters and
+// digits, each of 1 to 8 characters, joined by hyphens ("en", "zh-cn", "de-CH-1996").
+bool IsLanguageTag(std::string_view text);
+
+// Offset from UTC in minutes of a zone text as feeds write it: "Z", "UT", "UTC", "GMT", the
+// North American names of RFC 822, the common European and Pacific abbreviations, and
+// "+hhmm", "+hh:mm" or "+hh" with either sign. Nothing for any other text (the empty one,
+// RFC 822's military letters but "Z", whose signs senders never agreed on).
+std::optional<int> ZoneOffsetMinutes(std::string_view zone);
+// The date as RSS writes it: FormatRFC822, except that a zone RFC 822 has no form for goes out
+// as its numeric offset ("+02:00" as "+0200"), or as "-0000" (offset unknown) when it has none.
+std::string RFC822Text(const TRFC822DateTime& date);
+// The date as a W3C / RFC 3339 date-time, "2004-05-12T10:20:30+02:00": the clock time as held,
+// then the zone's offset, "Z" for UTC, "-00:00" (offset unknown) when it has none.
+std::string W3CText(const TRFC822DateTime& date);
 
 // Where the iTunes writer adds to the RSS document; empty hooks leave plain RSS 2.0.
 struct TRSSDocumentHooks {

@@ -196,6 +196,17 @@ pugi::xml_attribute FindAttribute(pugi::xml_node element, std::string_view name)
   return {};
 }
 
+// A new attribute named name at the end of owner's attributes. Throws EXMLDocError for an
+// empty name and when owner is not an element.
+pugi::xml_attribute AppendAttribute(const TXMLNode& owner, std::string_view name) {
+  const std::string attributeName = RequireName(name);
+  const pugi::xml_attribute attribute = owner.RawAttribute()
+                                            ? pugi::xml_attribute()
+                                            : owner.Raw().append_attribute(attributeName.c_str());
+  if (!attribute) throw EXMLDocError("Only an element can have attributes");
+  return attribute;
+}
+
 TXMLValue ValueOf(const char* text) { return *text ? TXMLValue(text) : TXMLValue(); }
 
 // A declaration's data as written: its pseudo-attributes name="value", blank-separated.
@@ -280,6 +291,11 @@ std::string_view TXMLNode::Prefix() const {
 
 std::string TXMLNode::NamespaceURI() const { return std::string(NamespaceOf(*this)); }
 
+std::string_view TXMLNode::LookupNamespaceURI(std::string_view prefix) const {
+  if (FAttribute || FNode.type() != pugi::node_element) return {};
+  return LookupNamespace(FNode, prefix);
+}
+
 TXMLNodeList TXMLNode::ChildNodes() const {
   return TXMLNodeList(*this, TXMLNodeList::TKind::lkChildren);
 }
@@ -305,7 +321,7 @@ TXMLValue TXMLNode::Attributes(std::string_view name) const {
 
 void TXMLNode::SetAttribute(std::string_view name, std::string_view value) {
   pugi::xml_attribute attribute = FAttribute ? pugi::xml_attribute() : FindAttribute(FNode, name);
-  if (!attribute) attribute = AttributeNodes().Nodes(name).FAttribute;
+  if (!attribute) attribute = AppendAttribute(*this, name);
   attribute.set_value(value.data(), value.size());
 }
 
@@ -336,10 +352,15 @@ void TXMLNode::SetNodeValue(std::string_view text) {
     return;
   }
   switch (FNode.type()) {
-    case pugi::node_element:
+    case pugi::node_element: {
       RemoveChildren(FNode);
-      FNode.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
+      // A load drops a text of white space alone, but keeps a CDATA section; a carriage return
+      // is saved as a reference, which keeps the text too (and would not survive in CDATA).
+      const bool blank = !text.empty() && text.find_first_not_of(" \t\n") == std::string_view::npos;
+      FNode.append_child(blank ? pugi::node_cdata : pugi::node_pcdata)
+          .set_value(text.data(), text.size());
       return;
+    }
     case pugi::node_pcdata:
     case pugi::node_cdata:
     case pugi::node_comment:
@@ -467,12 +488,7 @@ TXMLNode TXMLNodeList::Nodes(std::string_view name) {
     FNodes.push_back(FOwner.AddChild(name));
     return FNodes.back();
   }
-  const std::string attributeName = RequireName(name);
-  const pugi::xml_attribute attribute = FOwner.RawAttribute()
-                                            ? pugi::xml_attribute()
-                                            : FOwner.Raw().append_attribute(attributeName.c_str());
-  if (!attribute) throw EXMLDocError("Only an element can have attributes");
-  FNodes.emplace_back(FOwner.Raw(), attribute);
+  FNodes.emplace_back(FOwner.Raw(), AppendAttribute(FOwner, name));
   return FNodes.back();
 }
 
@@ -572,6 +588,7 @@ void TXMLDocument::LoadFromString(std::string_view text) {
 
 void TXMLDocument::Load(std::string bytes, const std::function<std::string()>& reread) {
   Clear();
+  FWarnings.clear();
   FActive = false;
   FText = xml::DecodeDocument(std::move(bytes));
   // The text to quote in an error: parsing in place has changed FText by then, so it is
@@ -610,30 +627,125 @@ void TXMLDocument::Load(std::string bytes, const std::function<std::string()>& r
   FActive = true;
 }
 
-void TXMLDocument::SaveToStream(std::ostream& stream, bool indent) const {
-  RequireActive();
+// Saving ----------------------------------------------------------------------------------------
+
+namespace {
+
+// pugixml writes a carriage return of text content as it is, and every XML parser reads that
+// back as a line feed. This writer passes the serialized document on with each such carriage
+// return written as the reference "&#13;", so texts come back byte for byte. Inside CDATA
+// sections, comments and processing instructions a reference would be literal text, so their
+// bytes pass unchanged; attribute values never hold one (pugixml writes references there).
+class TCarriageReturnWriter : public pugi::xml_writer {
+ public:
+  explicit TCarriageReturnWriter(pugi::xml_writer& out) : FOut(out) {}
+
+  void write(const void* data, std::size_t size) override {
+    const std::string_view bytes(static_cast<const char*>(data), size);
+    std::size_t copied = 0;  // bytes before this index are passed on
+    for (std::size_t i = 0; i < size; ++i) {
+      if (FClose.empty()) {
+        // Outside a section only a carriage return or the last byte of an opening marker counts.
+        while (i < size && !IsOutsideMark(bytes[i])) ++i;
+        if (i == size) break;
+        const char c = bytes[i];
+        if (c == '\r') {
+          FOut.write(bytes.data() + copied, i - copied);
+          FOut.write("&#13;", 5);
+          copied = i + 1;
+          continue;
+        }
+        for (const auto& [open, close] : kSections) {
+          if (c == open.back() && Ends(bytes, i, open)) FClose = close, FSectionLength = 0;
+        }
+      } else {
+        // The end marker must lie wholly inside the section: "<!-->" does not close a comment.
+        if (bytes[i] == FClose.back() && FSectionLength + 1 >= FClose.size() &&
+            Ends(bytes, i, FClose))
+          FClose = {};
+        ++FSectionLength;
+      }
+    }
+    FOut.write(bytes.data() + copied, size - copied);
+    // A marker may be split between two calls: keep the last bytes for the next one.
+    FCarry.append(bytes.substr(size - std::min(size, kCarry)));
+    if (FCarry.size() > kCarry) FCarry.erase(0, FCarry.size() - kCarry);
+  }
+
+ private:
+  struct TSection {
+    std::string_view Open, Close;
+  };
+  static constexpr TSection kSections[] = {{"<![CDATA[", "]]>"}, {"<!--", "-->"}, {"<?", "?>"}};
+  static constexpr std::size_t kCarry = 8;  // the longest marker but one byte
+
+  static bool IsOutsideMark(char c) { return c == '\r' || c == '[' || c == '-' || c == '?'; }
+
+  // Whether the bytes up to and including bytes[last], preceded by those of earlier calls,
+  // end with marker.
+  bool Ends(std::string_view bytes, std::size_t last, std::string_view marker) const {
+    for (std::size_t k = 0; k < marker.size(); ++k) {
+      const std::size_t back = marker.size() - 1 - k;  // distance before last
+      const char c = back <= last                   ? bytes[last - back]
+                     : back - last <= FCarry.size() ? FCarry[FCarry.size() - (back - last)]
+                                                    : '\0';
+      if (c != marker[k]) return false;
+    }
+    return true;
+  }
+
+  pugi::xml_writer& FOut;
+  std::string FCarry;
+  std::string_view FClose;  // end marker of the section passed through; empty outside
+  std::size_t FSectionLength = 0;
+};
+
+class TStringWriter : public pugi::xml_writer {
+ public:
+  explicit TStringWriter(std::string& text) : FText(text) {}
+  void write(const void* data, std::size_t size) override {
+    FText.append(static_cast<const char*>(data), size);
+  }
+
+ private:
+  std::string& FText;
+};
+
+// The document's nodes as UTF-8 text, after the declaration it gets when it has none.
+void Save(const pugi::xml_document& document, pugi::xml_writer& out, bool indent) {
   bool declared = false;
-  for (pugi::xml_node child : FDocument->children()) {
+  for (pugi::xml_node child : document.children()) {
     if (IsHolder(child)) continue;
     declared = IsDeclaration(child);
     break;
   }
   if (!declared) {
-    stream << R"(<?xml version="1.0" encoding="UTF-8"?>)";
-    if (indent) stream << '\n';
+    const std::string_view declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    out.write(declaration.data(), declaration.size());
+    if (indent) out.write("\n", 1);
   }
-  pugi::xml_writer_stream writer(stream);
+  TCarriageReturnWriter writer(out);
   const unsigned flags = indent ? pugi::format_indent : pugi::format_raw;
-  for (pugi::xml_node child : FDocument->children()) {
+  for (pugi::xml_node child : document.children()) {
     if (!IsHolder(child)) child.print(writer, "  ", flags, pugi::encoding_utf8);
   }
+}
+
+}  // namespace
+
+void TXMLDocument::SaveToStream(std::ostream& stream, bool indent) const {
+  RequireActive();
+  pugi::xml_writer_stream out(stream);
+  Save(*FDocument, out, indent);
   if (!stream) throw EXMLDocError("The XML document could not be written");
 }
 
 std::string TXMLDocument::SaveToString(bool indent) const {
-  std::ostringstream stream;
-  SaveToStream(stream, indent);
-  return std::move(stream).str();
+  RequireActive();
+  std::string text;
+  TStringWriter out(text);
+  Save(*FDocument, out, indent);
+  return text;
 }
 
 TXMLNode TXMLDocument::DocumentElement() const {

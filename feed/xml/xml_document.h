@@ -101,6 +101,10 @@ class SIMPLERSS_API TXMLNode {
   // unprefixed attribute and for nodes that are neither. "xml" and "xmlns" have their fixed
   // URIs. An unattached element sees only its own declarations.
   std::string NamespaceURI() const;
+  // URI that prefix (empty: the default namespace) is bound to where this element stands, by
+  // its own xmlns declarations or its nearest ancestor's; empty when unbound or on a node that
+  // is not an element. The view lives as long as the declaration.
+  std::string_view LookupNamespaceURI(std::string_view prefix) const;
 
   // Child nodes in document order (text, CDATA, comments, processing instructions and
   // elements); empty for attributes. Each call takes a new snapshot, O(number of children):
@@ -121,9 +125,9 @@ class SIMPLERSS_API TXMLNode {
   // single text node" when the element has more than one child or a child of another kind.
   // A text, comment or processing instruction reads its own text (a declaration its data).
   TXMLValue NodeValue() const;
-  // Makes text the whole content of an element (one text node, kept even when empty), or the
-  // value of an attribute, text, comment or processing instruction. Throws EXMLDocError for
-  // other nodes.
+  // Makes text the whole content of an element (one text node, kept even when empty; white
+  // space alone goes in a CDATA section, which a load keeps), or the value of an attribute,
+  // text, comment or processing instruction. Throws EXMLDocError for other nodes.
   void SetNodeValue(std::string_view text);
 
   // Appends a new child element; a prefixed name takes the namespace bound to its prefix.
@@ -207,6 +211,14 @@ class SIMPLERSS_API TXMLDocument {
   void SetActive(bool value);
   TXMLDocOptions Options() const { return FOptions; }
   void SetOptions(TXMLDocOptions value) { FOptions = value; }
+  // What the last load repaired, newest last, each "line <n>: <message>": bytes not in the
+  // declared encoding (read as UTF-8, else windows-1252), an undeclared entity (left as
+  // written), a character reference XML forbids (read as U+FFFD). Cleared at each load.
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
+  // Off by default. On, a load fails on the first of those problems instead, with
+  // EDOMParseError.
+  bool Strict() const { return FStrict; }
+  void SetStrict(bool value) { FStrict = value; }
 
   // Parses the rest of the stream (encoding from BOM or declaration: UTF-8 by default,
   // UTF-16/32, ISO-8859-1, windows-1252 and whatever iconv knows), replacing the content.
@@ -219,7 +231,9 @@ class SIMPLERSS_API TXMLDocument {
   void LoadFromStream(std::istream& stream);
   void LoadFromString(std::string_view text);
   // Writes the document as UTF-8 text, starting with <?xml version="1.0" encoding="UTF-8"?>
-  // unless its first node is an "xml" declaration already; markup characters are escaped.
+  // unless its first node is an "xml" declaration already; markup characters are escaped, and
+  // so is a carriage return of a text or attribute value ("&#13;"), so every text set with
+  // SetNodeValue loads back as it was.
   // indent=true adds line breaks and two-blank indentation. Throws EXMLDocError "No active
   // document" when inactive, and when the stream fails.
   void SaveToStream(std::ostream& stream, bool indent = false) const;
@@ -261,6 +275,8 @@ class SIMPLERSS_API TXMLDocument {
   std::string FText;
   std::unique_ptr<pugi::xml_document> FDocument;
   bool FActive = true;
+  bool FStrict = false;
+  std::vector<std::string> FWarnings;
   TXMLDocOptions FOptions = doNodeAutoCreate | doAttrNull | doAutoPrefix | doNamespaceDecl;
 };
 

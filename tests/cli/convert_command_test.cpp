@@ -67,6 +67,8 @@ const TFormat kFormats[] = {
      "namespace-uri()=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"]"},
     {"itunes", [](simplerss::TSimpleRSS& r) { simplerss::TSimpleParseriTunes(&r).Generate(); },
      "/rss[namespace::itunes]"},
+    {"atom", [](simplerss::TSimpleRSS& r) { simplerss::TSimpleParserAtom(&r).Generate(); },
+     "/*[local-name()=\"feed\" and namespace-uri()=\"http://www.w3.org/2005/Atom\"]"},
 };
 
 }  // namespace
@@ -112,7 +114,7 @@ TEST(ConvertCommand, FailuresKeepTheToolsExitStatuses) {
     std::string Err;  // exact text; empty: not checked beyond being non-empty
   } const cases[] = {
       {{"convert", "--to", "rss", html}, 1, "kestrel-feed: unkown format: html\n"},
-      {{"convert", "--to", "atom", kSource}, 2, ""},
+      {{"convert", "--to", "json", kSource}, 2, ""},
       {{"convert", "--to", "rss"}, 2, ""},
       {{"convert", kSource}, 2, ""},
   };

@@ -80,8 +80,6 @@ bool IsParseErrorText(std::string_view message) {
          rest.find('\n', digits + 1) == std::string_view::npos;
 }
 
-constexpr const char* kNotSingleText = "Element does not contain a single text node";
-
 // --- entities
 
 TEST_F(HostileDocument, ExternalEntitiesReachNeitherFilesNorTheNetwork) {
@@ -163,7 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
         TDepthCase{"RssItemDescription",
                    "<rss><channel><title>T</title><link>l</link><description>d</description>"
                    "<item><description>",
-                   "<b>", "</b>", "</description></item></channel></rss>", kNotSingleText},
+                   "<b>", "</b>", "</description></item></channel></rss>", ""},
+        TDepthCase{"RssItemTitle",
+                   "<rss><channel><title>T</title><link>l</link><description>d</description>"
+                   "<item><title>",
+                   "<b>", "</b>", "</title></item></channel></rss>", ""},
         TDepthCase{"ItunesCategories",
                    "<rss xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\"><channel>"
                    "<title>T</title><link>l</link><description>d</description>"
@@ -174,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "xmlns=\"http://purl.org/rss/1.0/\"><channel><title>T</title></channel>",
                    "<x xmlns:p=\"urn:p\">", "</x>", "</rdf:RDF>", ""},
         TDepthCase{"AtomContent", "<feed><entry><title>E</title><content mode=\"xml\">", "<div>",
-                   "</div>", "</content></entry></feed>", kNotSingleText},
+                   "</div>", "</content></entry></feed>", ""},
         TDepthCase{"UnclosedRss", "<rss><channel>", "<item>", "", "",
                    "Start-end tags mismatch\nLine: 1\n<rss><channel><item><item><item><item>"
                    "<i"}),

@@ -47,59 +47,66 @@ TEST(Channel, FreshChannelHoldsTheDefaults) {
   EXPECT_EQ(channel.iTunes()->ExplictText(), "no");
 }
 
-TEST(Channel, RequiredTextsReadAsPlaceholdersOnlyWhileBlank) {
+TEST(Channel, RequiredTextsReadAsPlaceholdersOnlyWhileBlankAndAreStoredAsGiven) {
   const struct {
     std::string stored;
     bool blank;
   } cases[] = {{"", true},        {"   ", true},   {"\t\r\n \x01", true},
                {" word ", false}, {"word", false}, {"\xC2\xA0", false}};
-  using Setter = std::function<void(TRSSChannel&, const std::string&)>;
-  using Getter = std::function<const std::string&(const TRSSChannel&)>;
+  using Setter = void (*)(TRSSChannel&, const std::string&);
+  using Getter = const std::string& (*)(const TRSSChannel&);
   const struct {
     Setter set;
     Getter get;
+    Getter stored;
     const char* placeholder;
-  } properties[] = {{[](auto& c, auto& v) { c.Required()->SetTitle(v); },
-                     [](auto& c) -> auto& {return c.Required()->Title();
-}
-, "Title Required"
-}  // namespace
-, {[](auto& c, auto& v) { c.Required()->SetLink(v); },
-   [](auto& c) -> auto& {return c.Required()->Link();
-}  // namespace simplerss
-, "Link Required"
-}
-, {[](auto& c, auto& v) { c.Required()->SetDesc(v); },
-   [](auto& c) -> auto& {return c.Required()->Desc();
-}
-, "Description Required"
-}
-, {[](auto& c, auto& v) { c.Optional()->Image()->Required()->SetURL(v); },
-   [](auto& c) -> auto& {return c.Optional()->Image()->Required()->URL();
-}
-, "URL Required"
-}
-, {[](auto& c, auto& v) { c.Optional()->Image()->Required()->SetTitle(v); },
-   [](auto& c) -> auto& {return c.Optional()->Image()->Required()->Title();
-}
-, "Title Required"
-}
-, {[](auto& c, auto& v) { c.Optional()->Image()->Required()->SetLink(v); },
-   [](auto& c) -> auto& {return c.Optional()->Image()->Required()->Link();
-}
-, "Link Required"
-}
-,
-}
-;
-for (const auto& property : properties) {
-  for (const auto& c : cases) {
-    TRSSChannel channel;
-    property.set(channel, c.stored);
-    EXPECT_EQ(property.get(channel), c.blank ? property.placeholder : c.stored)
-        << property.placeholder << " '" << c.stored << "'";
+  } properties[] = {
+      {[](TRSSChannel& c, const std::string& v) { c.Required()->SetTitle(v); },
+       [](const TRSSChannel& c) -> const std::string& { return c.Required()->Title(); },
+       [](const TRSSChannel& c) -> const std::string& { return c.Required()->StoredTitle(); },
+       "Title Required"},
+      {[](TRSSChannel& c, const std::string& v) { c.Required()->SetLink(v); },
+       [](const TRSSChannel& c) -> const std::string& { return c.Required()->Link(); },
+       [](const TRSSChannel& c) -> const std::string& { return c.Required()->StoredLink(); },
+       "Link Required"},
+      {[](TRSSChannel& c, const std::string& v) { c.Required()->SetDesc(v); },
+       [](const TRSSChannel& c) -> const std::string& { return c.Required()->Desc(); },
+       [](const TRSSChannel& c) -> const std::string& { return c.Required()->StoredDesc(); },
+       "Description Required"},
+      {[](TRSSChannel& c, const std::string& v) { c.Optional()->Image()->Required()->SetURL(v); },
+       [](const TRSSChannel& c) -> const std::string& {
+         return c.Optional()->Image()->Required()->URL();
+       },
+       [](const TRSSChannel& c) -> const std::string& {
+         return c.Optional()->Image()->Required()->StoredURL();
+       },
+       "URL Required"},
+      {[](TRSSChannel& c, const std::string& v) { c.Optional()->Image()->Required()->SetTitle(v); },
+       [](const TRSSChannel& c) -> const std::string& {
+         return c.Optional()->Image()->Required()->Title();
+       },
+       [](const TRSSChannel& c) -> const std::string& {
+         return c.Optional()->Image()->Required()->StoredTitle();
+       },
+       "Title Required"},
+      {[](TRSSChannel& c, const std::string& v) { c.Optional()->Image()->Required()->SetLink(v); },
+       [](const TRSSChannel& c) -> const std::string& {
+         return c.Optional()->Image()->Required()->Link();
+       },
+       [](const TRSSChannel& c) -> const std::string& {
+         return c.Optional()->Image()->Required()->StoredLink();
+       },
+       "Link Required"},
+  };
+  for (const auto& property : properties) {
+    for (const auto& c : cases) {
+      TRSSChannel channel;
+      property.set(channel, c.stored);
+      EXPECT_EQ(property.get(channel), c.blank ? property.placeholder : c.stored)
+          << property.placeholder << " '" << c.stored << "'";
+      EXPECT_EQ(property.stored(channel), c.stored) << property.placeholder;
+    }
   }
-}
 }
 
 TEST(Channel, FlaggedTextsTellWhetherTheLastStoredTextIsNonEmpty) {

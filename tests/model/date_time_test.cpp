@@ -77,33 +77,48 @@ TEST(DateTime, DecodeTruncatesFractionsOfASecondAndNamesTheWeekday) {
 struct InternetDateCase {
   const char* text;
   std::array<int, 6> expected;  // year, month, day, hour, minute, second
+  const char* zone;             // as written
 };
 
-TEST(InternetDate, ReadsTheClockTimeAsWrittenAndIgnoresTheZone) {
+TEST(InternetDate, ReadsTheClockTimeAndTheZoneAsWritten) {
   const InternetDateCase cases[] = {
-      {"Tue, 10 Jun 2003 04:00:00 GMT", {2003, 6, 10, 4, 0, 0}},
-      {"10 Jun 2003 04:00:00 GMT", {2003, 6, 10, 4, 0, 0}},
-      {"Tue, 10 Jun 2003 04:00 +0200", {2003, 6, 10, 4, 0, 0}},
-      {"Tue, 10 Jun 2003 23:59:58 -0500", {2003, 6, 10, 23, 59, 58}},
-      {"Tue,10 Jun 2003 04:00:00 EST", {2003, 6, 10, 4, 0, 0}},
-      {"  Tue,   10  Jun   2003   04:05:06   PDT  ", {2003, 6, 10, 4, 5, 6}},
-      {"Tue, 10 jun 2003 04:00:00 gmt", {2003, 6, 10, 4, 0, 0}},
-      {"Tuesday, 10 June 2003 04:00:00 Z", {2003, 6, 10, 4, 0, 0}},
-      {"Tue, 1 Jun 03 04:00:00 GMT", {2003, 6, 1, 4, 0, 0}},
-      {"Thu, 01 Jan 70 00:00:00 GMT", {1970, 1, 1, 0, 0, 0}},
-      {"Fri, 31 Dec 49 12:00:00 GMT", {2049, 12, 31, 12, 0, 0}},
-      {"Sunday, 06-Nov-94 08:49:37 GMT", {1994, 11, 6, 8, 49, 37}},
-      {"Sun Nov  6 08:49:37 1994", {1994, 11, 6, 8, 49, 37}},
-      {"Tue, 10 Jun 2003 04:00:00 +0000 (UTC)", {2003, 6, 10, 4, 0, 0}},
-      {"10 Jun 2003", {2003, 6, 10, 0, 0, 0}},
-      {"29 Feb 2004 00:00:00 GMT", {2004, 2, 29, 0, 0, 0}},
+      {"Tue, 10 Jun 2003 04:00:00 GMT", {2003, 6, 10, 4, 0, 0}, "GMT"},
+      {"10 Jun 2003 04:00:00 GMT", {2003, 6, 10, 4, 0, 0}, "GMT"},
+      {"Tue, 10 Jun 2003 04:00 +0200", {2003, 6, 10, 4, 0, 0}, "+0200"},
+      {"Tue, 02 Mar 2021 23:39:15 +0100", {2021, 3, 2, 23, 39, 15}, "+0100"},
+      {"Tue, 10 Jun 2003 23:59:58 -0500", {2003, 6, 10, 23, 59, 58}, "-0500"},
+      {"Tue,10 Jun 2003 04:00:00 EST", {2003, 6, 10, 4, 0, 0}, "EST"},
+      {"  Tue,   10  Jun   2003   04:05:06   PDT  ", {2003, 6, 10, 4, 5, 6}, "PDT"},
+      {"Tue, 10 jun 2003 04:00:00 gmt", {2003, 6, 10, 4, 0, 0}, "gmt"},
+      {"Tuesday, 10 June 2003 04:00:00 Z", {2003, 6, 10, 4, 0, 0}, "Z"},
+      {"Tue, 1 Jun 03 04:00:00 GMT", {2003, 6, 1, 4, 0, 0}, "GMT"},
+      {"Thu, 01 Jan 70 00:00:00 GMT", {1970, 1, 1, 0, 0, 0}, "GMT"},
+      {"Fri, 31 Dec 49 12:00:00 GMT", {2049, 12, 31, 12, 0, 0}, "GMT"},
+      {"Sunday, 06-Nov-94 08:49:37 GMT", {1994, 11, 6, 8, 49, 37}, "GMT"},
+      {"Sun Nov  6 08:49:37 1994", {1994, 11, 6, 8, 49, 37}, ""},
+      // RFC 2822 comments, also before the zone and nested, and obsolete zones.
+      {"Tue, 10 Jun 2003 04:00:00 +0000 (UTC)", {2003, 6, 10, 4, 0, 0}, "+0000"},
+      {"Tue, 10 Jun 2003 04:00:00 (Central (European) Time) +0100",
+       {2003, 6, 10, 4, 0, 0},
+       "+0100"},
+      {"Tue, 10 Jun 2003 04:00:00 UT", {2003, 6, 10, 4, 0, 0}, "UT"},
+      {"Tue, 10 Jun 2003 04:00:00 A", {2003, 6, 10, 4, 0, 0}, "A"},
+      {"Tue, 10 Jun 2003 04:00:00 +01:00", {2003, 6, 10, 4, 0, 0}, "+01:00"},
+      {"10 Jun 2003", {2003, 6, 10, 0, 0, 0}, ""},
+      {"2005/1/25 12:34:56", {2005, 1, 25, 12, 34, 56}, ""},
+      {"29 Feb 2004 00:00:00 GMT", {2004, 2, 29, 0, 0, 0}, "GMT"},
   };
   for (const auto& c : cases) {
-    const TDateTimeParts parts = DecodeDateTime(ParseInternetDate(c.text));
+    TDateTime value = 0;
+    std::string zone = "unchanged";
+    ASSERT_TRUE(TryParseInternetDate(c.text, value, zone)) << c.text;
+    const TDateTimeParts parts = DecodeDateTime(value);
     EXPECT_EQ(
         (std::array{parts.Year, parts.Month, parts.Day, parts.Hour, parts.Minute, parts.Second}),
         c.expected)
         << c.text;
+    EXPECT_EQ(zone, c.zone) << c.text;
+    EXPECT_EQ(ParseInternetDate(c.text), value) << c.text;
   }
 }
 
@@ -121,8 +136,16 @@ TEST(InternetDate, GivesZeroForUnreadableText) {
                          "Tue, 10 Jun 2003 04::00 GMT",
                          "Tue, 10 Jun 2003 4:00:00:00 GMT",
                          "Tue, 10 Jun 20003 04:00:00 GMT",
+                         "Seg, 10 Set 2003 04:00:00 -0300",
                          "2003-06-10T04:00:00Z"};
-  for (const char* text : cases) EXPECT_EQ(ParseInternetDate(text), 0.0) << text;
+  for (const char* text : cases) {
+    EXPECT_EQ(ParseInternetDate(text), 0.0) << text;
+    TDateTime value = 7;
+    std::string zone = "unchanged";
+    EXPECT_FALSE(TryParseInternetDate(text, value, zone)) << text;
+    EXPECT_EQ(value, 7) << text;
+    EXPECT_EQ(zone, "unchanged") << text;
+  }
 }
 
 // The feed date
@@ -185,61 +208,89 @@ TEST(RFC822DateTime, FormatRFC822IgnoresAGermanLocale) {
   std::setlocale(LC_ALL, previous_c.c_str());
 }
 
-TEST(RFC822DateTime, ParseRFC822SetsTheClockTimeAndKeepsTheZone) {
+TEST(RFC822DateTime, ParseRFC822SetsTheClockTimeAndTheZoneAsWritten) {
   TRFC822DateTime date;
-  date.SetTimeZone("EST");
-  date.ParseRFC822("Tue, 10 Jun 2003 04:00:00 GMT");
-  EXPECT_EQ(date.DateTime(), Encode(2003, 6, 10, 4));
-  EXPECT_EQ(date.TimeZone(), "EST");
+  EXPECT_TRUE(date.ParseRFC822("Tue, 02 Mar 2021 23:39:15 +0100"));
+  EXPECT_EQ(date.DateTime(), Encode(2021, 3, 2, 23, 39, 15));
+  EXPECT_EQ(date.TimeZone(), "+0100");
+  EXPECT_EQ(date.FormatRFC822(), "Tue, 02 Mar 2021 23:39:15 +0100");
+  // Without a zone in the text, the zone stays.
+  EXPECT_TRUE(date.ParseRFC822("10 Jun 2003"));
+  EXPECT_EQ(date.TimeZone(), "+0100");
 }
 
-TEST(RFC822DateTime, ParseRFC822OfUnreadableTextGivesZeroAndMarksTheDate) {
-  for (const char* text : {"word", ""}) {
-    TRFC822DateTime date;
-    date.ParseRFC822(text);
-    EXPECT_EQ(date.DateTime(), 0.0) << text;
-    EXPECT_EQ(date.TimeZone(), "GMT") << text;
-    EXPECT_TRUE(date.IncludeDate()) << text;
+TEST(RFC822DateTime, ParseRFC822ReadsAW3CDateTooSinceFeedsPutThemThere) {
+  TRFC822DateTime date;
+  EXPECT_TRUE(date.ParseRFC822("2004-05-12T10:20:30+02:00"));
+  EXPECT_EQ(date.DateTime(), Encode(2004, 5, 12, 10, 20, 30));
+  EXPECT_EQ(date.TimeZone(), "+02:00");
+}
+
+TEST(RFC822DateTime, UnreadableTextLeavesTheDateAsItWas) {
+  for (const char* text : {"word", "", "Tue, 30 Feb 2003 04:00:00 GMT", "2004-13-12T10:20:30Z"}) {
+    TRFC822DateTime fresh;
+    const TDateTime before = fresh.DateTime();
+    EXPECT_FALSE(fresh.ParseRFC822(text)) << text;
+    EXPECT_FALSE(fresh.ParseISO8601(text)) << text;
+    EXPECT_EQ(fresh.DateTime(), before) << text;
+    EXPECT_EQ(fresh.TimeZone(), "GMT") << text;
+    EXPECT_FALSE(fresh.IncludeDate()) << text;
+
+    TRFC822DateTime read;
+    read.ParseRFC822("Tue, 10 Jun 2003 04:00:00 EST");
+    EXPECT_FALSE(read.ParseRFC822(text)) << text;
+    EXPECT_EQ(read.DateTime(), Encode(2003, 6, 10, 4)) << text;
+    EXPECT_EQ(read.TimeZone(), "EST") << text;
   }
 }
 
 struct ISO8601Case {
   const char* text;
-  std::optional<std::array<int, 6>> expected;  // none: the current local time
+  std::optional<std::array<int, 6>> expected;  // none: unreadable
   const char* zone;                            // after parsing on a date whose zone is "GMT"
 };
 
-TEST(RFC822DateTime, ParseISO8601CutsTheTextAtFixedSeparators) {
+TEST(RFC822DateTime, ParseISO8601ReadsTheW3CFormsAndKeepsTheZoneAsWritten) {
   const ISO8601Case cases[] = {
       {"2004-05-12T10:20:30+02:00", std::array{2004, 5, 12, 10, 20, 30}, "+02:00"},
       {"2004-05-12T10:20:30Z", std::array{2004, 5, 12, 10, 20, 30}, "Z"},
       {"2004-05-12T10:20:30-0500", std::array{2004, 5, 12, 10, 20, 30}, "-0500"},
-      {"2004-05-12T10:20:30.25+01:00", std::array{2004, 5, 12, 10, 20, 30}, ".25+01:00"},
+      {"2004-05-12T10:20:30.25+01:00", std::array{2004, 5, 12, 10, 20, 30}, "+01:00"},
+      {"2004-05-12T10:20:30.123456789Z", std::array{2004, 5, 12, 10, 20, 30}, "Z"},
       {"2004-05-12T10:20:30", std::array{2004, 5, 12, 10, 20, 30}, "GMT"},
+      {" 2004-05-12t10:20:30 ", std::array{2004, 5, 12, 10, 20, 30}, "GMT"},
+      {"2004-05-12 10:20:30 +0100", std::array{2004, 5, 12, 10, 20, 30}, "+0100"},
+      {"2004-05-12T10:20Z", std::array{2004, 5, 12, 10, 20, 0}, "Z"},
+      {"2004-05-12T10:20:30+02", std::array{2004, 5, 12, 10, 20, 30}, "+02"},
       {"2004-05-12", std::array{2004, 5, 12, 0, 0, 0}, "GMT"},
-      {"2004-05-12T10:20Z", std::array{2004, 5, 12, 10, 0, 0}, "GMT"},
-      {" 2004-+05-12T10:20:30", std::array{2004, 5, 12, 10, 20, 30}, "GMT"},
-      {"2004-05", std::nullopt, "GMT"},
+      {"2004-05", std::array{2004, 5, 1, 0, 0, 0}, "GMT"},
+      {"2004", std::array{2004, 1, 1, 0, 0, 0}, "GMT"},
+      // An RFC 822 date where a W3C one belongs is read all the same.
+      {"Wed, 12 May 2004 10:20:30 EST", std::array{2004, 5, 12, 10, 20, 30}, "EST"},
       {"2004-13-01", std::nullopt, "GMT"},
       {"2004-02-30", std::nullopt, "GMT"},
       {"2004-05-12T24:00:00", std::nullopt, "GMT"},
-      {"2004-05-12t10:20:30", std::nullopt, "GMT"},
+      {"2004-05T10:20:30", std::nullopt, "GMT"},
+      {"2004-05-12T10:20:30+2", std::nullopt, "GMT"},
+      {"2004-05-12T10:20:30 next week", std::nullopt, "GMT"},
       {"", std::nullopt, "GMT"},
       {"word", std::nullopt, "GMT"},
-      // The zone is stored before the range check rejects the date.
-      {"2004-13-12T10:20:30Z", std::nullopt, "Z"},
+      {"2004-13-12T10:20:30Z", std::nullopt, "GMT"},
   };
   for (const auto& c : cases) {
     TRFC822DateTime date;
-    date.ParseISO8601(c.text);
+    const TDateTime before = date.DateTime();
+    EXPECT_EQ(date.ParseISO8601(c.text), c.expected.has_value()) << c.text;
     if (c.expected) {
       const TDateTimeParts parts = DecodeDateTime(date.DateTime());
       EXPECT_EQ(
           (std::array{parts.Year, parts.Month, parts.Day, parts.Hour, parts.Minute, parts.Second}),
           *c.expected)
           << c.text;
+      EXPECT_TRUE(date.IncludeDate()) << c.text;
     } else {
-      EXPECT_TRUE(IsAboutNow(date.DateTime())) << c.text;
+      EXPECT_EQ(date.DateTime(), before) << c.text;
+      EXPECT_FALSE(date.IncludeDate()) << c.text;
     }
     EXPECT_EQ(date.TimeZone(), c.zone) << c.text;
   }

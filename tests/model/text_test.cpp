@@ -45,6 +45,17 @@ TEST(Text, StrToIntRefusesAnythingButAWholeNumber) {
   }
 }
 
+TEST(Text, StrToInt64ReadsTheWhole64BitRange) {
+  EXPECT_EQ(StrToInt64("2147483648"), 2147483648LL);
+  EXPECT_EQ(StrToInt64("9223372036854775807"), INT64_MAX);
+  EXPECT_EQ(StrToInt64("-9223372036854775808"), INT64_MIN);
+  EXPECT_EQ(StrToInt64("$7FFFFFFFFFFFFFFF"), INT64_MAX);
+  for (const char* text : {"9223372036854775808", "-9223372036854775809", "", "1.5",
+                           "0x10000000000000000", "18446744073709551616"})
+    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToInt64(text); }),
+              "'" + std::string(text) + "' is not a valid integer value");
+}
+
 TEST(Text, Utf8LengthCountsCharactersNotBytes) {
   EXPECT_EQ(Utf8Length(""), 0u);
   EXPECT_EQ(Utf8Length("abc"), 3u);

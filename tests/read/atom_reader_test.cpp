@@ -13,33 +13,47 @@ namespace {
 
 using testing::Date;
 using testing::kNullInteger;
-using testing::kNullString;
 using testing::LoadFixture;
 using testing::TFailureCase;
+using testing::TWarningCase;
 
-// Failures ------------------------------------------------------------------------------------
+// Failures and warnings -----------------------------------------------------------------------
 
 class AtomReaderFailure : public testing::TReaderFailureTest {};
 
 TEST_P(AtomReaderFailure, FailsWithExactMessage) { ExpectFailure("atom", xtAtom); }
 
+INSTANTIATE_TEST_SUITE_P(Fixtures, AtomReaderFailure,
+                         ::testing::Values(TFailureCase{
+                             "entry_without_title_or_content.xml",
+                             "Required Field Missing. Field: entry -> title"}),
+                         testing::FixtureName<TFailureCase>);
+
+class AtomReaderWarning : public testing::TReaderWarningTest {};
+
+TEST_P(AtomReaderWarning, LenientReadWarnsAndStrictReadFails) { ExpectWarning("atom", xtAtom); }
+
 INSTANTIATE_TEST_SUITE_P(
-    Fixtures, AtomReaderFailure,
+    Fixtures, AtomReaderWarning,
     ::testing::Values(
-        TFailureCase{"entry_without_title_or_content.xml",
-                     "Required Field Missing. Field: entry -> title"},
-        TFailureCase{"empty_content.xml", kNullString},
-        TFailureCase{"content_markup_in_first_element.xml",
-                     "Element does not contain a single text node"},
-        TFailureCase{"content_invalid_base64.xml", "Invalid Base64 text"},
-        TFailureCase{"enclosure_without_url.xml",
+        TWarningCase{"content_invalid_base64.xml", "entry 1: Invalid Base64 text",
+                     "Invalid Base64 text"},
+        TWarningCase{"enclosure_without_url.xml",
+                     "entry 1: Required Field Missing. Field: enclosure -> url",
                      "Required Field Missing. Field: enclosure -> url"},
-        TFailureCase{"source_without_url.xml", "Required Field Missing. Field: source -> url"},
-        TFailureCase{"image_without_title.xml", "Required Field Missing. Field: image -> title"},
-        TFailureCase{"textinput_without_description.xml",
+        TWarningCase{"source_without_url.xml",
+                     "entry 1: Required Field Missing. Field: source -> url",
+                     "Required Field Missing. Field: source -> url"},
+        TWarningCase{"image_without_title.xml",
+                     "channel: Required Field Missing. Field: image -> title",
+                     "Required Field Missing. Field: image -> title"},
+        TWarningCase{"textinput_without_description.xml",
+                     "channel: Required Field Missing. Field: textInput -> description",
                      "Required Field Missing. Field: textInput -> description"},
-        TFailureCase{"empty_ttl.xml", kNullInteger}),
-    testing::FixtureName);
+        TWarningCase{"empty_ttl.xml",
+                     "channel: Could not convert variant of type (Null) into type (Integer)",
+                     kNullInteger}),
+    testing::FixtureName<TWarningCase>);
 
 TEST(AtomReader, FailingEntryStaysAfterTheEntriesReadBeforeIt) {
   TSimpleRSS rss;
@@ -121,17 +135,19 @@ TEST(AtomReader, ReadsTheRssElementsBesideTheEntries) {
 
 // Links and content ---------------------------------------------------------------------------
 
-TEST(AtomReader, LinksTakeHrefOnlyWhenPresentAndEntriesOnlyTheirFirst) {
+TEST(AtomReader, TheLinkIsTheAlternateElseTheFirstWithoutRel) {
   TSimpleRSS rss;
   ASSERT_NO_THROW(LoadFixture(rss, "atom/links.xml"));
   EXPECT_EQ(rss.Channel()->Required()->Link(), "http://example.org/");
-  ASSERT_EQ(rss.Items()->Count(), 3);
-  EXPECT_EQ(rss.Items()->Items(0)->Link(), "");
-  EXPECT_EQ(rss.Items()->Items(1)->Link(), "");
-  EXPECT_EQ(rss.Items()->Items(2)->Link(), "http://example.org/first");
+  const char* const expected[] = {"http://example.org/plain", "", "http://example.org/first",
+                                  "http://example.org/alternate", ""};
+  ASSERT_EQ(rss.Items()->Count(), static_cast<int>(std::size(expected)));
+  for (int i = 0; i < rss.Items()->Count(); ++i)
+    EXPECT_EQ(rss.Items()->Items(i)->Link(), expected[i]) << rss.Items()->Items(i)->Title();
+  EXPECT_FALSE(rss.Items()->Items(4)->IncludeLink());
 }
 
-TEST(AtomReader, EmptyFeedHrefStoresTheEmptyText) {
+TEST(AtomReader, EmptyAlternateHrefStoresTheEmptyText) {
   TSimpleRSS rss;
   ASSERT_NO_THROW(LoadFixture(rss, "atom/empty_feed_link_href.xml"));
   EXPECT_EQ(rss.Channel()->Required()->Link(), "Link Required");
@@ -141,13 +157,13 @@ TEST(AtomReader, ContentBecomesTheDescription) {
   TSimpleRSS rss;
   ASSERT_NO_THROW(LoadFixture(rss, "atom/content_modes.xml"));
   const char* const expected[] = {
-      "Hello, <b>world</b>",           // mode base64: decoded
-      "SGVsbG8sIDxiPndvcmxkPC9iPg==",  // mode Base64: kept
-      "<p>Escaped</p>",                // mode escaped: kept as the parser gives it
-      "Content only",                  // no title needed
-      "<p>Markup as text</p>",         // CDATA
-      "First part",                    // the first child element's text only
-      "Leading text",                  // the leading text only
+      "Hello, <b>world</b>",                          // mode base64: decoded
+      "SGVsbG8sIDxiPndvcmxkPC9iPg==",                 // mode Base64: kept
+      "<p>Escaped</p>",                               // mode escaped: kept as the parser gives it
+      "Content only",                                 // no title needed
+      "<p>Markup as text</p>",                        // CDATA
+      "<div>First part</div><div>Second part</div>",  // inline markup
+      "Leading text<br/>after the break",             // text and markup
   };
   ASSERT_EQ(rss.Items()->Count(), static_cast<int>(std::size(expected)));
   for (int i = 0; i < rss.Items()->Count(); ++i) {
@@ -155,6 +171,78 @@ TEST(AtomReader, ContentBecomesTheDescription) {
     EXPECT_EQ(rss.Items()->Items(i)->ContentType(), ctText) << "entry " << i;
   }
   EXPECT_FALSE(rss.Items()->Items(3)->IncludeTitle());
+}
+
+TEST(AtomReader, EmptyContentIsTheEmptyTextAndNestedMarkupIsKept) {
+  struct {
+    const char* Fixture;
+    const char* Description;
+  } const cases[] = {{"atom/empty_content.xml", ""},
+                     {"atom/content_markup_in_first_element.xml", "<div>Read <b>this</b></div>"}};
+  for (const auto& c : cases) {
+    TSimpleRSS rss;
+    rss.SetStrict(true);
+    LoadFixture(rss, c.Fixture);
+    EXPECT_EQ(rss.Items()->Items(0)->Description(), c.Description) << c.Fixture;
+  }
+}
+
+TEST(AtomReader, ReadsTheAtom10Vocabulary) {
+  TSimpleRSS rss;
+  rss.SetStrict(true);
+  ASSERT_NO_THROW(LoadFixture(rss, "atom/atom10_vocabulary.xml"));
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Fen Log");
+  EXPECT_EQ(rss.Channel()->Required()->Desc(), "Notes from the fen");
+  EXPECT_EQ(rss.Channel()->Required()->Link(), "https://fen.example.org/");
+  const TRSSChannelOpt* optional = rss.Channel()->Optional();
+  EXPECT_DOUBLE_EQ(optional->PubDate()->DateTime(), Date(2021, 3, 2, 23, 39, 15));
+  EXPECT_EQ(optional->PubDate()->TimeZone(), "+01:00");
+  EXPECT_EQ(optional->Copyright(), "CC BY 4.0");
+  ASSERT_EQ(optional->Categories()->Count(), 1);
+  EXPECT_EQ(optional->Categories()->Items(0)->Category(), "nature");
+  EXPECT_EQ(optional->Categories()->Items(0)->Domain(), "https://fen.example.org/tags");
+
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  const TRSSItem* first = rss.Items()->Items(0);
+  EXPECT_EQ(first->Title(), "Otters &amp; herons");
+  EXPECT_EQ(first->Link(), "https://fen.example.org/otters");
+  EXPECT_EQ(first->Description(), "<p>Two <b>otters</b> &amp; a heron.</p>");
+  EXPECT_DOUBLE_EQ(first->PubDate()->DateTime(), Date(2021, 3, 2, 8, 30, 0));
+  EXPECT_EQ(first->PubDate()->TimeZone(), "-05:00");
+  EXPECT_EQ(first->Author()->Name(), "Ann");
+  EXPECT_EQ(first->Author()->EMail(), "ann@example.org");
+  EXPECT_EQ(first->Author()->URL(), "https://fen.example.org/ann");
+  EXPECT_EQ(first->GUID()->GUID(), "tag:fen.example.org,2021:otters");
+  ASSERT_EQ(first->Categories()->Count(), 1);
+  EXPECT_EQ(first->Categories()->Items(0)->Title(), "otters");
+  EXPECT_FALSE(first->Categories()->Items(0)->IncludeDomain());
+  EXPECT_TRUE(first->Enclosure()->Include());
+  EXPECT_EQ(first->Enclosure()->URL(), "https://fen.example.org/otters.mp3");
+  EXPECT_EQ(first->Enclosure()->Length(), 5000000000LL);
+  EXPECT_EQ(first->Enclosure()->EnclosureType(), "audio/mpeg");
+
+  const TRSSItem* second = rss.Items()->Items(1);
+  EXPECT_EQ(second->Description(), "<p>Quiet day.</p>");
+  EXPECT_DOUBLE_EQ(second->PubDate()->DateTime(), Date(2021, 3, 4, 12, 0, 0));
+  EXPECT_FALSE(second->Enclosure()->Include());
+}
+
+TEST(AtomReader, ReadsTheAtom10SourceOfAnEntry) {
+  TSimpleRSS rss;
+  rss.SetStrict(true);
+  ASSERT_NO_THROW(LoadFixture(rss, "atom/entry_source_atom10.xml"));
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  const struct {
+    const char* Title;
+    const char* URL;
+  } expected[] = {{"Fen Log", "https://fen.example.org/atom.xml"},
+                  {"Marsh Notes", "https://marsh.example.org/"}};
+  for (int i = 0; i < 2; ++i) {
+    const TRSSItemSource* source = rss.Items()->Items(i)->Source();
+    EXPECT_TRUE(source->Include()) << i;
+    EXPECT_EQ(source->Title(), expected[i].Title);
+    EXPECT_EQ(source->URL(), expected[i].URL);
+  }
 }
 
 // Entry fields --------------------------------------------------------------------------------
@@ -185,17 +273,16 @@ TEST(AtomReader, ReadsEveryEntryField) {
   EXPECT_TRUE(first->Source()->Include());
   EXPECT_EQ(first->Source()->Title(), "Other Site");
   EXPECT_EQ(first->Source()->URL(), "http://other.example.org/atom");
-  ASSERT_EQ(first->Categories()->Count(), 2);
+  ASSERT_EQ(first->Categories()->Count(), 1);
   EXPECT_EQ(first->Categories()->Items(0)->Title(), "Birds");
   EXPECT_EQ(first->Categories()->Items(0)->Domain(), "http://example.org/cats");
-  EXPECT_EQ(first->Categories()->Items(1)->Title(), "Prefixed");
 
-  // modified then pubDate: the clock time is pubDate's, the zone modified's.
+  // modified then pubDate: pubDate wins, zone and all.
   const TRSSItem* second = rss.Items()->Items(1);
   EXPECT_EQ(second->Author()->Name(), "");
   EXPECT_EQ(second->Author()->EMail(), "only@example.org");
   EXPECT_DOUBLE_EQ(second->PubDate()->DateTime(), Date(2004, 5, 13, 8, 9, 10));
-  EXPECT_EQ(second->PubDate()->TimeZone(), "Z");
+  EXPECT_EQ(second->PubDate()->TimeZone(), "GMT");
   EXPECT_FALSE(second->GUID()->Include());
   EXPECT_EQ(second->GUID()->GUID().size(), 38u);  // the generated identifier stays
 }

@@ -2,6 +2,7 @@
 // the table row of a fixture a reader must refuse, and dates to compare with.
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -47,8 +48,34 @@ class TReaderFailureTest : public ::testing::TestWithParam<TFailureCase> {
   }
 };
 
+// A fixture whose fault is confined to an optional field or part: a lenient read passes over
+// it with one warning, a strict read fails on it.
+struct TWarningCase {
+  const char* Fixture;
+  const char* Warning;        // as Warnings() lists it: "<where>: <message>"
+  const char* StrictFailure;  // the message a strict read fails with
+};
+
+// Each reader's warning suite derives from this and instantiates it with its own table.
+class TReaderWarningTest : public ::testing::TestWithParam<TWarningCase> {
+ protected:
+  // Loading folder/<case's fixture> succeeds with exactly the case's warning, and a strict
+  // load fails with the case's message, after the document was recognised as type.
+  static void ExpectWarning(const std::string& folder, TXMLType type) {
+    const std::string fixture = folder + "/" + GetParam().Fixture;
+    TSimpleRSS lenient;
+    ASSERT_EQ(LoadFailure(lenient, fixture), "");
+    EXPECT_THAT(lenient.Warnings(), ::testing::ElementsAre(GetParam().Warning));
+    TSimpleRSS strict;
+    strict.SetStrict(true);
+    EXPECT_EQ(LoadFailure(strict, fixture), GetParam().StrictFailure);
+    EXPECT_EQ(strict.XMLType(), type);
+  }
+};
+
 // Names a case after its fixture, without the ".xml".
-inline std::string FixtureName(const ::testing::TestParamInfo<TFailureCase>& info) {
+template <class TCase>
+std::string FixtureName(const ::testing::TestParamInfo<TCase>& info) {
   const std::string name = info.param.Fixture;
   return name.substr(0, name.find('.'));
 }

@@ -13,40 +13,88 @@ namespace {
 
 using testing::kNullString;
 using testing::LoadFixture;
-using testing::TFailureCase;
+using testing::TWarningCase;
 
-class iTunesReaderFailure : public testing::TReaderFailureTest {};
+class iTunesReaderWarning : public testing::TReaderWarningTest {};
 
-TEST_P(iTunesReaderFailure, FailsWithExactMessage) { ExpectFailure("itunes", xtiTunes); }
-
-INSTANTIATE_TEST_SUITE_P(Fixtures, iTunesReaderFailure,
-                         ::testing::Values(TFailureCase{"owner_without_name.xml", kNullString},
-                                           TFailureCase{"category_without_text.xml", kNullString},
-                                           TFailureCase{"item_category_empty.xml", kNullString},
-                                           TFailureCase{
-                                               "item_category_nested.xml",
-                                               "Element does not contain a single text node"},
-                                           TFailureCase{"empty_subtitle.xml", kNullString}),
-                         testing::FixtureName);
-
-TEST(iTunesReader, ItemCategoryIsReadAsITunesCategoryBeforeFailingAsItemCategory) {
-  TSimpleRSS rss;
-  EXPECT_THROW_MSG(LoadFixture(rss, "itunes/item_category_nested.xml"), EXMLDocError,
-                   "Element does not contain a single text node");
-  ASSERT_EQ(rss.Items()->Count(), 1);
-  const TiTunesCategory* category = rss.Items()->Items(0)->iTunes()->Category();
-  EXPECT_EQ(category->Category(), "Technology");
-  EXPECT_EQ(category->SubCategory(), "Gadgets");
-  EXPECT_EQ(rss.Items()->Items(0)->Categories()->Count(), 1);
+TEST_P(iTunesReaderWarning, LenientReadWarnsAndStrictReadFails) {
+  ExpectWarning("itunes", xtiTunes);
 }
 
-TEST(iTunesReader, ExplicitIsTrueOnlyForExactlyYes) {
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, iTunesReaderWarning,
+    ::testing::Values(
+        TWarningCase{"owner_without_name.xml",
+                     "channel: Could not convert variant of type (Null) into type (String)",
+                     kNullString},
+        TWarningCase{"category_without_text.xml",
+                     "channel: Could not convert variant of type (Null) into type (String)",
+                     kNullString},
+        TWarningCase{"duration_not_a_time.xml", "item 1: 'an hour' is not a valid duration",
+                     "'an hour' is not a valid duration"}),
+    testing::FixtureName<TWarningCase>);
+
+TEST(iTunesReader, PartsLeftOutStayAtTheirDefaults) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "itunes/owner_without_name.xml");
+  EXPECT_EQ(rss.Channel()->iTunes()->Owner()->EmailAddress(), "");
+  LoadFixture(rss, "itunes/category_without_text.xml");
+  EXPECT_EQ(rss.Channel()->iTunes()->Category()->Category(), "");
+  LoadFixture(rss, "itunes/duration_not_a_time.xml");
+  EXPECT_EQ(rss.Items()->Items(0)->iTunes()->Duration()->Duration(), "0:00:00");
+}
+
+TEST(iTunesReader, ItemCategoryIsTheITunesCategoryAndNoItemCategory) {
+  struct {
+    const char* Fixture;
+    const char* SubCategory;
+  } const cases[] = {{"itunes/item_category_empty.xml", ""},
+                     {"itunes/item_category_nested.xml", "Gadgets"}};
+  for (const auto& c : cases) {
+    TSimpleRSS rss;
+    LoadFixture(rss, c.Fixture);
+    ASSERT_EQ(rss.Items()->Count(), 1);
+    const TiTunesCategory* category = rss.Items()->Items(0)->iTunes()->Category();
+    EXPECT_EQ(category->Category(), "Technology") << c.Fixture;
+    EXPECT_EQ(category->SubCategory(), c.SubCategory) << c.Fixture;
+    EXPECT_EQ(rss.Items()->Items(0)->Categories()->Count(), 0) << c.Fixture;
+    EXPECT_TRUE(rss.Warnings().empty()) << c.Fixture;
+  }
+}
+
+TEST(iTunesReader, EmptyElementsReadAsEmptyTexts) {
+  TSimpleRSS rss;
+  rss.SetStrict(true);
+  LoadFixture(rss, "itunes/empty_subtitle.xml");
+  EXPECT_EQ(rss.Channel()->iTunes()->Subtitle(), "");
+  EXPECT_EQ(rss.Channel()->iTunes()->KeyWords()->Count(), 0);
+  EXPECT_EQ(rss.Items()->Items(0)->iTunes()->Duration()->Duration(), "0:00:00");
+  EXPECT_TRUE(rss.Warnings().empty());
+}
+
+TEST(iTunesReader, ReadsThePublishedForms) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "itunes/podcast_forms.xml");
+  EXPECT_TRUE(rss.Warnings().empty());
+  EXPECT_EQ(rss.Channel()->iTunes()->Image(), "https://example.org/cover.jpg");
+  EXPECT_EQ(rss.Channel()->iTunes()->Author(), "The Hosts");
+  const char* const durations[] = {"1:02:05", "1:02:05", "1:02:05"};
+  ASSERT_EQ(rss.Items()->Count(), 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(rss.Items()->Items(i)->iTunes()->Duration()->Duration(), durations[i])
+        << rss.Items()->Items(i)->Title();
+  const TRSSItemEnclosure* enclosure = rss.Items()->Items(0)->Enclosure();
+  EXPECT_EQ(enclosure->URL(), "https://example.org/1.mp3");
+  EXPECT_EQ(enclosure->Length(), 4294967296LL);
+}
+
+TEST(iTunesReader, ExplicitIsTrueOnlyForExactlyYesOrTrue) {
   TSimpleRSS rss;
   LoadFixture(rss, "itunes/explicit_values.xml");
   EXPECT_TRUE(rss.Channel()->iTunes()->Explict());
-  const bool expected[] = {true, false, false, false, false};
-  ASSERT_EQ(rss.Items()->Count(), 5);
-  for (int i = 0; i < 5; ++i)
+  const bool expected[] = {true, false, false, false, false, true, false};
+  ASSERT_EQ(rss.Items()->Count(), 7);
+  for (int i = 0; i < 7; ++i)
     EXPECT_EQ(rss.Items()->Items(i)->iTunes()->Explict(), expected[i])
         << rss.Items()->Items(i)->Title();
 }
@@ -70,8 +118,6 @@ TEST(iTunesReader, NestedCategoryGivesTheSubCategory) {
   const TRSSItem* item = rss.Items()->Items(0);
   EXPECT_EQ(item->iTunes()->Category()->Category(), "Arts");
   EXPECT_EQ(item->iTunes()->Category()->SubCategory(), "");
-  ASSERT_EQ(item->Categories()->Count(), 1);
-  EXPECT_EQ(item->Categories()->Items(0)->Title(), "Arts");
 }
 
 TEST(iTunesReader, ElementsUnderAnotherPrefixAreIgnored) {
@@ -81,11 +127,11 @@ TEST(iTunesReader, ElementsUnderAnotherPrefixAreIgnored) {
   EXPECT_EQ(rss.Channel()->iTunes()->Subtitle(), "");
 }
 
-TEST(iTunesReader, ItunesAuthorIsFoundAsTheItemAuthor) {
+TEST(iTunesReader, ItunesAuthorNeverStandsInForThePlainAuthor) {
   TSimpleRSS rss;
   LoadFixture(rss, "itunes/itunes_author_before_author.xml");
   const TRSSItem* item = rss.Items()->Items(0);
-  EXPECT_EQ(item->Author()->Name(), "Podcast Voice");
+  EXPECT_EQ(item->Author()->Name(), "plain@example.org");
   EXPECT_EQ(item->iTunes()->Author(), "Podcast Voice");
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <stdexcept>
 #include <string>
 
 #include "feed/simple_rss.h"
@@ -17,43 +16,19 @@ using testing::kNullInteger;
 using testing::kNullString;
 using testing::LoadFixture;
 using testing::TFailureCase;
+using testing::TWarningCase;
 
-// Failures ------------------------------------------------------------------------------------
+// Failures and warnings -----------------------------------------------------------------------
 
 class RdfReaderFailure : public testing::TReaderFailureTest {};
 
 TEST_P(RdfReaderFailure, FailsWithExactMessage) { ExpectFailure("rdf", xtRDF); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, RdfReaderFailure,
-    ::testing::Values(
-        TFailureCase{"item_without_title_or_description.xml",
-                     "Required Field Missing. Field: item -> title"},
-        TFailureCase{"enclosure_without_url.xml",
-                     "Required Field Missing. Field: enclosure -> url"},
-        TFailureCase{"enclosure_without_length.xml",
-                     "Required Field Missing. Field: enclosure -> length"},
-        TFailureCase{"enclosure_without_type.xml",
-                     "Required Field Missing. Field: enclosure -> type"},
-        TFailureCase{"source_without_url.xml", "Required Field Missing. Field: source -> url"},
-        TFailureCase{"image_without_url.xml", "Required Field Missing. Field: image -> url"},
-        TFailureCase{"image_without_title.xml", "Required Field Missing. Field: image -> title"},
-        TFailureCase{"image_without_link.xml", "Required Field Missing. Field: image -> link"},
-        TFailureCase{"textinput_without_title.xml",
-                     "Required Field Missing. Field: textInput -> title"},
-        TFailureCase{"textinput_without_description.xml",
-                     "Required Field Missing. Field: textInput -> description"},
-        TFailureCase{"textinput_without_name.xml",
-                     "Required Field Missing. Field: textInput -> name"},
-        TFailureCase{"textinput_without_link.xml",
-                     "Required Field Missing. Field: textInput -> link"},
-        TFailureCase{"empty_item_description.xml", kNullString},
-        TFailureCase{"item_description_with_markup.xml",
-                     "Element does not contain a single text node"},
-        TFailureCase{"cloud_without_port.xml", kNullInteger},
-        TFailureCase{"cloud_without_protocol.xml", kNullString},
-        TFailureCase{"ttl_not_a_number.xml", "'abc' is not a valid integer value"}),
-    testing::FixtureName);
+INSTANTIATE_TEST_SUITE_P(Fixtures, RdfReaderFailure,
+                         ::testing::Values(TFailureCase{
+                             "item_without_title_or_description.xml",
+                             "Required Field Missing. Field: item -> title"}),
+                         testing::FixtureName<TFailureCase>);
 
 TEST(RdfReader, FailingItemStaysAfterTheItemsReadBeforeIt) {
   TSimpleRSS rss;
@@ -65,15 +40,77 @@ TEST(RdfReader, FailingItemStaysAfterTheItemsReadBeforeIt) {
   EXPECT_EQ(rss.Channel()->Required()->Title(), "Site");
 }
 
-TEST(RdfReader, CloudValuesBeforeTheMissingAttributeStay) {
+class RdfReaderWarning : public testing::TReaderWarningTest {};
+
+TEST_P(RdfReaderWarning, LenientReadWarnsAndStrictReadFails) { ExpectWarning("rdf", xtRDF); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RdfReaderWarning,
+    ::testing::Values(
+        TWarningCase{"enclosure_without_url.xml",
+                     "item 1: Required Field Missing. Field: enclosure -> url",
+                     "Required Field Missing. Field: enclosure -> url"},
+        TWarningCase{"enclosure_without_length.xml",
+                     "item 1: Required Field Missing. Field: enclosure -> length",
+                     "Required Field Missing. Field: enclosure -> length"},
+        TWarningCase{"enclosure_without_type.xml",
+                     "item 1: Required Field Missing. Field: enclosure -> type",
+                     "Required Field Missing. Field: enclosure -> type"},
+        TWarningCase{"source_without_url.xml",
+                     "item 1: Required Field Missing. Field: source -> url",
+                     "Required Field Missing. Field: source -> url"},
+        TWarningCase{"image_without_url.xml",
+                     "channel: Required Field Missing. Field: image -> url",
+                     "Required Field Missing. Field: image -> url"},
+        TWarningCase{"image_without_title.xml",
+                     "channel: Required Field Missing. Field: image -> title",
+                     "Required Field Missing. Field: image -> title"},
+        TWarningCase{"image_without_link.xml",
+                     "channel: Required Field Missing. Field: image -> link",
+                     "Required Field Missing. Field: image -> link"},
+        TWarningCase{"textinput_without_title.xml",
+                     "channel: Required Field Missing. Field: textInput -> title",
+                     "Required Field Missing. Field: textInput -> title"},
+        TWarningCase{"textinput_without_description.xml",
+                     "channel: Required Field Missing. Field: textInput -> description",
+                     "Required Field Missing. Field: textInput -> description"},
+        TWarningCase{"textinput_without_name.xml",
+                     "channel: Required Field Missing. Field: textInput -> name",
+                     "Required Field Missing. Field: textInput -> name"},
+        TWarningCase{"textinput_without_link.xml",
+                     "channel: Required Field Missing. Field: textInput -> link",
+                     "Required Field Missing. Field: textInput -> link"},
+        TWarningCase{"cloud_without_port.xml",
+                     "channel: Could not convert variant of type (Null) into type (Integer)",
+                     kNullInteger},
+        TWarningCase{"cloud_without_protocol.xml",
+                     "channel: Could not convert variant of type (Null) into type (String)",
+                     kNullString},
+        TWarningCase{"ttl_not_a_number.xml", "channel: 'abc' is not a valid integer value",
+                     "'abc' is not a valid integer value"}),
+    testing::FixtureName<TWarningCase>);
+
+TEST(RdfReader, ACloudMissingAnAttributeIsLeftOutWhole) {
   TSimpleRSS rss;
-  EXPECT_THROW(LoadFixture(rss, "rdf/cloud_without_protocol.xml"), std::exception);
+  LoadFixture(rss, "rdf/cloud_without_protocol.xml");
   const TRSSCloud* cloud = rss.Channel()->Optional()->Cloud();
-  EXPECT_TRUE(cloud->Include());
-  EXPECT_EQ(cloud->Domain(), "rpc.example.org");
-  EXPECT_EQ(cloud->Port(), 80);
-  EXPECT_EQ(cloud->RegisterProcedure(), "ping");
-  EXPECT_EQ(cloud->Protocol(), "");
+  EXPECT_FALSE(cloud->Include());
+  EXPECT_EQ(cloud->Domain(), "");
+  EXPECT_EQ(cloud->Port(), 0);
+}
+
+TEST(RdfReader, ItemDescriptionsReadEmptyAndMarkedUpAsTheirText) {
+  struct {
+    const char* Fixture;
+    const char* Description;
+  } const cases[] = {{"rdf/empty_item_description.xml", ""},
+                     {"rdf/item_description_with_markup.xml", "Leading text <b>bold</b>"}};
+  for (const auto& c : cases) {
+    TSimpleRSS rss;
+    rss.SetStrict(true);
+    LoadFixture(rss, c.Fixture);
+    EXPECT_EQ(rss.Items()->Items(0)->Description(), c.Description) << c.Fixture;
+  }
 }
 
 // Channel -------------------------------------------------------------------------------------
@@ -124,19 +161,20 @@ TEST(RdfReader, ReadsChannelElementsOnlyAsRootChildren) {
   EXPECT_EQ(rss.Items()->Count(), 0);
 }
 
-TEST(RdfReader, ReadsOnlyTitleLinkAndDescriptionInsideChannel) {
+TEST(RdfReader, ReadsChannelElementsInsideChannelToo) {
   TSimpleRSS rss;
-  ASSERT_NO_THROW(LoadFixture(rss, "rdf/channel_holds_only_the_texts.xml"));
+  rss.SetStrict(true);
+  ASSERT_NO_THROW(LoadFixture(rss, "rdf/channel_elements_inside_channel.xml"));
   EXPECT_EQ(rss.Channel()->Required()->Title(), "Inner title");
   EXPECT_EQ(rss.Channel()->Required()->Link(), "http://example.org/");
   EXPECT_EQ(rss.Channel()->Required()->Desc(), "Inner description");
   const TRSSChannelOpt* optional = rss.Channel()->Optional();
-  EXPECT_EQ(optional->Language(), langEN);
-  EXPECT_FALSE(optional->PubDate()->IncludeDate());
-  EXPECT_FALSE(optional->IncludeCopyright());
-  EXPECT_FALSE(optional->IncludeTTL());
+  EXPECT_EQ(optional->Language(), langDE);
+  EXPECT_DOUBLE_EQ(optional->PubDate()->DateTime(), Date(2004, 5, 12, 10, 20, 30));
+  EXPECT_EQ(optional->Copyright(), "Copyright 2004 Example");
+  EXPECT_EQ(optional->TTL(), 30);
   EXPECT_FALSE(optional->Image()->Include());
-  EXPECT_EQ(optional->Categories()->Count(), 0);
+  ASSERT_EQ(optional->Categories()->Count(), 1);
   EXPECT_EQ(rss.Items()->Count(), 0);
 }
 
@@ -198,9 +236,9 @@ TEST(RdfReader, ReadsEveryItemField) {
   EXPECT_EQ(first->Author()->Name(), "Ann Author");
   EXPECT_FALSE(first->IncludeAuthor());
   EXPECT_EQ(first->Comments(), "http://example.org/1#comments");
-  // dc:date then pubDate: the clock time is pubDate's, the zone dc:date's.
+  // dc:date then pubDate: pubDate wins, zone and all.
   EXPECT_DOUBLE_EQ(first->PubDate()->DateTime(), Date(2004, 5, 13, 8, 9, 10));
-  EXPECT_EQ(first->PubDate()->TimeZone(), "+02:00");
+  EXPECT_EQ(first->PubDate()->TimeZone(), "GMT");
   EXPECT_TRUE(first->Enclosure()->Include());
   EXPECT_EQ(first->Enclosure()->URL(), "http://example.org/1.mp3");
   EXPECT_EQ(first->Enclosure()->Length(), 12345);
@@ -211,10 +249,9 @@ TEST(RdfReader, ReadsEveryItemField) {
   EXPECT_TRUE(first->Source()->Include());
   EXPECT_EQ(first->Source()->Title(), "Other Site");
   EXPECT_EQ(first->Source()->URL(), "http://other.example.org/rss");
-  ASSERT_EQ(first->Categories()->Count(), 2);
+  ASSERT_EQ(first->Categories()->Count(), 1);
   EXPECT_EQ(first->Categories()->Items(0)->Title(), "Birds");
   EXPECT_EQ(first->Categories()->Items(0)->Domain(), "http://example.org/cats");
-  EXPECT_EQ(first->Categories()->Items(1)->Title(), "Prefixed");
   EXPECT_EQ(first->ContentType(), ctText);
 
   const TRSSItem* second = rss.Items()->Items(1);
@@ -234,15 +271,19 @@ TEST(RdfReader, ReadsEveryItemField) {
   EXPECT_FALSE(third->Source()->Include());
 }
 
-TEST(RdfReader, DcDateOutsideTheItemsDefaultNamespaceIsNotFound) {
+TEST(RdfReader, ReadsDcDateInADefaultNamespace) {
   TSimpleRSS rss;
-  ASSERT_NO_THROW(LoadFixture(rss, "rdf/default_namespace_hides_dc_date.xml"));
+  ASSERT_NO_THROW(LoadFixture(rss, "rdf/default_namespace_dc_date.xml"));
+  const TRFC822DateTime* channelDate = rss.Channel()->Optional()->PubDate();
+  EXPECT_DOUBLE_EQ(channelDate->DateTime(), Date(2004, 5, 13, 8, 0, 0));
+  EXPECT_EQ(channelDate->TimeZone(), "Z");
   ASSERT_EQ(rss.Items()->Count(), 1);
   const TRSSItem* item = rss.Items()->Items(0);
   EXPECT_EQ(item->Title(), "Namespaced");
   EXPECT_EQ(item->Link(), "http://example.org/1");
-  EXPECT_FALSE(item->PubDate()->IncludeDate());
-  EXPECT_EQ(item->PubDate()->TimeZone(), "GMT");
+  EXPECT_DOUBLE_EQ(item->PubDate()->DateTime(), Date(2004, 5, 12, 10, 20, 30));
+  EXPECT_EQ(item->PubDate()->TimeZone(), "+02:00");
+  EXPECT_TRUE(rss.Warnings().empty());
 }
 
 TEST(RdfReader, ReadsAStandardSiteFeed) {

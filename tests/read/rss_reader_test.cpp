@@ -8,10 +8,12 @@
 namespace simplerss {
 namespace {
 
+using testing::Date;
 using testing::kNullInteger;
-using testing::kNullString;
+using testing::LoadFailure;
 using testing::LoadFixture;
 using testing::TFailureCase;
+using testing::TWarningCase;
 
 // Failures -------------------------------------------------------------------------------------
 
@@ -26,21 +28,10 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"root_without_channel.xml", "Required Field Missing. Field: title"},
         TFailureCase{"channel_without_description.xml",
                      "Required Field Missing. Field: description"},
+        TFailureCase{"channel_link_only_atom.xml", "Required Field Missing. Field: link"},
         TFailureCase{"item_without_title_or_description.xml",
-                     "Required Field Missing. Field: item -> title"},
-        TFailureCase{"enclosure_without_type.xml",
-                     "Required Field Missing. Field: enclosure -> type"},
-        TFailureCase{"source_without_url.xml", "Required Field Missing. Field: source -> url"},
-        TFailureCase{"image_without_link.xml", "Required Field Missing. Field: image -> link"},
-        TFailureCase{"textinput_without_name.xml",
-                     "Required Field Missing. Field: textInput -> name"},
-        TFailureCase{"empty_item_comments.xml", kNullString},
-        TFailureCase{"ttl_not_a_number.xml", "'abc' is not a valid integer value"},
-        TFailureCase{"cloud_with_only_domain.xml", kNullInteger},
-        TFailureCase{"channel_title_with_markup.xml",
-                     "Element does not contain a single text node"},
-        TFailureCase{"failure_keeps_what_was_read.xml", kNullInteger}),
-    testing::FixtureName);
+                     "Required Field Missing. Field: item -> title"}),
+    testing::FixtureName<TFailureCase>);
 
 TEST(RSSReader, FailingItemStaysInTheCollectionAfterTheItemsBeforeIt) {
   TSimpleRSS rss;
@@ -54,43 +45,127 @@ TEST(RSSReader, FailingItemStaysInTheCollectionAfterTheItemsBeforeIt) {
   EXPECT_EQ(rss.Channel()->Required()->Title(), "t");
 }
 
-TEST(RSSReader, FailureKeepsWhatWasReadBeforeAndReadsNothingAfter) {
+// Warnings -------------------------------------------------------------------------------------
+
+class RSSReaderWarning : public testing::TReaderWarningTest {};
+
+TEST_P(RSSReaderWarning, LenientReadWarnsAndStrictReadFails) { ExpectWarning("rss", xtRSS); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RSSReaderWarning,
+    ::testing::Values(
+        TWarningCase{"enclosure_without_type.xml",
+                     "item 1: Required Field Missing. Field: enclosure -> type",
+                     "Required Field Missing. Field: enclosure -> type"},
+        TWarningCase{"enclosure_length_not_a_number.xml",
+                     "item 1: Could not convert variant of type (Null) into type (Integer)",
+                     kNullInteger},
+        TWarningCase{"source_without_url.xml",
+                     "item 1: Required Field Missing. Field: source -> url",
+                     "Required Field Missing. Field: source -> url"},
+        TWarningCase{"image_without_link.xml",
+                     "channel: Required Field Missing. Field: image -> link",
+                     "Required Field Missing. Field: image -> link"},
+        TWarningCase{"textinput_without_name.xml",
+                     "channel: Required Field Missing. Field: textInput -> name",
+                     "Required Field Missing. Field: textInput -> name"},
+        TWarningCase{"ttl_not_a_number.xml", "channel: 'abc' is not a valid integer value",
+                     "'abc' is not a valid integer value"},
+        TWarningCase{"cloud_with_only_domain.xml",
+                     "channel: Could not convert variant of type (Null) into type (Integer)",
+                     kNullInteger},
+        TWarningCase{"warning_reads_on.xml",
+                     "channel: Could not convert variant of type (Null) into type (Integer)",
+                     kNullInteger},
+        TWarningCase{"unreadable_pub_date.xml", "item 1: 'yesterday' is not a valid date and time",
+                     "'yesterday' is not a valid date and time"}),
+    testing::FixtureName<TWarningCase>);
+
+TEST(RSSReader, AWarningLeavesOutItsFieldAndTheReadGoesOn) {
   TSimpleRSS rss;
-  EXPECT_THROW_MSG(LoadFixture(rss, "rss/failure_keeps_what_was_read.xml"), EVariantTypeCastError,
-                   kNullInteger);
+  LoadFixture(rss, "rss/warning_reads_on.xml");
   EXPECT_EQ(rss.Channel()->Required()->Title(), "Kept");
   EXPECT_EQ(rss.Channel()->Optional()->Copyright(), "kept too");
-  EXPECT_EQ(rss.Items()->Count(), 1);
-  EXPECT_EQ(rss.Channel()->Optional()->Rating(), "");
+  EXPECT_FALSE(rss.Channel()->Optional()->IncludeTTL());
+  EXPECT_EQ(rss.Channel()->Optional()->Rating(), "read on");
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  EXPECT_EQ(rss.Items()->Items(1)->Title(), "read on");
 }
 
-TEST(RSSReader, MissingEnclosureTypeLeavesTheEnclosureUntouched) {
+TEST(RSSReader, PartsLeftOutAreNotIncluded) {
   TSimpleRSS rss;
-  EXPECT_THROW_MSG(LoadFixture(rss, "rss/enclosure_without_type.xml"), ESimpleRSSException,
-                   "Required Field Missing. Field: enclosure -> type");
-  ASSERT_EQ(rss.Items()->Count(), 1);
+  LoadFixture(rss, "rss/enclosure_without_type.xml");
   const TRSSItemEnclosure* enclosure = rss.Items()->Items(0)->Enclosure();
   EXPECT_EQ(enclosure->URL(), "");
   EXPECT_EQ(enclosure->Length(), 0);
   EXPECT_FALSE(enclosure->Include());
+  LoadFixture(rss, "rss/source_without_url.xml");
+  EXPECT_FALSE(rss.Items()->Items(0)->Source()->Include());
+  EXPECT_EQ(rss.Items()->Items(0)->Source()->Title(), "");
+  LoadFixture(rss, "rss/image_without_link.xml");
+  EXPECT_FALSE(rss.Channel()->Optional()->Image()->Include());
+  EXPECT_EQ(rss.Channel()->Optional()->Image()->Required()->URL(), "URL Required");
+  LoadFixture(rss, "rss/cloud_with_only_domain.xml");
+  EXPECT_FALSE(rss.Channel()->Optional()->Cloud()->Include());
+  EXPECT_EQ(rss.Channel()->Optional()->Cloud()->Domain(), "");
+  LoadFixture(rss, "rss/unreadable_pub_date.xml");
+  EXPECT_FALSE(rss.Items()->Items(0)->PubDate()->IncludeDate());
 }
 
-TEST(RSSReader, CloudWithOnlyDomainStoresTheDomainBeforeFailingOnThePort) {
+TEST(RSSReader, AnEnclosureLengthThatIsNoNumberIsLeftOutOnItsOwn) {
   TSimpleRSS rss;
-  EXPECT_THROW_MSG(LoadFixture(rss, "rss/cloud_with_only_domain.xml"), EVariantTypeCastError,
-                   kNullInteger);
-  EXPECT_TRUE(rss.Channel()->Optional()->Cloud()->Include());
-  EXPECT_EQ(rss.Channel()->Optional()->Cloud()->Domain(), "rpc.example.org");
+  LoadFixture(rss, "rss/enclosure_length_not_a_number.xml");
+  const TRSSItemEnclosure* enclosure = rss.Items()->Items(0)->Enclosure();
+  EXPECT_TRUE(enclosure->Include());
+  EXPECT_EQ(enclosure->URL(), "https://example.org/a.mp3");
+  EXPECT_EQ(enclosure->EnclosureType(), "audio/mpeg");
+  EXPECT_EQ(enclosure->Length(), 0);
+}
+
+TEST(RSSReader, WarningsAreClearedAtEachLoad) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/ttl_not_a_number.xml");
+  EXPECT_EQ(rss.Warnings().size(), 1u);
+  LoadFixture(rss, "rss/two_channel_titles.xml");
+  EXPECT_TRUE(rss.Warnings().empty());
 }
 
 // Channel ---------------------------------------------------------------------------------------
 
-TEST(RSSReader, ChannelWithoutItemsOrCategoriesKeepsItsDefaults) {
+TEST(RSSReader, ChannelWithoutItemsOrCategoriesIsReadAllTheSame) {
   TSimpleRSS rss;
   LoadFixture(rss, "rss/channel_without_items_or_categories.xml");
-  EXPECT_EQ(rss.Channel()->Required()->Title(), "Title Required");
-  EXPECT_EQ(rss.Channel()->Optional()->Language(), langEN);
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Quiet");
+  EXPECT_EQ(rss.Channel()->Optional()->Language(), langDE);
   EXPECT_EQ(rss.Items()->Count(), 0);
+}
+
+TEST(RSSReader, EmptyElementsReadAsEmptyTextsAndMarkupAsTheTextOfItsDescendants) {
+  TSimpleRSS rss;
+  rss.SetStrict(true);
+  LoadFixture(rss, "rss/empty_item_comments.xml");
+  EXPECT_EQ(rss.Items()->Items(0)->Comments(), "");
+  EXPECT_FALSE(rss.Items()->Items(0)->IncludeComments());
+  LoadFixture(rss, "rss/channel_title_with_markup.xml");
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "The bold news");
+  EXPECT_TRUE(rss.Warnings().empty());
+}
+
+TEST(RSSReader, ReadsTheFormsRealFeedsPublish) {
+  TSimpleRSS rss;
+  rss.SetStrict(true);
+  LoadFixture(rss, "rss/published_forms.xml");
+  EXPECT_EQ(rss.Channel()->Required()->Link(), "https://example.org/");
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  const TRSSItem* item = rss.Items()->Items(0);
+  EXPECT_EQ(item->Title(), "plain title");
+  EXPECT_EQ(item->Link(), "https://example.org/1");
+  EXPECT_EQ(item->Description(), "text");
+  EXPECT_EQ(item->Author()->Name(), "A");
+  EXPECT_DOUBLE_EQ(item->PubDate()->DateTime(), Date(2021, 3, 2, 23, 39, 15));
+  EXPECT_EQ(item->PubDate()->TimeZone(), "+0100");
+  EXPECT_EQ(item->Enclosure()->Length(), 3000000000LL);
+  EXPECT_TRUE(rss.Warnings().empty());
 }
 
 TEST(RSSReader, OneCategoryMakesTheWholeChannelRead) {
@@ -140,19 +215,17 @@ TEST(RSSReader, CloudWithoutAttributesIsNotIncluded) {
   EXPECT_EQ(cloud->Domain(), "");
 }
 
-TEST(RSSReader, CategoriesMatchByLocalNameInItemsAndByFullNameInTheChannel) {
+TEST(RSSReader, CategoriesOfAnotherVocabularyAreNoRSSCategories) {
   TSimpleRSS rss;
   LoadFixture(rss, "rss/prefixed_categories.xml");
   const TRSSChannelCategories* channelCategories = rss.Channel()->Optional()->Categories();
   ASSERT_EQ(channelCategories->Count(), 1);
   EXPECT_EQ(channelCategories->Items(0)->Category(), "kept");
   const TRSSItemCategories* itemCategories = rss.Items()->Items(0)->Categories();
-  ASSERT_EQ(itemCategories->Count(), 2);
+  ASSERT_EQ(itemCategories->Count(), 1);
   EXPECT_EQ(itemCategories->Items(0)->Title(), "plain");
   EXPECT_EQ(itemCategories->Items(0)->Domain(), "https://example.org/d");
   EXPECT_TRUE(itemCategories->Items(0)->IncludeDomain());
-  EXPECT_EQ(itemCategories->Items(1)->Title(), "prefixed");
-  EXPECT_FALSE(itemCategories->Items(1)->IncludeDomain());
 }
 
 // Items -----------------------------------------------------------------------------------------
@@ -161,7 +234,7 @@ TEST(RSSReader, DescriptionWinsOverEncodedContentWhichWinsOverContent) {
   TSimpleRSS rss;
   LoadFixture(rss, "rss/description_precedence.xml");
   const char* const expected[] = {"from description", "<p>Hello <em>world</em></p>", "from content",
-                                  "leading text"};
+                                  "leading text<b>bold</b> tail"};
   ASSERT_EQ(rss.Items()->Count(), 4);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(rss.Items()->Items(i)->Description(), expected[i]) << "item " << i;

@@ -19,20 +19,13 @@ std::string WriteITunes(TSimpleRSS& rss) {
   return Dump(rss);
 }
 
-const char* const kFreshItemExtra =
-    "      itunes:author\n"
-    "      itunes:subtitle\n"
-    "      itunes:summary\n"
-    "      itunes:category @text=\"\"\n"
-    "      itunes:duration = 0:00:00\n"
-    "      itunes:keywords\n"
-    "      itunes:explicit = no\n";
-
 }  // namespace
 
-TEST(ITunesWriter, FreshComponentGivesTheRSSDocumentWithEveryAlwaysWrittenElement) {
+// Nothing the model does not hold is written: an untouched extension gives only the explicit
+// flag, whose "no" is a value.
+TEST(ITunesWriter, UntouchedExtensionsGiveTheRSSDocumentAndTheExplicitFlagsAlone) {
   TSimpleRSS rss;
-  rss.Items()->Add()->SetTitle("Episode");  // untouched extension: all always-written rows
+  rss.Items()->Add()->SetTitle("Episode");
   EXPECT_EQ(WriteITunes(rss),
             "?xml version=\"1.0\"\n"
             "rss @version=\"2.0\" @xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\"\n"
@@ -41,24 +34,15 @@ TEST(ITunesWriter, FreshComponentGivesTheRSSDocumentWithEveryAlwaysWrittenElemen
             "license.\n"
             "  !-- http://creativecommons.org/licenses/by-sa/1.0/\n"
             "  channel\n"
-            "    title = Title Required\n"
-            "    link = Link Required\n"
-            "    description = Description Required\n"
+            "    title\n"
+            "    link\n"
+            "    description\n"
             "    language = en\n"
             "    docs = https://cyber.harvard.edu/rss/rss.html\n"
-            "    itunes:author\n"
-            "    itunes:subtitle\n"
-            "    itunes:summary\n"
-            "    itunes:owner\n"
-            "      itunes:name\n"
-            "      itunes:email\n"
-            "    itunes:image\n"
-            "    itunes:category @text=\"\"\n"
             "    itunes:explicit = no\n"
-            "    itunes:keywords\n"
             "    item\n"
-            "      title = Episode\n" +
-                std::string(kFreshItemExtra));
+            "      title = Episode\n"
+            "      itunes:explicit = no\n");
 }
 
 TEST(ITunesWriter, FilledExtensionsComeInTheirOwnOrders) {
@@ -97,7 +81,7 @@ TEST(ITunesWriter, FilledExtensionsComeInTheirOwnOrders) {
                       "    itunes:owner\n"
                       "      itunes:name = Owner\n"
                       "      itunes:email = owner@example.org\n"
-                      "    itunes:image = http://example.org/cover.png\n"
+                      "    itunes:image @href=\"http://example.org/cover.png\"\n"
                       "    itunes:category @text=\"Technology\"\n"
                       "      itunes:category @text=\"Gadgets\"\n"
                       "    itunes:block\n"
@@ -121,30 +105,50 @@ TEST(ITunesWriter, FilledExtensionsComeInTheirOwnOrders) {
 TEST(ITunesWriter, ITunesElementsDoNotTakeThePlaceOfRSSElementsOfTheSameLocalName) {
   TSimpleRSS rss;
   rss.Channel()->Optional()->Image()->SetInclude(true);
+  rss.Channel()->Optional()->Image()->Required()->SetURL("http://example.org/logo.png");
   rss.Channel()->Optional()->Categories()->Add()->SetCategory("Tech");
   rss.Channel()->iTunes()->SetImage("http://example.org/cover.png");
+  rss.Channel()->iTunes()->Category()->SetCategory("Technology");
   WriteITunes(rss);
   const pugi::xml_node channel = rss.XMLFile()->DocumentElement().Raw().child("channel");
-  EXPECT_EQ(std::string(channel.child("image").child_value("url")), "URL Required");
+  EXPECT_EQ(std::string(channel.child("image").child_value("url")), "http://example.org/logo.png");
   EXPECT_EQ(std::string(channel.child_value("category")), "Tech");
-  EXPECT_EQ(std::string(channel.child_value("itunes:image")), "http://example.org/cover.png");
-  EXPECT_TRUE(channel.child("itunes:category"));
+  EXPECT_EQ(std::string(channel.child("itunes:image").attribute("href").value()),
+            "http://example.org/cover.png");
+  EXPECT_EQ(std::string(channel.child("itunes:category").attribute("text").value()), "Technology");
 }
 
 TEST(ITunesWriter, ElementsLandInTheITunesNamespaceForAnIndependentParser) {
   TSimpleRSS rss;
-  rss.Channel()->iTunes()->Category()->SetSubCategory("Gadgets");
-  rss.Channel()->iTunes()->SetBlock(true);
-  rss.Items()->Add()->SetTitle("One");
-  rss.Items()->Add()->SetTitle("Two");
+  TiTunesChannelExtra& channel = *rss.Channel()->iTunes();
+  channel.SetAuthor("Kestrel");
+  channel.SetSubtitle("Deals");
+  channel.SetSummary("All the deals");
+  channel.Owner()->SetName("Owner");
+  channel.Owner()->SetEmailAddress("owner@example.org");
+  channel.SetImage("http://example.org/cover.png");
+  channel.Category()->SetCategory("Technology");
+  channel.Category()->SetSubCategory("Gadgets");
+  channel.SetBlock(true);
+  channel.SetKeyWordsText("a b");
+  for (const char* title : {"One", "Two"}) {
+    TRSSItem& item = *rss.Items()->Add();
+    item.SetTitle(title);
+    TiTunesItemExtra& extra = *item.iTunes();
+    extra.SetAuthor("Host");
+    extra.SetSubtitle("Sub");
+    extra.SetSummary("Summary");
+    extra.Category()->SetCategory("News");
+    extra.Duration()->SetDuration("0:30:00");
+    extra.SetKeyWordsText("a");
+  }
   TSimpleParseriTunes(&rss).Generate();
   const std::string text = writetest::Serialized(rss);
 
   const writetest::TXmllintResult lint = writetest::Xmllint("--noout", text);
   ASSERT_EQ(lint.ExitStatus, 0) << lint.Output << text;
   const std::string inITunes = std::string("//*[namespace-uri()=\"") + kITunesNamespace + "\"]";
-  // Channel: 9 rows (block included), the owner's 2 children, the inner category; items: 7
-  // rows each.
+  // Channel: 9 rows, the owner's 2 children, the inner category; items: 7 rows each (no block).
   EXPECT_EQ(writetest::XPathCount(inITunes, text), 12 + 2 * 7);
   EXPECT_EQ(writetest::XPathCount(inITunes + "[local-name()=\"duration\"]", text), 2);
   EXPECT_EQ(writetest::XPathCount("//*[namespace-uri()!=\"\" and namespace-uri()!=\"" +

@@ -29,15 +29,16 @@ std::string WriteRDF(TSimpleRSS& rss) {
 
 }  // namespace
 
+// The required texts as stored: a placeholder written out would come back as the feed's own.
 TEST(RDFWriter, FreshComponentGivesTheRequiredChannelAndAnEmptySequence) {
   TSimpleRSS rss;
   rss.Channel()->Optional()->SetCopyright("not an RDF element");
   rss.Channel()->Optional()->SkipDays()->SetMonday(true);
   EXPECT_EQ(WriteRDF(rss), kHead +
                                "  channel @rdf:about=\"\"\n"
-                               "    title = Title Required\n"
-                               "    link = Link Required\n"
-                               "    description = Description Required\n"
+                               "    title\n"
+                               "    link\n"
+                               "    description\n"
                                "    items\n"
                                "      rdf:Seq\n");
 }
@@ -54,9 +55,9 @@ TEST(RDFWriter, SkippedItemLeavesNoTraceInSequenceOrDescriptions) {
   rss.Items()->Add()->SetDescription("Only a description");
   EXPECT_EQ(WriteRDF(rss), kHead +
                                "  channel @rdf:about=\"http://example.org/rdf\"\n"
-                               "    title = Title Required\n"
-                               "    link = Link Required\n"
-                               "    description = Description Required\n"
+                               "    title\n"
+                               "    link\n"
+                               "    description\n"
                                "    items\n"
                                "      rdf:Seq\n"
                                "        rdf:li @rdf:resource=\"http://example.org/1\"\n"
@@ -71,6 +72,7 @@ TEST(RDFWriter, SkippedItemLeavesNoTraceInSequenceOrDescriptions) {
                                "    description = Only a description\n");
 }
 
+// RSS 1.0 requires an item's title and link (written even when empty), not its description.
 TEST(RDFWriter, ImageAndTextInputAreReferencedInChannelAndDescribedBesideIt) {
   TSimpleRSS rss;
   TRSSImage& image = *rss.Channel()->Optional()->Image();
@@ -87,27 +89,46 @@ TEST(RDFWriter, ImageAndTextInputAreReferencedInChannelAndDescribedBesideIt) {
 
   EXPECT_EQ(WriteRDF(rss), kHead +
                                "  channel @rdf:about=\"\"\n"
-                               "    title = Title Required\n"
-                               "    link = Link Required\n"
-                               "    description = Description Required\n"
-                               "    image @rdf:resource=\"URL Required\"\n"
+                               "    title\n"
+                               "    link\n"
+                               "    description\n"
+                               "    image @rdf:resource=\"\"\n"
                                "    items\n"
                                "      rdf:Seq\n"
                                "        rdf:li @rdf:resource=\"\"\n"
                                "    textInput @rdf:resource=\"http://example.org/search\"\n"
-                               "  image @rdf:about=\"URL Required\"\n"
-                               "    url = URL Required\n"
+                               "  image @rdf:about=\"\"\n"
+                               "    url\n"
                                "    title = Logo\n"
-                               "    link = Link Required\n"
+                               "    link\n"
                                "  item @rdf:about=\"\"\n"
                                "    title = Only\n"
                                "    link\n"
-                               "    description\n"
                                "  textInput @rdf:about=\"http://example.org/search\"\n"
                                "    title = Search\n"
                                "    description = Search the deals\n"
                                "    name = q\n"
                                "    link = http://example.org/search\n");
+}
+
+// Dates in the Dublin Core element RSS 1.0 documents use, the zone as its offset.
+TEST(RDFWriter, DatesGoOutAsDublinCoreW3CDates) {
+  TSimpleRSS rss;
+  rss.Channel()->Optional()->PubDate()->SetDateTime(writetest::SampleDate());
+  TRSSItem& item = *rss.Items()->Add();
+  item.SetTitle("Dated");
+  item.PubDate()->SetDateTime(writetest::SampleDate(5));
+  item.PubDate()->SetTimeZone("+0200");
+  TSimpleParserRDF(&rss).Generate();
+  const std::string text = writetest::Serialized(rss);
+  ASSERT_EQ(writetest::Xmllint("--noout", text).ExitStatus, 0) << text;
+  const std::string dc =
+      "[namespace-uri()=\"http://purl.org/dc/elements/1.1/\" and "
+      "local-name()=\"date\"]";
+  EXPECT_EQ(writetest::XPathString("/*/*[local-name()=\"channel\"]/*" + dc, text),
+            "2004-05-12T10:20:30Z");
+  EXPECT_EQ(writetest::XPathString("/*/*[local-name()=\"item\"]/*" + dc, text),
+            "2004-05-12T10:25:30+02:00");
 }
 
 TEST(RDFWriter, ElementsAndAttributesLandInTheirNamespacesForAnIndependentParser) {

@@ -23,9 +23,9 @@ const char* const kHead =
 
 const char* const kFreshChannel =
     "  channel\n"
-    "    title = Title Required\n"
-    "    link = Link Required\n"
-    "    description = Description Required\n"
+    "    title\n"
+    "    link\n"
+    "    description\n"
     "    language = en\n"
     "    docs = https://cyber.harvard.edu/rss/rss.html\n";
 
@@ -89,6 +89,7 @@ void FillItem(TRSSItem& item) {
   item.SetTitle("Camera");
   item.SetLink("http://example.org/camera");
   item.SetDescription("Prices from: $199.00 at 3 stores");
+  item.Author()->SetName("Ada Marsh");
   TRSSItemCategory* category = item.Categories()->Add();
   category->SetTitle("Photo");
   category->SetDomain("http://example.org/c");
@@ -108,14 +109,16 @@ void FillItem(TRSSItem& item) {
 
 }  // namespace
 
+// Required elements stay, with the texts as stored: a placeholder written out would come back
+// as the feed's own title.
 TEST(RSSWriter, FreshComponentGivesTheRequiredChannelAndNoItem) {
   TSimpleRSS rss;
   EXPECT_EQ(WriteRSS(rss), std::string(kHead) + kFreshChannel);
 }
 
-TEST(RSSWriter, FilledModelGivesEveryRowInTableOrder) {
+TEST(RSSWriter, FilledModelGivesEveryRowInTableOrderAsRSS20) {
   TSimpleRSS rss;
-  rss.SetVersion("0.92");
+  rss.SetVersion("0.92");  // read from another version: the document is RSS 2.0 all the same
   FillChannel(*rss.Channel());
   // Set and cleared again: neither flag survives, so neither appears.
   rss.Channel()->Optional()->SetCopyright("");
@@ -124,7 +127,7 @@ TEST(RSSWriter, FilledModelGivesEveryRowInTableOrder) {
   FillItem(*rss.Items()->Add());
 
   const std::string expected =
-      std::string(kHead).replace(std::string(kHead).find("2.0\""), 4, "0.92\"") +
+      std::string(kHead) +
       "  channel\n"
       "    title = Kestrel deals\n"
       "    link = http://deals.example.org/\n"
@@ -163,6 +166,7 @@ TEST(RSSWriter, FilledModelGivesEveryRowInTableOrder) {
       "      title = Camera\n"
       "      link = http://example.org/camera\n"
       "      description = Prices from: $199.00 at 3 stores\n"
+      "      author = Ada Marsh\n"
       "      category @domain=\"http://example.org/c\" = Photo\n"
       "      comments = http://example.org/camera#comments\n"
       "      enclosure @url=\"http://example.org/camera.jpg\" @length=\"12345\""
@@ -229,7 +233,7 @@ TEST(RSSWriter, OnlyItemsWithTitleOrDescriptionAreWrittenWithTheirFlaggedRows) {
   rss.Items()->Add()->SetDescription("only a description");
   TRSSItem& third = *rss.Items()->Add();
   third.SetTitle("Titled");
-  third.Author()->SetName("Nobody");   // never flagged: no author element
+  third.Author()->SetEMail("nobody@example.org");  // no name: the address stands in
   third.GUID()->SetIsPermaLink(true);  // not included: no guid despite the generated one
   third.Enclosure()->SetInclude(true);
   third.Enclosure()->SetLength(-1);
@@ -243,6 +247,7 @@ TEST(RSSWriter, OnlyItemsWithTitleOrDescriptionAreWrittenWithTheirFlaggedRows) {
                                "      description = only a description\n"
                                "    item\n"
                                "      title = Titled\n"
+                               "      author = nobody@example.org\n"
                                "      enclosure @url=\"\" @length=\"-1\" @type=\"\"\n"
                                "    item\n"
                                "      title = Guid not a permalink\n"
@@ -391,6 +396,7 @@ TEST(RSSWriter, RoundTripThroughTheRSSReaderKeepsEveryWrittenField) {
   EXPECT_EQ(b.Title(), a.Title());
   EXPECT_EQ(b.Link(), a.Link());
   EXPECT_EQ(b.Description(), a.Description());
+  EXPECT_EQ(b.Author()->Name(), a.Author()->Name());
   ASSERT_EQ(b.Categories()->Count(), 1);
   EXPECT_EQ(b.Categories()->Items(0)->Title(), "Photo");
   EXPECT_EQ(b.Categories()->Items(0)->Domain(), "http://example.org/c");

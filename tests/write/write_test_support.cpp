@@ -8,8 +8,13 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <pugixml.hpp>
+#include <sstream>
 #include <stdexcept>
+#include <vector>
+
+#include "feed/write/writer_support_p.h"
 
 namespace writetest {
 
@@ -124,6 +129,306 @@ simplerss::TDateTime SampleDate(int minutes) {
   simplerss::TDateTime date = 0;
   simplerss::TryEncodeDateTime(2004, 5, 12, 10, 20 + minutes, 30, date);
   return date;
+}
+
+const char* FormatName(TFormat format) {
+  switch (format) {
+    case fmRSS:
+      return "rss";
+    case fmITunes:
+      return "itunes";
+    case fmRDF:
+      return "rdf";
+    case fmAtom:
+      return "atom";
+  }
+  return "?";
+}
+
+void Generate(simplerss::TSimpleRSS& rss, TFormat format) {
+  switch (format) {
+    case fmRSS:
+      return simplerss::TSimpleParserRSS(&rss).Generate();
+    case fmITunes:
+      return simplerss::TSimpleParseriTunes(&rss).Generate();
+    case fmRDF:
+      return simplerss::TSimpleParserRDF(&rss).Generate();
+    case fmAtom:
+      return simplerss::TSimpleParserAtom(&rss).Generate();
+  }
+}
+
+void RoundTrip(simplerss::TSimpleRSS& rss, TFormat format, simplerss::TSimpleRSS& copy) {
+  Generate(rss, format);
+  std::istringstream stream(Serialized(rss));
+  copy.LoadFromStream(stream);
+}
+
+// Round-trip texts -----------------------------------------------------------------------------
+
+namespace {
+
+using namespace simplerss;
+
+constexpr unsigned kRSSFamily = fmRSS | fmITunes;
+constexpr unsigned kAll = fmRSS | fmITunes | fmRDF | fmAtom;
+
+std::string DateText(const TRFC822DateTime& date) {
+  if (!date.IncludeDate()) return "";
+  const int offset = writer::ZoneOffsetMinutes(date.TimeZone()).value_or(0);
+  const TDateTimeParts p = DecodeDateTime(date.DateTime() - offset / 1440.0);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ %+d min", p.Year, p.Month, p.Day,
+                p.Hour, p.Minute, p.Second, offset);
+  return text;
+}
+
+std::string Flagged(bool include, const std::string& text) {
+  return include ? "[" + text + "]" : "";
+}
+
+// A category domain as format keeps it: Atom's scheme must be an IRI.
+std::string Domain(bool include, const std::string& domain, TFormat format) {
+  if (!include || (format == fmAtom && !writer::IsAbsoluteIRI(domain))) return "";
+  return " @" + domain;
+}
+
+std::string Keywords(const TiTunesKeywords* keywords) {
+  std::string text;
+  for (int i = 0; i < keywords->Count(); ++i) text += "[" + keywords->Items(i)->Value() + "]";
+  return text;
+}
+
+std::string ITunesCategory(const TiTunesCategory& category) {
+  return category.Category() + " / " + category.SubCategory();
+}
+
+template <class T>
+struct TRow {
+  const char* Name;
+  unsigned Carried;  // formats that keep the field
+  std::string (*Value)(const T&, TFormat);
+  // For Atom, which writes a stand-in where the model has none: whether it has one.
+  bool (*HasForAtom)(const T&) = nullptr;
+};
+
+using TChannelRow = TRow<TRSSChannel>;
+using TItemRow = TRow<TRSSItem>;
+
+const TRSSChannelOpt& Opt(const TRSSChannel& c) { return *c.Optional(); }
+
+const TChannelRow kChannelRows[] = {
+    {"title", kAll, [](const TRSSChannel& c, TFormat) { return c.Required()->StoredTitle(); }},
+    {"link", kAll, [](const TRSSChannel& c, TFormat) { return c.Required()->StoredLink(); }},
+    {"description", kAll, [](const TRSSChannel& c, TFormat) { return c.Required()->StoredDesc(); }},
+    {"language", kRSSFamily,
+     [](const TRSSChannel& c, TFormat) {
+       return Opt(c).Language() == langX ? "x " + Opt(c).XLang() : LanguageToStr(Opt(c).Language());
+     }},
+    {"copyright", kRSSFamily | fmAtom,
+     [](const TRSSChannel& c, TFormat) {
+       return Flagged(Opt(c).IncludeCopyright(), Opt(c).Copyright());
+     }},
+    {"managingEditor", kRSSFamily,
+     [](const TRSSChannel& c, TFormat) {
+       return Flagged(Opt(c).IncludeManagingEditor(), Opt(c).ManagingEditor());
+     }},
+    {"webMaster", kRSSFamily,
+     [](const TRSSChannel& c, TFormat) {
+       return Flagged(Opt(c).IncludeWebMaster(), Opt(c).WebMaster());
+     }},
+    {"pubDate", kAll, [](const TRSSChannel& c, TFormat) { return DateText(*Opt(c).PubDate()); },
+     [](const TRSSChannel& c) { return Opt(c).PubDate()->IncludeDate(); }},
+    {"lastBuildDate", kRSSFamily,
+     [](const TRSSChannel& c, TFormat) { return DateText(*Opt(c).LastBuildDate()); }},
+    {"categories", kRSSFamily | fmAtom,
+     [](const TRSSChannel& c, TFormat format) {
+       std::string text;
+       for (int i = 0; i < Opt(c).Categories()->Count(); ++i) {
+         const TRSSChannelCategory& category = *Opt(c).Categories()->Items(i);
+         text += "[" + category.Category() +
+                 Domain(category.IncludeDomain(), category.Domain(), format) + "]";
+       }
+       return text;
+     }},
+    {"generator", kRSSFamily | fmAtom,
+     [](const TRSSChannel& c, TFormat) {
+       return Flagged(Opt(c).IncludeGenerator(), Opt(c).Generator());
+     }},
+    {"docs", kRSSFamily, [](const TRSSChannel& c, TFormat) { return Opt(c).Docs(); }},
+    {"cloud", kRSSFamily,
+     [](const TRSSChannel& c, TFormat) {
+       const TRSSCloud& cloud = *Opt(c).Cloud();
+       return Flagged(cloud.Include(), cloud.Domain() + " " + std::to_string(cloud.Port()) + " " +
+                                           cloud.Path() + " " + cloud.RegisterProcedure() + " " +
+                                           cloud.Protocol());
+     }},
+    {"ttl", kRSSFamily,
+     [](const TRSSChannel& c, TFormat) {
+       return Flagged(Opt(c).IncludeTTL(), std::to_string(Opt(c).TTL()));
+     }},
+    {"image", kRSSFamily | fmRDF,
+     [](const TRSSChannel& c, TFormat) {
+       const TRSSImageReq& image = *Opt(c).Image()->Required();
+       return Flagged(Opt(c).Image()->Include(),
+                      image.StoredURL() + " " + image.StoredTitle() + " " + image.StoredLink());
+     }},
+    {"image extras", kRSSFamily,
+     [](const TRSSChannel& c, TFormat) {
+       const TRSSImageOpt& image = *Opt(c).Image()->Optional();
+       return Flagged(image.IncludeDescription(), image.Description()) +
+              Flagged(image.IncludeWidth(), std::to_string(image.Width())) +
+              Flagged(image.IncludeHeight(), std::to_string(image.Height()));
+     }},
+    {"rating", kRSSFamily,
+     [](const TRSSChannel& c, TFormat) {
+       return Flagged(Opt(c).IncludeRating(), Opt(c).Rating());
+     }},
+    {"textInput", kRSSFamily | fmRDF,
+     [](const TRSSChannel& c, TFormat) {
+       const TRSSTextInput& input = *Opt(c).TextInput();
+       return Flagged(input.Include(), input.Title() + " / " + input.Description() + " / " +
+                                           input.TextInputName() + " / " + input.Link());
+     }},
+    {"skipHours", kRSSFamily,
+     [](const TRSSChannel& c, TFormat) {
+       std::string text;
+       for (int hour = 0; hour < 24; ++hour)
+         if (Opt(c).SkipHours()->Hour(hour)) text += std::to_string(hour) + " ";
+       return text;
+     }},
+    {"skipDays", kRSSFamily,
+     [](const TRSSChannel& c, TFormat) {
+       std::string text;
+       for (int day = 0; day < 7; ++day)
+         if (Opt(c).SkipDays()->Day(day)) text += std::to_string(day) + " ";
+       return text;
+     }},
+    {"itunes", fmITunes,
+     [](const TRSSChannel& c, TFormat) {
+       const TiTunesChannelExtra& x = *c.iTunes();
+       return x.Author() + " | " + x.Subtitle() + " | " + x.Summary() + " | " + x.Owner()->Name() +
+              " " + x.Owner()->EmailAddress() + " | " + x.Image() + " | " +
+              ITunesCategory(*x.Category()) + " | " + (x.Block() ? "block" : "") + " | " +
+              x.ExplictText() + " | " + Keywords(x.KeyWords());
+     }},
+};
+
+const TItemRow kItemRows[] = {
+    {"title", kAll, [](const TRSSItem& i, TFormat) { return i.Title(); }},
+    {"link", kAll, [](const TRSSItem& i, TFormat) { return i.Link(); }},
+    {"description", kAll, [](const TRSSItem& i, TFormat) { return i.Description(); }},
+    // RSS has one author text, the name or else the address; Atom all three.
+    {"author", kRSSFamily | fmAtom,
+     [](const TRSSItem& i, TFormat format) {
+       const TRSSAuthor& a = *i.Author();
+       if (format == fmAtom) return a.Name() + " <" + a.EMail() + "> " + a.URL();
+       return a.Name().empty() ? a.EMail() : a.Name();
+     }},
+    {"comments", kRSSFamily,
+     [](const TRSSItem& i, TFormat) { return Flagged(i.IncludeComments(), i.Comments()); }},
+    {"enclosure", kRSSFamily | fmAtom,
+     [](const TRSSItem& i, TFormat format) {
+       const TRSSItemEnclosure& e = *i.Enclosure();
+       const auto length = format == fmAtom && e.Length() < 0 ? 0 : e.Length();
+       return Flagged(e.Include(),
+                      e.URL() + " " + std::to_string(length) + " " + e.EnclosureType());
+     }},
+    // Atom's id is no link: the GUID's text alone.
+    {"guid", kRSSFamily | fmAtom,
+     [](const TRSSItem& i, TFormat format) {
+       const TRSSItemGUID& g = *i.GUID();
+       if (format == fmAtom) return Flagged(g.Include(), g.GUID());
+       return Flagged(g.Include(), g.GUID() + (g.IsPermaLink() ? " permalink" : ""));
+     },
+     [](const TRSSItem& i) {
+       return i.GUID()->Include() && writer::IsAbsoluteIRI(i.GUID()->GUID());
+     }},
+    {"pubDate", kAll, [](const TRSSItem& i, TFormat) { return DateText(*i.PubDate()); },
+     [](const TRSSItem& i) { return i.PubDate()->IncludeDate(); }},
+    {"source", kRSSFamily | fmAtom,
+     [](const TRSSItem& i, TFormat) {
+       return Flagged(i.Source()->Include(), i.Source()->Title() + " @" + i.Source()->URL());
+     }},
+    {"categories", kRSSFamily | fmAtom,
+     [](const TRSSItem& i, TFormat format) {
+       std::string text;
+       for (int k = 0; k < i.Categories()->Count(); ++k) {
+         const TRSSItemCategory& category = *i.Categories()->Items(k);
+         text += "[" + category.Title() +
+                 Domain(category.IncludeDomain(), category.Domain(), format) + "]";
+       }
+       return text;
+     }},
+    {"itunes", fmITunes,
+     [](const TRSSItem& i, TFormat) {
+       const TiTunesItemExtra& x = *i.iTunes();
+       return x.Author() + " | " + x.Subtitle() + " | " + x.Summary() + " | " +
+              ITunesCategory(*x.Category()) + " | " + x.Duration()->Duration() + " | " +
+              (x.Block() ? "block" : "") + " | " + x.ExplictText() + " | " + Keywords(x.KeyWords());
+     }},
+};
+
+// A fresh model with one fresh item: what a field the format does not carry reads back as.
+const TSimpleRSS& Fresh() {
+  static const std::unique_ptr<TSimpleRSS> fresh = [] {
+    auto rss = std::make_unique<TSimpleRSS>();
+    rss->Items()->Add();
+    return rss;
+  }();
+  return *fresh;
+}
+
+std::vector<const TRSSItem*> WrittenItems(const TSimpleRSS& rss) {
+  std::vector<const TRSSItem*> items;
+  for (int i = 0; i < rss.Items()->Count(); ++i)
+    if (writer::IsWrittenItem(*rss.Items()->Items(i))) items.push_back(rss.Items()->Items(i));
+  return items;
+}
+
+// One row's line. expected: the value source would keep; else the value copy holds.
+template <class T>
+std::string Line(const std::string& where, const TRow<T>& row, const T* copy, const T& source,
+                 const T& fresh, TFormat format, bool expected) {
+  std::string value;
+  if (format == fmAtom && row.HasForAtom && !row.HasForAtom(source))
+    value = "<stand-in>";
+  else if (!expected)
+    value = row.Value(*copy, format);
+  else
+    value = row.Value((row.Carried & format) ? source : fresh, format);
+  return where + row.Name + ": " + value + "\n";
+}
+
+std::string RoundTripText(const TSimpleRSS* copy, const TSimpleRSS& source, TFormat format) {
+  const bool expected = copy == nullptr;
+  std::string text;
+  for (const TChannelRow& row : kChannelRows)
+    text += Line("", row, copy ? copy->Channel() : nullptr, *source.Channel(), *Fresh().Channel(),
+                 format, expected);
+  const std::vector<const TRSSItem*> sourceItems = WrittenItems(source);
+  const int count = expected ? static_cast<int>(sourceItems.size()) : copy->Items()->Count();
+  text += "items: " + std::to_string(count) + "\n";
+  for (int i = 0; i < count; ++i) {
+    // An item the source did not write has nothing to compare with: its own values show.
+    const TRSSItem* own = expected ? sourceItems[i] : copy->Items()->Items(i);
+    const TRSSItem& sourceItem = i < static_cast<int>(sourceItems.size()) ? *sourceItems[i] : *own;
+    for (const TItemRow& row : kItemRows)
+      text += Line("item " + std::to_string(i + 1) + " ", row, own, sourceItem,
+                   *Fresh().Items()->Items(0), format, expected);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ExpectedAfterRoundTrip(const simplerss::TSimpleRSS& source, TFormat format) {
+  return RoundTripText(nullptr, source, format);
+}
+
+std::string TextAfterRoundTrip(const simplerss::TSimpleRSS& copy,
+                               const simplerss::TSimpleRSS& source, TFormat format) {
+  return RoundTripText(&copy, source, format);
 }
 
 }  // namespace writetest

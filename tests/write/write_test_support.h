@@ -31,4 +31,25 @@ int XPathCount(const std::string& expression, const std::string& document);
 // 2004-05-12 10:20:30 plus minutes.
 simplerss::TDateTime SampleDate(int minutes = 0);
 
+// The formats a writer writes, as bits of a mask.
+enum TFormat : unsigned { fmRSS = 1, fmITunes = 2, fmRDF = 4, fmAtom = 8 };
+const char* FormatName(TFormat format);
+// The writer of format, run on rss.
+void Generate(simplerss::TSimpleRSS& rss, TFormat format);
+
+// Round trips. One "name: value" line per field of the channel and of each item with a title
+// or a description (the items a writer writes). Dates read as their instant in UTC with their
+// zone's offset (an unknown zone as UTC, as the writers declare it), so "+0200" and "+02:00"
+// are the same date. ExpectedAfterRoundTrip(source, format) holds what a document of format
+// keeps of source: the fields the format carries as source holds them, every other field as a
+// fresh model holds it. Atom requires an updated date and an id: where source has none (or a
+// GUID that is no IRI), both texts show "<stand-in>". TextAfterRoundTrip(copy, source, format)
+// holds the copy read back from the written document, its stand-ins shown the same way; the
+// round trip is right when the two texts are equal.
+std::string ExpectedAfterRoundTrip(const simplerss::TSimpleRSS& source, TFormat format);
+std::string TextAfterRoundTrip(const simplerss::TSimpleRSS& copy,
+                               const simplerss::TSimpleRSS& source, TFormat format);
+// Writes rss with format's writer and reads the serialized document back into copy.
+void RoundTrip(simplerss::TSimpleRSS& rss, TFormat format, simplerss::TSimpleRSS& copy);
+
 }  // namespace writetest

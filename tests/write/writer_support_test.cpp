@@ -1,7 +1,5 @@
 // Shared writer pieces: written versus added elements, the exact-name child lookup, the
 // generator comment's date, and the Atom class's generate.
-#include "feed/write/writer_support_p.h"
-
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -10,6 +8,7 @@
 #include <sstream>
 
 #include "feed/simple_rss.h"
+#include "feed/write/writer_support_p.h"
 #include "tests/write/write_test_support.h"
 
 using namespace simplerss;
@@ -139,16 +138,48 @@ TEST(WriterSupport, GeneratorCommentCarriesTheTimeOfWriting) {
   EXPECT_TRUE(matched) << comment;
 }
 
-TEST(AtomWriter, GenerateLeavesAnEmptyDocumentAndTheModelAsItWas) {
-  TSimpleRSS rss;
-  rss.Channel()->Required()->SetTitle("Kept");
-  rss.Items()->Add()->SetTitle("Kept too");
-  TSimpleParserRSS(&rss).Generate();
-  ASSERT_TRUE(rss.XMLFile()->DocumentElement());
-  TSimpleParserAtom(&rss).Generate();
-  EXPECT_TRUE(rss.XMLFile()->Active());
-  EXPECT_FALSE(rss.XMLFile()->DocumentElement());
-  EXPECT_EQ(rss.XMLFile()->ChildNodes().Count(), 0);
-  EXPECT_EQ(rss.Channel()->Required()->Title(), "Kept");
-  EXPECT_EQ(rss.Items()->Count(), 1);
+TEST(WriterSupport, DatesGoOutInEachFormatsOwnZoneForm) {
+  const struct {
+    const char* Zone;
+    const char* RFC822;  // the zone part of RFC822Text
+    const char* W3C;     // the zone part of W3CText
+  } cases[] = {
+      {"GMT", "GMT", "Z"},
+      {"UT", "UT", "Z"},
+      {"Z", "Z", "Z"},
+      {"utc", "utc", "Z"},
+      {"EST", "EST", "-05:00"},
+      {"PDT", "PDT", "-07:00"},
+      {"+0100", "+0100", "+01:00"},
+      {"-0930", "-0930", "-09:30"},
+      {"+02:00", "+0200", "+02:00"},
+      {"-05", "-0500", "-05:00"},
+      {"CEST", "+0200", "+02:00"},
+      {"A", "A", "-00:00"},
+      {"", "-0000", "-00:00"},
+      {"+2400", "-0000", "-00:00"},
+      {"Mars", "-0000", "-00:00"},
+  };
+  for (const auto& c : cases) {
+    TRFC822DateTime date;
+    date.SetDateTime(writetest::SampleDate());
+    date.SetTimeZone(c.Zone);
+    EXPECT_EQ(writer::RFC822Text(date), std::string("Wed, 12 May 2004 10:20:30 ") + c.RFC822)
+        << c.Zone;
+    EXPECT_EQ(writer::W3CText(date), std::string("2004-05-12T10:20:30") + c.W3C) << c.Zone;
+  }
+}
+
+TEST(WriterSupport, AbsoluteIRIsAndLanguageTagsAreToldFromOtherTexts) {
+  for (const char* iri : {"http://example.org/a?b#c", "tag:example.org,2004:1", "urn:isbn:1",
+                          "mailto:a@example.org", "x-y.z+w:1", "http://b\xC3\xA4r.example/"})
+    EXPECT_TRUE(writer::IsAbsoluteIRI(iri)) << iri;
+  for (const char* other : {"", "12345", "/relative", ":no-scheme", "1http://a",
+                            "http:", "{6F9619FF-8B86-D011-B42D-00C04FC964FF}", "http://a b",
+                            "http://a<b", "http://a\tb"})
+    EXPECT_FALSE(writer::IsAbsoluteIRI(other)) << other;
+  for (const char* tag : {"en", "zh-cn", "de-CH-1996", "EN-US", "haw"})
+    EXPECT_TRUE(writer::IsLanguageTag(tag)) << tag;
+  for (const char* other : {"", "en_us", "en-", "-en", "1en", "english language", "abcdefghi"})
+    EXPECT_FALSE(writer::IsLanguageTag(other)) << other;
 }

@@ -367,6 +367,53 @@ TEST(XmlSave, WriterTreeSavesWithOneDeclarationAndEscapedMarkup) {
   EXPECT_EQ(reread.SaveToString(), flat);
 }
 
+TEST(XmlSave, CarriageReturnOfATextIsWrittenAsAReferenceAndReadsBack) {
+  TXMLDocument document;
+  TXMLNode root = document.AddChild("r");
+  root.AddChild("text").SetNodeValue("one\r\ntwo\rthree");
+  root.AddChild("attribute").SetAttribute("a", "x\ry");
+  const std::string saved = document.SaveToString();
+  EXPECT_NE(saved.find("<text>one&#13;\ntwo&#13;three</text>"), std::string::npos) << saved;
+  EXPECT_EQ(saved.find('\r'), std::string::npos) << saved;
+
+  TXMLDocument reread;
+  reread.LoadFromString(saved);
+  const TXMLNodeList children = reread.DocumentElement().ChildNodes();
+  EXPECT_EQ(children.Nodes(0).NodeValue().AsString(), "one\r\ntwo\rthree");
+  EXPECT_EQ(children.Nodes(1).Attributes("a").AsString(), "x\ry");
+}
+
+TEST(XmlSave, TextsOfWhiteSpaceAloneLoadBackAsThemselves) {
+  const std::string texts[] = {" ", "\t\n ", " \r\n", "\r"};
+  TXMLDocument document;
+  TXMLNode root = document.AddChild("r");
+  for (const std::string& text : texts) root.AddChild("t").SetNodeValue(text);
+  TXMLDocument reread;
+  reread.LoadFromString(document.SaveToString(true));
+  const TXMLNodeList children = reread.DocumentElement().ChildNodes();
+  ASSERT_EQ(children.Count(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(children.Nodes(i).NodeValue().AsString(), texts[i]) << i;
+}
+
+TEST(XmlSave, CarriageReturnInsideCDataCommentOrInstructionStaysAsItIs) {
+  // A reference there would be literal text. The padding moves the sections across the
+  // boundaries at which the serializer hands on its output.
+  for (std::size_t padding = 2000; padding < 2100; ++padding) {
+    TXMLDocument document;
+    TXMLNode root = document.AddChild("r");
+    root.AddChild("pad").SetNodeValue(std::string(padding, 'p'));
+    TXMLNode cdata = root.AddChild("cdata");
+    cdata.ChildNodes().Add(document.CreateNode("c\rc", TNodeType::ntCData));
+    root.ChildNodes().Add(document.CreateNode("k\rk", TNodeType::ntComment));
+    root.ChildNodes().Add(document.CreateNode("pi", TNodeType::ntProcessingInstr, "i\ri"));
+    root.AddChild("after").SetNodeValue("a\ra");
+    const std::string saved = document.SaveToString();
+    EXPECT_NE(saved.find("<![CDATA[c\rc]]></cdata><!--k\rk--><?pi i\ri?><after>a&#13;a</after>"),
+              std::string::npos)
+        << padding;
+  }
+}
+
 TEST(XmlSave, DocumentWithoutDeclarationGetsTheUtf8One) {
   TXMLDocument document;
   document.AddChild("a").SetNodeValue("\u00e9");
