@@ -61,28 +61,28 @@ SIMPLERSS_TEST_API TXMLNode WriteElement(TXMLNode parent, std::string_view name,
 SIMPLERSS_TEST_API TXMLNode AddElement(TXMLNode parent, std::string_view name);
 
 // Only an item with a title or a description is written, by every writer.
-bool IsWrittenItem(const TRSSItem& item);
+SIMPLERSS_TEST_API bool IsWrittenItem(const TRSSItem& item);
 // The channel's language code; for langX the XLang text, even when empty.
 std::string LanguageText(const TRSSChannelOpt& optional);
 
 // Whether text is an absolute IRI (RFC 3987): a scheme, a colon and at least one character,
 // with no blank, control character or character IRIs leave out ("<>\"{}|\\^`").
-bool IsAbsoluteIRI(std::string_view text);
+SIMPLERSS_TEST_API bool IsAbsoluteIRI(std::string_view text);
 // Whether text has the shape of a language tag (RFC 5646): letters, then groups of letters and
 // digits, each of 1 to 8 characters, joined by hyphens ("en", "zh-cn", "de-CH-1996").
-bool IsLanguageTag(std::string_view text);
+SIMPLERSS_TEST_API bool IsLanguageTag(std::string_view text);
 
 // Offset from UTC in minutes of a zone text as feeds write it: "Z", "UT", "UTC", "GMT", the
 // North American names of RFC 822, the common European and Pacific abbreviations, and
 // "+hhmm", "+hh:mm" or "+hh" with either sign. Nothing for any other text (the empty one,
 // RFC 822's military letters but "Z", whose signs senders never agreed on).
-std::optional<int> ZoneOffsetMinutes(std::string_view zone);
+SIMPLERSS_TEST_API std::optional<int> ZoneOffsetMinutes(std::string_view zone);
 // The date as RSS writes it: FormatRFC822, except that a zone RFC 822 has no form for goes out
 // as its numeric offset ("+02:00" as "+0200"), or as "-0000" (offset unknown) when it has none.
-std::string RFC822Text(const TRFC822DateTime& date);
+SIMPLERSS_TEST_API std::string RFC822Text(const TRFC822DateTime& date);
 // The date as a W3C / RFC 3339 date-time, "2004-05-12T10:20:30+02:00": the clock time as held,
 // then the zone's offset, "Z" for UTC, "-00:00" (offset unknown) when it has none.
-std::string W3CText(const TRFC822DateTime& date);
+SIMPLERSS_TEST_API std::string W3CText(const TRFC822DateTime& date);
 
 // Where the iTunes writer adds to the RSS document; empty hooks leave plain RSS 2.0.
 struct TRSSDocumentHooks {

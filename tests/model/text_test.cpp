@@ -52,8 +52,8 @@ TEST(Text, StrToInt64ReadsTheWhole64BitRange) {
   EXPECT_EQ(StrToInt64("$7FFFFFFFFFFFFFFF"), INT64_MAX);
   for (const char* text : {"9223372036854775808", "-9223372036854775809", "", "1.5",
                            "0x10000000000000000", "18446744073709551616"})
-    EXPECT_EQ(MessageOf<EConvertError>([&] { StrToInt64(text); }),
-              "'" + std::string(text) + "' is not a valid integer value");
+    EXPECT_THROW_MSG(StrToInt64(text), EConvertError,
+                     "'" + std::string(text) + "' is not a valid integer value");
 }
 
 TEST(Text, Utf8LengthCountsCharactersNotBytes) {

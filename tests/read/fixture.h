@@ -64,11 +64,11 @@ class TReaderWarningTest : public ::testing::TestWithParam<TWarningCase> {
   static void ExpectWarning(const std::string& folder, TXMLType type) {
     const std::string fixture = folder + "/" + GetParam().Fixture;
     TSimpleRSS lenient;
-    ASSERT_EQ(LoadFailure(lenient, fixture), "");
+    ASSERT_NO_THROW(LoadFixture(lenient, fixture));
     EXPECT_THAT(lenient.Warnings(), ::testing::ElementsAre(GetParam().Warning));
     TSimpleRSS strict;
     strict.SetStrict(true);
-    EXPECT_EQ(LoadFailure(strict, fixture), GetParam().StrictFailure);
+    EXPECT_THROW_MSG(LoadFixture(strict, fixture), std::exception, GetParam().StrictFailure);
     EXPECT_EQ(strict.XMLType(), type);
   }
 };

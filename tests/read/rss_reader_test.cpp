@@ -10,7 +10,6 @@ namespace {
 
 using testing::Date;
 using testing::kNullInteger;
-using testing::LoadFailure;
 using testing::LoadFixture;
 using testing::TFailureCase;
 using testing::TWarningCase;
