@@ -6,14 +6,17 @@
 
 #include <exception>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 
 namespace kestrel::testing {
 
-// The message of the E that action throws. Another exception, or none, fails the calling
-// test and gives a text that names what happened, so a comparison with it fails as well.
+// The message of the E that action throws; E is std::exception or a class derived from it.
+// Another exception, or none, fails the calling test and gives a text that names what
+// happened, so a comparison with it fails as well.
 template <class E, class F>
 std::string MessageOf(F&& action) {
+  static_assert(std::is_base_of_v<std::exception, E>, "E must derive from std::exception");
   try {
     action();
   } catch (const std::exception& error) {
