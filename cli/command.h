@@ -15,12 +15,22 @@ namespace kestrel::cli {
 // exception's message after "kestrel-feed: " and exits with 1.
 void AddReadCommand(CLI::App& app);
 void AddConvertCommand(CLI::App& app);
+void AddCheckCommand(CLI::App& app);
 void AddDealsCommand(CLI::App& app);
+
+// Thrown by a subcommand that has already reported its failure on its own: main exits with 1
+// and prints nothing more.
+struct EReportedFailure {};
 
 // Loads source into rss: "-" reads all of input; an address starting with http:// or https://
 // (any letter case) is fetched with a libcurl client; anything else is a file path. A file
 // that cannot be read throws std::runtime_error 'Cannot open file "<path>". <reason>'; load
 // and parse failures are the library's exceptions, passed on.
 void LoadSource(simplerss::TSimpleRSS& rss, const std::string& source, std::istream& input);
+
+// Adds --strict to command: the first warning of a load fails it (TSimpleRSS::SetStrict).
+void AddStrictFlag(CLI::App& command, bool& strict);
+// Prints each warning of rss's last load on err as "kestrel-feed: warning: <warning>".
+void PrintWarnings(const simplerss::TSimpleRSS& rss, std::ostream& err);
 
 }  // namespace kestrel::cli

@@ -34,11 +34,14 @@ struct TConvertOptions {
   std::string Format;
   std::string Source;
   bool Indent = false;
+  bool Strict = false;
 };
 
 void Convert(const TConvertOptions& options) {
   simplerss::TSimpleRSS rss;
+  rss.SetStrict(options.Strict);
   LoadSource(rss, options.Source, std::cin);
+  PrintWarnings(rss, std::cerr);
   // The generator comment names the day and month in the user's language.
   std::setlocale(LC_TIME, "");
   for (const TWriterEntry& entry : kWriters) {
@@ -64,6 +67,7 @@ void AddConvertCommand(CLI::App& app) {
       ->add_option("SOURCE", options->Source, "A file, an http(s) address, or - for standard input")
       ->required();
   convert->add_flag("--indent", options->Indent, "Break lines and indent nested elements");
+  AddStrictFlag(*convert, options->Strict);
   convert->callback([options] { Convert(*options); });
 }
 

@@ -14,6 +14,7 @@ using TAddCommand = void (*)(CLI::App&);
 constexpr TAddCommand kCommands[] = {
     kestrel::cli::AddReadCommand,
     kestrel::cli::AddConvertCommand,
+    kestrel::cli::AddCheckCommand,
     kestrel::cli::AddDealsCommand,
 };
 
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     // Help is a "success" parse error; everything else is a usage error.
     return app.exit(e) == 0 ? 0 : kUsageError;
+  } catch (const kestrel::cli::EReportedFailure&) {
+    std::cout.flush();
+    return kFailure;
   } catch (const std::exception& e) {
     std::cerr << "kestrel-feed: " << e.what() << std::endl;
     return kFailure;

@@ -258,6 +258,9 @@ void WriteModelJson(std::ostream& out, const TSimpleRSS& rss) {
   json.Key("Items").BeginArray();
   for (const TRSSItem* item : *rss.Items()) WriteItem(json, item);
   json.EndArray();
+  json.Key("Warnings").BeginArray();
+  for (const std::string& warning : rss.Warnings()) json.Value(warning);
+  json.EndArray();
   json.EndObject();
   json.Finish();
 }

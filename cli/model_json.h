@@ -1,7 +1,8 @@
 // The JSON form of a feed component's model that `kestrel-feed read` prints; a unit of its own
 // so tests can compare a model with a golden file in-process.
 //
-// Layout: {"XMLType", "Version", "Channel", "Items"}. Keys are the model's property names, in
+// Layout: {"XMLType", "Version", "Channel", "Items", "Warnings"}; Warnings lists the last load's
+// warnings (TSimpleRSS::Warnings()) as texts, newest last. Keys are the model's property names, in
 // the model's published order, nested as the model nests them, each value read through the
 // public getter (so the channel's placeholders such as "Title Required" show). Read-only
 // include flags follow the published properties of their object under their own names

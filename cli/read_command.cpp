@@ -1,4 +1,5 @@
-// `kestrel-feed read SOURCE`: parses a feed and prints its model as JSON (model_json.h).
+// `kestrel-feed read [--strict] SOURCE`: parses a feed and prints its model as JSON
+// (model_json.h), each warning also on standard error.
 #include <iostream>
 #include <memory>
 
@@ -9,12 +10,19 @@ namespace kestrel::cli {
 
 void AddReadCommand(CLI::App& app) {
   CLI::App* read = app.add_subcommand("read", "Parse a feed document and print its model as JSON");
-  auto source = std::make_shared<std::string>();
-  read->add_option("SOURCE", *source, "A file, an http(s) address, or - for standard input")
+  struct TOptions {
+    std::string Source;
+    bool Strict = false;
+  };
+  auto options = std::make_shared<TOptions>();
+  read->add_option("SOURCE", options->Source, "A file, an http(s) address, or - for standard input")
       ->required();
-  read->callback([source] {
+  AddStrictFlag(*read, options->Strict);
+  read->callback([options] {
     simplerss::TSimpleRSS rss;
-    LoadSource(rss, *source, std::cin);
+    rss.SetStrict(options->Strict);
+    LoadSource(rss, options->Source, std::cin);
+    PrintWarnings(rss, std::cerr);
     WriteModelJson(std::cout, rss);
     std::cout.flush();
   });

@@ -1,9 +1,11 @@
-// Loading a command's SOURCE argument into a feed component.
+// Loading a command's SOURCE argument into a feed component, and what the reading commands
+// share about warnings.
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -67,6 +69,18 @@ void LoadSource(simplerss::TSimpleRSS& rss, const std::string& source, std::istr
     std::istringstream file(ReadFile(source));  // takes the string over, without a copy
     rss.LoadFromStream(file);
   }
+}
+
+void AddStrictFlag(CLI::App& command, bool& strict) {
+  command.add_flag("--strict", strict,
+                   "Fail on the first warning: a field or part that cannot be read, an "
+                   "unreadable date, a repaired encoding or reference");
+}
+
+void PrintWarnings(const simplerss::TSimpleRSS& rss, std::ostream& err) {
+  for (const std::string& warning : rss.Warnings())
+    err << "kestrel-feed: warning: " << warning << '\n';
+  err.flush();
 }
 
 }  // namespace kestrel::cli

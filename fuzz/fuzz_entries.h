@@ -6,9 +6,12 @@
 
 namespace kestrel::fuzz {
 
-// Loads data through TSimpleRSS::LoadFromStream and, when it reads, prints the model as JSON.
-// Returns normally for every input the library answers with one of its documented errors;
-// anything else (another exception, a crash, a sanitizer report) is a fault and escapes.
+// Loads data through TSimpleRSS::LoadFromStream, leniently and strictly, and, when it reads,
+// prints the model as JSON. Returns normally for every input the library answers with one of
+// its documented errors; anything else (another exception, a crash, a sanitizer report) is a
+// fault and escapes, and so is a break of the rules that tie both reads together: a lenient
+// read refuses only what defines a feed or is no XML, holds only valid UTF-8 texts, and has
+// warnings exactly when a strict read fails; without warnings both give the same model.
 void LoadDocument(std::string_view data);
 
 enum class TWriter { wRSS, wRDF, wiTunes };

@@ -157,8 +157,9 @@ void ReadEntrySource(TXMLNode element, TRSSItem* item) {
     source->SetURL(std::move(*alternate));
 }
 
-// Each row reads the first child of its name; later rows win: content over summary, published
-// over updated, an RSS pubDate over both, an RSS enclosure over an enclosure link.
+// Each row reads the first child of its name; later rows win: content over summary, the date
+// of publication (Atom 1.0 published, Atom 0.3 issued) over that of the last change (updated,
+// modified), an RSS pubDate over both, an RSS enclosure over an enclosure link.
 constexpr TItemRow kEntryRows[] = {
     {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(Text(e)); }},
     {"link",
@@ -171,6 +172,7 @@ constexpr TItemRow kEntryRows[] = {
     {"comments", [](TXMLNode e, TRSSItem* item) { item->SetComments(Text(e)); }},
     {"modified", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"updated", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
+    {"issued", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"published", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"link", ReadEnclosureLink},
     {"enclosure", ReadEnclosure},

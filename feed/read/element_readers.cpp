@@ -190,20 +190,6 @@ TXMLNode FindAttribute(TXMLNode element, std::string_view name) {
   return FindAttributeNode(element, name);
 }
 
-bool IsNamed(TXMLNode child, std::string_view name) {
-  if (child.RawAttribute() || child.Raw().type() != pugi::node_element) return false;
-  return TNamer(child.Raw().parent()).Names(child.Raw(), TName(name));
-}
-
-void RequireChildren(TXMLNode element, std::string_view parent,
-                     std::initializer_list<std::string_view> names) {
-  TXMLNode found[kMaxItemRows];
-  const std::span<const std::string_view> wanted(names.begin(), names.size());
-  FindChildren(element, wanted, found);
-  for (std::size_t i = 0; i < wanted.size(); ++i)
-    if (!found[i]) throw RequiredFieldMissing(parent, wanted[i]);
-}
-
 // Values ---------------------------------------------------------------------------------------
 
 namespace {
@@ -538,12 +524,6 @@ const TElementRow* FindRow(std::span<const TElementRow> rows, pugi::xml_node chi
 }  // namespace
 
 std::span<const TElementRow> ChannelRows() { return kChannelRows; }
-
-const TElementRow* FindRow(std::span<const TElementRow> rows, TXMLNode child) {
-  if (child.RawAttribute() || child.Raw().type() != pugi::node_element) return nullptr;
-  TNamer namer(child.Raw().parent());
-  return FindRow(rows, child.Raw(), namer);
-}
 
 void ReadChildren(TXMLNode parent, TReading& reading, std::span<const TElementRow> rows) {
   if (parent.RawAttribute()) return;

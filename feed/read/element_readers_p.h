@@ -4,7 +4,6 @@
 // dates), the channel rows, and the one item walk that each format drives with its table.
 #pragma once
 
-#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -105,12 +104,6 @@ TXMLNode FindAttribute(TXMLNode element, std::string_view name);
 std::string RequiredAttributeText(TXMLNode element, std::string_view name);
 // The text of the first child named name; throws the same when there is none.
 std::string RequiredChildText(TXMLNode element, std::string_view name);
-// Whether child, a child element of its parent, is named name.
-bool IsNamed(TXMLNode child, std::string_view name);
-// Throws RequiredFieldMissing(parent, name) for the first of names, in the given order, that
-// FindChild does not find. Reads nothing.
-void RequireChildren(TXMLNode element, std::string_view parent,
-                     std::initializer_list<std::string_view> names);
 
 // Values --------------------------------------------------------------------------------------
 
@@ -208,8 +201,6 @@ void ReadItem(TXMLNode element, TReading& reading, const TItemTable& table);
 // lastBuildDate (RFC 822 dates), dc:date (a W3C date into PubDate), generator, docs, cloud,
 // ttl, image, rating, textInput, skipHours, skipDays.
 std::span<const TElementRow> ChannelRows();
-// The first row of rows that names child; null when none.
-const TElementRow* FindRow(std::span<const TElementRow> rows, TXMLNode child);
 // Runs, for each child element of parent in document order, the first row of rows that names
 // it, as an Optional of the reading (rows that read an item place the reading themselves; the
 // place is the channel for every other row).

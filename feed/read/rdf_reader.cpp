@@ -38,15 +38,17 @@ bool IsReference(TXMLNode element) {
 
 void ReadChannelElement(TXMLNode channel, TReading& reading) {
   static const std::vector<TElementRow> rows = [] {
-    std::vector<TElementRow> inside;
-    for (const TElementRow& row : ChannelRows()) {
-      if (row.Name != "image") {
-        inside.push_back(row);
-        continue;
+    std::vector<TElementRow> inside(ChannelRows().begin(), ChannelRows().end());
+    for (TElementRow& row : inside) {
+      if (row.Name == "image") {
+        row.Action = [](TXMLNode e, TReading& r) {
+          if (!IsReference(e)) ReadImage(e, r);
+        };
+      } else if (row.Name == "textInput") {
+        row.Action = [](TXMLNode e, TReading& r) {
+          if (!IsReference(e)) ReadTextInput(e, r.Channel());
+        };
       }
-      inside.push_back({"image", [](TXMLNode e, TReading& r) {
-                          if (!IsReference(e)) ReadImage(e, r);
-                        }});
     }
     return inside;
   }();

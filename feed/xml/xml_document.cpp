@@ -10,6 +10,7 @@
 
 #include "feed/model/text.h"
 #include "feed/xml/xml_encoding_p.h"
+#include "feed/xml/xml_references_p.h"
 
 namespace simplerss {
 
@@ -590,13 +591,21 @@ void TXMLDocument::Load(std::string bytes, const std::function<std::string()>& r
   Clear();
   FWarnings.clear();
   FActive = false;
-  FText = xml::DecodeDocument(std::move(bytes));
+  xml::TRepairs repairs(FStrict);
+  FText = xml::DecodeDocument(std::move(bytes), repairs);
+  xml::ResolveReferences(FText, repairs);
   // The text to quote in an error: parsing in place has changed FText by then, so it is
-  // decoded again from the source's bytes, or kept aside beforehand when the source cannot
-  // give them again (a pipe).
+  // decoded and resolved again from the source's bytes (the parser's offsets are in that
+  // text), or kept aside beforehand when the source cannot give them again (a pipe).
   std::string kept;
   if (!reread) kept = FText;
-  const auto original = [&] { return reread ? xml::DecodeDocument(reread()) : std::move(kept); };
+  const auto original = [&] {
+    if (!reread) return std::move(kept);
+    xml::TRepairs again(false);
+    std::string text = xml::DecodeDocument(reread(), again);
+    xml::ResolveReferences(text, again);
+    return text;
+  };
   // In place: the DOM's names and values point into FText, which the document keeps, instead
   // of pugixml copying the whole text first.
   const pugi::xml_parse_result result = FDocument->load_buffer_inplace(
@@ -624,6 +633,7 @@ void TXMLDocument::Load(std::string bytes, const std::function<std::string()>& r
       !EqualsIgnoreCase(encoding.value(), "UTF-8")) {
     encoding.set_value("UTF-8");
   }
+  FWarnings = repairs.Warnings();
   FActive = true;
 }
 

@@ -223,11 +223,13 @@ class SIMPLERSS_API TXMLDocument {
   // Parses the rest of the stream (encoding from BOM or declaration: UTF-8 by default,
   // UTF-16/32, ISO-8859-1, windows-1252 and whatever iconv knows), replacing the content.
   // White-space-only text is dropped; CDATA, comments and processing instructions are kept.
-  // No DTD is processed and no entity beyond the predefined ones and character references is
-  // expanded (other references stay as written). A declared encoding reads "UTF-8" afterwards.
-  // Throws EDOMParseError and leaves the document inactive and empty on input that is not
-  // well-formed (empty input, several root elements included), an unknown encoding, or bytes
-  // invalid in the encoding.
+  // No DTD is processed; the predefined entities, character references and the HTML 4 named
+  // entities are expanded, other references stay as written. A declared encoding reads
+  // "UTF-8" afterwards. Repairs, each a warning (strict: EDOMParseError): bytes invalid in the
+  // encoding or an unknown encoding (read as UTF-8, else windows-1252), an undefined entity
+  // (left as written), a character reference XML forbids (read as U+FFFD). Throws
+  // EDOMParseError and leaves the document inactive and empty on input that is not
+  // well-formed (empty input, several root elements, a NUL character included).
   void LoadFromStream(std::istream& stream);
   void LoadFromString(std::string_view text);
   // Writes the document as UTF-8 text, starting with <?xml version="1.0" encoding="UTF-8"?>

@@ -1,7 +1,5 @@
 // Encoding detection, iconv transcoding and UTF-8 checking of XML documents, and the line
 // quoted by parse errors. pugixml only ever receives well-formed UTF-8 from here.
-#include "feed/xml/xml_encoding_p.h"
-
 #include <iconv.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <optional>
 
 #include "feed/model/text.h"
+#include "feed/xml/xml_encoding_p.h"
 
 namespace simplerss::xml {
 
@@ -151,11 +150,16 @@ class TConverter {
   iconv_t FHandle;
 };
 
+// A text converted to UTF-8, and the offset in it of the first sequence the encoding does not
+// define (shown as U+FFFD), if any.
+struct TTranscoded {
+  std::string Text;
+  std::optional<std::size_t> FirstBad;
+};
+
 // bytes (without BOM) in the encoding from, as UTF-8. unit is the encoding's code-unit size:
-// a sequence iconv rejects is skipped by one unit and reported after the whole text is
-// converted, so the error can quote the complete line.
-std::string Transcode(std::string& bytes, const TConverter& converter, std::size_t unit,
-                      std::string_view label) {
+// a sequence iconv rejects is skipped by one unit.
+TTranscoded Transcode(std::string& bytes, const TConverter& converter, std::size_t unit) {
   std::string out(bytes.size() + bytes.size() / 2 + 64, '\0');
   char* in = bytes.data();
   std::size_t inLeft = bytes.size();
@@ -190,12 +194,56 @@ std::string Transcode(std::string& bytes, const TConverter& converter, std::size
     inLeft -= skip;
   }
   out.resize(written);
-  if (firstBad) {
-    throw ParseError("Invalid byte sequence for encoding '" + std::string(label) + "'", out,
-                     *firstBad);
+  return {std::move(out), firstBad};
+}
+
+// windows-1252 code points of the bytes 0x80 to 0x9F; the five the code page leaves undefined
+// read as the C1 controls of the same number, as web browsers read them.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// bytes read as UTF-8 where they are well-formed UTF-8, and each other byte as windows-1252.
+std::string Utf8ElseWindows1252(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 4);
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    const std::size_t length = SequenceLength(bytes, pos);
+    if (length > 0) {
+      out.append(bytes, pos, length);
+      pos += length;
+      continue;
+    }
+    const auto byte = static_cast<unsigned char>(bytes[pos++]);
+    AppendUtf8(out, byte < 0xA0 ? kWindows1252High[byte - 0x80] : char32_t{byte});
   }
   return out;
 }
+
+// The repair of bytes that are not in their declared encoding (reason, at offset of text): read
+// as UTF-8 when they all are, else as UTF-8 where they are and windows-1252 elsewhere.
+std::string ReadAsUtf8Else1252(std::string bytes, std::string_view reason, std::string_view text,
+                               std::size_t offset, TRepairs& repairs) {
+  const bool utf8 = FirstInvalidUtf8(bytes) == bytes.size();
+  repairs.Repair(reason, utf8 ? "read as UTF-8" : "read as windows-1252", text, offset);
+  return utf8 ? std::move(bytes) : Utf8ElseWindows1252(bytes);
+}
+
+// The encodings that publishers declare while writing the Microsoft code page that extends
+// them, with that code page, as web browsers read them (the WHATWG Encoding Standard).
+struct TSuperset {
+  std::string_view Declared;
+  const char* Superset;  // for iconv
+  std::string_view Name;
+};
+constexpr TSuperset kSupersets[] = {
+    {"ISO-8859-1", "CP1252", "windows-1252"}, {"US-ASCII", "CP1252", "windows-1252"},
+    {"ISO-8859-9", "CP1254", "windows-1254"}, {"TIS-620", "CP874", "windows-874"},
+    {"ISO-8859-11", "CP874", "windows-874"},  {"GB2312", "GBK", "GBK"},
+    {"EUC-KR", "CP949", "windows-949"},       {"Big5", "BIG5-HKSCS", "Big5-HKSCS"},
+    {"Shift_JIS", "CP932", "windows-31J"},
+};
 
 // A 16- or 32-bit encoding recognised by its byte-order mark or by the bytes of "<".
 struct TWideEncoding {
@@ -213,9 +261,12 @@ constexpr TWideEncoding kWideEncodings[] = {
     {"<\0"sv, 0, "UTF-16LE", 2},          {"\0<"sv, 0, "UTF-16BE", 2},
 };
 
-void CheckUtf8(const std::string& text) {
+// text as it is when it is UTF-8; otherwise repaired.
+std::string CheckedUtf8(std::string text, TRepairs& repairs) {
   const std::size_t bad = FirstInvalidUtf8(text);
-  if (bad != text.size()) throw ParseError("Invalid byte sequence for encoding 'UTF-8'", text, bad);
+  if (bad == text.size()) return text;
+  repairs.Repair("Invalid byte sequence for encoding 'UTF-8'", "read as windows-1252", text, bad);
+  return Utf8ElseWindows1252(text);
 }
 
 }  // namespace
@@ -239,7 +290,10 @@ std::size_t FirstInvalidUtf8(std::string_view text) {
   return text.size();
 }
 
-EDOMParseError ParseError(std::string_view reason, std::string_view text, std::size_t offset) {
+namespace {
+
+// The 1-based line holding text[offset], and the offset where that line starts.
+std::pair<int, std::size_t> LineAt(std::string_view text, std::size_t offset) {
   offset = std::min(offset, text.size());
   int line = 1;
   std::size_t lineStart = 0;
@@ -250,6 +304,15 @@ EDOMParseError ParseError(std::string_view reason, std::string_view text, std::s
       lineStart = i + 1;
     }
   }
+  return {line, lineStart};
+}
+
+}  // namespace
+
+int LineOf(std::string_view text, std::size_t offset) { return LineAt(text, offset).first; }
+
+EDOMParseError ParseError(std::string_view reason, std::string_view text, std::size_t offset) {
+  const auto [line, lineStart] = LineAt(text, offset);
   std::size_t lineEnd = text.find_first_of("\r\n", lineStart);
   if (lineEnd == std::string_view::npos) lineEnd = text.size();
   const std::string quoted =
@@ -268,36 +331,105 @@ std::string WithoutNul(std::string text) {
   return text;
 }
 
-std::string Decode(std::string bytes) {
+std::string Decode(std::string bytes, TRepairs& repairs) {
   const std::string_view view = bytes;
   for (const TWideEncoding& wide : kWideEncodings) {
     if (!view.starts_with(wide.signature)) continue;
     bytes.erase(0, wide.bomLength);
     const TConverter converter(wide.name);
-    return Transcode(bytes, converter, wide.unit, wide.name);
+    TTranscoded text = Transcode(bytes, converter, wide.unit);
+    if (text.FirstBad) {
+      repairs.Repair(std::string("Invalid byte sequence for encoding '") + wide.name + "'",
+                     "read as U+FFFD", text.Text, *text.FirstBad);
+    }
+    return std::move(text.Text);
   }
   if (view.starts_with("\xEF\xBB\xBF")) {  // a UTF-8 mark outweighs any declaration
     bytes.erase(0, 3);
-    CheckUtf8(bytes);
-    return bytes;
+    return CheckedUtf8(std::move(bytes), repairs);
   }
   const std::optional<TDeclaredEncoding> declared = DeclaredEncoding(bytes);
-  if (!declared || IsUtf8Name(declared->name) || IsWideName(declared->name)) {
-    CheckUtf8(bytes);
-    return bytes;
-  }
+  if (!declared || IsUtf8Name(declared->name) || IsWideName(declared->name))
+    return CheckedUtf8(std::move(bytes), repairs);
   const std::string name(declared->name);
   std::optional<TConverter> converter;
   if (IsEncodingName(name)) converter.emplace(name);
   if (!converter || !converter->Valid()) {
-    throw ParseError("The encoding '" + Sanitized(name) + "' is not supported", bytes,
-                     declared->offset);
+    const std::string text = bytes;
+    return ReadAsUtf8Else1252(std::move(bytes),
+                              "The encoding '" + Sanitized(name) + "' is not supported", text,
+                              declared->offset, repairs);
   }
-  return Transcode(bytes, *converter, 1, name);
+  TTranscoded text = Transcode(bytes, *converter, 1);
+  if (!text.FirstBad) return std::move(text.Text);
+  const std::string reason = "Invalid byte sequence for encoding '" + name + "'";
+  // UTF-8 that the declaration misnames is the likelier mistake; then the code page.
+  if (FirstInvalidUtf8(bytes) != bytes.size()) {
+    for (const TSuperset& superset : kSupersets) {
+      if (!EqualsIgnoreCase(name, superset.Declared)) continue;
+      const TConverter wider(superset.Superset);
+      TTranscoded widened = Transcode(bytes, wider, 1);
+      if (widened.FirstBad) break;
+      repairs.Repair(reason, "read as " + std::string(superset.Name), text.Text, *text.FirstBad);
+      return std::move(widened.Text);
+    }
+  }
+  return ReadAsUtf8Else1252(std::move(bytes), reason, text.Text, *text.FirstBad, repairs);
 }
 
 }  // namespace
 
-std::string DecodeDocument(std::string bytes) { return WithoutNul(Decode(std::move(bytes))); }
+void TRepairs::Repair(std::string_view reason, std::string_view how, std::string_view text,
+                      std::size_t offset) {
+  if (FStrict) throw ParseError(reason, text, offset);
+  if (FWarnings.size() >= kMaxWarnings) {
+    ++FLeftOut;
+    return;
+  }
+  offset = std::min(offset, text.size());
+  if (FCountedText != text.data() || offset < FCountedOffset) {
+    FCountedText = text.data();
+    FCountedOffset = 0;
+    FCountedLine = 1;
+  }
+  // Lines counted as LineOf counts them, from where the last count ended.
+  const std::string_view stretch = text.substr(0, offset);
+  for (std::size_t i = FCountedOffset; i < offset; ++i) {
+    const char c = stretch[i];
+    if (c == '\n' || (c == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) ++FCountedLine;
+  }
+  FCountedOffset = offset;
+  FWarnings.push_back("line " + std::to_string(FCountedLine) + ": " + std::string(reason) + ", " +
+                      std::string(how));
+}
+
+std::vector<std::string> TRepairs::Warnings() const {
+  std::vector<std::string> warnings = FWarnings;
+  if (FLeftOut > 0)
+    warnings.push_back(std::to_string(FLeftOut) + " more repairs of the document not listed");
+  return warnings;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string DecodeDocument(std::string bytes, TRepairs& repairs) {
+  return WithoutNul(Decode(std::move(bytes), repairs));
+}
 
 }  // namespace simplerss::xml

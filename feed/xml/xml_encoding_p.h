@@ -1,28 +1,65 @@
 // Byte-level side of the XML document layer: turns a document's bytes into UTF-8 text before
-// pugixml sees them, and formats parse errors with their line. Private to feed/read.
+// pugixml sees them, repairing bytes not in the declared encoding, keeps the repairs of a
+// load, and formats parse errors with their line. Private to feed/xml.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "feed/export.h"
 #include "feed/xml/xml_document.h"
 
 namespace simplerss::xml {
 
+// What a load repaired, and whether it may: strict, each repair is the load's failure instead.
+class TRepairs {
+ public:
+  explicit TRepairs(bool strict) : FStrict(strict) {}
+  // A problem at text[offset] that the load repaired as how says ("read as UTF-8"). Strict,
+  // throws ParseError(reason, text, offset); otherwise records "line <n>: <reason>, <how>".
+  // After kMaxWarnings warnings, the rest are only counted (Warnings() says how many). Lines
+  // are counted on from the last repair in the same text, so a text's repairs cost one pass.
+  void Repair(std::string_view reason, std::string_view how, std::string_view text,
+              std::size_t offset);
+  // The warnings, newest last.
+  std::vector<std::string> Warnings() const;
+
+ private:
+  static constexpr std::size_t kMaxWarnings = 1000;
+  bool FStrict;
+  std::vector<std::string> FWarnings;
+  std::size_t FLeftOut = 0;
+  // Where the last line count ended.
+  const char* FCountedText = nullptr;
+  std::size_t FCountedOffset = 0;
+  int FCountedLine = 1;
+};
+
+// Appends the UTF-8 form of the code point c (at most U+10FFFF) to out.
+void AppendUtf8(std::string& out, char32_t c);
+
 // The document as UTF-8 text without a byte-order mark. The encoding comes from the BOM, from
 // the byte pattern of "<" in UTF-16/UTF-32, or from the declaration's encoding name (read with
 // iconv); without any of these it is UTF-8. A declared UTF-16/UTF-32 name on 8-bit bytes is
-// ignored (the bytes are read as UTF-8). Throws EDOMParseError for an encoding name that is
-// malformed or unknown to iconv, for bytes that are not valid in the encoding, and for a NUL
-// character, so the result is always well-formed UTF-8 without NUL.
-std::string DecodeDocument(std::string bytes);
+// ignored (the bytes are read as UTF-8). Bytes not valid in the encoding, or an encoding name
+// that is malformed or unknown to iconv, are repaired: the bytes are read as UTF-8 when they
+// are valid UTF-8, else in the Microsoft code page that extends the encoding when there is
+// one and they fit it (TIS-620 as windows-874), else as UTF-8 where they are and windows-1252
+// elsewhere (a 16- or 32-bit text keeps U+FFFD for each bad sequence). Strict, they
+// throw EDOMParseError instead. A NUL character always throws, so the result is always well-formed
+// UTF-8 without NUL.
+std::string DecodeDocument(std::string bytes, TRepairs& repairs);
 
 // Offset of the first byte of text that does not start a well-formed UTF-8 sequence (overlong
 // forms, surrogates and code points above U+10FFFF count as malformed); text.size() when all
 // of text is well-formed.
 SIMPLERSS_TEST_API std::size_t FirstInvalidUtf8(std::string_view text);
+
+// The 1-based line that holds text[offset] (CR LF, LF and a lone CR each end a line; an offset
+// past the end means the last line).
+int LineOf(std::string_view text, std::size_t offset);
 
 // "<reason>\nLine: <n>\n<first 40 characters of line n>", n being the 1-based line that holds
 // text[offset] (CR LF, LF and a lone CR each end a line; an offset past the end means the last

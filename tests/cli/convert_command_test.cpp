@@ -106,6 +106,21 @@ TEST(ConvertCommand, GeneratorCommentNamesTheDayInTheUsersLanguage) {
       << DateOf(run.Out);
 }
 
+TEST(ConvertCommand, WarningsGoToStandardErrorAndStrictFailsOnThem) {
+  const std::string feed =
+      "<rss><channel><title>t</title><link>l</link><description>d</description>"
+      "<ttl>soon</ttl></channel></rss>";
+  const TToolRun lenient = RunTool({"convert", "--to", "rss", "-"}, feed);
+  EXPECT_EQ(lenient.ExitStatus, 0);
+  EXPECT_EQ(lenient.Err, "kestrel-feed: warning: channel: 'soon' is not a valid integer value\n");
+  EXPECT_NE(lenient.Out.find("<title>t</title>"), std::string::npos) << lenient.Out;
+
+  const TToolRun strict = RunTool({"convert", "--strict", "--to", "rss", "-"}, feed);
+  EXPECT_EQ(strict.ExitStatus, 1);
+  EXPECT_EQ(strict.Err, "kestrel-feed: 'soon' is not a valid integer value\n");
+  EXPECT_EQ(strict.Out, "");
+}
+
 TEST(ConvertCommand, FailuresKeepTheToolsExitStatuses) {
   const std::string html = std::string(KESTREL_TEST_DATA) + "/write/html_page_is_no_feed.xml";
   struct {

@@ -1,7 +1,6 @@
 // Tests of `kestrel-feed read`, run as a real process: sources (file, standard input, a real
 // loopback HTTP server), exit statuses and the exact standard error.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -128,6 +127,28 @@ TEST(ReadCommand, PrintsTheModelLaidOutAsNlohmannJsonDumpsIt) {
     EXPECT_EQ(run.Out, nlohmann::ordered_json::parse(run.Out).dump(2) + "\n")
         << document.substr(0, 200);
   }
+}
+
+// An item whose date cannot be read: a warning of the lenient read, the failure of a strict one.
+const std::string kUnreadableDate =
+    "<rss><channel><title>t</title><link>l</link><description>d</description>"
+    "<item><title>i</title><pubDate>soon</pubDate></item></channel></rss>";
+
+TEST(ReadCommand, WarningsGoToStandardErrorAndIntoTheJson) {
+  const TToolRun run = RunTool({"read", "-"}, kUnreadableDate);
+  EXPECT_EQ(run.ExitStatus, 0);
+  EXPECT_EQ(run.Err, "kestrel-feed: warning: item 1: 'soon' is not a valid date and time\n");
+  const nlohmann::json model = nlohmann::json::parse(run.Out);
+  EXPECT_EQ(model["Warnings"],
+            nlohmann::json::array({"item 1: 'soon' is not a valid date and time"}));
+  EXPECT_EQ(model["Items"][0]["PubDate"]["IncludeDate"], false);
+}
+
+TEST(ReadCommand, StrictFailsOnTheFirstWarning) {
+  const TToolRun run = RunTool({"read", "--strict", "-"}, kUnreadableDate);
+  EXPECT_EQ(run.ExitStatus, 1);
+  EXPECT_EQ(run.Err, "kestrel-feed: 'soon' is not a valid date and time\n");
+  EXPECT_EQ(run.Out, "");
 }
 
 TEST(ReadCommand, HttpSourceIsFetched) {

@@ -206,8 +206,9 @@ TEST_F(HostileDocument, HundredMegabyteTextNodeReadsWhole) {
 struct TBytesCase {
   const char* Name;
   std::string Bytes;
-  const char* Title;    // channel title when the document reads
-  const char* Failure;  // "" when it reads
+  const char* Title;    // channel title when the document reads; "" when it fails
+  const char* Warning;  // the repair a lenient read reports, "" for none
+  const char* Failure;  // the failure of a strict read (of any read when Title is "")
 };
 
 std::string Feed(const std::string& head, const std::string& title) {
@@ -216,15 +217,29 @@ std::string Feed(const std::string& head, const std::string& title) {
          "</channel></rss>";
 }
 
+// ASCII text as UTF-16LE with its byte-order mark.
+std::string Utf16Le(const std::string& ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : ascii) bytes += std::string{c, '\0'};
+  return bytes;
+}
+
 class HostileBytes : public HostileDocument, public ::testing::WithParamInterface<TBytesCase> {};
 
-TEST_P(HostileBytes, ReadAsDeclaredOrFailWithTheLine) {
+TEST_P(HostileBytes, ReadAsDeclaredOrRepairedOrFailWithTheLine) {
   const TBytesCase& c = GetParam();
-  ExpectLoadOrFailure(rss, c.Bytes, c.Failure);
-  if (*c.Failure != '\0')
-    ExpectPreviousModelKept(c.Name);
-  else
+  const bool reads = *c.Title != '\0';
+  ExpectLoadOrFailure(rss, c.Bytes, reads ? "" : c.Failure);
+  if (reads) {
     EXPECT_EQ(rss.Channel()->Required()->Title(), c.Title);
+    EXPECT_EQ(rss.Warnings(), *c.Warning == '\0' ? std::vector<std::string>{}
+                                                 : std::vector<std::string>{c.Warning});
+  } else {
+    ExpectPreviousModelKept(c.Name);
+  }
+  TSimpleRSS strict;
+  strict.SetStrict(true);
+  ExpectLoadOrFailure(strict, c.Bytes, reads && *c.Warning == '\0' ? "" : c.Failure);
   ExpectOutputsHold(c.Bytes);
 }
 
@@ -233,37 +248,44 @@ const std::string kLatin1Declaration = "<?xml version=\"1.0\" encoding=\"ISO-885
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileBytes,
     ::testing::Values(
-        TBytesCase{"InvalidUtf8", Feed("", "caf\xE9!"), "",
+        TBytesCase{"InvalidUtf8", Feed("", "caf\xE9!"), "caf\u00E9!",
+                   "line 1: Invalid byte sequence for encoding 'UTF-8', read as windows-1252",
                    "Invalid byte sequence for encoding 'UTF-8'\nLine: 1\n"
                    "<rss><channel><title>caf\uFFFD!</title><link>"},
-        TBytesCase{"TruncatedUtf8Sequence", Feed("", "\xE2\x82"), "",
+        TBytesCase{"TruncatedUtf8Sequence", Feed("", "\xE2\x82"), "\u00E2\u201A",
+                   "line 1: Invalid byte sequence for encoding 'UTF-8', read as windows-1252",
                    "Invalid byte sequence for encoding 'UTF-8'\nLine: 1\n"
                    "<rss><channel><title>\uFFFD\uFFFD</title><link>l</"},
         // Latin-1 declared, UTF-8 written: every byte is valid Latin-1, so the lie shows only
         // as the two characters each UTF-8 pair stands for.
         TBytesCase{"Latin1DeclaredUtf8Written", Feed(kLatin1Declaration, "caf\xC3\xA9"),
-                   "caf\u00C3\u00A9", ""},
+                   "caf\u00C3\u00A9", "", ""},
         TBytesCase{"Utf8DeclaredLatin1Written",
-                   Feed("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "caf\xE9"), "",
+                   Feed("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "caf\xE9"), "caf\u00E9",
+                   "line 2: Invalid byte sequence for encoding 'UTF-8', read as windows-1252",
                    "Invalid byte sequence for encoding 'UTF-8'\nLine: 2\n"
                    "<rss><channel><title>caf\uFFFD</title><link>l"},
         TBytesCase{"Utf16DeclaredEightBitWritten",
                    Feed("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", "caf\xC3\xA9"), "caf\u00E9",
-                   ""},
+                   "", ""},
         TBytesCase{"Windows1252UndefinedByte",
-                   Feed("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n", "\x81"), "",
+                   Feed("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n", "\x81"), "\u0081",
+                   "line 2: Invalid byte sequence for encoding 'windows-1252', read as "
+                   "windows-1252",
                    "Invalid byte sequence for encoding 'windows-1252'\nLine: 2\n"
                    "<rss><channel><title>\uFFFD</title><link>l</l"},
-        TBytesCase{"Utf16OddByteCount", "\xFF\xFE<\0r\0s\0s\0/\0>\0!"s, "",
-                   "Invalid byte sequence for encoding 'UTF-16LE'\nLine: 1\n<rss/>\uFFFD"},
-        TBytesCase{"NulInText", Feed("", "a\0b"s), "",
+        TBytesCase{"Utf16OddByteCount", Utf16Le(Feed("", "T")) + "!", "T",
+                   "line 1: Invalid byte sequence for encoding 'UTF-16LE', read as U+FFFD",
+                   "Invalid byte sequence for encoding 'UTF-16LE'\nLine: 1\n"
+                   "<rss><channel><title>T</title><link>l</l"},
+        TBytesCase{"NulInText", Feed("", "a\0b"s), "", "",
                    "Invalid character U+0000\nLine: 1\n"
                    "<rss><channel><title>a\uFFFDb</title><link>l<"},
         // Once taken for the end of the text, so the unclosed element after it went unseen.
-        TBytesCase{"NulAfterTheRoot", Feed("", "T") + "\0<unclosed>"s, "",
+        TBytesCase{"NulAfterTheRoot", Feed("", "T") + "\0<unclosed>"s, "", "",
                    "Invalid character U+0000\nLine: 1\n"
                    "<rss><channel><title>T</title><link>l</l"},
-        TBytesCase{"NulInUtf16", "\xFF\xFE<\0a\0>\0\0\0<\0/\0a\0>\0"s, "",
+        TBytesCase{"NulInUtf16", "\xFF\xFE<\0a\0>\0\0\0<\0/\0a\0>\0"s, "", "",
                    "Invalid character U+0000\nLine: 1\n<a>\uFFFD</a>"}),
     [](const auto& info) { return std::string(info.param.Name); });
 

@@ -261,8 +261,8 @@ TEST(AtomReader, ReadsEveryEntryField) {
   EXPECT_EQ(first->Author()->URL(), "http://example.org/ann");
   EXPECT_FALSE(first->IncludeAuthor());
   EXPECT_EQ(first->Comments(), "http://example.org/1#comments");
-  EXPECT_DOUBLE_EQ(first->PubDate()->DateTime(), Date(2004, 5, 12, 10, 20, 30));
-  EXPECT_EQ(first->PubDate()->TimeZone(), "Z");
+  EXPECT_DOUBLE_EQ(first->PubDate()->DateTime(), Date(2004, 5, 11, 9, 0, 0));
+  EXPECT_EQ(first->PubDate()->TimeZone(), "+02:00");
   EXPECT_TRUE(first->Enclosure()->Include());
   EXPECT_EQ(first->Enclosure()->URL(), "http://example.org/1.mp3");
   EXPECT_EQ(first->Enclosure()->Length(), 12345);

@@ -174,6 +174,7 @@ TEST(RdfReader, ReadsChannelElementsInsideChannelToo) {
   EXPECT_EQ(optional->Copyright(), "Copyright 2004 Example");
   EXPECT_EQ(optional->TTL(), 30);
   EXPECT_FALSE(optional->Image()->Include());
+  EXPECT_FALSE(optional->TextInput()->Include());
   ASSERT_EQ(optional->Categories()->Count(), 1);
   EXPECT_EQ(rss.Items()->Count(), 0);
 }

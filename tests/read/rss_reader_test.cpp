@@ -76,9 +76,24 @@ INSTANTIATE_TEST_SUITE_P(
         TWarningCase{"warning_reads_on.xml",
                      "channel: Could not convert variant of type (Null) into type (Integer)",
                      kNullInteger},
+        TWarningCase{
+            "undefined_entity.xml", "line 4: Undefined entity '&madeup;', left as written",
+            "Undefined entity '&madeup;'\nLine: 4\n  <item><title>A &madeup; B</title></ite"},
+        TWarningCase{"nul_character_reference.xml",
+                     "line 4: Invalid character reference '&#0;', read as U+FFFD",
+                     "Invalid character reference '&#0;'\nLine: 4\n  "
+                     "<item><title>cut&#0;here</title></item"},
         TWarningCase{"unreadable_pub_date.xml", "item 1: 'yesterday' is not a valid date and time",
                      "'yesterday' is not a valid date and time"}),
     testing::FixtureName<TWarningCase>);
+
+TEST(RSSReader, RepairedTextsAreReadWhole) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/undefined_entity.xml");
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "A &madeup; B");
+  LoadFixture(rss, "rss/nul_character_reference.xml");
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "cut\uFFFDhere");
+}
 
 TEST(RSSReader, AWarningLeavesOutItsFieldAndTheReadGoesOn) {
   TSimpleRSS rss;
@@ -147,6 +162,18 @@ TEST(RSSReader, EmptyElementsReadAsEmptyTextsAndMarkupAsTheTextOfItsDescendants)
   EXPECT_FALSE(rss.Items()->Items(0)->IncludeComments());
   LoadFixture(rss, "rss/channel_title_with_markup.xml");
   EXPECT_EQ(rss.Channel()->Required()->Title(), "The bold news");
+  EXPECT_TRUE(rss.Warnings().empty());
+}
+
+TEST(RSSReader, TextIsDecodedOnceAndHTMLEntitiesExpand) {
+  TSimpleRSS rss;
+  rss.SetStrict(true);
+  LoadFixture(rss, "rss/utf8_byte_order_mark.xml");
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Fl\u00fcchtlinge");
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "\u00e9t\u00e9");
+  LoadFixture(rss, "rss/html_entities_rss091.xml");
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Caf\u00e9\u00a0News");
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "\u00abCr\u00e8me\u00bb & more\u2026");
   EXPECT_TRUE(rss.Warnings().empty());
 }
 

@@ -1,13 +1,14 @@
 // Encodings of loaded documents: byte-order marks, UTF-16 without a mark, declared 8-bit
-// encodings read through iconv, and the errors for unknown encodings and invalid bytes.
-#include "feed/xml/xml_encoding_p.h"
-
+// encodings read through iconv, and the repairs (strict: errors) of unknown encodings and
+// invalid bytes.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "feed/xml/xml_document.h"
+#include "feed/xml/xml_encoding_p.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/test_data.h"
 
@@ -76,33 +77,70 @@ TEST(XmlEncoding, Utf8WithByteOrderMarkAndUndeclaredUtf8Read) {
   }
 }
 
-TEST(XmlEncoding, UnreadableEncodingsFailWithTheirLine) {
-  const struct {
-    std::string text;
-    const char* message;
-  } cases[] = {
-      {Fixture("unknown_encoding.xml"),
-       "The encoding 'x-no-such-encoding' is not supported\nLine: 1\n"
-       "<?xml version=\"1.0\" encoding=\"x-no-such-"},
-      // Names outside the XML name pattern never reach iconv.
-      {"<?xml version=\"1.0\" encoding=\"UTF-8//TRANSLIT\"?><a/>",
-       "The encoding 'UTF-8//TRANSLIT' is not supported\nLine: 1\n"
-       "<?xml version=\"1.0\" encoding=\"UTF-8//TRA"},
-      {Fixture("windows_1252_undefined_byte.xml"),
-       "Invalid byte sequence for encoding 'windows-1252'\nLine: 3\n<title>bad \uFFFD "
-       "byte</title>"},
-      {Fixture("utf8_undeclared_latin1_bytes.xml"),
-       "Invalid byte sequence for encoding 'UTF-8'\nLine: 3\n<title>caf\uFFFD</title>"},
-      // An unpaired surrogate in UTF-16.
-      {std::string("<\0a\0>\0\0\xD8>\0", 10),
-       "Invalid byte sequence for encoding 'UTF-16LE'\nLine: 1\n<a>\uFFFD>"},
-  };
-  for (const auto& c : cases) {
-    TXMLDocument document;
-    EXPECT_THROW_MSG(document.LoadFromString(c.text), EDOMParseError, c.message);
-    EXPECT_FALSE(document.Active());
-  }
+struct TRepairCase {
+  const char* Name;
+  std::string Text;
+  const char* Value;    // of the root element, read leniently
+  const char* Warning;  // the lenient load's one warning
+  const char* Failure;  // a strict load's message
+};
+
+class XmlEncodingRepairs : public testing::TestWithParam<TRepairCase> {};
+
+TEST_P(XmlEncodingRepairs, LenientLoadReadsAndWarnsStrictLoadFailsWithTheLine) {
+  const TRepairCase& c = GetParam();
+  TXMLDocument lenient;
+  lenient.LoadFromString(c.Text);
+  EXPECT_EQ(lenient.DocumentElement().NodeValue().AsString(), c.Value);
+  EXPECT_EQ(lenient.Warnings(), std::vector<std::string>{c.Warning});
+
+  TXMLDocument strict;
+  strict.SetStrict(true);
+  EXPECT_THROW_MSG(strict.LoadFromString(c.Text), EDOMParseError, c.Failure);
+  EXPECT_FALSE(strict.Active());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XmlEncodingRepairs,
+    testing::Values(
+        TRepairCase{"UnknownName", Fixture("unknown_encoding.xml"), "caf\u00e9",
+                    "line 1: The encoding 'x-no-such-encoding' is not supported, read as "
+                    "windows-1252",
+                    "The encoding 'x-no-such-encoding' is not supported\nLine: 1\n"
+                    "<?xml version=\"1.0\" encoding=\"x-no-such-"},
+        // Names outside the XML name pattern never reach iconv.
+        TRepairCase{"NameOutsideThePattern",
+                    "<?xml version=\"1.0\" encoding=\"UTF-8//TRANSLIT\"?><a>\xC3\xA9</a>", "\u00e9",
+                    "line 1: The encoding 'UTF-8//TRANSLIT' is not supported, read as UTF-8",
+                    "The encoding 'UTF-8//TRANSLIT' is not supported\nLine: 1\n"
+                    "<?xml version=\"1.0\" encoding=\"UTF-8//TRA"},
+        TRepairCase{"Windows1252Undefined", Fixture("windows_1252_undefined_byte.xml"),
+                    "bad \u0081 byte",
+                    "line 4: Invalid byte sequence for encoding 'windows-1252', read as "
+                    "windows-1252",
+                    "Invalid byte sequence for encoding 'windows-1252'\nLine: 4\n<title>bad "
+                    "\uFFFD byte</title>"},
+        TRepairCase{
+            "Utf8WithLatin1", Fixture("utf8_undeclared_latin1_bytes.xml"), "caf\u00e9",
+            "line 4: Invalid byte sequence for encoding 'UTF-8', read as windows-1252",
+            "Invalid byte sequence for encoding 'UTF-8'\nLine: 4\n<title>caf\uFFFD</title>"},
+        // UTF-8 bytes in a document that declares an encoding they do not fit.
+        TRepairCase{"Utf8DeclaredAscii",
+                    "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a>\xC3\xA9</a>", "\u00e9",
+                    "line 2: Invalid byte sequence for encoding 'US-ASCII', read as UTF-8",
+                    "Invalid byte sequence for encoding 'US-ASCII'\nLine: 2\n<a>\uFFFD\uFFFD</a>"},
+        // TIS-620 as publishers write it: windows-874, with its curly quotes.
+        TRepairCase{
+            "Tis620AsWindows874",
+            "<?xml version=\"1.0\" encoding=\"TIS-620\"?>\n<a>\x93\xA1\x94</a>",
+            "\u201c\u0e01\u201d",
+            "line 2: Invalid byte sequence for encoding 'TIS-620', read as windows-874",
+            "Invalid byte sequence for encoding 'TIS-620'\nLine: 2\n<a>\uFFFD\u0e01\uFFFD</a>"},
+        // An unpaired surrogate in UTF-16.
+        TRepairCase{"Utf16Surrogate", std::string("<\0a\0>\0\0\xD8x\0<\0/\0a\0>\0", 18), "\uFFFDx",
+                    "line 1: Invalid byte sequence for encoding 'UTF-16LE', read as U+FFFD",
+                    "Invalid byte sequence for encoding 'UTF-16LE'\nLine: 1\n<a>\uFFFDx</a>"}),
+    [](const testing::TestParamInfo<TRepairCase>& info) { return std::string(info.param.Name); });
 
 TEST(XmlEncoding, FirstInvalidUtf8FindsMalformedSequences) {
   const struct {

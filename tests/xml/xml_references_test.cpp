@@ -1,0 +1,104 @@
+// References in loaded documents: the HTML 4 named entities expanded, undefined entities left as
+// written and character references XML forbids read as U+FFFD, each with a warning (strict: a
+// parse error), and everything inside CDATA sections, comments and the document type left alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "feed/xml/xml_document.h"
+#include "tests/support/exception_message.h"
+
+namespace simplerss {
+namespace {
+
+struct TReferenceCase {
+  const char* Name;
+  std::string Text;
+  std::string Value;                  // of the root element, read leniently
+  std::vector<std::string> Warnings;  // of the lenient load
+  const char* Failure;                // of a strict load; "" when it loads
+};
+
+class XmlReferences : public testing::TestWithParam<TReferenceCase> {};
+
+TEST_P(XmlReferences, LenientLoadResolvesOrWarnsStrictLoadFails) {
+  const TReferenceCase& c = GetParam();
+  TXMLDocument lenient;
+  lenient.LoadFromString(c.Text);
+  EXPECT_EQ(lenient.DocumentElement().NodeValue().AsString(), c.Value);
+  EXPECT_EQ(lenient.Warnings(), c.Warnings);
+
+  TXMLDocument strict;
+  strict.SetStrict(true);
+  if (*c.Failure == '\0')
+    EXPECT_NO_THROW(strict.LoadFromString(c.Text));
+  else
+    EXPECT_THROW_MSG(strict.LoadFromString(c.Text), EDOMParseError, c.Failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XmlReferences,
+    testing::Values(
+        TReferenceCase{"HtmlEntities",
+                       "<a>A&nbsp;B &eacute;&hellip;&amp;&Omega;</a>",
+                       "A\u00a0B \u00e9\u2026&\u03a9",
+                       {},
+                       ""},
+        TReferenceCase{
+            "ValidCharacterReferences", "<a>&#233;&#x1F600;&#9;</a>", "\u00e9\U0001F600\t", {}, ""},
+        TReferenceCase{"UndefinedEntity",
+                       "<a>x &foo; y</a>",
+                       "x &foo; y",
+                       {"line 1: Undefined entity '&foo;', left as written"},
+                       "Undefined entity '&foo;'\nLine: 1\n<a>x &foo; y</a>"},
+        TReferenceCase{"NulReference",
+                       "<a>\ncut&#0;here</a>",
+                       "\ncut\uFFFDhere",
+                       {"line 2: Invalid character reference '&#0;', read as U+FFFD"},
+                       "Invalid character reference '&#0;'\nLine: 2\ncut&#0;here</a>"},
+        TReferenceCase{"ForbiddenReferences",
+                       "<a>&#xD800;&#xFFFE;&#x110000;&#99999999999;&#1;</a>",
+                       "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD",
+                       {"line 1: Invalid character reference '&#xD800;', read as U+FFFD",
+                        "line 1: Invalid character reference '&#xFFFE;', read as U+FFFD",
+                        "line 1: Invalid character reference '&#x110000;', read as U+FFFD",
+                        "line 1: Invalid character reference '&#99999999999;', read as U+FFFD",
+                        "line 1: Invalid character reference '&#1;', read as U+FFFD"},
+                       "Invalid character reference '&#xD800;'\nLine: 1\n"
+                       "<a>&#xD800;&#xFFFE;&#x110000;&#999999999"},
+        TReferenceCase{"CdataCommentsAndDoctypeLeftAlone",
+                       "<!DOCTYPE a [<!ENTITY e \"&nbsp;&foo;\">]><!-- &foo; &#0; -->"
+                       "<a><![CDATA[&nbsp;&foo;&#0;]]></a>",
+                       "&nbsp;&foo;&#0;",
+                       {},
+                       ""}),
+    [](const testing::TestParamInfo<TReferenceCase>& info) {
+      return std::string(info.param.Name);
+    });
+
+TEST(XmlReferences, AttributeValuesAreResolvedToo) {
+  TXMLDocument document;
+  document.LoadFromString("<a t=\"caf&eacute;\" u=\"&#0;\"/>");
+  EXPECT_EQ(document.DocumentElement().Attributes("t").AsString(), "caf\u00e9");
+  EXPECT_EQ(document.DocumentElement().Attributes("u").AsString(), "\uFFFD");
+}
+
+TEST(XmlReferences, ManyRepairsAreCountedAfterTheFirstThousand) {
+  std::string text = "<a>";
+  for (int i = 0; i < 1005; ++i) text += "&foo;";
+  text += "</a>";
+  TXMLDocument document;
+  document.LoadFromString(text);
+  ASSERT_EQ(document.Warnings().size(), 1001u);
+  EXPECT_EQ(document.Warnings().back(), "5 more repairs of the document not listed");
+}
+
+TEST(XmlReferences, ParseErrorsQuoteTheLineAsWrittenAfterExpandedEntities) {
+  TXMLDocument document;
+  EXPECT_THROW_MSG(document.LoadFromString("<a>&nbsp;&nbsp;&nbsp;\n<b>&eacute;</a>"),
+                   EDOMParseError, "Start-end tags mismatch\nLine: 2\n<b>\u00e9</a>");
+}
+
+}  // namespace
+}  // namespace simplerss
