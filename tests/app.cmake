@@ -4,7 +4,7 @@ file(GLOB app_core_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/core/
 if(app_core_tests AND TARGET kestrel_app_core)
   kestrel_add_test(app_core_test
     SOURCES ${app_core_tests} ${CMAKE_CURRENT_SOURCE_DIR}/app/core/temp_folder.cpp
-    LIBS kestrel_app_core kestrel_test_support PkgConfig::SODIUM)
+    LIBS kestrel_app_core kestrel_test_support PkgConfig::SODIUM PkgConfig::SQLITE3)
 endif()
 
 file(GLOB app_gui_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/gui/*.cpp)

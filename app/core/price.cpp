@@ -153,7 +153,7 @@ bool IsCode(std::string_view word) {
 
 struct TCurrency {
   std::string_view Code;
-  std::size_t Begin = 0, End = 0;  // where it stands, blank to the amount included
+  std::size_t Begin = 0, End = 0;  // the currency, blank between and amount
 };
 
 std::size_t SkipBlankBackward(std::string_view text, std::size_t end) {
@@ -191,24 +191,27 @@ std::optional<TCurrency> CurrencyAfter(std::string_view text, std::size_t amount
 }  // namespace
 
 std::optional<TPrice> ParsePrice(std::string_view text) {
-  const auto digit = std::find_if(text.begin(), text.end(), IsDigit);
-  if (digit == text.end()) return {};
-  const TNumber number = ScanNumber(text, std::size_t(digit - text.begin()));
-  const std::optional<std::int64_t> cents = Cents(number);
-  if (!cents) return {};
-
-  TPrice price;
-  price.Cents = *cents;
-  std::size_t begin = number.Begin, end = number.End;
-  if (const auto currency = CurrencyBefore(text, number.Begin)) {
-    price.Currency = currency->Code;
-    begin = currency->Begin;
-  } else if (const auto after = CurrencyAfter(text, number.End)) {
-    price.Currency = after->Code;
-    end = after->End;
+  for (std::size_t at = 0; at < text.size();) {
+    if (!IsDigit(text[at])) {
+      ++at;
+      continue;
+    }
+    const TNumber number = ScanNumber(text, at);
+    at = number.End;
+    std::optional<TCurrency> currency = CurrencyBefore(text, number.Begin);
+    if (currency) {
+      currency->End = number.End;
+    } else if ((currency = CurrencyAfter(text, number.End))) {
+      currency->Begin = number.Begin;
+    } else {
+      continue;  // a count ("at 12 stores"), not a price
+    }
+    const std::optional<std::int64_t> cents = Cents(number);
+    if (!cents) return std::nullopt;
+    return TPrice{*cents, std::string(currency->Code),
+                  std::string(text.substr(currency->Begin, currency->End - currency->Begin))};
   }
-  price.Written = text.substr(begin, end - begin);
-  return price;
+  return std::nullopt;
 }
 
 }  // namespace kestrel

@@ -12,7 +12,7 @@ namespace kestrel {
 
 struct TPrice {
   std::int64_t Cents = 0;  // the amount in hundredths of the currency's unit
-  std::string Currency;    // ISO 4217 code ("USD", "EUR"); "" when the text names none
+  std::string Currency;    // ISO 4217 code: "USD", "EUR"
   std::string Written;     // the amount with its currency as the text has it: "$1,199.00"
 
   bool operator==(const TPrice&) const = default;
@@ -22,9 +22,10 @@ struct TPrice {
   }
 };
 
-// The first amount in text, with the currency written right before or after it (one blank
-// between allowed): a symbol ($ € £ ¥ ₹ ₩ zł Kč, US$ C$ A$ R$, "Fr.") or a three-letter upper-case
-// code ("EUR 12,50", "12.50 USD"). "$" is taken as US dollars.
+// The first amount in text that has a currency written right before or after it (one blank
+// between allowed): a symbol ($ € £ ¥ ₹ ₩ zł Kč, US$ C$ A$ R$, "Fr.") or a three-letter
+// upper-case code from a table ("EUR 12,50", "12.50 USD"). "$" is taken as US dollars. Numbers
+// without a currency beside them ("at 12 stores") are passed over.
 //
 // Separators: a blank (also U+00A0, U+202F, U+2009) or an apostrophe (' or ’) groups thousands;
 // of "." and ",", the last one is the decimal mark when the other also occurs ("1.199,00",
@@ -32,9 +33,9 @@ struct TPrice {
 // is followed by exactly three digits ("1,199", "1.199.000"), and is the decimal mark otherwise
 // ("12,50", "9.9"). ",-" and ",–" after the whole units mean no cents ("12,– €").
 //
-// nullopt when text holds no digit, or its first amount is malformed: groups of other than
-// three digits after a grouping mark, mixed grouping marks, more than two decimals, or more
-// than 15 whole digits. An amount with no currency next to it gives Currency "".
+// nullopt when no amount has a currency beside it, or when the first that has one is
+// malformed: groups of other than three digits after a grouping mark, mixed grouping marks,
+// more than two decimals, or more than 15 whole digits.
 std::optional<TPrice> ParsePrice(std::string_view text);
 
 }  // namespace kestrel

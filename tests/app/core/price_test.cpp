@@ -36,9 +36,9 @@ TEST(Price, ReadsAmountAndCurrencyInEachLocalesNotation) {
       {"US$ 15.5", 1550, "USD", "US$ 15.5"},
       {"EUR 9,9", 990, "EUR", "EUR 9,9"},
       {"1.199.000 JPY", 119900000, "JPY", "1.199.000 JPY"},
-      // No currency beside it: the amount alone.
-      {"from 12.50", 1250, "", "12.50"},
-      {"2 USB ports", 200, "", "2"},
+      // Counts before the price are passed over.
+      {"3 stores from $12.50", 1250, "USD", "$12.50"},
+      {"2 USB ports, 12.50 USD", 1250, "USD", "12.50 USD"},
   };
   for (const auto& c : cases) {
     const std::optional<TPrice> price = ParsePrice(c.Text);
@@ -51,6 +51,9 @@ TEST(Price, TextsWithoutAWellFormedAmountGiveNothing) {
   const char* const cases[] = {
       "",
       "Call for price",
+      "on request, 2 stores",  // no currency beside any number
+      "from 12.50",
+      "2 USB ports",
       "$1,19.00",              // a group of two after a grouping mark
       "1,199 999.00 \u20AC",   // mixed grouping marks
       "$1,234.567",            // three decimals
