@@ -43,6 +43,8 @@ class TCurlHTTPClient : public THTTPClient {
   // Blocks until the answer is complete, calling the idle callback meanwhile. The client
   // must not be destroyed from inside its own idle callback.
   void Get(const std::string& url, std::ostream& body) override;
+  THTTPConditionalResult GetIfChanged(const std::string& url, const THTTPValidators& known,
+                                      std::ostream& body) override;
 
   // Taken at the start of each request; a change during a request applies to the next one.
   const TProxySettings& Proxy() const { return FProxy; }
@@ -64,6 +66,10 @@ class TCurlHTTPClient : public THTTPClient {
 
  private:
   struct TImpl;
+  // known nullptr: an unconditional Get.
+  THTTPConditionalResult Transfer(const std::string& url, const THTTPValidators* known,
+                                  std::ostream& body);
+
   std::unique_ptr<TImpl> FImpl;
   TProxySettings FProxy;
   std::function<void()> FIdle;
