@@ -250,7 +250,7 @@ CURLcode TCurlHTTPClient::TImpl::Run(const std::function<void()>& idle,
       if (idle) idle();
       lastIdle = TClock::now();
     }
-    if (cancelled) throw EHTTPError(kAborted);
+    if (cancelled) throw EHTTPAborted(kAborted);
   }
   int queued = 0;
   while (CURLMsg* message = curl_multi_info_read(Multi.get(), &queued))

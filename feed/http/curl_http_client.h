@@ -27,7 +27,7 @@ struct TProxySettings {
 // Errors (EHTTPError::what()):
 //   non-2xx answer          the status line as received, e.g. "HTTP/1.1 404 Not Found"
 //   transport failure       libcurl's error text, e.g. "Failed to connect to ... refused"
-//   Cancel()                "Operation aborted."
+//   Cancel()                "Operation aborted." (an EHTTPAborted)
 //   Get() while one runs    "The client is busy with another request."
 //   proxy port not 1..65535 "The proxy port 0 is not valid."
 //   body over the limit     "The response body is larger than 67108864 bytes."
@@ -55,7 +55,7 @@ class TCurlHTTPClient : public THTTPClient {
   // the busy error. An exception thrown by the callback ends the request and passes on.
   // Taken at the start of each request.
   void SetIdleCallback(std::function<void()> callback) { FIdle = std::move(callback); }
-  // Ends the request in flight: its Get() then throws EHTTPError "Operation aborted.".
+  // Ends the request in flight: its Get() then throws EHTTPAborted "Operation aborted.".
   // No effect when nothing is in flight. Safe from any thread.
   void Cancel() { FCancelled = true; }
   bool Busy() const { return FBusy; }
