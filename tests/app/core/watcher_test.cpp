@@ -7,6 +7,7 @@
 
 #include <mutex>
 
+#include "feed/http/curl_http_client.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
