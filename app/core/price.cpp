@@ -214,4 +214,20 @@ std::optional<TPrice> ParsePrice(std::string_view text) {
   return std::nullopt;
 }
 
+std::vector<std::size_t> PriceOrder(const std::vector<std::string>& texts, bool descending) {
+  std::vector<std::optional<TPrice>> prices;
+  prices.reserve(texts.size());
+  for (const std::string& text : texts) prices.push_back(ParsePrice(text));
+  std::vector<std::size_t> order(texts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const auto& left = prices[a];
+    const auto& right = prices[b];
+    if (!left || !right) return left.has_value() && !right.has_value();
+    if (left->Currency != right->Currency) return left->Currency < right->Currency;
+    return descending ? right->Cents < left->Cents : left->Cents < right->Cents;
+  });
+  return order;
+}
+
 }  // namespace kestrel

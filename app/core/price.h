@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 
@@ -37,5 +38,10 @@ struct TPrice {
 // malformed: groups of other than three digits after a grouping mark, mixed grouping marks,
 // more than two decimals, or more than 15 whole digits.
 std::optional<TPrice> ParsePrice(std::string_view text);
+
+// The order in which to show price texts sorted by amount: indexes into texts, ascending (or
+// descending) by amount within each currency, currencies in alphabetical order of their code,
+// and texts without a price last whichever the direction. Equal prices keep their order.
+std::vector<std::size_t> PriceOrder(const std::vector<std::string>& texts, bool descending);
 
 }  // namespace kestrel

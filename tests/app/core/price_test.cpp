@@ -76,5 +76,13 @@ TEST(Price, ReadsThePriceColumnOfTheServicesDescriptions) {
   EXPECT_EQ(ParsePrice(PriceText("Prices from: $0.99 at 1 store"))->Cents, 99);
 }
 
+TEST(Price, OrderByAmountWithinCurrencyAndUnpricedLastBothWays) {
+  const std::vector<std::string> texts = {
+      "$20.00 at 2 stores", "call us", "12,00 \u20AC", "$3.50", "ask", "$20.00", "$100.00"};
+  EXPECT_EQ(PriceOrder(texts, false), (std::vector<std::size_t>{2, 3, 0, 5, 6, 1, 4}));
+  EXPECT_EQ(PriceOrder(texts, true), (std::vector<std::size_t>{2, 6, 0, 5, 3, 1, 4}));
+  EXPECT_EQ(PriceOrder({}, false), std::vector<std::size_t>{});
+}
+
 }  // namespace
 }  // namespace kestrel
