@@ -63,10 +63,16 @@ bool HasSessionCookie(const httplib::Request& req) {
   return false;
 }
 
-// FNV-1a: a stable 64-bit hash of the document, as a strong entity tag.
-std::string EntityTag(std::string_view body) {
+// A strong entity tag: FNV-1a over what the document is made of (the query, the base address,
+// each offer's id and price). The document itself also names the time it was written, which
+// must not make an unchanged feed look changed.
+std::string EntityTag(const TFeedQuery& query, const std::string& baseUrl,
+                      const std::vector<TProduct>& offers) {
+  std::string content = query.Keywords + '\n' + std::to_string(query.Limit) + '\n' + baseUrl;
+  for (const TProduct& offer : offers)
+    content += '\n' + std::to_string(offer.Id) + ':' + std::to_string(offer.PriceCents);
   std::uint64_t hash = 0xCBF29CE484222325ULL;
-  for (const char c : body) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+  for (const char c : content) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
   char text[24];
   std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(hash));
   return text;
@@ -179,8 +185,7 @@ void TDealService::ServeFeed(const httplib::Request& req, httplib::Response& res
     priced.push_back(Priced(*product, period));
   std::vector<const TProduct*> offers;
   for (const TProduct& product : priced) offers.push_back(&product);
-  std::string body = DealFeedText(query.Keywords, offers, FBaseUrl);
-  const std::string etag = EntityTag(body);
+  const std::string etag = EntityTag(query, FBaseUrl, priced);
   if (!HasSessionCookie(req))
     res.set_header("Set-Cookie",
                    std::string(kSessionCookie) + "=" + NewSessionId() + "; Path=/; HttpOnly");
@@ -190,7 +195,8 @@ void TDealService::ServeFeed(const httplib::Request& req, httplib::Response& res
     res.status = 304;
     return;
   }
-  res.set_content(std::move(body), "application/rss+xml; charset=utf-8");
+  res.set_content(DealFeedText(query.Keywords, offers, FBaseUrl),
+                  "application/rss+xml; charset=utf-8");
 }
 
 TProduct TDealService::Priced(const TProduct& product, std::int64_t period) const {

@@ -27,8 +27,9 @@ struct TPriceOptions {
 //       ignored): 200 with an RSS 2.0 document of at most N matching offers at the current
 //       period's prices, type "application/rss+xml; charset=utf-8", and a session cookie when
 //       the request has none. A bad query gives 400 with one of the texts below as a
-//       plain-text body. The answer carries an ETag (a hash of the document, so it changes
-//       exactly when the document does) and Last-Modified (the current period's start); a
+//       plain-text body. The answer carries an ETag (a hash of the query and the offers with
+//       their prices, so it changes exactly when they do; the time of writing the document
+//       names does not count) and Last-Modified (the current period's start); a
 //       request whose If-None-Match names the ETag, or, without If-None-Match, whose
 //       If-Modified-Since is not before Last-Modified, gets 304 and no body.
 //   GET /offer/<id>: 200 with the product's HTML page at the current price; 404 for an

@@ -11,7 +11,7 @@ file(GLOB app_gui_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/gui/*.
 if(app_gui_tests AND TARGET kestrel_app_gui)
   find_package(Qt6 REQUIRED COMPONENTS Test)
   kestrel_add_test(app_gui_test SOURCES ${app_gui_tests}
-    LIBS kestrel_app_gui kestrel_test_support Qt6::Test)
+    LIBS kestrel_app_gui kestrel_service_core kestrel_test_support Qt6::Test)
   set_tests_properties(app_gui_test PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
 

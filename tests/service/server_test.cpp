@@ -194,6 +194,10 @@ TEST_F(DealServiceTest, ConditionalRequestsGet304UntilThePricesMove) {
     EXPECT_EQ(answer->get_header_value("ETag"), etag);
   }
 
+  // The document names the second it was written in; that alone changes no tag.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(Get(path)->get_header_value("ETag"), etag);
+
   service->Clock().Advance();
   const auto moved = Get(path, {{"If-None-Match", etag}});
   EXPECT_EQ(moved->status, 200);
