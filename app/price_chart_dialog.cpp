@@ -57,28 +57,33 @@ TPriceChartDialog::TPriceChartDialog(const TOfferHistory& history,
   auto* chart = new QChart;
   chart->setTitle(FromUtf8(history.Description));
   chart->addSeries(prices);
+  // A little room either side, and a minute at least, so a short history is not squeezed
+  // against one edge.
+  const std::int64_t span = end - first;
+  const std::int64_t pad = span < 60 ? (60 - span) / 2 + 1 : span / 20;
+  const std::int64_t shown = span + 2 * pad;
   if (target && target->Currency == currency && last) {
     auto* line = new QLineSeries;
     line->setName("Target price " + FromUtf8(target->Written));
     const qreal value = Units(target->Cents);
-    line->append(Msecs(first), value);
-    line->append(Msecs(end), value);
+    line->append(Msecs(first - pad), value);  // across the whole chart
+    line->append(Msecs(end + pad), value);
     chart->addSeries(line);
     low = std::min(low, value);
     high = std::max(high, value);
   }
 
   auto* time = new QDateTimeAxis;
-  time->setFormat(end - first > 2 * 86400 ? "dd MMM" : "dd MMM hh:mm");
+  time->setFormat(shown > 2 * 86400 ? "dd MMM" : shown > 3600 ? "dd MMM hh:mm" : "hh:mm:ss");
   time->setTitleText("Seen");
-  // A single moment still gets an axis of some width.
-  time->setRange(QDateTime::fromSecsSinceEpoch(first),
-                 QDateTime::fromSecsSinceEpoch(std::max(end, first + 60)));
+  time->setRange(QDateTime::fromSecsSinceEpoch(first - pad),
+                 QDateTime::fromSecsSinceEpoch(end + pad));
   auto* amount = new QValueAxis;
   amount->setTitleText(currency.empty() ? "Price" : "Price (" + FromUtf8(currency) + ")");
   amount->setLabelFormat("%.2f");
   const qreal margin = std::max<qreal>((high - low) * 0.1, 1.0);
   amount->setRange(std::max<qreal>(0, low - margin), high + margin);
+  amount->applyNiceNumbers();
   chart->addAxis(time, Qt::AlignBottom);
   chart->addAxis(amount, Qt::AlignLeft);
   for (QAbstractSeries* series : chart->series()) {

@@ -20,4 +20,9 @@ if(TARGET kestrel AND TARGET kestrel-service)
   add_test(NAME app_e2e COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/tray_e2e.sh
                                 $<TARGET_FILE:kestrel> $<TARGET_FILE:kestrel-service>)
   set_tests_properties(app_e2e PROPERTIES TIMEOUT 300 LABELS e2e)
+  # Background watching end to end: a private session bus with a recording notification
+  # service, prices moved by hand, the chart, and SIGTERM while a box is open.
+  add_test(NAME watcher_e2e COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/watcher_e2e.sh
+                                    $<TARGET_FILE:kestrel> $<TARGET_FILE:kestrel-service>)
+  set_tests_properties(watcher_e2e PROPERTIES TIMEOUT 300 LABELS e2e)
 endif()
