@@ -18,17 +18,8 @@ shots=${3:-}
 work=$(mktemp -d)
 pids=()
 
-# Ends what the test started, newest first: SIGTERM, then SIGKILL for one that does not end
-# within ten seconds, so a failing run still ends.
 cleanup() {
-  local i pid
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    pid=${pids[i]}
-    kill -TERM "$pid" 2>/dev/null || continue
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
+  stop_started
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -70,30 +61,10 @@ served() { grep -o 'http://127\.0\.0\.1:[0-9]*' "$work/service.log"; }
 wait_for 20 served || fail "kestrel-service did not start"
 feed_host=$(served)
 
-tray_icon() {
-  local w panel
-  for w in $(xdotool search --pid "$1" 2>/dev/null); do
-    for panel in $(xdotool search --onlyvisible --classname '^panel$' 2>/dev/null); do
-      if xwininfo -tree -id "$panel" | grep -q "^ *$(printf '0x%x' "$w") " &&
-        xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-        echo "$w"
-        return 0
-      fi
-    done
-  done
-  return 1
-}
 # The program's visible windows captioned "Kestrel" other than the tray icon: the main window
 # first (it was mapped first), then a box when one is open.
 kestrel_windows() {
   xdotool search --all --onlyvisible --pid "$kestrel" --name '^Kestrel$' 2>/dev/null | grep -vx "$icon"
-}
-popup_menu() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$kestrel" 2>/dev/null); do
-    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && { echo "$w"; return 0; }
-  done
-  return 1
 }
 count() { grep -c "$1" "$2" 2>/dev/null || true; }
 
@@ -133,7 +104,7 @@ window=$(kestrel_windows | head -n1)
 deal_menu() {
   xdotool windowactivate --sync "$window"
   xdotool mousemove --window "$window" 120 62 click 3
-  wait_for 10 popup_menu
+  wait_for 10 popup_menu "$kestrel"
 }
 deal_menu || fail "the deal list's context menu did not open"
 xdotool key t  # &Target Price for "camera"...
@@ -163,7 +134,7 @@ wait_for 10 gone || fail "the price chart did not close"
 
 # With the About box open from the tray menu, SIGTERM ends the program within two seconds.
 xdotool mousemove --window "$icon" 11 15 click 3
-wait_for 20 popup_menu || fail "the tray menu did not open"
+wait_for 20 popup_menu "$kestrel" || fail "the tray menu did not open"
 xdotool key a  # &About Kestrel...
 box_open() { [ "$(kestrel_windows | wc -l)" -ge 2 ]; }
 wait_for 20 box_open || fail "the About box did not open"
