@@ -21,6 +21,42 @@ QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// The price line and what it spans.
+struct TPriceLine {
+  QLineSeries* Series = nullptr;
+  std::int64_t First = 0, End = 0;  // seconds
+  qreal Low = 0, High = 0;
+  bool Empty = true;
+};
+
+// The currency of the latest point with an amount; "" when none has one.
+std::string LatestCurrency(const TOfferHistory& history) {
+  for (auto point = history.Points.rbegin(); point != history.Points.rend(); ++point)
+    if (point->Price) return point->Price->Currency;
+  return {};
+}
+
+// Steps: each price holds until the next change, the last one until the offer was last seen.
+TPriceLine PriceLine(const TOfferHistory& history, const std::string& currency) {
+  TPriceLine line{new QLineSeries, history.LastSeen, history.LastSeen};
+  line.Series->setName("Price");
+  std::optional<qreal> last;
+  for (const TPricePoint& point : history.Points) {
+    if (!point.Price || point.Price->Currency != currency) continue;
+    const qreal value = Units(point.Price->Cents);
+    if (last) line.Series->append(Msecs(point.Time), *last);
+    line.Series->append(Msecs(point.Time), value);
+    line.Low = last ? std::min(line.Low, value) : value;
+    line.High = last ? std::max(line.High, value) : value;
+    line.First = std::min(line.First, point.Time);
+    line.End = std::max(line.End, point.Time);
+    last = value;
+  }
+  if (last) line.Series->append(Msecs(line.End), *last);
+  line.Empty = !last;
+  return line;
+}
+
 }  // namespace
 
 TPriceChartDialog::TPriceChartDialog(const TOfferHistory& history,
@@ -28,61 +64,39 @@ TPriceChartDialog::TPriceChartDialog(const TOfferHistory& history,
     : QDialog(parent) {
   setWindowTitle("Price history - " + FromUtf8(history.Description));
   resize(560, 380);
-
-  std::string currency;
-  for (auto point = history.Points.rbegin(); point != history.Points.rend(); ++point)
-    if (point->Price) {
-      currency = point->Price->Currency;
-      break;
-    }
-
-  auto* prices = new QLineSeries;
-  prices->setName("Price");
-  std::optional<qreal> last;
-  std::int64_t first = history.LastSeen, end = history.LastSeen;
-  qreal low = 0, high = 0;
-  for (const TPricePoint& point : history.Points) {
-    if (!point.Price || point.Price->Currency != currency) continue;
-    const qreal value = Units(point.Price->Cents);
-    if (last) prices->append(Msecs(point.Time), *last);  // the step down or up
-    prices->append(Msecs(point.Time), value);
-    low = last ? std::min(low, value) : value;
-    high = last ? std::max(high, value) : value;
-    first = std::min(first, point.Time);
-    end = std::max(end, point.Time);
-    last = value;
-  }
-  if (last) prices->append(Msecs(end), *last);
-
+  const std::string currency = LatestCurrency(history);
+  TPriceLine prices = PriceLine(history, currency);
   auto* chart = new QChart;
   chart->setTitle(FromUtf8(history.Description));
-  chart->addSeries(prices);
+  chart->addSeries(prices.Series);
+
   // A little room either side, and a minute at least, so a short history is not squeezed
   // against one edge.
-  const std::int64_t span = end - first;
+  const std::int64_t span = prices.End - prices.First;
   const std::int64_t pad = span < 60 ? (60 - span) / 2 + 1 : span / 20;
-  const std::int64_t shown = span + 2 * pad;
-  if (target && target->Currency == currency && last) {
+  const std::int64_t from = prices.First - pad, to = prices.End + pad;
+  if (target && target->Currency == currency && !prices.Empty) {
     auto* line = new QLineSeries;
     line->setName("Target price " + FromUtf8(target->Written));
     const qreal value = Units(target->Cents);
-    line->append(Msecs(first - pad), value);  // across the whole chart
-    line->append(Msecs(end + pad), value);
+    line->append(Msecs(from), value);  // across the whole chart
+    line->append(Msecs(to), value);
     chart->addSeries(line);
-    low = std::min(low, value);
-    high = std::max(high, value);
+    prices.Low = std::min(prices.Low, value);
+    prices.High = std::max(prices.High, value);
   }
 
   auto* time = new QDateTimeAxis;
-  time->setFormat(shown > 2 * 86400 ? "dd MMM" : shown > 3600 ? "dd MMM hh:mm" : "hh:mm:ss");
+  time->setFormat(to - from > 2 * 86400 ? "dd MMM"
+                  : to - from > 3600    ? "dd MMM hh:mm"
+                                        : "hh:mm:ss");
   time->setTitleText("Seen");
-  time->setRange(QDateTime::fromSecsSinceEpoch(first - pad),
-                 QDateTime::fromSecsSinceEpoch(end + pad));
+  time->setRange(QDateTime::fromSecsSinceEpoch(from), QDateTime::fromSecsSinceEpoch(to));
   auto* amount = new QValueAxis;
   amount->setTitleText(currency.empty() ? "Price" : "Price (" + FromUtf8(currency) + ")");
   amount->setLabelFormat("%.2f");
-  const qreal margin = std::max<qreal>((high - low) * 0.1, 1.0);
-  amount->setRange(std::max<qreal>(0, low - margin), high + margin);
+  const qreal margin = std::max<qreal>((prices.High - prices.Low) * 0.1, 1.0);
+  amount->setRange(std::max<qreal>(0, prices.Low - margin), prices.High + margin);
   amount->applyNiceNumbers();
   chart->addAxis(time, Qt::AlignBottom);
   chart->addAxis(amount, Qt::AlignLeft);

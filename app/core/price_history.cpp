@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <stdio.h>
 
+#include <cerrno>
 #include <ctime>
 #include <set>
 #include <stdexcept>

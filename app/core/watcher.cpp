@@ -40,18 +40,17 @@ TCheckReport TWatcher::Check(const std::string& watch, TCheckSchedule::TTime now
     ~TDone() { checking = false; }
   } done{FChecking};
   TCheckReport report = Fetch(watch);
-  const TCheckSchedule::TTime end = now;
   switch (report.Result) {
     case TCheckResult::Changed:
     case TCheckResult::NotModified:
-      FSchedule.Succeeded(watch, end, FTtl[watch]);
+      FSchedule.Succeeded(watch, now, FTtl[watch]);
       FLastSuccess = FWallClock();
       break;
     case TCheckResult::Failed:
-      FSchedule.Failed(watch, end);
+      FSchedule.Failed(watch, now);
       break;
     case TCheckResult::Postponed:
-      FSchedule.Postpone(watch, end + kPostponement);
+      FSchedule.Postpone(watch, now + kPostponement);
       break;
   }
   return report;
