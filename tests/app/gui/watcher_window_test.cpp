@@ -23,6 +23,7 @@
 #include "service/deal_feed.h"
 #include "service/server.h"
 #include "tests/app/gui/window_test_support.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace kestrel {
@@ -219,6 +220,21 @@ TEST_F(WatcherWindowTest, TheIntervalBoxKeepsItsSettingAndABadHistoryIsReportedO
                                             Dir.File("history.sqlite").string() +
                                             "\" is damaged (file is not a database)"))
       << Dialogs.Errors[0];
+}
+
+// Without a session bus the notification goes to the tray icon's balloon, and its click too.
+TEST(DesktopNotifier, WithoutASessionBusTheTrayBalloonShowsIt) {
+  const testing::TScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+  testing::TFakeTray tray;
+  TDesktopNotifier notifier(tray);
+  int clicks = 0;
+  notifier.Notify({"tv", "Price drop for \"tv\"", "Sonex TV: $999.00 \u2192 $899.00"},
+                  [&clicks] { ++clicks; });
+  ASSERT_EQ(tray.Messages.size(), 1u);
+  EXPECT_EQ(tray.Messages[0].first, "Price drop for \"tv\"");
+  EXPECT_EQ(tray.Messages[0].second, QString::fromUtf8("Sonex TV: $999.00 \u2192 $899.00"));
+  tray.MessageClick();
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
