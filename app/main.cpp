@@ -1,9 +1,9 @@
 // Program entry of kestrel: its options, one copy per user, the main window hidden in the tray,
 // and a clean end (files written) on Close Kestrel, SIGTERM, SIGINT or the end of the desktop
 // session.
+#include <CLI/CLI.hpp>
 #include <QApplication>
 #include <QSessionManager>
-#include <CLI/CLI.hpp>
 #include <exception>
 #include <string>
 
@@ -11,9 +11,11 @@
 #include "app/core/app_paths.h"
 #include "app/dialogs.h"
 #include "app/main_window.h"
+#include "app/notifier.h"
 #include "app/quit_signals.h"
 #include "app/single_instance.h"
 #include "app/tray_icon.h"
+#include "app/watcher_controller.h"
 
 namespace {
 
@@ -34,6 +36,12 @@ int main(int argc, char* argv[]) {
   options.add_option("--feed-host", feedHost, "The price-comparison service's address")
       ->check(CLI::Validator(CheckFeedHost, "URL", "http(s) address"))
       ->capture_default_str();
+  std::optional<int> checkInterval;
+  options
+      .add_option("--check-interval", checkInterval,
+                  "Seconds between background checks of each watch, for this run only "
+                  "(by default the interval set in the window)")
+      ->check(CLI::Range(1, 7 * 24 * 3600));
   try {
     options.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -64,14 +72,23 @@ int main(int argc, char* argv[]) {
   {
     // The tray icon goes before the window, so it disappears first at the end.
     kestrel::TQtTrayIcon tray;
-    frmMain = std::make_unique<kestrel::TfrmMain>(kestrel::TMainWindowContext{
-        .Dialogs = dialogs,
-        .Shell = shell,
-        .Tray = tray,
-        .SettingsFolder = settings,
-        .HelpFile = kestrel::HelpFilePath(folder, KESTREL_DATA_DIR),
-        .FeedHost = feedHost});
+    frmMain = std::make_unique<kestrel::TfrmMain>(
+        kestrel::TMainWindowContext{.Dialogs = dialogs,
+                                    .Shell = shell,
+                                    .Tray = tray,
+                                    .SettingsFolder = settings,
+                                    .HelpFile = kestrel::HelpFilePath(folder, KESTREL_DATA_DIR),
+                                    .FeedHost = feedHost});
     QApplication::setWindowIcon(frmMain->windowIcon());
+
+    kestrel::TDesktopNotifier notifier(tray);
+    kestrel::TWatcherController watching(
+        {.Window = *frmMain,
+         .Notifier = notifier,
+         .SettingsFile = settings / kestrel::kProxyFileName,
+         .Interval =
+             checkInterval ? std::optional(std::chrono::seconds(*checkInterval)) : std::nullopt},
+        dialogs, tray);
 
     const auto quit = [&frmMain] { frmMain->CloseKestrel1Click(); };
     kestrel::TQuitSignals quitSignals(quit);
@@ -80,6 +97,7 @@ int main(int argc, char* argv[]) {
     instance.Listen([&frmMain] { frmMain->ShowWatchWindow1Click(); });
 
     frmMain->FormCreate();
+    watching.Start();
     // The first watch is fetched inside FormCreate, before the event loop runs; a quit asked
     // for meanwhile (Close Kestrel, a signal) finds no loop to end, so it is honoured here.
     if (!frmMain->Quitting()) QApplication::exec();

@@ -19,6 +19,7 @@
 #include "app/app_info.h"
 #include "app/core/accelerators.h"
 #include "app/core/autostart.h"
+#include "app/core/price.h"
 #include "feed/http/curl_http_client.h"
 #include "feed/model/text.h"
 
@@ -77,7 +78,10 @@ TfrmMain::TfrmMain(TMainWindowContext context)
     FProcessingEvents = false;
   });
 
-  FWatches.SetOnChange([this] { SyncFeeds(); });
+  FWatches.SetOnChange([this] {
+    SyncFeeds();
+    if (WatchesChanged) WatchesChanged();
+  });
   connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
           &TfrmMain::ApplicationEvents1Idle);
   ApplicationEvents1Idle();
@@ -270,6 +274,7 @@ void TfrmMain::ShowWatch(int index) {
   FSortColumn = -1;
   lvDeals->header()->setSortIndicator(-1, Qt::AscendingOrder);
   const std::string watch = FWatches.Items(index);
+  FShownWatch = watch;
   bool failed = false;
   try {
     LoadDeals(SimpleRSS1, FContext.FeedHost, watch, [this](const TDealRow& row) {
@@ -282,14 +287,19 @@ void TfrmMain::ShowWatch(int index) {
   }
   if (FQuitting) return;
   if (FPendingWatch >= 0) {
-    const int pending = std::exchange(FPendingWatch, -1);
     lvDeals->clear();
-    QTimer::singleShot(0, this, [this, pending] {
-      if (pending < FWatches.Count()) RunHandler([this, pending] { ShowWatch(pending); });
-    });
+    ShowPendingWatch();
     return;
   }
   if (failed) FContext.Dialogs.ShowMessage(kConnectionError);
+}
+
+void TfrmMain::ShowPendingWatch() {
+  if (FPendingWatch < 0 || FQuitting) return;
+  const int pending = std::exchange(FPendingWatch, -1);
+  QTimer::singleShot(0, this, [this, pending] {
+    if (pending < FWatches.Count()) RunHandler([this, pending] { ShowWatch(pending); });
+  });
 }
 
 void TfrmMain::LoadWatches(const std::filesystem::path& fileName) {
@@ -488,9 +498,7 @@ void TfrmMain::lvDealsDblClick() {
   if (!selected.isEmpty()) OpenLink(RowLink(selected.first()));
 }
 
-void TfrmMain::lvDealsSortStart(int column, bool& allow) {
-  if (column == 1) allow = false;
-}
+void TfrmMain::lvDealsSortStart(int, bool& allow) { allow = true; }
 
 // A header click: ascending at first, reversed by each further click on the same header.
 // The header view moves its indicator on every click, so it is set back to the real order.
@@ -501,9 +509,24 @@ void TfrmMain::SortDeals(int column) {
     FSortOrder = column == FSortColumn && FSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
                                                                            : Qt::AscendingOrder;
     FSortColumn = column;
-    lvDeals->sortItems(column, FSortOrder);
+    if (column == 1) {
+      SortDealsByPrice();
+    } else {
+      lvDeals->sortItems(column, FSortOrder);
+    }
   }
   lvDeals->header()->setSortIndicator(FSortColumn, FSortOrder);
+}
+
+// By amount, offers without a readable price last in both directions.
+void TfrmMain::SortDealsByPrice() {
+  std::vector<std::string> prices;
+  for (int i = 0; i < lvDeals->topLevelItemCount(); ++i)
+    prices.push_back(lvDeals->topLevelItem(i)->text(1).toStdString());
+  std::vector<QTreeWidgetItem*> rows;
+  while (lvDeals->topLevelItemCount() > 0) rows.push_back(lvDeals->takeTopLevelItem(0));
+  for (const std::size_t i : PriceOrder(prices, FSortOrder == Qt::DescendingOrder))
+    lvDeals->addTopLevelItem(rows[i]);
 }
 
 void TfrmMain::DealMenuItemClick(const QAction* sender) {

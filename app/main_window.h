@@ -98,7 +98,7 @@ class TfrmMain : public QMainWindow {
   void mnuAutoRunClick();
   // Opens the selected row's link; nothing without a selected row.
   void lvDealsDblClick();
-  // Sets allow to false for the "Price" column (index 1).
+  // Asked before a header click sorts; every column may sort ("Price" sorts by amount).
   void lvDealsSortStart(int column, bool& allow);
   // Opens the link of the row whose position the entry remembers.
   void DealMenuItemClick(const QAction* sender);
@@ -106,6 +106,16 @@ class TfrmMain : public QMainWindow {
   static QString RowLink(const QTreeWidgetItem* row);
 
   TWatchList& Watches() { return FWatches; }
+  // The service the deal list asks.
+  const std::string& FeedHost() const { return FContext.FeedHost; }
+  // The watch whose offers the deal list shows ("" before any was shown); it may have been
+  // removed from the list since.
+  const std::string& ShownWatch() const { return FShownWatch; }
+  // Runs after every change of the watch list (the background checks follow it).
+  std::function<void()> WatchesChanged;
+  // Shows the watch asked for while IdHTTP was busy with a request other than ShowWatch's own
+  // (a background check, which the asking cancelled); call once that request has ended.
+  void ShowPendingWatch();
   // True once Close Kestrel (or a signal, or the session's end) asked the program to end.
   bool Quitting() const { return FQuitting; }
   // True when the icon went to a tray at creation; the window then hides on close.
@@ -149,6 +159,7 @@ class TfrmMain : public QMainWindow {
   void Connect(QAction* action, void (TfrmMain::*handler)());
   void SyncFeeds();
   void SortDeals(int column);
+  void SortDealsByPrice();
   void OpenLink(const QString& link);
   std::filesystem::path WatchFile() const;
   std::filesystem::path ProxyFile() const;
@@ -159,6 +170,7 @@ class TfrmMain : public QMainWindow {
   bool FQuitting = false;
   bool FHasTray = false;
   int FPendingWatch = -1;  // a watch asked for while a request was in flight
+  std::string FShownWatch;
   bool FProcessingEvents = false;
   int FSortColumn = -1;
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;

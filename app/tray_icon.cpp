@@ -6,7 +6,11 @@
 
 namespace kestrel {
 
-TQtTrayIcon::TQtTrayIcon() : FIcon(std::make_unique<QSystemTrayIcon>()) {}
+TQtTrayIcon::TQtTrayIcon() : FIcon(std::make_unique<QSystemTrayIcon>()) {
+  QObject::connect(FIcon.get(), &QSystemTrayIcon::messageClicked, [this] {
+    if (FOnMessageClick) FOnMessageClick();
+  });
+}
 
 TQtTrayIcon::~TQtTrayIcon() { FIcon->hide(); }
 
@@ -23,6 +27,14 @@ void TQtTrayIcon::Show(const QIcon& icon, const QString& hint, QMenu* menu,
         if (why == QSystemTrayIcon::DoubleClick && onDoubleClick) onDoubleClick();
       });
   FIcon->show();
+}
+
+void TQtTrayIcon::SetHint(const QString& hint) { FIcon->setToolTip(hint); }
+
+void TQtTrayIcon::ShowMessage(const QString& title, const QString& body,
+                              std::function<void()> onClick) {
+  FOnMessageClick = std::move(onClick);
+  FIcon->showMessage(title, body, QSystemTrayIcon::Information);
 }
 
 }  // namespace kestrel

@@ -22,6 +22,12 @@ class TTrayIcon {
   // this object is destroyed. menu must outlive the icon or be destroyed with it.
   virtual void Show(const QIcon& icon, const QString& hint, QMenu* menu,
                     std::function<void()> onDoubleClick) = 0;
+  // Replaces the tooltip of the icon shown.
+  virtual void SetHint(const QString& hint) = 0;
+  // A balloon message by the icon; onClick runs when the user clicks it. A later message
+  // replaces an earlier one (and its onClick).
+  virtual void ShowMessage(const QString& title, const QString& body,
+                           std::function<void()> onClick) = 0;
 };
 
 class TQtTrayIcon final : public TTrayIcon {
@@ -31,9 +37,13 @@ class TQtTrayIcon final : public TTrayIcon {
   bool Available() const override;
   void Show(const QIcon& icon, const QString& hint, QMenu* menu,
             std::function<void()> onDoubleClick) override;
+  void SetHint(const QString& hint) override;
+  void ShowMessage(const QString& title, const QString& body,
+                   std::function<void()> onClick) override;
 
  private:
   std::unique_ptr<QSystemTrayIcon> FIcon;
+  std::function<void()> FOnMessageClick;
 };
 
 }  // namespace kestrel

@@ -1,5 +1,5 @@
-// kestrel-service: command-line options, the catalogue's default place, and a clean stop on
-// SIGTERM and SIGINT.
+// kestrel-service: command-line options, the catalogue's default place, prices moved on by
+// SIGUSR1, and a clean stop on SIGTERM and SIGINT.
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -48,7 +48,10 @@ fs::path DefaultCatalogue() {
 // in an ordinary thread rather than in a signal handler.
 void WatchSignals(const sigset_t& signals, TDealService& service, std::atomic<bool>& listening) {
   int signal = 0;
-  sigwait(&signals, &signal);
+  while (sigwait(&signals, &signal) == 0 && signal == SIGUSR1) {
+    service.Clock().Advance();
+    std::cerr << "kestrel-service: prices of period " << service.Clock().Period() << std::endl;
+  }
   // Stop() is lost if it comes before the accept loop runs, so repeat until Listen returns.
   while (listening) {
     service.Stop();
@@ -56,17 +59,20 @@ void WatchSignals(const sigset_t& signals, TDealService& service, std::atomic<bo
   }
 }
 
-int Serve(const std::string& address, int port, const fs::path& cataloguePath) {
+int Serve(const std::string& address, int port, const fs::path& cataloguePath,
+          kestrel::service::TPriceOptions prices) {
   TCatalogue catalogue = TCatalogue::Load(cataloguePath);
   const std::size_t products = catalogue.Products().size();
-  TDealService service(std::move(catalogue),
-                       [](const std::string& line) { std::cerr << line << std::endl; });
+  TDealService service(
+      std::move(catalogue), [](const std::string& line) { std::cerr << line << std::endl; },
+      std::move(prices));
   service.Bind(address, port);
 
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGTERM);
   sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGUSR1);
   if (const int error = pthread_sigmask(SIG_BLOCK, &signals, nullptr); error != 0)
     throw std::system_error(error, std::generic_category(), "pthread_sigmask");
   std::atomic<bool> listening = true;
@@ -94,20 +100,32 @@ int main(int argc, char** argv) {
   std::string address = "127.0.0.1";
   int port = 8642;
   std::string cataloguePath;
+  kestrel::service::TPriceOptions prices;
+  long long step = 0;
   app.add_option("--address", address, "Address to listen on")->capture_default_str();
   app.add_option("--port", port, "Port to listen on (0: any free port)")
       ->check(CLI::Range(0, 65535))
       ->capture_default_str();
   app.add_option("--catalogue", cataloguePath,
                  "Product catalogue (tab-separated); by default the installed catalogue.tsv");
+  app.add_option("--seed", prices.Seed, "Seed of the price moves: the same seed, the same prices")
+      ->capture_default_str();
+  app.add_option("--period", prices.FirstPeriod,
+                 "Price period to start in (0: the catalogue's prices)")
+      ->capture_default_str();
+  app.add_option("--time-step", step, "Seconds per price period (0: prices move only on SIGUSR1)")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? 0 : 2;
   }
   try {
+    prices.Step = std::chrono::seconds(step);
     return Serve(address, port,
-                 cataloguePath.empty() ? DefaultCatalogue() : fs::path(cataloguePath));
+                 cataloguePath.empty() ? DefaultCatalogue() : fs::path(cataloguePath),
+                 std::move(prices));
   } catch (const std::exception& error) {
     std::cerr << "kestrel-service: " << error.what() << std::endl;
     return 1;

@@ -1,7 +1,12 @@
 // TDealService: query checks, routes, logging and the session cookie.
 #include "service/server.h"
 
+#include <time.h>
+
 #include <charconv>
+#include <cstdio>
+#include <ctime>
+#include <optional>
 #include <random>
 #include <stdexcept>
 
@@ -58,6 +63,60 @@ bool HasSessionCookie(const httplib::Request& req) {
   return false;
 }
 
+// A strong entity tag: FNV-1a over what the document is made of (the query, the base address,
+// each offer's id and price). The document itself also names the time it was written, which
+// must not make an unchanged feed look changed.
+std::string EntityTag(const TFeedQuery& query, const std::string& baseUrl,
+                      const std::vector<TProduct>& offers) {
+  std::string content = query.Keywords + '\n' + std::to_string(query.Limit) + '\n' + baseUrl;
+  for (const TProduct& offer : offers)
+    content += '\n' + std::to_string(offer.Id) + ':' + std::to_string(offer.PriceCents);
+  std::uint64_t hash = 0xCBF29CE484222325ULL;
+  for (const char c : content) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ULL;
+  char text[24];
+  std::snprintf(text, sizeof text, "\"%016llx\"", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+std::string HttpDate(std::chrono::system_clock::time_point time) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[40];
+  std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+  return text;
+}
+
+std::optional<std::chrono::system_clock::time_point> ParseHttpDate(const std::string& text) {
+  std::tm utc{};
+  const char* end = strptime(text.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &utc);
+  if (!end || *end != '\0') return std::nullopt;
+  return std::chrono::system_clock::from_time_t(timegm(&utc));
+}
+
+// If-None-Match: "*" or a list of tags; weak tags compare by their opaque part (RFC 9110).
+bool NoneMatch(std::string_view header, const std::string& etag) {
+  for (std::string_view rest = header; !rest.empty();) {
+    const std::size_t comma = rest.find(',');
+    std::string_view tag = rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    while (!tag.empty() && tag.front() == ' ') tag.remove_prefix(1);
+    while (!tag.empty() && tag.back() == ' ') tag.remove_suffix(1);
+    if (tag.starts_with("W/")) tag.remove_prefix(2);
+    if (tag == "*" || tag == etag) return true;
+  }
+  return false;
+}
+
+bool Unchanged(const httplib::Request& req, const std::string& etag,
+               std::chrono::system_clock::time_point modified) {
+  if (req.has_header("If-None-Match"))
+    return NoneMatch(req.get_header_value("If-None-Match"), etag);
+  if (!req.has_header("If-Modified-Since")) return false;
+  const auto since = ParseHttpDate(req.get_header_value("If-Modified-Since"));
+  return since && modified <= *since;
+}
+
 std::string BaseUrlOf(const std::string& address, int port) {
   const bool v6 = address.find(':') != std::string::npos;
   return "http://" + (v6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
@@ -65,8 +124,11 @@ std::string BaseUrlOf(const std::string& address, int port) {
 
 }  // namespace
 
-TDealService::TDealService(TCatalogue catalogue, TLog log)
-    : FCatalogue(std::move(catalogue)), FLog(std::move(log)) {
+TDealService::TDealService(TCatalogue catalogue, TLog log, TPriceOptions prices)
+    : FCatalogue(std::move(catalogue)),
+      FLog(std::move(log)),
+      FSeed(prices.Seed),
+      FClock(prices.FirstPeriod, prices.Step, std::move(prices.Now)) {
   FServer.Get("/export_feeds.php",
               [this](const httplib::Request& req, httplib::Response& res) { ServeFeed(req, res); });
   FServer.Get(R"(/offer/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -114,12 +176,33 @@ void TDealService::ServeFeed(const httplib::Request& req, httplib::Response& res
     res.set_content(std::string(error.what()) + "\n", "text/plain; charset=utf-8");
     return;
   }
-  const auto offers = FCatalogue.Match(query.Keywords, query.Limit);
-  res.set_content(DealFeedText(query.Keywords, offers, FBaseUrl),
-                  "application/rss+xml; charset=utf-8");
+  // The start first: should the period move on between the two reads, Last-Modified is older
+  // than the document, which costs a client a full answer at worst, never a missed change.
+  const auto modified = FClock.PeriodStart();
+  const std::int64_t period = FClock.Period();
+  std::vector<TProduct> priced;
+  for (const TProduct* product : FCatalogue.Match(query.Keywords, query.Limit))
+    priced.push_back(Priced(*product, period));
+  std::vector<const TProduct*> offers;
+  for (const TProduct& product : priced) offers.push_back(&product);
+  const std::string etag = EntityTag(query, FBaseUrl, priced);
   if (!HasSessionCookie(req))
     res.set_header("Set-Cookie",
                    std::string(kSessionCookie) + "=" + NewSessionId() + "; Path=/; HttpOnly");
+  res.set_header("ETag", etag);
+  res.set_header("Last-Modified", HttpDate(modified));
+  if (Unchanged(req, etag, modified)) {
+    res.status = 304;
+    return;
+  }
+  res.set_content(DealFeedText(query.Keywords, offers, FBaseUrl),
+                  "application/rss+xml; charset=utf-8");
+}
+
+TProduct TDealService::Priced(const TProduct& product, std::int64_t period) const {
+  TProduct copy = product;
+  copy.PriceCents = PriceAt(product, FSeed, period);
+  return copy;
 }
 
 void TDealService::ServeOffer(const httplib::Request& req, httplib::Response& res) const {
@@ -133,7 +216,7 @@ void TDealService::ServeOffer(const httplib::Request& req, httplib::Response& re
     res.set_content("No offer " + idText + "\n", "text/plain; charset=utf-8");
     return;
   }
-  res.set_content(OfferPage(*product), "text/html; charset=utf-8");
+  res.set_content(OfferPage(Priced(*product, FClock.Period())), "text/html; charset=utf-8");
 }
 
 void TDealService::Log(const std::string& line) {

@@ -10,15 +10,30 @@
 #include <string>
 
 #include "service/catalogue.h"
+#include "service/price_moves.h"
 
 namespace kestrel::service {
 
+// How prices move: PriceAt with Seed, over a TServiceClock(FirstPeriod, Step, Now).
+struct TPriceOptions {
+  std::uint64_t Seed = 1;
+  std::int64_t FirstPeriod = 0;
+  std::chrono::seconds Step{0};
+  TServiceClock::TNow Now = &TServiceClock::TWall::now;
+};
+
 // Routes:
 //   GET /export_feeds.php?document_type=rss&limit=N&form_keyword=WORDS (other parameters are
-//       ignored): 200 with an RSS 2.0 document of at most N matching offers, type
-//       "application/rss+xml; charset=utf-8", and a session cookie when the request has none.
-//       A bad query gives 400 with one of the texts below as a plain-text body.
-//   GET /offer/<id>: 200 with the product's HTML page; 404 for an unknown id.
+//       ignored): 200 with an RSS 2.0 document of at most N matching offers at the current
+//       period's prices, type "application/rss+xml; charset=utf-8", and a session cookie when
+//       the request has none. A bad query gives 400 with one of the texts below as a
+//       plain-text body. The answer carries an ETag (a hash of the query and the offers with
+//       their prices, so it changes exactly when they do; the time of writing the document
+//       names does not count) and Last-Modified (the current period's start); a
+//       request whose If-None-Match names the ETag, or, without If-None-Match, whose
+//       If-Modified-Since is not before Last-Modified, gets 304 and no body.
+//   GET /offer/<id>: 200 with the product's HTML page at the current price; 404 for an
+//       unknown id.
 //   anything else: 404.
 class TDealService {
  public:
@@ -26,7 +41,7 @@ class TDealService {
   // "error: <text>" for a route that failed; called from the serving threads one at a time.
   using TLog = std::function<void(const std::string& line)>;
 
-  explicit TDealService(TCatalogue catalogue, TLog log = {});
+  explicit TDealService(TCatalogue catalogue, TLog log = {}, TPriceOptions prices = {});
   TDealService(const TDealService&) = delete;
   TDealService& operator=(const TDealService&) = delete;
 
@@ -42,6 +57,8 @@ class TDealService {
   // "http://<address>:<port>" of the bound socket (IPv6 addresses in brackets): the base of
   // the feed's links.
   const std::string& BaseUrl() const { return FBaseUrl; }
+  // The clock of the prices; Advance() moves every price to its next period.
+  TServiceClock& Clock() { return FClock; }
 
   // The 400 texts, in the order the query is checked.
   static constexpr const char* kNoDocumentType = "The query lacks document_type.";
@@ -58,8 +75,12 @@ class TDealService {
   void Log(const std::string& line);
   std::string NewSessionId();
 
+  TProduct Priced(const TProduct& product, std::int64_t period) const;
+
   TCatalogue FCatalogue;
   TLog FLog;
+  std::uint64_t FSeed;
+  TServiceClock FClock;
   std::mutex FLogMutex;
   std::mutex FRandomMutex;
   httplib::Server FServer;

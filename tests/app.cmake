@@ -4,14 +4,14 @@ file(GLOB app_core_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/core/
 if(app_core_tests AND TARGET kestrel_app_core)
   kestrel_add_test(app_core_test
     SOURCES ${app_core_tests} ${CMAKE_CURRENT_SOURCE_DIR}/app/core/temp_folder.cpp
-    LIBS kestrel_app_core kestrel_test_support PkgConfig::SODIUM)
+    LIBS kestrel_app_core kestrel_test_support PkgConfig::SODIUM PkgConfig::SQLITE3)
 endif()
 
 file(GLOB app_gui_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/gui/*.cpp)
 if(app_gui_tests AND TARGET kestrel_app_gui)
   find_package(Qt6 REQUIRED COMPONENTS Test)
   kestrel_add_test(app_gui_test SOURCES ${app_gui_tests}
-    LIBS kestrel_app_gui kestrel_test_support Qt6::Test)
+    LIBS kestrel_app_gui kestrel_service_core kestrel_test_support Qt6::Test)
   set_tests_properties(app_gui_test PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
 
@@ -20,4 +20,9 @@ if(TARGET kestrel AND TARGET kestrel-service)
   add_test(NAME app_e2e COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/tray_e2e.sh
                                 $<TARGET_FILE:kestrel> $<TARGET_FILE:kestrel-service>)
   set_tests_properties(app_e2e PROPERTIES TIMEOUT 300 LABELS e2e)
+  # Background watching end to end: a private session bus with a recording notification
+  # service, prices moved by hand, the chart, and SIGTERM while a box is open.
+  add_test(NAME watcher_e2e COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/watcher_e2e.sh
+                                    $<TARGET_FILE:kestrel> $<TARGET_FILE:kestrel-service>)
+  set_tests_properties(watcher_e2e PROPERTIES TIMEOUT 300 LABELS e2e)
 endif()

@@ -3,6 +3,7 @@ kestrel_add_test(service_test
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/service/catalogue_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/service/deal_feed_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/service/price_moves_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/service/server_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/service/process_test.cpp
   LIBS kestrel_service_core kestrel_test_support)

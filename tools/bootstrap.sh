@@ -11,9 +11,13 @@ packages=(
   libpugixml-dev libcurl4-openssl-dev libsodium-dev uuid-dev
   # tray program, stand-in service, command-line tool
   qt6-base-dev qt6-qpa-plugins qt6-svg-dev libcpp-httplib-dev nlohmann-json3-dev libcli11-dev
+  # background checks: price history, price chart (its CMake files need the OpenGL module's,
+  # which Debian 12's package does not pull in), desktop notifications over the session bus
+  libsqlite3-dev qt6-charts-dev libqt6opengl6-dev dbus
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils desktop-file-utils locales-all
   tinyproxy libglib2.0-bin xvfb xauth trayer xdotool openbox x11-utils fonts-dejavu-core imagemagick
+  python3-dbus python3-gi
   man-db groff-base curl
 )
 bench_packages=(

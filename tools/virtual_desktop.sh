@@ -37,3 +37,41 @@ start_virtual_desktop() {
   openbox --sm-disable >"$folder/openbox.log" 2>&1 &
   pids+=($!)
 }
+
+# stop_started: ends the processes of the caller's pids array, newest first: SIGTERM (and
+# SIGCONT for a stopped one), then SIGKILL for one still there after ten seconds; reaps each.
+stop_started() {
+  local i pid
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    pid=${pids[i]}
+    kill -TERM "$pid" 2>/dev/null && kill -CONT "$pid" 2>/dev/null || continue
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+
+# tray_icon PID: the window of process PID that sits inside the tray panel (a box the window
+# manager framed has a parent other than the root window too, so the panel's tree is searched).
+tray_icon() {
+  local w panel
+  for w in $(xdotool search --pid "$1" 2>/dev/null); do
+    for panel in $(xdotool search --onlyvisible --classname '^panel$' 2>/dev/null); do
+      if xwininfo -tree -id "$panel" | grep -q "^ *$(printf '0x%x' "$w") " &&
+        xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        echo "$w"
+        return 0
+      fi
+    done
+  done
+  return 1
+}
+
+# popup_menu PID: the visible override-redirect window of process PID, its open pop-up menu.
+popup_menu() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && { echo "$w"; return 0; }
+  done
+  return 1
+}

@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <mutex>
 #include <ostream>
@@ -51,13 +53,30 @@ struct TTransfer {
   std::ostream* Body = nullptr;
   std::size_t MaxBodySize = 0;
   std::size_t Received = 0;
-  std::string StatusLine;  // of the last response head seen, without the line end
+  std::string StatusLine;      // of the last response head seen, without the line end
+  THTTPValidators Validators;  // of the last response head seen
   bool StatusRejected = false;
   bool TooLarge = false;
   bool StreamFailed = false;
 };
 
 bool IsSuccess(long status) { return status >= 200 && status <= 299; }
+
+constexpr long kNotModified = 304;
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
+  return text;
+}
 
 long ResponseCode(CURL* easy) {
   long status = 0;
@@ -93,7 +112,15 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
   if (line.starts_with("HTTP/")) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     transfer.StatusLine = line;
+    transfer.Validators = {};
+    return bytes;
   }
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return bytes;
+  const std::string_view name = line.substr(0, colon);
+  if (SameName(name, "ETag")) transfer.Validators.ETag = Trimmed(line.substr(colon + 1));
+  if (SameName(name, "Last-Modified"))
+    transfer.Validators.LastModified = Trimmed(line.substr(colon + 1));
   return bytes;
 }
 
@@ -118,10 +145,12 @@ struct TCurlHTTPClient::TImpl {
   TEasy Easy{nullptr, &curl_easy_cleanup};
   TMulti Multi{nullptr, &curl_multi_cleanup};
   THeaders Headers{nullptr, &curl_slist_free_all};
+  THeaders ConditionalHeaders{nullptr, &curl_slist_free_all};  // of the request in flight
   char ErrorText[CURL_ERROR_SIZE] = {};
 
   TImpl();
   void Prepare(const std::string& url, const TProxySettings& proxy, TTransfer& transfer);
+  void SetValidators(const THTTPValidators* known);
   CURLcode Run(const std::function<void()>& idle, const std::atomic<bool>& cancelled);
 };
 
@@ -176,6 +205,29 @@ void TCurlHTTPClient::TImpl::Prepare(const std::string& url, const TProxySetting
   SetOption(easy, CURLOPT_PROXYPASSWORD, credentials ? proxy.Password.c_str() : nullptr);
 }
 
+// The fixed request headers, plus the validators of a conditional request.
+void TCurlHTTPClient::TImpl::SetValidators(const THTTPValidators* known) {
+  if (!known || (known->ETag.empty() && known->LastModified.empty())) {
+    SetOption(Easy.get(), CURLOPT_HTTPHEADER, Headers.get());
+    return;
+  }
+  THeaders headers(curl_slist_append(nullptr, kAcceptHeader), &curl_slist_free_all);
+  const auto add = [&headers](const std::string& line) {
+    if (!headers || !curl_slist_append(headers.get(), line.c_str()))
+      throw EHTTPError("libcurl could not add a request header.");
+  };
+  // A value holding a line break would add a header of its own making.
+  const auto checked = [](const std::string& value) {
+    if (value.find_first_of("\r\n") != std::string::npos)
+      throw EHTTPError("A validator holds a line break.");
+    return value;
+  };
+  if (!known->ETag.empty()) add("If-None-Match: " + checked(known->ETag));
+  if (!known->LastModified.empty()) add("If-Modified-Since: " + checked(known->LastModified));
+  SetOption(Easy.get(), CURLOPT_HTTPHEADER, headers.get());
+  ConditionalHeaders = std::move(headers);
+}
+
 // Drives the transfer to its end. Throws on cancellation, on a multi-interface failure and
 // with whatever the idle callback throws; the easy handle is detached in every case.
 CURLcode TCurlHTTPClient::TImpl::Run(const std::function<void()>& idle,
@@ -198,7 +250,7 @@ CURLcode TCurlHTTPClient::TImpl::Run(const std::function<void()>& idle,
       if (idle) idle();
       lastIdle = TClock::now();
     }
-    if (cancelled) throw EHTTPError(kAborted);
+    if (cancelled) throw EHTTPAborted(kAborted);
   }
   int queued = 0;
   while (CURLMsg* message = curl_multi_info_read(Multi.get(), &queued))
@@ -215,6 +267,17 @@ TCurlHTTPClient::TCurlHTTPClient() : FImpl(std::make_unique<TImpl>()) {}
 TCurlHTTPClient::~TCurlHTTPClient() = default;
 
 void TCurlHTTPClient::Get(const std::string& url, std::ostream& body) {
+  Transfer(url, nullptr, body);
+}
+
+THTTPConditionalResult TCurlHTTPClient::GetIfChanged(const std::string& url,
+                                                     const THTTPValidators& known,
+                                                     std::ostream& body) {
+  return Transfer(url, &known, body);
+}
+
+THTTPConditionalResult TCurlHTTPClient::Transfer(const std::string& url,
+                                                 const THTTPValidators* known, std::ostream& body) {
   if (FBusy) throw EHTTPError(kBusy);
   FBusy = true;
   struct TIdleAgain {
@@ -232,9 +295,12 @@ void TCurlHTTPClient::Get(const std::string& url, std::ostream& body) {
   transfer.MaxBodySize = FMaxBodySize;
 
   FImpl->Prepare(url, proxy, transfer);
+  FImpl->SetValidators(known);
   const CURLcode result = FImpl->Run(idle, FCancelled);
 
   const long status = ResponseCode(transfer.Easy);
+  if (known && status == kNotModified && !transfer.StatusRejected && result == CURLE_OK)
+    return {true, transfer.Validators};
   if (transfer.StatusRejected || (status != 0 && !IsSuccess(status)))
     throw EHTTPError(transfer.StatusLine.empty() ? "HTTP status " + std::to_string(status)
                                                  : transfer.StatusLine);
@@ -246,6 +312,7 @@ void TCurlHTTPClient::Get(const std::string& url, std::ostream& body) {
     const char* text = FImpl->ErrorText[0] != '\0' ? FImpl->ErrorText : curl_easy_strerror(result);
     throw EHTTPError(WithoutSecret(text, proxy.Password));
   }
+  return {false, transfer.Validators};
 }
 
 }  // namespace simplerss

@@ -28,7 +28,7 @@ struct TProxySettings {
 // Errors (EHTTPError::what()):
 //   non-2xx answer          the status line as received, e.g. "HTTP/1.1 404 Not Found"
 //   transport failure       libcurl's error text, e.g. "Failed to connect to ... refused"
-//   Cancel()                "Operation aborted."
+//   Cancel()                "Operation aborted." (an EHTTPAborted)
 //   Get() while one runs    "The client is busy with another request."
 //   proxy port not 1..65535 "The proxy port 0 is not valid."
 //   body over the limit     "The response body is larger than 67108864 bytes."
@@ -44,6 +44,8 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
   // Blocks until the answer is complete, calling the idle callback meanwhile. The client
   // must not be destroyed from inside its own idle callback.
   void Get(const std::string& url, std::ostream& body) override;
+  THTTPConditionalResult GetIfChanged(const std::string& url, const THTTPValidators& known,
+                                      std::ostream& body) override;
 
   // Taken at the start of each request; a change during a request applies to the next one.
   const TProxySettings& Proxy() const { return FProxy; }
@@ -54,7 +56,7 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
   // the busy error. An exception thrown by the callback ends the request and passes on.
   // Taken at the start of each request.
   void SetIdleCallback(std::function<void()> callback) { FIdle = std::move(callback); }
-  // Ends the request in flight: its Get() then throws EHTTPError "Operation aborted.".
+  // Ends the request in flight: its Get() then throws EHTTPAborted "Operation aborted.".
   // No effect when nothing is in flight. Safe from any thread.
   void Cancel() { FCancelled = true; }
   bool Busy() const { return FBusy; }
@@ -65,6 +67,10 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
 
  private:
   struct TImpl;
+  // known nullptr: an unconditional Get.
+  THTTPConditionalResult Transfer(const std::string& url, const THTTPValidators* known,
+                                  std::ostream& body);
+
   std::unique_ptr<TImpl> FImpl;
   TProxySettings FProxy;
   std::function<void()> FIdle;

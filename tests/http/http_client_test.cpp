@@ -316,6 +316,71 @@ INSTANTIATE_TEST_SUITE_P(Sizes, HttpBodyCapTest,
                                                "The response body is larger than 1000 bytes."}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// A resource at version "v1" until changed: 304 for a request that names the version held.
+TEST_F(HttpClientTest, ConditionalGetCostsA304WhileTheResourceIsUnchanged) {
+  std::string etag = "\"v1\"";
+  const std::string date = "Wed, 16 Dec 2026 05:00:00 GMT";
+  std::vector<std::string> asked;  // If-None-Match | If-Modified-Since per request
+  server.Get("/feed", [&](const httplib::Request& req, httplib::Response& res) {
+    asked.push_back(req.get_header_value("If-None-Match") + "|" +
+                    req.get_header_value("If-Modified-Since"));
+    res.set_header("ETag", etag);
+    res.set_header("Last-Modified", date);
+    if (req.get_header_value("If-None-Match") == etag) {
+      res.status = 304;
+      return;
+    }
+    res.set_content("<rss/>", "application/rss+xml");
+  });
+  server.Start();
+  const auto get = [&](const simplerss::THTTPValidators& known, std::string& body) {
+    std::ostringstream out;
+    const simplerss::THTTPConditionalResult result =
+        client.GetIfChanged(server.Url("/feed"), known, out);
+    body = out.str();
+    return result;
+  };
+  std::string body;
+  auto result = get({}, body);
+  EXPECT_FALSE(result.NotModified);
+  EXPECT_EQ(body, "<rss/>");
+  EXPECT_EQ(result.Validators, (simplerss::THTTPValidators{"\"v1\"", date}));
+
+  result = get(result.Validators, body);
+  EXPECT_TRUE(result.NotModified);
+  EXPECT_EQ(body, "");
+  EXPECT_EQ(result.Validators, (simplerss::THTTPValidators{"\"v1\"", date}));
+
+  etag = "\"v2\"";
+  result = get(result.Validators, body);
+  EXPECT_FALSE(result.NotModified);
+  EXPECT_EQ(body, "<rss/>");
+  EXPECT_EQ(result.Validators.ETag, "\"v2\"");
+  EXPECT_EQ(Fetch("/feed"), "<rss/>");  // a plain Get sends no validators
+  EXPECT_EQ(asked, (std::vector<std::string>{"|", "\"v1\"|" + date, "\"v1\"|" + date, "|"}));
+}
+
+TEST_F(HttpClientTest, A304IsStillAFailureOfAPlainGetAndValidatorsCannotAddHeaders) {
+  server.Get("/feed", [](const httplib::Request&, httplib::Response& res) { res.status = 304; });
+  server.Start();
+  EXPECT_EQ(FailureOf(server.Url("/feed")), "HTTP/1.1 304 Not Modified");
+  std::ostringstream body;
+  EXPECT_THROW_MSG(client.GetIfChanged(server.Url("/feed"), {"\"v1\"\r\nX-Evil: 1", ""}, body),
+                   EHTTPError, "A validator holds a line break.");
+}
+
+// A client that implements only Get still answers conditional requests, in full.
+TEST(HttpClientDefaults, ConditionalGetFallsBackToAPlainGet) {
+  struct TPlainClient : simplerss::THTTPClient {
+    void Get(const std::string& url, std::ostream& body) override { body << "got " << url; }
+  } plain;
+  std::ostringstream body;
+  const auto result = plain.GetIfChanged("http://127.0.0.1/x", {"\"v1\"", ""}, body);
+  EXPECT_FALSE(result.NotModified);
+  EXPECT_EQ(result.Validators, simplerss::THTTPValidators{});
+  EXPECT_EQ(body.str(), "got http://127.0.0.1/x");
+}
+
 TEST(HttpClientDefaults, BodyCapIs64MiB) {
   EXPECT_EQ(TCurlHTTPClient().MaxBodySize(), std::size_t{64} << 20);
 }

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,49 @@ TEST(ServiceProcess, ServesLogsAndStopsCleanlyOnSigtermAndSigint) {
     EXPECT_EQ(process.Wait(), 0) << process.Err();
     EXPECT_THAT(process.Err(), ::testing::EndsWith("kestrel-service: stopped\n"));
   }
+}
+
+// The descriptions ("Prices from: ...") of a deal feed, in order.
+std::vector<std::string> Prices(const std::string& feed) {
+  std::vector<std::string> prices;
+  const std::regex description("Prices from: [^<]*");
+  for (auto it = std::sregex_iterator(feed.begin(), feed.end(), description);
+       it != std::sregex_iterator(); ++it)
+    prices.push_back(it->str());
+  return prices;
+}
+
+// The prices of camera offers from a service started with --seed 42 and these options, and,
+// when advance is set, after a SIGUSR1 moved it to its next period.
+std::vector<std::string> CameraPrices(const std::vector<std::string>& options, bool advance) {
+  std::vector<std::string> args = {"--port", "0",           "--seed",
+                                   "42",     "--catalogue", KESTREL_SERVICE_CATALOGUE};
+  args.insert(args.end(), options.begin(), options.end());
+  TServiceProcess process(args);
+  const auto port = process.WaitFor(" on http://127.0.0.1:");
+  if (!port) {
+    ADD_FAILURE() << process.Err();
+    return {};
+  }
+  if (advance) {
+    process.Signal(SIGUSR1);
+    EXPECT_TRUE(process.WaitFor("kestrel-service: prices of period 1")) << process.Err();
+  }
+  httplib::Client client("127.0.0.1", std::stoi(*port));
+  const auto answer =
+      client.Get("/export_feeds.php?document_type=rss&limit=50&form_keyword=camera");
+  EXPECT_TRUE(answer);
+  return answer ? Prices(answer->body) : std::vector<std::string>{};
+}
+
+// A seed and SIGUSR1 make the prices move the same way in every run.
+TEST(ServiceProcess, SigusrOneMovesThePricesToTheNextPeriodOfTheSeed) {
+  const std::vector<std::string> first = CameraPrices({}, false);
+  ASSERT_GE(first.size(), 10u);
+  EXPECT_EQ(first[0], "Prices from: $859.00 at 14 stores");  // the catalogue's own
+  const std::vector<std::string> moved = CameraPrices({}, true);
+  EXPECT_NE(moved, first);
+  EXPECT_EQ(CameraPrices({"--period", "1"}, false), moved);
 }
 
 TEST(ServiceProcess, BadCatalogueExits1NamingFileAndLine) {

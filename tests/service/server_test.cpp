@@ -165,6 +165,48 @@ INSTANTIATE_TEST_SUITE_P(
         TBadQuery{"?document_type=rss&limit=10&form_keyword=caf%E9",
                   TDealService::kKeywordNotUtf8}));
 
+// Unchanged answers cost a 304 until the prices move; the validators then change with them.
+TEST_F(DealServiceTest, ConditionalRequestsGet304UntilThePricesMove) {
+  const std::string path = FeedPath(10, "camera");
+  const auto first = Get(path);
+  ASSERT_EQ(first->status, 200);
+  const std::string etag = first->get_header_value("ETag");
+  const std::string modified = first->get_header_value("Last-Modified");
+  EXPECT_THAT(etag, ::testing::MatchesRegex("\"[0-9a-f]{16}\""));
+  EXPECT_THAT(modified, ::testing::MatchesRegex("[A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} "
+                                                "[0-9]{2}:[0-9]{2}:[0-9]{2} GMT"));
+  struct {
+    httplib::Headers Headers;
+    int Status;
+  } const cases[] = {
+      {{{"If-None-Match", etag}}, 304},
+      {{{"If-None-Match", "\"other\", W/" + etag}}, 304},
+      {{{"If-None-Match", "*"}}, 304},
+      {{{"If-None-Match", "\"other\""}, {"If-Modified-Since", modified}}, 200},
+      {{{"If-Modified-Since", modified}}, 304},
+      {{{"If-Modified-Since", "Thu, 01 Jan 1970 00:00:00 GMT"}}, 200},
+      {{{"If-Modified-Since", "yesterday"}}, 200},
+  };
+  for (const auto& c : cases) {
+    const auto answer = Get(path, c.Headers);
+    EXPECT_EQ(answer->status, c.Status) << c.Headers.begin()->second;
+    EXPECT_EQ(answer->body.empty(), c.Status == 304);
+    EXPECT_EQ(answer->get_header_value("ETag"), etag);
+  }
+
+  // The document names the second it was written in; that alone changes no tag.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(Get(path)->get_header_value("ETag"), etag);
+
+  service->Clock().Advance();
+  const auto moved = Get(path, {{"If-None-Match", etag}});
+  EXPECT_EQ(moved->status, 200);
+  EXPECT_NE(moved->get_header_value("ETag"), etag);
+  EXPECT_EQ(Titles(moved->body), Titles(first->body));
+  EXPECT_NE(moved->body, first->body);
+  EXPECT_EQ(Get(path, {{"If-None-Match", moved->get_header_value("ETag")}})->status, 304);
+}
+
 TEST_F(DealServiceTest, OtherPathsAndUnknownOffersAre404) {
   for (const char* path : {"/", "/export_feeds.php/extra", "/export_feeds", "/offer/", "/offer/abc",
                            "/offer/6", "/offer/0", "/offer/99999999999999999999", "/offer/1/x"}) {

@@ -140,20 +140,20 @@ TEST_F(DealListWindowTest, WithoutACurrentWatchTheSubmenuKeepsItsCaptionAndTheRo
   EXPECT_TRUE(form.mnuCurrentItems->actions().isEmpty());
 }
 
-TEST_F(DealListWindowTest, HeaderClicksSortByDescriptionButNeverByPrice) {
+// By price means by amount ($19.99 < $45.00 < $299.00), not by text ("$299.00" < "$45.00").
+TEST_F(DealListWindowTest, HeaderClicksSortByDescriptionAndByPriceAmount) {
   TfrmMain& form = Start("zoom\r\n");
-  const QStringList feedOrder = {"Camera bag", "Zoom lens", "Tripod"};
   struct {
     int Column;
     QStringList Order;
     int IndicatorColumn;
     Qt::SortOrder Indicator;
   } const clicks[] = {
-      {1, feedOrder, -1, Qt::AscendingOrder},
+      {1, {"Camera bag", "Tripod", "Zoom lens"}, 1, Qt::AscendingOrder},
+      {1, {"Zoom lens", "Tripod", "Camera bag"}, 1, Qt::DescendingOrder},
       {0, {"Camera bag", "Tripod", "Zoom lens"}, 0, Qt::AscendingOrder},
       {0, {"Zoom lens", "Tripod", "Camera bag"}, 0, Qt::DescendingOrder},
-      {1, {"Zoom lens", "Tripod", "Camera bag"}, 0, Qt::DescendingOrder},
-      {0, {"Camera bag", "Tripod", "Zoom lens"}, 0, Qt::AscendingOrder},
+      {1, {"Camera bag", "Tripod", "Zoom lens"}, 1, Qt::AscendingOrder},
   };
   for (const auto& click : clicks) {
     ClickHeader(click.Column);

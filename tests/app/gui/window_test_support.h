@@ -77,6 +77,15 @@ class TFakeTray final : public TTrayIcon {
     Menu = menu;
     DoubleClick = std::move(onDoubleClick);
   }
+  void SetHint(const QString& hint) override { Hint = hint; }
+  // Title and body of each balloon message, and the click of the last.
+  std::vector<std::pair<QString, QString>> Messages;
+  std::function<void()> MessageClick;
+  void ShowMessage(const QString& title, const QString& body,
+                   std::function<void()> onClick) override {
+    Messages.emplace_back(title, body);
+    MessageClick = std::move(onClick);
+  }
 };
 
 // The bytes of the file at path; "" when there is none.

@@ -1,0 +1,101 @@
+// TPriceHistory: every offer the background checks saw, with one row per price change, kept in
+// an SQLite database beside the key file. A database that cannot be used never stops the
+// program: it is set aside (renamed, never deleted), reported once, and the history of this
+// run is kept in memory instead.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/core/deal_list.h"
+#include "app/core/offer_changes.h"
+#include "app/core/price.h"
+
+struct sqlite3;
+
+namespace kestrel {
+
+// What the history holds on one watch.
+struct TWatchRecord {
+  bool Checked = false;  // a check of it succeeded before
+  std::string ETag;      // validators of the last answer that had a body
+  std::string LastModified;
+  std::optional<TPrice> Target;  // notify only below this price
+  TKnownOffers Offers;           // every offer ever seen for it, by link
+};
+
+struct TPricePoint {
+  std::int64_t Time = 0;  // seconds since 1970-01-01 UTC
+  std::string PriceText;
+  std::optional<TPrice> Price;  // nullopt when the text held no amount
+
+  bool operator==(const TPricePoint&) const = default;
+};
+
+struct TOfferHistory {
+  std::string Description;
+  std::int64_t FirstSeen = 0;
+  std::int64_t LastSeen = 0;
+  std::vector<TPricePoint> Points;  // the first price, then one point per change, oldest first
+};
+
+class TPriceHistory {
+ public:
+  // Kept in PRAGMA user_version; a database of a later version is left alone.
+  static constexpr int kSchemaVersion = 1;
+
+  // $XDG_DATA_HOME/kestrel/history.sqlite, beside the key file.
+  static std::filesystem::path DefaultPath();
+
+  // Opens path (created with its folder when missing). Never throws for the database: one that
+  // is damaged or locked by another program is renamed to "<path>.damaged-<UTC time>" or
+  // "<path>.locked-<UTC time>" (with its -wal, -shm and -journal files, so a later database of
+  // that name never takes up their pages); one written by a later version, or one that cannot
+  // be created or written, stays where it is. Either way TakeProblem() says so once and the
+  // history lives in memory until the program ends. The same holds when such a failure shows
+  // only later, during a write.
+  explicit TPriceHistory(std::filesystem::path path = DefaultPath());
+  ~TPriceHistory();
+  TPriceHistory(const TPriceHistory&) = delete;
+  TPriceHistory& operator=(const TPriceHistory&) = delete;
+
+  const std::filesystem::path& Path() const { return FPath; }
+  // False once the history went to memory.
+  bool OnDisk() const { return FOnDisk; }
+  // The message for the last problem met, once; "" when there was none since the last call.
+  std::string TakeProblem() { return std::exchange(FProblem, {}); }
+
+  // A watch never checked gives Checked false and no offers.
+  TWatchRecord Watch(const std::string& watch);
+  // nullopt removes the target.
+  void SetTarget(const std::string& watch, const std::optional<TPrice>& target);
+  // In one transaction: the watch counts as checked at now with these validators; each row's
+  // offer (by link; a link listed twice counts once) is added with its first price, or updated
+  // (description, price text, last seen), with a price row when its price changed: another
+  // amount or currency, or another text when either text holds no amount.
+  void RecordCheck(const std::string& watch, const std::vector<TDealRow>& rows,
+                   const std::string& etag, const std::string& lastModified, std::int64_t now);
+  // The feed did not change since the last check: that check's offers were seen again at now.
+  void RecordNotModified(const std::string& watch, std::int64_t now);
+  // nullopt for an offer the watch never had.
+  std::optional<TOfferHistory> Offer(const std::string& watch, const std::string& link);
+
+ private:
+  struct TDatabase;
+  void OpenFile();
+  void OpenMemory();
+  void SetAside(const std::exception& failure);
+  template <class F>
+  auto Guarded(F&& operation);
+
+  std::filesystem::path FPath;
+  std::unique_ptr<TDatabase> FDb;
+  bool FOnDisk = false;
+  std::string FProblem;
+};
+
+}  // namespace kestrel

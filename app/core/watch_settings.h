@@ -1,0 +1,23 @@
+// The background checks' setting in the program's settings file: how often every watch is
+// checked, section "Watching", key "Interval" (whole minutes).
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace kestrel {
+
+inline constexpr std::string_view kWatchingSection = "Watching";
+inline constexpr int kDefaultIntervalMinutes = 60;
+inline constexpr int kLongestIntervalMinutes = 7 * 24 * 60;
+
+// The interval in minutes: kDefaultIntervalMinutes when the file or the key is missing.
+// Throws simplerss::EConvertError "'<text>' is not a valid integer value" for a value that is
+// not a whole number, and std::out_of_range "The check interval must be 1 to 10080 minutes, not
+// <n>." for one outside that range; EIniReadError when the file cannot be read.
+int LoadCheckInterval(const std::filesystem::path& file);
+// Writes "Interval" into section "Watching" of file, keeping everything else in it. Throws
+// std::out_of_range as above (writing nothing), or EIniWriteError "Unable to write to <file>".
+void SaveCheckInterval(const std::filesystem::path& file, int minutes);
+
+}  // namespace kestrel

@@ -1,0 +1,86 @@
+// TDesktopNotifier over Qt D-Bus (the Desktop Notifications Specification's Notify call and its
+// ActionInvoked and NotificationClosed signals), with the tray balloon as fallback.
+#include "app/notifier.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+
+#include "app/app_info.h"
+
+namespace kestrel {
+
+namespace {
+
+const char* const kService = "org.freedesktop.Notifications";
+const char* const kPath = "/org/freedesktop/Notifications";
+const char* const kInterface = "org.freedesktop.Notifications";
+// The action a click on the notification's body invokes.
+const char* const kDefaultAction = "default";
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+}  // namespace
+
+TDesktopNotifier::TDesktopNotifier(TTrayIcon& tray) : FTray(tray) {}
+
+bool TDesktopNotifier::ServiceThere() const {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected() || !bus.interface()) return false;
+  if (bus.interface()->isServiceRegistered(kService)) return true;
+  const QDBusReply<QStringList> activatable = bus.interface()->activatableServiceNames();
+  return activatable.isValid() && activatable.value().contains(kService);
+}
+
+void TDesktopNotifier::Balloon(const TNotification& notification, std::function<void()> onClick) {
+  FTray.ShowMessage(FromUtf8(notification.Title), FromUtf8(notification.Body), std::move(onClick));
+}
+
+void TDesktopNotifier::Notify(const TNotification& notification, std::function<void()> onClick) {
+  if (!ServiceThere()) {
+    Balloon(notification, std::move(onClick));
+    return;
+  }
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!FListening) {
+    bus.connect(kService, kPath, kInterface, "ActionInvoked", this,
+                SLOT(ActionInvoked(uint, QString)));
+    bus.connect(kService, kPath, kInterface, "NotificationClosed", this,
+                SLOT(NotificationClosed(uint, uint)));
+    FListening = true;
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
+  call << QString(kAppTitle) << 0u << QString("kestrel") << FromUtf8(notification.Title)
+       << FromUtf8(notification.Body) << QStringList{kDefaultAction, "Show deals"}
+       << QVariantMap{{"desktop-entry", QString("kestrel")}} << -1;
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this,
+          [this, watcher, notification, onClick = std::move(onClick)]() mutable {
+            watcher->deleteLater();
+            const QDBusPendingReply<uint> reply = *watcher;
+            if (reply.isError()) {
+              Balloon(notification, std::move(onClick));
+              return;
+            }
+            FClicks[reply.value()] = std::move(onClick);
+          });
+}
+
+void TDesktopNotifier::ActionInvoked(uint id, const QString& action) {
+  const auto found = FClicks.find(id);
+  if (found == FClicks.end() || action != kDefaultAction) return;
+  const std::function<void()> click = std::move(found->second);
+  FClicks.erase(found);
+  if (click) click();
+}
+
+void TDesktopNotifier::NotificationClosed(uint id, uint) {
+  // The click, when there was one, came first; a closed notification can no longer be clicked.
+  FClicks.erase(id);
+}
+
+}  // namespace kestrel

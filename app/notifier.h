@@ -1,0 +1,45 @@
+// Desktop notifications of the background checks: the freedesktop notification service over
+// D-Bus when the session bus has one, else the tray icon's balloon message.
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <map>
+
+#include "app/core/offer_changes.h"
+#include "app/tray_icon.h"
+
+namespace kestrel {
+
+class TNotifier {
+ public:
+  virtual ~TNotifier() = default;
+  // Shows notification; onClick runs on the event loop when the user clicks it.
+  virtual void Notify(const TNotification& notification, std::function<void()> onClick) = 0;
+};
+
+class TDesktopNotifier final : public QObject, public TNotifier {
+  Q_OBJECT
+
+ public:
+  // tray shows the balloon when no notification service answers; it must outlive this.
+  explicit TDesktopNotifier(TTrayIcon& tray);
+
+  // Asks org.freedesktop.Notifications without waiting for its answer, so a slow service never
+  // holds up the window; a service that is missing or refuses gives the tray balloon instead.
+  void Notify(const TNotification& notification, std::function<void()> onClick) override;
+
+ private slots:
+  void ActionInvoked(uint id, const QString& action);
+  void NotificationClosed(uint id, uint reason);
+
+ private:
+  bool ServiceThere() const;
+  void Balloon(const TNotification& notification, std::function<void()> onClick);
+
+  TTrayIcon& FTray;
+  std::map<uint, std::function<void()>> FClicks;  // by the id the service gave
+  bool FListening = false;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,84 @@
+// TWatcherController: the background checks wired to the main window. A timer runs the
+// watcher when the schedule says, through the window's HTTP client (its proxy and its
+// anti-freeze); notifications open the deal list on their watch; the status bar holds the
+// check interval; the deal list's context menu opens an offer's price chart and sets the
+// watch's target price; the tray tooltip tells when the last check succeeded.
+#pragma once
+
+#include <QObject>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+#include "app/core/price_history.h"
+#include "app/core/watcher.h"
+#include "app/dialogs.h"
+#include "app/main_window.h"
+#include "app/notifier.h"
+#include "app/tray_icon.h"
+
+class QAction;
+class QMenu;
+class QSpinBox;
+class QTimer;
+
+namespace kestrel {
+
+struct TWatchingContext {
+  TfrmMain& Window;
+  TNotifier& Notifier;
+  std::filesystem::path SettingsFile;  // keeps the interval, beside the proxy settings
+  std::filesystem::path HistoryFile = TPriceHistory::DefaultPath();
+  // For this run instead of the setting, which then stays as it is (tests use seconds).
+  std::optional<std::chrono::seconds> Interval;
+};
+
+class TWatcherController final : public QObject {
+ public:
+  // The window, its dialogs and its tray icon must outlive the controller.
+  TWatcherController(TWatchingContext context, TDialogs& dialogs, TTrayIcon& tray);
+  ~TWatcherController() override;
+
+  // Call after the window's FormCreate: reads the interval (a bad one is reported and the
+  // default kept), reports a price history that could not be used, adds the interval box and
+  // the deal list's context menu, and starts checking (every watch is due at once).
+  void Start();
+
+  // The timer's handler: one due check, unless the program is quitting, a check runs, or the
+  // client is busy with the deal list (then it tries again a second later).
+  void RunDue();
+  // The price chart of the deal list's current row, for the watch the rows belong to; a
+  // plain message when the history has none for it.
+  void ShowPriceHistory();
+  // Asks for the shown watch's target price: empty removes it; a text without a price and its
+  // currency throws "'<text>' is not a price with its currency, such as $500.00".
+  void EditTargetPrice();
+  // A notification's click: shows the window and the watch's deal list (when still listed).
+  void OpenWatch(const std::string& watch);
+  // "Kestrel 0.8" and a second line: "No check has succeeded yet" or "Last check succeeded
+  // at <time>" (a date too when not today).
+  QString TrayHint() const;
+
+  TWatcher& Watcher() { return FWatcher; }
+  TPriceHistory& History() { return FHistory; }
+
+  QSpinBox* edInterval = nullptr;  // minutes, in the status bar
+  QMenu* mnuDeal = nullptr;        // the deal list's context menu
+  QAction* PriceHistory1 = nullptr;
+  QAction* TargetPrice1 = nullptr;
+  QTimer* tmCheck = nullptr;
+
+ private:
+  void CreateControls();
+  void Arm();
+  void ReportProblem();
+  void edIntervalChange(int minutes);
+
+  TWatchingContext FContext;
+  TDialogs& FDialogs;
+  TTrayIcon& FTray;
+  TPriceHistory FHistory;
+  TWatcher FWatcher;
+};
+
+}  // namespace kestrel

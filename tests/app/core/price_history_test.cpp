@@ -1,0 +1,259 @@
+// The price history on a real SQLite file: what checks record and read back, a damaged, locked
+// or newer database set aside or left alone, and a writer killed with SIGKILL mid-check.
+#include "app/core/price_history.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tests/support/temp_dir.h"
+
+namespace kestrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TTempDir;
+
+const char* const kInMemory =
+    " Until Kestrel is started again, price history is kept in memory only.";
+
+// A second connection to the file, as another program would hold it.
+class TOtherConnection {
+ public:
+  explicit TOtherConnection(const fs::path& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &FDb), SQLITE_OK);
+  }
+  ~TOtherConnection() { sqlite3_close(FDb); }
+  int Exec(const std::string& sql) {
+    return sqlite3_exec(FDb, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+  std::string Text(const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(FDb, sql.c_str(), -1, &stmt, nullptr);
+    std::string text;
+    if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_text(stmt, 0))
+      text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    return text;
+  }
+
+ private:
+  sqlite3* FDb = nullptr;
+};
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The files of folder other than the database itself, which is where a set-aside one went.
+std::vector<fs::path> Others(const fs::path& folder, const fs::path& database) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path() != database) found.push_back(entry.path());
+  return found;
+}
+
+TEST(PriceHistory, ChecksAreRecordedAndReadBack) {
+  TTempDir dir;
+  const fs::path path = dir.File("history.sqlite");
+  {
+    TPriceHistory history(path);
+    EXPECT_TRUE(history.OnDisk());
+    EXPECT_EQ(history.TakeProblem(), "");
+    EXPECT_FALSE(history.Watch("tv").Checked);
+    history.RecordCheck("tv",
+                        {{"Sonex TV", "$999.00 at 3 stores", "/1"},
+                         {"Lumera TV", "on request", "/2"},
+                         {"Sonex TV again", "$5.00", "/1"}},
+                        "\"v1\"", "Wed, 16 Dec 2026 05:00:00 GMT", 100);
+    history.RecordCheck(
+        "tv",
+        {{"Sonex TV", "$899.00 at 3 stores", "/1"}, {"Lumera TV", "on request, 2 stores", "/2"}},
+        "\"v2\"", "", 200);
+    history.RecordCheck("tv", {{"Sonex TV 55\"", "$899.00 at 4 stores", "/1"}}, "\"v3\"", "", 300);
+    history.RecordCheck("tv", {{"Sonex TV 55\"", "$949.00 at 4 stores", "/1"}}, "\"v4\"", "", 400);
+    history.RecordNotModified("tv", 500);
+    history.SetTarget("tv", ParsePrice("$850"));
+  }
+  TPriceHistory history(path);  // what was written is on disk
+  const TWatchRecord tv = history.Watch("tv");
+  EXPECT_TRUE(tv.Checked);
+  EXPECT_EQ(tv.ETag, "\"v4\"");
+  EXPECT_EQ(tv.LastModified, "");
+  EXPECT_EQ(tv.Target, (TPrice{85000, "USD", "$850"}));
+  ASSERT_EQ(tv.Offers.size(), 2u);
+  EXPECT_EQ(tv.Offers.at("/1").PriceText, "$949.00 at 4 stores");
+  EXPECT_EQ(tv.Offers.at("/1").Lowest, (TPrice{89900, "USD", ""}));
+  EXPECT_EQ(tv.Offers.at("/2").PriceText, "on request, 2 stores");
+  EXPECT_EQ(tv.Offers.at("/2").Lowest, std::nullopt);
+
+  const std::optional<TOfferHistory> sonex = history.Offer("tv", "/1");
+  ASSERT_TRUE(sonex);
+  EXPECT_EQ(sonex->Description, "Sonex TV 55\"");
+  EXPECT_EQ(sonex->FirstSeen, 100);
+  EXPECT_EQ(sonex->LastSeen, 500);  // seen again through the unchanged feed
+  EXPECT_EQ(sonex->Points, (std::vector<TPricePoint>{
+                               {100, "$999.00 at 3 stores", ParsePrice("$999.00")},
+                               {200, "$899.00 at 3 stores", ParsePrice("$899.00")},
+                               {400, "$949.00 at 4 stores", ParsePrice("$949.00")},
+                           }));
+  const std::optional<TOfferHistory> lumera = history.Offer("tv", "/2");
+  ASSERT_TRUE(lumera);
+  EXPECT_EQ(lumera->LastSeen, 200);  // not in the feed the 304 stood for
+  EXPECT_EQ(lumera->Points.size(), 2u);
+  EXPECT_EQ(lumera->Points[1].Price, std::nullopt);
+  EXPECT_EQ(history.Offer("tv", "/3"), std::nullopt);
+  EXPECT_EQ(history.Offer("camera", "/1"), std::nullopt);
+
+  history.SetTarget("tv", std::nullopt);
+  EXPECT_EQ(history.Watch("tv").Target, std::nullopt);
+  EXPECT_EQ(TOtherConnection(path).Text("PRAGMA user_version"), "1");
+}
+
+TEST(PriceHistory, ADamagedDatabaseIsRenamedAsideAndHistoryGoesOnInMemory) {
+  TTempDir dir;
+  const fs::path path = dir.Write("history.sqlite", "these bytes are no database at all\n");
+  {
+    TPriceHistory history(path);
+    EXPECT_FALSE(history.OnDisk());
+    const std::vector<fs::path> aside = Others(dir.Path(), path);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(aside[0].filename().string().starts_with("history.sqlite.damaged-"));
+    EXPECT_EQ(Bytes(aside[0]), "these bytes are no database at all\n");
+    EXPECT_EQ(history.TakeProblem(), "The price history \"" + path.string() +
+                                         "\" is damaged (file is not a database); it was "
+                                         "renamed to \"" +
+                                         aside[0].string() + "\"." + kInMemory);
+    EXPECT_EQ(history.TakeProblem(), "");  // once
+
+    history.RecordCheck("tv", {{"Sonex TV", "$999.00", "/1"}}, "", "", 100);
+    EXPECT_EQ(history.Watch("tv").Offers.size(), 1u);
+    EXPECT_FALSE(fs::exists(path));  // nothing went to disk
+  }
+  TPriceHistory fresh(path);  // the next start begins a new database
+  EXPECT_TRUE(fresh.OnDisk());
+  EXPECT_EQ(fresh.TakeProblem(), "");
+  EXPECT_EQ(Others(dir.Path(), path).size(), 1u + 2u);  // the damaged one, -wal and -shm
+}
+
+TEST(PriceHistory, ADatabaseLockedByAnotherProgramIsSetAsideAtOpenOrAtAWrite) {
+  TTempDir dir;
+  const fs::path path = dir.File("history.sqlite");
+  { TPriceHistory(path).RecordCheck("tv", {{"Sonex TV", "$999.00", "/1"}}, "", "", 100); }
+  {
+    TOtherConnection other(path);
+    ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    TPriceHistory history(path);
+    EXPECT_FALSE(history.OnDisk());
+    const std::string problem = history.TakeProblem();
+    EXPECT_TRUE(problem.starts_with("The price history \"" + path.string() +
+                                    "\" is locked by another program; it was renamed to \"" +
+                                    path.string() + ".locked-"))
+        << problem;
+    EXPECT_TRUE(problem.ends_with(kInMemory)) << problem;
+    other.Exec("ROLLBACK");
+  }
+  for (const fs::path& file : Others(dir.Path(), path)) fs::remove(file);
+
+  TPriceHistory history(path);
+  ASSERT_TRUE(history.OnDisk());
+  history.RecordCheck("tv", {{"Sonex TV", "$999.00", "/1"}}, "", "", 100);
+  TOtherConnection other(path);
+  ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+  history.RecordCheck("tv", {{"Sonex TV", "$899.00", "/1"}}, "", "", 200);
+  EXPECT_FALSE(history.OnDisk());
+  EXPECT_TRUE(history.TakeProblem().starts_with("The price history \"" + path.string() +
+                                                "\" is locked by another program"));
+  // In memory this check is the watch's first; the one on disk stays in the renamed file.
+  EXPECT_EQ(history.Offer("tv", "/1")->Points.size(), 1u);
+  other.Exec("ROLLBACK");
+  const std::vector<fs::path> aside = Others(dir.Path(), path);
+  const auto renamed = std::find_if(aside.begin(), aside.end(), [](const fs::path& file) {
+    return file.extension().string().starts_with(".locked-") && !file.string().ends_with("-wal") &&
+           !file.string().ends_with("-shm");
+  });
+  ASSERT_NE(renamed, aside.end());
+  EXPECT_EQ(TOtherConnection(*renamed).Text("SELECT price_text FROM offers"), "$999.00");
+}
+
+TEST(PriceHistory, ADatabaseOfALaterVersionOrOneThatCannotBeMadeIsLeftAlone) {
+  TTempDir dir;
+  const fs::path path = dir.File("history.sqlite");
+  { TOtherConnection(path).Exec("PRAGMA user_version = 2"); }
+  const std::string before = Bytes(path);
+  {
+    TPriceHistory history(path);
+    EXPECT_FALSE(history.OnDisk());
+    EXPECT_EQ(history.TakeProblem(),
+              "The price history \"" + path.string() +
+                  "\" cannot be used: it was written by a later version of Kestrel (schema 2)." +
+                  kInMemory);
+  }
+  EXPECT_EQ(Bytes(path), before);
+  EXPECT_EQ(Others(dir.Path(), path).size(), 0u);
+
+  const fs::path blocked = dir.Write("a file", "") / "history.sqlite";
+  TPriceHistory history(blocked);
+  EXPECT_FALSE(history.OnDisk());
+  EXPECT_EQ(history.TakeProblem(), "The price history \"" + blocked.string() +
+                                       "\" cannot be used: unable to open database file." +
+                                       kInMemory);
+}
+
+// A child process records check after check and is killed with SIGKILL while it writes; every
+// check it reported done is on disk, the one it was in is there whole or not at all, and the
+// database passes its integrity check.
+TEST(PriceHistory, SurvivesAWriterKilledMidCheck) {
+  TTempDir dir;
+  const fs::path path = dir.File("history.sqlite");
+  constexpr int kOffers = 400;
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeFds[0]);
+    TPriceHistory history(path);
+    for (int check = 1;; ++check) {
+      std::vector<TDealRow> rows;
+      for (int i = 0; i < kOffers; ++i)
+        rows.push_back({"Offer " + std::to_string(i), "$" + std::to_string(100 + check) + ".00",
+                        "/offer/" + std::to_string(i)});
+      history.RecordCheck("tv", rows, "", "", check);
+      if (write(pipeFds[1], &check, sizeof check) != sizeof check) _exit(1);
+    }
+  }
+  close(pipeFds[1]);
+  int done = 0;
+  while (done < 5) ASSERT_EQ(read(pipeFds[0], &done, sizeof done), ssize_t(sizeof done));
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(pipeFds[0]);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  {
+    TOtherConnection after(path);
+    EXPECT_EQ(after.Text("PRAGMA integrity_check"), "ok");
+    const int last = std::stoi(after.Text("SELECT MAX(seen_at) FROM price_changes"));
+    EXPECT_GE(last, done);
+    for (int check = 1; check <= last; ++check)
+      EXPECT_EQ(
+          after.Text("SELECT COUNT(*) FROM price_changes WHERE seen_at = " + std::to_string(check)),
+          std::to_string(kOffers))
+          << "check " << check;
+  }
+  TPriceHistory history(path);
+  EXPECT_TRUE(history.OnDisk());
+  EXPECT_EQ(history.TakeProblem(), "");
+  EXPECT_EQ(history.Watch("tv").Offers.size(), std::size_t(kOffers));
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -1,0 +1,241 @@
+// Background checks in the window on the offscreen platform, against the stand-in service
+// served in-process: a price that falls gives one notification whose click shows the watch,
+// unchanged feeds cost 304s, the deal list opens the price chart and sets the target price,
+// the interval box keeps its setting, and an unusable history is reported once.
+#include <gtest/gtest.h>
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QLineSeries>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "app/core/ini_file.h"
+#include "app/main_window.h"
+#include "app/price_chart_dialog.h"
+#include "app/watcher_controller.h"
+#include "service/deal_feed.h"
+#include "service/server.h"
+#include "tests/app/gui/window_test_support.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
+
+namespace kestrel {
+
+// Readable failure output.
+inline void PrintTo(const TNotification& n, std::ostream* out) {
+  *out << "{" << n.Watch << " | " << n.Title << " | " << n.Body << "}";
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class TRecordingNotifier final : public TNotifier {
+ public:
+  std::vector<TNotification> Shown;
+  std::vector<std::function<void()>> Clicks;  // one per notification shown
+  void Notify(const TNotification& notification, std::function<void()> onClick) override {
+    Shown.push_back(notification);
+    Clicks.push_back(std::move(onClick));
+  }
+};
+
+const char* const kCatalogue =
+    "1\tCameras\tNikara Camera\t859.00\t14\n"
+    "2\tCameras\tCanova Camera\t379.99\t22\n"
+    "3\tPhones\tGalaxa Phone\t859.99\t34\n";
+
+service::TCatalogue Catalogue() {
+  std::istringstream in(kCatalogue);
+  return service::TCatalogue::Parse(in, "test.tsv");
+}
+
+// The first seed whose period 1 lowers both cameras, so the test knows what falls.
+std::uint64_t SeedWhereBothCamerasFall() {
+  const service::TCatalogue catalogue = Catalogue();
+  for (std::uint64_t seed = 1;; ++seed) {
+    if (std::all_of(catalogue.Products().begin(), catalogue.Products().begin() + 2,
+                    [seed](const service::TProduct& p) {
+                      return service::PriceAt(p, seed, 1) < p.PriceCents;
+                    }))
+      return seed;
+  }
+}
+
+std::string Dollars(long long cents) { return service::FormatPrice(cents); }
+
+class WatcherWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Seed = SeedWhereBothCamerasFall();
+    Service = std::make_unique<service::TDealService>(
+        Catalogue(),
+        [this](const std::string& line) {
+          std::lock_guard lock(Mutex);
+          Log.push_back(line);
+        },
+        service::TPriceOptions{.Seed = Seed});
+    Service->Bind("127.0.0.1", 0);
+    Thread = std::thread([this] { Service->Listen(); });
+    while (!Service->Running()) std::this_thread::sleep_for(1ms);
+  }
+  void TearDown() override {
+    Watching.reset();
+    Form.reset();
+    Service->Stop();
+    Thread.join();
+  }
+  TWatcherController& Start(const std::string& watches) {
+    Dir.Write("watch.dat", watches);
+    Form = std::make_unique<TfrmMain>(TMainWindowContext{
+        Dialogs, Shell, Tray, Dir.Path(), Dir.File("Kestrel.html"), [] {}, Service->BaseUrl()});
+    Watching = std::make_unique<TWatcherController>(
+        TWatchingContext{.Window = *Form,
+                         .Notifier = Notifier,
+                         .SettingsFile = Dir.File("proxy.ini"),
+                         .HistoryFile = Dir.File("history.sqlite"),
+                         .Interval = 1s},
+        Dialogs, Tray);
+    Form->FormCreate();
+    Watching->Start();
+    return *Watching;
+  }
+  int Logged(const std::string& line) {
+    std::lock_guard lock(Mutex);
+    return int(std::count(Log.begin(), Log.end(), line));
+  }
+  // Waits for the first background check and one 304 after it: the baseline is recorded.
+  void WaitForBaseline() {
+    QTRY_VERIFY_WITH_TIMEOUT(Logged("GET /export_feeds.php 304") >= 1, 15000);
+  }
+
+  std::uint64_t Seed = 0;
+  testing::TTempDir Dir;
+  testing::TFakeDialogs Dialogs;
+  testing::TFakeShell Shell;
+  testing::TFakeTray Tray;
+  TRecordingNotifier Notifier;
+  std::mutex Mutex;
+  std::vector<std::string> Log;
+  std::unique_ptr<service::TDealService> Service;
+  std::thread Thread;
+  std::unique_ptr<TfrmMain> Form;
+  std::unique_ptr<TWatcherController> Watching;
+};
+
+TEST_F(WatcherWindowTest, AFallingPriceNotifiesOnceAndTheClickShowsTheWatch) {
+  Start("phone\r\ncamera\r\n");
+  WaitForBaseline();
+  EXPECT_TRUE(Notifier.Shown.empty());
+  EXPECT_TRUE(Tray.Hint.startsWith("Kestrel 0.8\nLast check succeeded at "))
+      << Tray.Hint.toStdString();
+
+  Service->Clock().Advance();
+  const service::TCatalogue catalogue = Catalogue();
+  const std::vector<service::TProduct>& products = catalogue.Products();
+  // The phone's price may move either way: only a fall below every earlier price notifies.
+  const long long phone = service::PriceAt(products[2], Seed, 1);
+  const bool phoneFell = phone < products[2].PriceCents;
+  const std::size_t expected = phoneFell ? 2 : 1;
+  QTRY_COMPARE_WITH_TIMEOUT(Notifier.Shown.size(), expected, 15000);
+  const auto find = [this](const std::string& watch) {
+    return std::find_if(Notifier.Shown.begin(), Notifier.Shown.end(),
+                        [&](const TNotification& n) { return n.Watch == watch; });
+  };
+  const auto camera = find("camera");
+  ASSERT_NE(camera, Notifier.Shown.end());
+  EXPECT_EQ(*camera, (TNotification{"camera", "2 deals for \"camera\"",
+                                    "Nikara Camera: $859.00 \u2192 " +
+                                        Dollars(service::PriceAt(products[0], Seed, 1)) +
+                                        "\nCanova Camera: $379.99 \u2192 " +
+                                        Dollars(service::PriceAt(products[1], Seed, 1))}));
+  if (phoneFell) {
+    EXPECT_EQ(*find("phone"), (TNotification{"phone", "Price drop for \"phone\"",
+                                             "Galaxa Phone: $859.99 \u2192 " + Dollars(phone)}));
+  }
+  const int before = Logged("GET /export_feeds.php 304");
+  QTRY_VERIFY_WITH_TIMEOUT(Logged("GET /export_feeds.php 304") >= before + 2, 15000);
+  EXPECT_EQ(Notifier.Shown.size(), expected);  // unchanged feeds: no more
+
+  Form->hide();
+  EXPECT_EQ(Form->Watches().ItemIndex(), 0);
+  Notifier.Clicks[std::size_t(camera - Notifier.Shown.begin())]();
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_EQ(Form->Watches().ItemIndex(), 1);
+  EXPECT_EQ(Form->cbFeeds->currentText(), "camera");
+  QTRY_COMPARE(Form->lvDeals->topLevelItemCount(), 2);
+}
+
+TEST_F(WatcherWindowTest, TheDealListOpensThePriceChartAndSetsTheTargetPrice) {
+  TWatcherController& watching = Start("camera\r\n");
+  WaitForBaseline();
+  Service->Clock().Advance();
+  QTRY_COMPARE_WITH_TIMEOUT(Notifier.Shown.size(), std::size_t(1), 15000);
+
+  Dialogs.Answer = "$100";
+  watching.TargetPrice1->trigger();
+  EXPECT_EQ(Dialogs.Defaults, std::vector<std::string>{""});
+  EXPECT_EQ(watching.History().Watch("camera").Target, ParsePrice("$100"));
+  Dialogs.Answer = "cheap";
+  watching.TargetPrice1->trigger();
+  EXPECT_EQ(Dialogs.Errors,
+            std::vector<std::string>{"'cheap' is not a price with its currency, such as $500.00"});
+  EXPECT_EQ(Dialogs.Defaults.back(), "$100");
+
+  Form->ShowWatch(0);  // rows as of now, in feed order: Nikara first
+  Form->lvDeals->setCurrentItem(Form->lvDeals->topLevelItem(0));
+  watching.PriceHistory1->trigger();
+  auto* chart = Form->findChild<TPriceChartDialog*>("frmPriceChart");
+  ASSERT_NE(chart, nullptr);
+  EXPECT_TRUE(chart->isVisible());
+  EXPECT_EQ(chart->windowTitle(), "Price history - Nikara Camera");
+  const QList<QAbstractSeries*> series = chart->ChartView->chart()->series();
+  ASSERT_EQ(series.size(), 2);
+  const QList<QPointF> prices = static_cast<QLineSeries*>(series[0])->points();
+  ASSERT_GE(prices.size(), 3);
+  EXPECT_DOUBLE_EQ(prices.front().y(), 859.0);
+  EXPECT_DOUBLE_EQ(prices.back().y(),
+                   double(service::PriceAt(Catalogue().Products()[0], Seed, 1)) / 100);
+  EXPECT_EQ(series[1]->name(), "Target price $100");
+  EXPECT_DOUBLE_EQ(static_cast<QLineSeries*>(series[1])->points().front().y(), 100.0);
+  chart->close();
+}
+
+TEST_F(WatcherWindowTest, TheIntervalBoxKeepsItsSettingAndABadHistoryIsReportedOnce) {
+  Dir.Write("history.sqlite", "no database\n");
+  TWatcherController& watching = Start("camera\r\n");
+  WaitForBaseline();
+  watching.edInterval->setValue(15);
+  EXPECT_EQ(watching.Watcher().Schedule().Interval(), 15min);
+  EXPECT_EQ(TIniFile(Dir.File("proxy.ini")).ReadString("Watching", "Interval", ""), "15");
+  QTRY_COMPARE(Dialogs.Errors.size(), std::size_t(1));
+  EXPECT_TRUE(Dialogs.Errors[0].starts_with("The price history \"" +
+                                            Dir.File("history.sqlite").string() +
+                                            "\" is damaged (file is not a database)"))
+      << Dialogs.Errors[0];
+}
+
+// Without a session bus the notification goes to the tray icon's balloon, and its click too.
+TEST(DesktopNotifier, WithoutASessionBusTheTrayBalloonShowsIt) {
+  const testing::TScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+  testing::TFakeTray tray;
+  TDesktopNotifier notifier(tray);
+  int clicks = 0;
+  notifier.Notify({"tv", "Price drop for \"tv\"", "Sonex TV: $999.00 \u2192 $899.00"},
+                  [&clicks] { ++clicks; });
+  ASSERT_EQ(tray.Messages.size(), 1u);
+  EXPECT_EQ(tray.Messages[0].first, "Price drop for \"tv\"");
+  EXPECT_EQ(tray.Messages[0].second, QString::fromUtf8("Sonex TV: $999.00 \u2192 $899.00"));
+  tray.MessageClick();
+  EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace kestrel

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# End-to-end run of background watching: the real kestrel under Xvfb with a tray host, a
+# private session bus whose notification service is a recorder, and kestrel-service with
+# prices moved by hand. With a watch and a short check interval, the first background check
+# records the offers and the next costs a 304; the service then lowers prices, and the next
+# check sends one notification naming the watch with old and new prices. Clicking it shows
+# the window on that watch; the deal list's context menu opens the price chart, which is
+# screenshot; with the About box open, SIGTERM ends the program within two seconds, and the
+# price history on disk passes its integrity check.
+# Usage: watcher_e2e.sh PATH_TO_KESTREL PATH_TO_KESTREL_SERVICE [FOLDER_FOR_THE_SCREENSHOT]
+set -euo pipefail
+here="$(dirname "${BASH_SOURCE[0]}")"
+source "$here/../../tools/virtual_desktop.sh"
+
+exe=$(realpath "$1")
+service_exe=$(realpath "$2")
+shots=${3:-}
+work=$(mktemp -d)
+pids=()
+
+cleanup() {
+  stop_started
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "watcher_e2e: FAIL: $*" >&2
+  local log
+  for log in kestrel.log service.log recorder.log notifications; do
+    [ -f "$work/$log" ] && { echo "--- $log" >&2; tail -n 20 "$work/$log" >&2; }
+  done
+  exit 1
+}
+
+mkdir -p "$work/bin" "$work/runtime" "$work/home"
+chmod 0700 "$work/runtime"
+cp "$exe" "$work/bin/kestrel"
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+export XDG_DATA_HOME="$work/home/.local/share"
+unset WAYLAND_DISPLAY
+
+# A session bus of the test's own, and the recorder as its notification service.
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" \
+  >"$work/dbus.log" 2>&1 &
+pids+=($!)
+wait_for 20 test -s "$work/bus" || fail "no session bus"
+DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS
+/usr/bin/python3 "$here/notification_recorder.py" "$work/notifications" >"$work/recorder.log" 2>&1 &
+recorder=$!
+pids+=("$recorder")
+wait_for 20 grep -q recording "$work/recorder.log" || fail "the notification recorder did not start"
+
+start_virtual_desktop "$work" || fail "no virtual desktop with a tray"
+
+"$service_exe" --port 0 --seed 1 2>"$work/service.log" &
+service=$!
+pids+=("$service")
+served() { grep -o 'http://127\.0\.0\.1:[0-9]*' "$work/service.log"; }
+wait_for 20 served || fail "kestrel-service did not start"
+feed_host=$(served)
+
+# The program's visible windows captioned "Kestrel" other than the tray icon: the main window
+# first (it was mapped first), then a box when one is open.
+kestrel_windows() {
+  xdotool search --all --onlyvisible --pid "$kestrel" --name '^Kestrel$' 2>/dev/null | grep -vx "$icon"
+}
+count() { grep -c "$1" "$2" 2>/dev/null || true; }
+
+printf 'camera\r\n' >"$work/bin/watch.dat"
+"$work/bin/kestrel" --feed-host "$feed_host" --check-interval 1 >>"$work/kestrel.log" 2>&1 &
+kestrel=$!
+pids+=("$kestrel")
+wait_for 30 tray_icon "$kestrel" || fail "no tray icon"
+icon=$(tray_icon "$kestrel")
+
+# The first background check records the offers; the next one finds the feed unchanged.
+wait_for 30 grep -q 'GET /export_feeds.php 304' "$work/service.log" ||
+  fail "no background check got a 304"
+[ ! -s "$work/notifications" ] || fail "a notification came before any price moved"
+
+# The service lowers prices; the next check notifies, once.
+kill -USR1 "$service"
+wait_for 10 grep -q 'prices of period 1' "$work/service.log" || fail "the prices did not move"
+moved=$SECONDS
+wait_for 30 grep -q 'for \\"camera\\"' "$work/notifications" || fail "no notification for the watch"
+notified=$((SECONDS - moved))
+seen=$(count ' 304' "$work/service.log")
+settled() { [ "$(count ' 304' "$work/service.log")" -ge $((seen + 2)) ]; }
+wait_for 30 settled || fail "checks stopped after the notification"
+[ "$(wc -l <"$work/notifications")" -eq 1 ] || fail "more than one notification"
+grep -q '"app_name": "Kestrel"' "$work/notifications" || fail "the notification is not Kestrel's"
+grep -q '\$[0-9,.]* \\u2192 \$[0-9,.]*' "$work/notifications" ||
+  fail "the notification lacks old and new price"
+
+# A click on the notification shows the window on the watch's offers.
+kill -USR1 "$recorder"
+wait_for 20 kestrel_windows || fail "clicking the notification did not show the window"
+window=$(kestrel_windows | head -n1)
+
+# The deal list's context menu sets the watch's target price, then opens the price chart of
+# the second offer (the seed makes it fall from $2,199.95 to $1,891.95), the target across it.
+deal_menu() {
+  xdotool windowactivate --sync "$window"
+  xdotool mousemove --window "$window" 120 62 click 3
+  wait_for 10 popup_menu "$kestrel"
+}
+deal_menu || fail "the deal list's context menu did not open"
+xdotool key t  # &Target Price for "camera"...
+target_box() { xdotool search --all --onlyvisible --pid "$kestrel" --name '^Target price' 2>/dev/null; }
+wait_for 20 target_box || fail "the target price box did not open"
+xdotool windowactivate --sync "$(target_box | head -n1)"
+xdotool type --delay 20 '$2,000'
+xdotool key Return
+box_closed() { ! target_box; }
+wait_for 10 box_closed || fail "the target price box did not close"
+deal_menu || fail "the deal list's context menu did not open again"
+xdotool key h  # Price &History...
+chart_window() { xdotool search --all --onlyvisible --pid "$kestrel" --name '^Price history - ' 2>/dev/null; }
+wait_for 20 chart_window || fail "the price chart did not open"
+chart=$(chart_window | head -n1)
+# Drawn once the picture has more than a few colours (lines, labels, legend).
+painted() {
+  import -window "$chart" "$work/chart.png" 2>/dev/null &&
+    [ "$(convert "$work/chart.png" -format %k info:)" -gt 30 ]
+}
+wait_for 20 painted ||
+  fail "the price chart shows nothing: $(convert "$work/chart.png" -format '%wx%h %k colours' info: 2>&1) $(for w in $(chart_window); do xwininfo -id $w | grep -E 'geometry|Map State|xwininfo'; done)"
+if [ -n "$shots" ]; then mkdir -p "$shots" && cp "$work/chart.png" "$shots/price_chart.png"; fi
+xdotool windowactivate --sync "$chart" key Escape
+gone() { ! chart_window; }
+wait_for 10 gone || fail "the price chart did not close"
+
+# With the About box open from the tray menu, SIGTERM ends the program within two seconds.
+xdotool mousemove --window "$icon" 11 15 click 3
+wait_for 20 popup_menu "$kestrel" || fail "the tray menu did not open"
+xdotool key a  # &About Kestrel...
+box_open() { [ "$(kestrel_windows | wc -l)" -ge 2 ]; }
+wait_for 20 box_open || fail "the About box did not open"
+started=$(date +%s%N)
+kill -TERM "$kestrel"
+ended() { ! kill -0 "$kestrel" 2>/dev/null; }
+wait_for 10 ended || fail "SIGTERM with a box open did not end the program"
+quit_ms=$((($(date +%s%N) - started) / 1000000))
+status=0
+wait "$kestrel" || status=$?
+[ "$status" -eq 0 ] || fail "kestrel exited with status $status"
+[ "$quit_ms" -le 2000 ] || fail "SIGTERM took $quit_ms ms to end the program"
+
+# The history on disk is whole and holds the offers with their old and new prices.
+/usr/bin/python3 - "$XDG_DATA_HOME/kestrel/history.sqlite" <<'PY' || fail "the price history is not whole"
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+assert db.execute("PRAGMA integrity_check").fetchone()[0] == "ok"
+offers = db.execute("SELECT COUNT(*) FROM offers WHERE watch = 'camera'").fetchone()[0]
+changes = db.execute("SELECT COUNT(*) FROM price_changes").fetchone()[0]
+assert offers > 0 and changes > offers, (offers, changes)
+PY
+echo "watcher_e2e: passed (notified ${notified} s after the prices moved; SIGTERM with a box open ended it in ${quit_ms} ms)"
