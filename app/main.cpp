@@ -1,9 +1,9 @@
 // Program entry of kestrel: its options, one copy per user, the main window hidden in the tray,
 // and a clean end (files written) on Close Kestrel, SIGTERM, SIGINT or the end of the desktop
 // session.
+#include <CLI/CLI.hpp>
 #include <QApplication>
 #include <QSessionManager>
-#include <CLI/CLI.hpp>
 #include <exception>
 #include <string>
 
@@ -34,6 +34,9 @@ int main(int argc, char* argv[]) {
   options.add_option("--feed-host", feedHost, "The price-comparison service's address")
       ->check(CLI::Validator(CheckFeedHost, "URL", "http(s) address"))
       ->capture_default_str();
+  // Used by the program itself: an error at its end is shown by a copy that only shows it.
+  std::string errorBox;
+  options.add_option(kestrel::kErrorBoxOption, errorBox)->group("");
   try {
     options.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -45,6 +48,10 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationDisplayName(kestrel::kAppTitle);
   // The window is often hidden while a box is shown; closing the box must not end the program.
   QApplication::setQuitOnLastWindowClosed(false);
+  if (!errorBox.empty()) {
+    kestrel::ShowErrorBox(errorBox);
+    return 0;
+  }
 
   kestrel::TSingleInstance instance;
   if (instance.HandOver()) return 0;
@@ -64,14 +71,15 @@ int main(int argc, char* argv[]) {
   {
     // The tray icon goes before the window, so it disappears first at the end.
     kestrel::TQtTrayIcon tray;
-    frmMain = std::make_unique<kestrel::TfrmMain>(kestrel::TMainWindowContext{
-        .Dialogs = dialogs,
-        .Shell = shell,
-        .Tray = tray,
-        .SettingsFolder = settings,
-        .HelpFile = kestrel::HelpFilePath(folder, KESTREL_DATA_DIR),
-        .FeedHost = feedHost});
+    frmMain = std::make_unique<kestrel::TfrmMain>(
+        kestrel::TMainWindowContext{.Dialogs = dialogs,
+                                    .Shell = shell,
+                                    .Tray = tray,
+                                    .SettingsFolder = settings,
+                                    .HelpFile = kestrel::HelpFilePath(folder, KESTREL_DATA_DIR),
+                                    .FeedHost = feedHost});
     QApplication::setWindowIcon(frmMain->windowIcon());
+    dialogs.SetOwner(frmMain.get());
 
     const auto quit = [&frmMain] { frmMain->CloseKestrel1Click(); };
     kestrel::TQuitSignals quitSignals(quit);
@@ -83,6 +91,8 @@ int main(int argc, char* argv[]) {
     // The first watch is fetched inside FormCreate, before the event loop runs; a quit asked
     // for meanwhile (Close Kestrel, a signal) finds no loop to end, so it is honoured here.
     if (!frmMain->Quitting()) QApplication::exec();
+    // However the loop ended, the end goes the one way: no box may hold it up.
+    frmMain->CloseKestrel1Click();
     frmMain->FormDestroy();
   }
   frmMain.reset();

@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
@@ -117,7 +118,7 @@ void TfrmMain::CreateToolBar() {
   ToolBar1->addWidget(cbFeeds);
   // activated, unlike currentIndexChanged, comes only from the user's pick.
   connect(cbFeeds, &QComboBox::activated, this,
-          [this] { RunHandler([this] { cbFeedsChange(); }); });
+          [this] { RunCommand([this] { cbFeedsChange(); }); });
   ToolBar1->addSeparator();
   btnRefreshFeed = button(2, "Refresh current watch", &TfrmMain::btnRefreshFeedClick);
   ToolButton6 = button(3, "Edit Proxy settings...", &TfrmMain::ToolButton6Click);
@@ -144,16 +145,17 @@ void TfrmMain::CreateDealList() {
   lvDeals->header()->setSortIndicator(-1, Qt::AscendingOrder);
   lvDeals->header()->setSectionsClickable(true);
   connect(lvDeals->header(), &QHeaderView::sectionClicked, this,
-          [this](int column) { RunHandler([this, column] { SortDeals(column); }); });
+          [this](int column) { RunCommand([this, column] { SortDeals(column); }); });
   connect(lvDeals, &QTreeWidget::itemDoubleClicked, this,
-          [this] { RunHandler([this] { lvDealsDblClick(); }); });
+          [this] { RunCommand([this] { lvDealsDblClick(); }); });
   lvDeals->setToolTip("Double-click to see item in your browser");
   lvDeals->setStatusTip("Double-click to see item in your browser");
   setCentralWidget(lvDeals);
 }
 
 void TfrmMain::CreatePopupMenu() {
-  PopupMenu1 = new QMenu(this);
+  FPopupMenu = std::make_unique<QMenu>();
+  PopupMenu1 = FPopupMenu.get();
   PopupMenu1->setObjectName("PopupMenu1");
   ShowWatchWindow1 = PopupMenu1->addAction("Show Watch Window");
   PopupMenu1->setDefaultAction(ShowWatchWindow1);  // drawn bold; the double-click runs it
@@ -173,11 +175,14 @@ void TfrmMain::CreatePopupMenu() {
   addAction(AddWatch1);
   addAction(ViewKestrelHelp1);
 
-  Connect(ShowWatchWindow1, &TfrmMain::ShowWatchWindow1Click);
+  // Showing the window and ending the program work whatever is open.
+  connect(ShowWatchWindow1, &QAction::triggered, this, [this] {
+    if (!FQuitting) ShowWatchWindow1Click();
+  });
+  connect(CloseKestrel1, &QAction::triggered, this, &TfrmMain::CloseKestrel1Click);
   Connect(AddWatch1, &TfrmMain::ToolButton1Click);
   Connect(ViewKestrelHelp1, &TfrmMain::ViewKestrelHelp1Click);
   Connect(AboutKestrel1, &TfrmMain::ToolButton7Click);
-  Connect(CloseKestrel1, &TfrmMain::CloseKestrel1Click);
   Connect(mnuAutoRun, &TfrmMain::mnuAutoRunClick);
   connect(PopupMenu1, &QMenu::aboutToShow, this,
           [this] { RunHandler([this] { PopupMenu1Popup(); }); });
@@ -196,7 +201,20 @@ void TfrmMain::PlaceWindow() {
 
 void TfrmMain::Connect(QAction* action, void (TfrmMain::*handler)()) {
   connect(action, &QAction::triggered, this,
-          [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+          [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+}
+
+void TfrmMain::RunCommand(const std::function<void()>& command) {
+  if (FQuitting || RaiseOpenBox()) return;
+  RunHandler(command);
+}
+
+bool TfrmMain::RaiseOpenBox() {
+  QWidget* box = QApplication::activeModalWidget();
+  if (box == nullptr) return false;
+  box->raise();
+  box->activateWindow();
+  return true;
 }
 
 void TfrmMain::RunHandler(const std::function<void()>& handler) {
@@ -358,9 +376,8 @@ void TfrmMain::FormClose(QCloseEvent* event) {
     event->ignore();
     hide();
   } else {
-    FQuitting = true;
     event->accept();
-    QTimer::singleShot(0, this, [this] { FContext.Quit(); });
+    CloseKestrel1Click();
   }
 }
 
@@ -395,6 +412,7 @@ void TfrmMain::ShowWatchWindow1Click() {
   show();
   raise();
   activateWindow();
+  RaiseOpenBox();  // a box the window waits for stays in front of it
 }
 
 void TfrmMain::ToolButton7Click() {
@@ -412,7 +430,9 @@ void TfrmMain::ViewKestrelHelp1Click() {
 void TfrmMain::btnCheckForUpdateClick() { FContext.Shell.Open(QUrl(kUpdatePageAddress)); }
 
 void TfrmMain::CloseKestrel1Click() {
+  if (FQuitting) return;
   FQuitting = true;
+  FContext.Dialogs.EndAll();
   // A request in flight ends now, so the loop it blocks can return to the event loop.
   IdHTTP.Cancel();
   FContext.Quit();
@@ -443,14 +463,14 @@ void TfrmMain::PopupMenu1Popup() {
       entry->setChecked(true);
     }
     connect(entry, &QAction::triggered, this,
-            [this, entry] { RunHandler([this, entry] { WatchMenuItemClick(entry); }); });
+            [this, entry] { RunCommand([this, entry] { WatchMenuItemClick(entry); }); });
   }
   for (int i = 0; i < lvDeals->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* row = lvDeals->topLevelItem(i);
     QAction* entry = mnuCurrentItems->addAction(row->text(0) + " - " + row->text(1));
     entry->setData(i);
     connect(entry, &QAction::triggered, this,
-            [this, entry] { RunHandler([this, entry] { DealMenuItemClick(entry); }); });
+            [this, entry] { RunCommand([this, entry] { DealMenuItemClick(entry); }); });
   }
   for (QMenu* level : {PopupMenu1, mnuWatches, mnuCurrentItems}) {
     std::vector<QAction*> items;

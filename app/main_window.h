@@ -32,8 +32,9 @@ struct TMainWindowContext {
   TTrayIcon& Tray;
   std::filesystem::path SettingsFolder;  // holds "watch.dat" and "proxy.ini"
   std::filesystem::path HelpFile;        // opened by View Kestrel Help when it exists
-  std::function<void()> Quit = [] { QCoreApplication::quit(); };  // ends the event loop
-  std::string FeedHost = KESTREL_FEED_HOST;                       // the service the deal list asks
+  // Ends the event loop and every nested one (the boxes' loops are already ended by then).
+  std::function<void()> Quit = [] { QCoreApplication::exit(0); };
+  std::string FeedHost = KESTREL_FEED_HOST;  // the service the deal list asks
 };
 
 class TfrmMain : public QMainWindow {
@@ -83,6 +84,10 @@ class TfrmMain : public QMainWindow {
   void ToolButton7Click();
   void ViewKestrelHelp1Click();
   void btnCheckForUpdateClick();
+  // Every way of ending the program comes here (the menu item, SIGTERM, SIGINT, the end of
+  // the desktop session, closing the window without a tray): open boxes and dialogs end as
+  // Cancel would, a request in flight is cancelled, the event loop is asked to end, and no
+  // command runs any more. A second call does nothing.
   void CloseKestrel1Click();
   void ToolButton1Click();
   void btnRemoveFeedClick();
@@ -112,6 +117,10 @@ class TfrmMain : public QMainWindow {
   bool HasTray() const { return FHasTray; }
   // Runs handler; a failure is reported in the standard error box and goes no further.
   void RunHandler(const std::function<void()>& handler);
+  // Runs a command of a menu, a button or the tray: nothing once quitting; while a box or
+  // dialog is open (reached from the tray menu, the one window it does not block) the box is
+  // brought to the front instead, so it is answered first.
+  void RunCommand(const std::function<void()>& command);
 
   // The form's components.
   QToolBar* ToolBar1;
@@ -147,6 +156,7 @@ class TfrmMain : public QMainWindow {
   void CreatePopupMenu();
   void PlaceWindow();
   void Connect(QAction* action, void (TfrmMain::*handler)());
+  bool RaiseOpenBox();
   void SyncFeeds();
   void SortDeals(int column);
   void OpenLink(const QString& link);
@@ -154,6 +164,8 @@ class TfrmMain : public QMainWindow {
   std::filesystem::path ProxyFile() const;
 
   TMainWindowContext FContext;
+  // The tray menu has no parent window: a box modal to this window must not block it.
+  std::unique_ptr<QMenu> FPopupMenu;
   TWatchList FWatches;
   QString FHint;
   bool FQuitting = false;

@@ -25,7 +25,8 @@ TfrmProxy::TfrmProxy(std::function<simplerss::TProxySettings()> currentProxy, QW
   setWindowTitle("Proxy Settings...");
   setFont(QFont("Tahoma", 8));
   setFixedSize(kClientWidth, kClientHeight);
-  setModal(true);
+  // Modal to the main window only, so the tray menu stays usable while it is open.
+  setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
 
   const auto label = [this](const char* name, const char* text, int left, int top) {
     auto* result = new QLabel(text, this);

@@ -6,7 +6,8 @@
 # tray menu and is killed with SIGKILL, and the watch is on disk all the same. Against a running
 # kestrel-service, a third start lists the watch's offers and a double-click opens one in the
 # browser; a fourth, whose first request never gets an answer, ends on Close Kestrel all the
-# same; a fifth, with the service gone, shows the connection message.
+# same; a fifth, with the service gone, shows the connection message. Then the quit table:
+# every way of asking the program to end, in every modal state, ends it within two seconds.
 # Usage: tray_e2e.sh PATH_TO_KESTREL PATH_TO_KESTREL_SERVICE
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual_desktop.sh"
@@ -185,4 +186,105 @@ press_ok() {
 }
 wait_for 20 press_ok || fail "the connection message did not close"
 kill -0 "$kestrel" || fail "the program ended with the connection message"
+kill -TERM "$kestrel"
+wait "$kestrel" || fail "the fifth run exited with status $?"
+
+# The quit table: every way of asking the program to end, in every modal state, ends it within
+# two seconds with status 0, closes the open box as Cancel would and saves. One run per row.
+# Ways: SIGTERM, SIGINT, two SIGTERMs, and Close Kestrel from the tray menu (reachable while a
+# box is open). States: nothing open; the connection message at start (service unreachable);
+# About and the add-watch box opened from the tray during a start-up request that never gets
+# an answer (a stopped service); watch.dat turned into a folder, so the save at the end fails.
+"$service_exe" --port 0 2>"$work/hung.log" &
+hung=$!
+pids+=("$hung")
+hung_served() { grep -o 'http://127\.0\.0\.1:[0-9]*' "$work/hung.log"; }
+wait_for 20 hung_served || fail "the second kestrel-service did not start"
+hung_host=$(hung_served)
+kill -STOP "$hung"
+unreachable="http://127.0.0.1:$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
+
+# The open box: the program's visible window of that title that is not the tray icon.
+box_titled() { xdotool search --onlyvisible --pid "$kestrel" --name "$1" 2>/dev/null | grep -vx "$icon"; }
+state_idle() {
+  : >"$work/bin/watch.dat"
+  start_kestrel --feed-host "$unreachable"
+}
+state_connection_box() {
+  printf 'camera\r\n' >"$work/bin/watch.dat"
+  start_kestrel --feed-host "$unreachable"
+  wait_for 20 box_titled '^Kestrel$' || fail "no connection message"
+}
+state_about_box() {
+  printf 'camera\r\n' >"$work/bin/watch.dat"
+  start_kestrel --feed-host "$hung_host"
+  open_tray_menu "$kestrel" "$icon" || fail "no tray menu during the hung request"
+  xdotool key a  # &About Kestrel...
+  wait_for 20 box_titled '^Kestrel$' || fail "no About box"
+}
+state_add_box() {
+  printf 'camera\r\n' >"$work/bin/watch.dat"
+  start_kestrel --feed-host "$hung_host"
+  open_tray_menu "$kestrel" "$icon" || fail "no tray menu during the hung request"
+  xdotool key w  # Add &Watch...
+  wait_for 20 box_titled '^Add a watch' || fail "no add-watch box"
+  xdotool windowactivate --sync "$(box_titled '^Add a watch')"
+  xdotool type --delay 10 'never added'
+}
+state_failed_save() {
+  rm -rf "$work/bin/watch.dat"
+  start_kestrel --feed-host "$unreachable"
+  mkdir "$work/bin/watch.dat"
+}
+
+# request_quit WAY: asks for the end; sets asked_at (nanoseconds) to the moment of the request.
+request_quit() {
+  case $1 in
+    TERM | INT) asked_at=$(date +%s%N); kill "-$1" "$kestrel" ;;
+    TERMx2) asked_at=$(date +%s%N); kill -TERM "$kestrel"; kill -TERM "$kestrel" 2>/dev/null || true ;;
+    menu)
+      open_tray_menu "$kestrel" "$icon" || fail "$row: the tray menu did not open"
+      asked_at=$(date +%s%N)
+      xdotool key c  # &Close Kestrel
+      ;;
+  esac
+}
+
+rows=0
+for state in idle connection_box about_box add_box failed_save; do
+  for way in TERM INT TERMx2 menu; do
+    row="$state/$way"
+    : >"$work/kestrel.log"
+    "state_$state"
+    request_quit "$way"
+    wait_for 5 ended || fail "$row: the program did not end"
+    took=$((($(date +%s%N) - asked_at) / 1000000))
+    status=0
+    wait "$kestrel" || status=$?
+    [ "$status" -eq 0 ] || fail "$row: exit status $status"
+    ((took <= 2000)) || fail "$row: ended after $took ms"
+    echo "tray_e2e: $row ended after $took ms"
+    case $state in
+      failed_save)
+        grep -q "^kestrel: Cannot create file \"$work/bin/watch.dat\"" "$work/kestrel.log" ||
+          fail "$row: the failed save is not on standard error"
+        # The report's box belongs to a copy of its own; OK closes it.
+        reported() { xdotool search --onlyvisible --name "^Kestrel$" 2>/dev/null; }
+        wait_for 20 reported || fail "$row: no box reports the failed save"
+        reporter=$(xdotool getwindowpid "$(reported | head -n1)")
+        [ "$reporter" != "$kestrel" ] || fail "$row: the report's box is the program's own"
+        xdotool windowactivate --sync "$(reported | head -n1)" key Return
+        gone() { ! kill -0 "$reporter" 2>/dev/null; }
+        wait_for 20 gone || fail "$row: the report's box did not close"
+        rmdir "$work/bin/watch.dat"
+        ;;
+      idle) [ ! -s "$work/bin/watch.dat" ] || fail "$row: watch.dat holds $(cat -A "$work/bin/watch.dat")" ;;
+      *) [ "$(cat -A "$work/bin/watch.dat")" = 'camera^M$' ] ||
+        fail "$row: watch.dat holds $(cat -A "$work/bin/watch.dat")" ;;
+    esac
+    rows=$((rows + 1))
+  done
+done
+kill -CONT "$hung"
+echo "tray_e2e: $rows rows of the quit table passed"
 echo "tray_e2e: passed"
