@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <exception>
+#include <iostream>
 #include <string>
 
 #include "app/app_info.h"
@@ -53,8 +54,20 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
+  // Decided before anything is read: the copy that runs is the only one to touch the files.
+  std::unique_ptr<kestrel::TfrmMain> frmMain;
   kestrel::TSingleInstance instance;
-  if (instance.HandOver()) return 0;
+  switch (instance.Start([&frmMain] {
+    if (frmMain) frmMain->ShowWatchWindow1Click();
+  })) {
+    case kestrel::TSingleInstance::TRole::Run:
+      break;
+    case kestrel::TSingleInstance::TRole::HandedOver:
+      return 0;
+    case kestrel::TSingleInstance::TRole::NoAnswer:
+      std::cerr << "kestrel: another copy is running but does not answer\n";
+      return 1;
+  }
 
   kestrel::TQtDialogs dialogs;
   kestrel::TQtShell shell;
@@ -67,7 +80,6 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  std::unique_ptr<kestrel::TfrmMain> frmMain;
   {
     // The tray icon goes before the window, so it disappears first at the end.
     kestrel::TQtTrayIcon tray;
@@ -85,7 +97,6 @@ int main(int argc, char* argv[]) {
     kestrel::TQuitSignals quitSignals(quit);
     QObject::connect(&application, &QGuiApplication::commitDataRequest,
                      [quit](QSessionManager&) { quit(); });
-    instance.Listen([&frmMain] { frmMain->ShowWatchWindow1Click(); });
 
     frmMain->FormCreate();
     // The first watch is fetched inside FormCreate, before the event loop runs; a quit asked
@@ -93,6 +104,8 @@ int main(int argc, char* argv[]) {
     if (!frmMain->Quitting()) QApplication::exec();
     // However the loop ended, the end goes the one way: no box may hold it up.
     frmMain->CloseKestrel1Click();
+    // A copy started from now on waits for the lock, and then reads what is saved here.
+    instance.StopListening();
     frmMain->FormDestroy();
   }
   frmMain.reset();

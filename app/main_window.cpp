@@ -51,6 +51,7 @@ TfrmMain::TfrmMain(TMainWindowContext context)
       FProxyFile(FContext.SettingsFolder / kProxyFileName) {
   InitKestrelResources();
   setWindowTitle(kAppTitle);
+  setWindowRole("frmMain");  // tells it from the boxes of the same title (end-to-end test)
   setWindowIcon(ProgramIcon());
   setFont(QFont("Tahoma", 8));
   setFixedSize(kClientWidth, kClientHeight);

@@ -62,15 +62,30 @@ tray_icon() {
   done
   return 1
 }
-# The main window: the program's visible window titled "Kestrel" that is not the tray icon.
+# The program's visible windows whose title matches $2 (xdotool joins conditions with "or"
+# unless told --all).
+windows_titled() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null; }
+is_main() { xprop -id "$1" WM_WINDOW_ROLE 2>/dev/null | grep -q '"frmMain"'; }
+# The main window: the one with the window role "frmMain".
 main_window() {
-  xdotool search --onlyvisible --pid "$1" --name '^Kestrel$' 2>/dev/null | grep -vx "$icon"
+  local w
+  for w in $(windows_titled "$1" '^Kestrel$'); do is_main "$w" && { echo "$w"; return 0; }; done
+  return 1
+}
+# An open box of the running program titled like $1: neither the main window nor the icon.
+box_titled() {
+  local w
+  for w in $(windows_titled "$kestrel" "$1"); do
+    [ "$w" = "$icon" ] || is_main "$w" || { echo "$w"; return 0; }
+  done
+  return 1
 }
 # The program's visible override-redirect window: its open pop-up menu.
 tray_menu() {
   local w
   for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && { echo "$w"; return 0; }
+    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && [ "$w" != "$icon" ] &&
+      { echo "$w"; return 0; }
   done
   return 1
 }
@@ -114,9 +129,8 @@ wait "$kestrel" || status=$?
 start_kestrel
 open_tray_menu "$kestrel" "$icon" || fail "the tray menu did not open"
 xdotool key w  # Add &Watch...
-wait_for 20 xdotool search --onlyvisible --pid "$kestrel" --name '^Add a watch\.\.\.$' ||
-  fail "the input box did not open"
-box=$(xdotool search --onlyvisible --pid "$kestrel" --name '^Add a watch\.\.\.$')
+wait_for 20 box_titled '^Add a watch\.\.\.$' || fail "the input box did not open"
+box=$(box_titled '^Add a watch\.\.\.$')
 xdotool windowactivate --sync "$box"
 xdotool type --delay 20 'e2e camera'
 xdotool key Return
@@ -175,14 +189,14 @@ kill -CONT "$service"
 kill "$service"
 wait "$service" 2>/dev/null || true
 start_kestrel --feed-host "$feed_host"
-wait_for 30 main_window "$kestrel" || fail "no connection message when the service is gone"
+wait_for 30 box_titled '^Kestrel$' || fail "no connection message when the service is gone"
 # The box may take a moment to take keys once it shows, so OK is pressed until it closes.
 press_ok() {
   local box
-  box=$(main_window "$kestrel") || return 0
+  box=$(box_titled '^Kestrel$') || return 0
   xdotool windowactivate --sync "$box" && xdotool key Return
   sleep 0.5
-  hidden
+  ! box_titled '^Kestrel$'
 }
 wait_for 20 press_ok || fail "the connection message did not close"
 kill -0 "$kestrel" || fail "the program ended with the connection message"
@@ -204,8 +218,6 @@ hung_host=$(hung_served)
 kill -STOP "$hung"
 unreachable="http://127.0.0.1:$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
 
-# The open box: the program's visible window of that title that is not the tray icon.
-box_titled() { xdotool search --onlyvisible --pid "$kestrel" --name "$1" 2>/dev/null | grep -vx "$icon"; }
 state_idle() {
   : >"$work/bin/watch.dat"
   start_kestrel --feed-host "$unreachable"
@@ -285,6 +297,40 @@ for state in idle connection_box about_box add_box failed_save; do
     rows=$((rows + 1))
   done
 done
-kill -CONT "$hung"
 echo "tray_e2e: $rows rows of the quit table passed"
+
+# The start race: two copies started 0 to 10 ms apart (their first request gets no answer).
+# Exactly one runs, with one tray icon; the other hands over (the first one's window shows)
+# and ends; a watch added in the one that runs is on disk after it ends.
+for delay in 0 0.005 0.01; do
+  printf 'camera\r\n' >"$work/bin/watch.dat"
+  "$work/bin/kestrel" --feed-host "$hung_host" >>"$work/kestrel.log" 2>&1 &
+  first=$!
+  sleep "$delay"
+  "$work/bin/kestrel" --feed-host "$hung_host" >>"$work/kestrel.log" 2>&1 &
+  second=$!
+  pids+=("$first" "$second")
+  one_ended() { ! kill -0 "$first" 2>/dev/null || ! kill -0 "$second" 2>/dev/null; }
+  wait_for 20 one_ended || fail "race $delay: both copies still run"
+  if kill -0 "$first" 2>/dev/null; then kestrel=$first other=$second; else kestrel=$second other=$first; fi
+  status=0
+  wait "$other" || status=$?
+  [ "$status" -eq 0 ] || fail "race $delay: the copy that handed over exited with status $status"
+  wait_for 30 tray_icon "$kestrel" || fail "race $delay: no tray icon"
+  icon=$(tray_icon "$kestrel")
+  # The handed-over request shows the running copy's window.
+  wait_for 20 main_window "$kestrel" || fail "race $delay: the window did not show"
+  open_tray_menu "$kestrel" "$icon" || fail "race $delay: the tray menu did not open"
+  xdotool key w
+  wait_for 20 box_titled '^Add a watch' || fail "race $delay: no add-watch box"
+  xdotool windowactivate --sync "$(box_titled '^Add a watch')" type --delay 10 "race $delay"
+  xdotool key Return
+  wait_for 20 grep -q "race $delay" "$work/bin/watch.dat" || fail "race $delay: the watch is not on disk"
+  kill -TERM "$kestrel"
+  wait "$kestrel" || fail "race $delay: exit status $?"
+  [ "$(cat -A "$work/bin/watch.dat")" = "camera^M\$
+race $delay^M\$" ] || fail "race $delay: watch.dat holds $(cat -A "$work/bin/watch.dat")"
+  echo "tray_e2e: race $delay s: one copy ran"
+done
+kill -CONT "$hung"
 echo "tray_e2e: passed"
