@@ -236,8 +236,9 @@ void TCurlHTTPClient::Get(const std::string& url, std::ostream& body) {
 
   const long status = ResponseCode(transfer.Easy);
   if (transfer.StatusRejected || (status != 0 && !IsSuccess(status)))
-    throw EHTTPError(transfer.StatusLine.empty() ? "HTTP status " + std::to_string(status)
-                                                 : transfer.StatusLine);
+    throw EHTTPStatusError(static_cast<int>(status), transfer.StatusLine.empty()
+                                                         ? "HTTP status " + std::to_string(status)
+                                                         : transfer.StatusLine);
   if (transfer.TooLarge || result == CURLE_FILESIZE_EXCEEDED)
     throw EHTTPError("The response body is larger than " + std::to_string(transfer.MaxBodySize) +
                      " bytes.");

@@ -9,11 +9,23 @@
 namespace simplerss {
 
 // A failed request: the host cannot be reached, the connection broke, the answer was not a
-// 2xx status (a 3xx included: redirects are not followed), or the transfer was cancelled.
+// 2xx status (a 3xx included: redirects are not followed; EHTTPStatusError below), or the
+// transfer was cancelled.
 // what() never holds the proxy password.
 class EHTTPError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The server answered, with a status outside 2xx: what() is the status line as received
+// (e.g. "HTTP/1.1 404 Not Found"), or "HTTP status <code>" when there was none.
+class EHTTPStatusError : public EHTTPError {
+ public:
+  EHTTPStatusError(int status, const std::string& what) : EHTTPError(what), FStatus(status) {}
+  int Status() const { return FStatus; }
+
+ private:
+  int FStatus;
 };
 
 class THTTPClient {
