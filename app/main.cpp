@@ -7,6 +7,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/app_info.h"
 #include "app/core/app_paths.h"
@@ -43,6 +44,9 @@ int main(int argc, char* argv[]) {
   } catch (const CLI::ParseError& error) {
     return options.exit(error) == 0 ? 0 : 2;
   }
+  // Started at login, the program gets the options it was started with now.
+  std::vector<std::string> startArguments;
+  if (options.count("--feed-host") > 0) startArguments = {"--feed-host", feedHost};
 
   QApplication application(argc, argv);
   QApplication::setApplicationName(kestrel::kAppTitle);
@@ -89,7 +93,8 @@ int main(int argc, char* argv[]) {
                                     .Tray = tray,
                                     .SettingsFolder = settings,
                                     .HelpFile = kestrel::HelpFilePath(folder, KESTREL_DATA_DIR),
-                                    .FeedHost = feedHost});
+                                    .FeedHost = feedHost,
+                                    .StartArguments = startArguments});
     QApplication::setWindowIcon(frmMain->windowIcon());
     dialogs.SetOwner(frmMain.get());
 
