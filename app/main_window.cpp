@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWindow>
 #include <array>
 #include <exception>
 
@@ -47,6 +48,9 @@ constexpr QSize kMinimumSize{240, 160};
 constexpr QPoint kShownPosition{901, 364};
 // How long a notice stays in the status bar.
 constexpr int kNoticeMilliseconds = 10000;
+// How long the window waits for the desktop to frame it: tries, and the time between them.
+constexpr int kFramingTries = 20;
+constexpr int kFramingPollMilliseconds = 50;
 // How often the window looks for a tray while there is none.
 constexpr int kTrayWatchMilliseconds = 2000;
 
@@ -233,16 +237,28 @@ void TfrmMain::CreatePopupMenu() {
 }
 
 // The window's frame (with the title bar the desktop adds) fitted into the available area of
-// the screen its centre is on. Before the desktop has framed the window its frame is not
-// known yet; event() fits again once it is.
+// the screen its centre is on. The frame's borders come from the platform as it knows them
+// now: none before the desktop has framed the window, so event() fits again once it has.
 void TfrmMain::FitOnScreen() {
-  const QRect frame = frameGeometry();
+  const QMargins borders = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  const QRect frame = geometry().marginsAdded(borders);
   const QScreen* screen = QGuiApplication::screenAt(frame.center());
   if (screen == nullptr) screen = this->screen();
   if (screen == nullptr) return;
   const QRect fitted = FitInto(frame, screen->availableGeometry());
-  if (fitted.size() != frame.size()) resize(size() - (frame.size() - fitted.size()));
-  if (fitted.topLeft() != frame.topLeft()) move(fitted.topLeft());
+  if (fitted != frame) setGeometry(fitted.marginsRemoved(borders));
+}
+
+// The desktop frames a window a moment after it is shown, without telling the window by an
+// event when it keeps the window's own area in place; until the borders are known the fit is
+// tried again (where the platform never reports borders, the last try fits without them).
+void TfrmMain::FitWhenFramed(int triesLeft) {
+  if (!isVisible()) return;
+  const bool framed = windowHandle() != nullptr && !windowHandle()->frameMargins().isNull();
+  FitOnScreen();
+  if (framed || triesLeft <= 0) return;
+  QTimer::singleShot(kFramingPollMilliseconds, this,
+                     [this, triesLeft] { FitWhenFramed(triesLeft - 1); });
 }
 
 void TfrmMain::Connect(QAction* action, void (TfrmMain::*handler)()) {
@@ -456,14 +472,7 @@ bool TfrmMain::event(QEvent* event) {
     ApplicationEvents1Hint(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
   }
-  const bool handled = QMainWindow::event(event);
-  // The desktop moves a window when it frames it: the frame is known from then on.
-  if (FFitPending && event->type() == QEvent::Move && isVisible() &&
-      frameGeometry() != geometry()) {
-    FFitPending = false;
-    FitOnScreen();
-  }
-  return handled;
+  return QMainWindow::event(event);
 }
 
 // Runs each time the event queue has been emptied, so it only sets what changed.
@@ -505,10 +514,7 @@ void TfrmMain::ShowWatchWindow1Click() {
   setWindowState(windowState() & ~Qt::WindowMinimized);
   FitOnScreen();
   show();
-  // Where the platform knows the frame at once this fits it; otherwise event() does once
-  // the desktop has framed the window.
-  FitOnScreen();
-  FFitPending = frameGeometry() == geometry();
+  FitWhenFramed(kFramingTries);
   raise();
   activateWindow();
   RaiseOpenBox();  // a box the window waits for stays in front of it

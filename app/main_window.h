@@ -175,6 +175,7 @@ class TfrmMain : public QMainWindow {
   void WatchForTray();
   // Keeps the whole window on the screen it belongs to; see FitInto.
   void FitOnScreen();
+  void FitWhenFramed(int triesLeft);
   void ShowLoadState();
   void Connect(QAction* action, void (TfrmMain::*handler)());
   bool RaiseOpenBox();
@@ -196,9 +197,8 @@ class TfrmMain : public QMainWindow {
   TDealRequests FRequests{IdHTTP};
   TLoadState FLoadState;
   bool FProcessingEvents = false;
-  bool FFitPending = false;  // fit again once the desktop has framed the shown window
-  QTimer FTrayWatch;         // looks for a tray while there is none
-  QString FNotice;           // shown instead of the idle text until FNoticeAge expires
+  QTimer FTrayWatch;  // looks for a tray while there is none
+  QString FNotice;    // shown instead of the idle text until FNoticeAge expires
   QElapsedTimer FNoticeAge;
   int FSortColumn = -1;
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;

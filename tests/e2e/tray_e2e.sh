@@ -7,7 +7,9 @@
 # kestrel-service, a third start lists the watch's offers and a double-click opens one in the
 # browser; a fourth, whose first request never gets an answer, ends on Close Kestrel all the
 # same; a fifth, with the service gone, shows the connection message. Then the quit table:
-# every way of asking the program to end, in every modal state, ends it within two seconds.
+# every way of asking the program to end, in every modal state, ends it within two seconds;
+# the start race of two copies; the window at scale 2 on an 800-pixel-high screen; and a
+# tray panel that starts after the program.
 # Usage: tray_e2e.sh PATH_TO_KESTREL PATH_TO_KESTREL_SERVICE
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/virtual_desktop.sh"
@@ -45,7 +47,8 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
 unset WAYLAND_DISPLAY
 
-start_virtual_desktop "$work" || fail "no virtual desktop with a tray"
+# A laptop's screen: 800 pixels high, as where the window once opened off screen at scale 2.
+start_virtual_desktop "$work" 1280x800x24 || fail "no virtual desktop with a tray"
 
 # The program's window that sits inside the tray panel (a box the window manager framed has a
 # parent other than the root window too, so the panel's own tree is searched).
@@ -89,9 +92,14 @@ tray_menu() {
   done
   return 1
 }
+# A click can be lost while another window is being mapped, so it is tried again a few times.
 open_tray_menu() {
-  xdotool mousemove --window "$2" 11 15 click 3
-  wait_for 20 tray_menu "$1"
+  local try
+  for try in 1 2 3 4 5; do
+    xdotool mousemove --window "$2" 11 15 click 3
+    wait_for 4 tray_menu "$1" && return 0
+  done
+  return 1
 }
 
 # start_kestrel [OPTION...]
@@ -169,6 +177,13 @@ offer=$(head -n1 "$work/opened")
 [[ "$offer" == "$feed_host/offer/"* ]] || fail "the double-click opened '$offer'"
 page=$(curl -fsS "$offer") || fail "the offer page $offer does not load"
 grep -qi camera <<<"$page" || fail "the offer page is not a camera's: $page"
+# Minimised from the title bar, the window comes back with the tray icon's double-click.
+xdotool windowminimize --sync "$window"
+minimised() { ! main_window "$kestrel"; }
+wait_for 20 minimised || fail "the window did not minimise"
+xdotool mousemove --window "$icon" 11 15 click --repeat 2 --delay 120 1
+wait_for 20 main_window "$kestrel" || fail "the double-click did not restore the minimised window"
+xprop -id "$window" _NET_WM_STATE | grep -q HIDDEN && fail "the window is still minimised"
 open_tray_menu "$kestrel" "$icon" || fail "the tray menu did not open"
 xdotool key c
 wait_for 30 ended || fail "Close Kestrel did not end the third run"
@@ -333,4 +348,44 @@ race $delay^M\$" ] || fail "race $delay: watch.dat holds $(cat -A "$work/bin/wat
   echo "tray_e2e: race $delay s: one copy ran"
 done
 kill -CONT "$hung"
+
+# At scale 2 on the 800-pixel-high screen the window opens with its whole frame on the screen,
+# above the tray panel.
+QT_SCALE_FACTOR=2 start_kestrel
+xdotool mousemove --window "$icon" 11 15 click --repeat 2 --delay 120 1
+wait_for 20 main_window "$kestrel" || fail "scale 2: the double-click did not show the window"
+window=$(main_window "$kestrel")
+# The frame: the window's own area and the borders the window manager puts around it.
+on_screen() {
+  local x y w h left right top bottom
+  eval "$(xwininfo -id "$window" |
+    awk '/Absolute upper-left X/{print "x="$4} /Absolute upper-left Y/{print "y="$4}
+         /Width:/{print "w="$2} /Height:/{print "h="$2}')"
+  IFS=', ' read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | cut -d= -f2)
+  x=$((x - left)) y=$((y - top)) w=$((w + left + right)) h=$((h + top + bottom))
+  frame="${w}x${h}+${x}+${y}"
+  ((x >= 0 && y >= 0 && x + w <= 1280 && y + h <= 800 - 32))
+}
+sleep 0.5  # the window manager frames the window, then the program fits it
+wait_for 10 on_screen || fail "scale 2: the window's frame $frame is not on the screen"
+echo "tray_e2e: scale 2: the window's frame $frame lies on the screen"
+kill -TERM "$kestrel"
+wait "$kestrel" || fail "scale 2: exit status $?"
+
+# Without a tray the window shows at start; a tray panel started later gets the icon.
+kill "$tray_panel"
+wait "$tray_panel" 2>/dev/null || true
+no_panel() { ! xdotool search --onlyvisible --classname '^panel$'; }
+wait_for 20 no_panel || fail "the tray panel did not go"
+"$work/bin/kestrel" --feed-host "$unreachable" >>"$work/kestrel.log" 2>&1 &
+kestrel=$!
+pids+=("$kestrel")
+icon=none
+wait_for 30 main_window "$kestrel" || fail "without a tray the window did not show"
+start_tray_panel "$work" || fail "the tray panel did not start again"
+wait_for 20 tray_icon "$kestrel" || fail "the tray that came later got no icon"
+main_window "$kestrel" >/dev/null || fail "the window went when the icon came"
+kill -TERM "$kestrel"
+wait "$kestrel" || fail "tray later: exit status $?"
+echo "tray_e2e: a tray that came later got the icon"
 echo "tray_e2e: passed"
