@@ -25,8 +25,9 @@ namespace kestrel {
 namespace {
 
 constexpr qsizetype kMaxTypedLength = 255;
-// Wide enough for "Add a watch..." and the application name the desktop adds to the caption.
-constexpr int kInputBoxWidth = 400;
+// Makes the input box wide enough for "Add a watch..." and the application name the desktop
+// adds to the caption.
+constexpr int kInputLineWidth = 360;
 
 // Refuses an edit that makes the text longer than the limit, counting characters, not UTF-16
 // units. Shortening is always allowed, so a longer default answer can still be edited.
@@ -95,8 +96,9 @@ std::optional<std::string> TQtDialogs::InputQuery(const std::string& caption,
   box.setLabelText(QString::fromStdString(prompt));
   box.setInputMode(QInputDialog::TextInput);
   box.setTextValue(answer);
-  box.setMinimumWidth(kInputBoxWidth);
   if (auto* edit = box.findChild<QLineEdit*>()) {
+    // The box's layout takes its size from its contents, so the edit line sets the width.
+    edit->setMinimumWidth(kInputLineWidth);
     edit->setValidator(&validator);
     edit->selectAll();
   }

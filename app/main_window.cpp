@@ -561,20 +561,26 @@ void TfrmMain::PopupMenu1Popup() {
     mnuCurrentItems->setTitle(ToQString("Current watch for \"" +
                                         ElideCaption(FWatches.Items(FWatches.ItemIndex())) + "\""));
   }
-  QStringList watches;
-  for (const std::string& watch : FWatches.Watches()) watches << ToQString(watch);
-  AddEntries(mnuWatches, watches, &TfrmMain::WatchMenuItemClick);
+  QStringList watches, watchCaptions;
+  for (const std::string& watch : FWatches.Watches()) {
+    watches << ToQString(watch);
+    watchCaptions << ToQString(ElideCaption(watch));
+  }
+  AddEntries(mnuWatches, watchCaptions, watches, &TfrmMain::WatchMenuItemClick);
   if (FWatches.ItemIndex() >= 0 && FWatches.ItemIndex() < kMaxSubmenuEntries) {
     QAction* current = mnuWatches->actions()[FWatches.ItemIndex()];
     current->setCheckable(true);
     current->setChecked(true);
   }
-  QStringList offers;
+  // An offer's title is shortened, never its price (at most 30 characters).
+  QStringList offers, offerCaptions;
   for (int i = 0; i < lvDeals->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* row = lvDeals->topLevelItem(i);
     offers << row->text(0) + " - " + row->text(1);
+    offerCaptions << ToQString(ElideCaption(row->text(0).toStdString(), kMaxOfferTitleLength)) +
+                         " - " + row->text(1);
   }
-  AddEntries(mnuCurrentItems, offers, &TfrmMain::DealMenuItemClick);
+  AddEntries(mnuCurrentItems, offerCaptions, offers, &TfrmMain::DealMenuItemClick);
   for (QMenu* level : {PopupMenu1, mnuWatches, mnuCurrentItems}) {
     std::vector<QAction*> items;
     std::vector<std::string> captions;
@@ -591,9 +597,9 @@ void TfrmMain::PopupMenu1Popup() {
   }
 }
 
-// One entry per caption, each remembering its position, shortened with the whole caption as
-// its tooltip; past kMaxSubmenuEntries one entry leads to the window, which lists them all.
-void TfrmMain::AddEntries(QMenu* menu, const QStringList& captions,
+// One entry per caption, each remembering its position, with the whole text as its tooltip;
+// past kMaxSubmenuEntries one entry leads to the window, which lists them all.
+void TfrmMain::AddEntries(QMenu* menu, const QStringList& captions, const QStringList& texts,
                           void (TfrmMain::*handler)(const QAction*)) {
   for (int i = 0; i < captions.size(); ++i) {
     if (i == kMaxSubmenuEntries) {
@@ -601,8 +607,8 @@ void TfrmMain::AddEntries(QMenu* menu, const QStringList& captions,
       Connect(menu->addAction(kMoreEntriesCaption), &TfrmMain::ShowWatchWindow1Click);
       return;
     }
-    QAction* entry = menu->addAction(ToQString(ElideCaption(captions[i].toStdString())));
-    entry->setToolTip(captions[i]);
+    QAction* entry = menu->addAction(captions[i]);
+    entry->setToolTip(texts[i]);
     entry->setData(i);
     connect(entry, &QAction::triggered, this, [this, entry, handler] {
       RunCommand([this, entry, handler] { (this->*handler)(entry); });

@@ -182,7 +182,7 @@ class TfrmMain : public QMainWindow {
   void SyncFeeds();
   void SortDeals(int column);
   void OpenLink(const std::string& link);
-  void AddEntries(QMenu* menu, const QStringList& captions,
+  void AddEntries(QMenu* menu, const QStringList& captions, const QStringList& texts,
                   void (TfrmMain::*handler)(const QAction*));
   std::filesystem::path WatchFile() const;
   std::filesystem::path ProxyFile() const;

@@ -285,8 +285,11 @@ TEST_F(DealListWindowTest, LongEntriesAreShortenedAndABigFeedsSubmenuCapped) {
   ASSERT_EQ(entries.size(), 27);  // 25 offers, a separator, the way to the window
   EXPECT_EQ(WithoutAccelerator(entries.last()->text()), "More in the Watch Window...");
   for (int i = 0; i < 25; ++i) {
-    EXPECT_LE(entries[i]->text().size(), 61) << i;  // 60 characters and an accelerator mark
-    EXPECT_TRUE(entries[i]->toolTip().endsWith(" - $1.00 at 1 store")) << i;
+    // The title is shortened to 40 characters, the price text stays whole.
+    EXPECT_LE(entries[i]->text().size(), 40 + 1 + 19) << i;  // and an accelerator mark
+    EXPECT_TRUE(WithoutAccelerator(entries[i]->text()).endsWith(" - $1.00 at 1 store")) << i;
+    EXPECT_TRUE(entries[i]->toolTip().startsWith("Offer " + QString::number(i) + "xxx")) << i;
+    EXPECT_TRUE(entries[i]->toolTip().endsWith(QString(100, 'x') + " - $1.00 at 1 store")) << i;
   }
   EXPECT_LE(form.mnuWatches->actions().first()->text().size(), 61);
   EXPECT_EQ(form.mnuWatches->actions().first()->toolTip().toStdString(), longWatch);
