@@ -11,6 +11,9 @@ inline constexpr const char* kWebSiteAddress = "https://kestrel.example.org/";
 // The page that Check for update opens.
 inline constexpr const char* kUpdatePageAddress = "https://kestrel.example.org/";
 inline constexpr const char* kIdleStatusText = "Kestrel 0.8 - Close Kestrel to the tray...";
+// Without a tray, closing the window ends the program.
+inline constexpr const char* kIdleStatusTextWithoutTray =
+    "Kestrel 0.8 - Closing this window ends Kestrel";
 inline constexpr const char* kWatchFileName = "watch.dat";
 inline constexpr const char* kProxyFileName = "proxy.ini";
 

@@ -1,15 +1,21 @@
-// Qt message boxes, input box, clipboard and shell open.
+// Qt message boxes, input box, clipboard and shell open; closing them all at the program's end.
 #include "app/dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
+#include <QScreen>
 #include <QValidator>
 #include <algorithm>
+#include <iostream>
 #include <stdexcept>
 
 #include "app/app_info.h"
@@ -19,6 +25,9 @@ namespace kestrel {
 namespace {
 
 constexpr qsizetype kMaxTypedLength = 255;
+// Makes the input box wide enough for "Add a watch..." and the application name the desktop
+// adds to the caption.
+constexpr int kInputLineWidth = 360;
 
 // Refuses an edit that makes the text longer than the limit, counting characters, not UTF-16
 // units. Shortening is always allowed, so a longer default answer can still be edited.
@@ -33,9 +42,36 @@ class TLengthValidator final : public QValidator {
   qsizetype FLimit;
 };
 
-void ShowBox(QMessageBox::Icon icon, const std::string& text) {
-  QMessageBox box(icon, kAppTitle, QString::fromStdString(text), QMessageBox::Ok);
-  box.exec();
+// A box of a shown owner opens over it (Qt centres it there); otherwise at the centre of the
+// screen the user works on, not over the spot where the hidden window would be.
+void Place(QDialog& box, const QWidget* owner) {
+  if (owner != nullptr && owner->isVisible()) return;
+  const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  box.adjustSize();
+  QRect frame({}, box.size());
+  frame.moveCenter(screen->availableGeometry().center());
+  box.move(frame.topLeft());
+}
+
+// Modal to its owner only: the tray icon and its menu are other windows and stay usable.
+void MakeModal(QDialog& box, const QWidget* owner) {
+  box.setWindowModality(owner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  Place(box, owner);
+}
+
+int ExecBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
+            QWidget* owner) {
+  QMessageBox box(icon, kAppTitle, QString::fromStdString(text), buttons, owner);
+  if (buttons & QMessageBox::Yes) box.setDefaultButton(QMessageBox::Yes);
+  MakeModal(box, owner);
+  return box.exec();
+}
+
+bool HasDisplay() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != "offscreen" && platform != "minimal";
 }
 
 }  // namespace
@@ -51,37 +87,78 @@ std::optional<std::string> TQtDialogs::ClipboardText() {
 std::optional<std::string> TQtDialogs::InputQuery(const std::string& caption,
                                                   const std::string& prompt,
                                                   const std::string& defaultAnswer) {
+  if (FEnded) return std::nullopt;
   const QString answer = QString::fromStdString(defaultAnswer);
   // Declared before the box: the edit line refers to it for as long as the box lives.
   TLengthValidator validator(std::max(kMaxTypedLength, answer.toUcs4().size()), nullptr);
-  QInputDialog box;
+  QInputDialog box(FOwner);
   box.setWindowTitle(QString::fromStdString(caption));
   box.setLabelText(QString::fromStdString(prompt));
   box.setInputMode(QInputDialog::TextInput);
   box.setTextValue(answer);
   if (auto* edit = box.findChild<QLineEdit*>()) {
+    // The box's layout takes its size from its contents, so the edit line sets the width.
+    edit->setMinimumWidth(kInputLineWidth);
     edit->setValidator(&validator);
     edit->selectAll();
   }
+  // The input box always opens at the centre of the screen.
+  box.setWindowModality(FOwner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  Place(box, nullptr);
   if (box.exec() != QDialog::Accepted) return std::nullopt;
   return box.textValue().toStdString();
 }
 
 bool TQtDialogs::Confirm(const std::string& question) {
-  QMessageBox box(QMessageBox::Question, kAppTitle, QString::fromStdString(question),
-                  QMessageBox::Yes | QMessageBox::No);
-  box.setDefaultButton(QMessageBox::Yes);
-  return box.exec() == QMessageBox::Yes;
+  if (FEnded) return false;
+  return ExecBox(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No, FOwner) ==
+         QMessageBox::Yes;
 }
 
-void TQtDialogs::ShowError(const std::string& message) { ShowBox(QMessageBox::Critical, message); }
+void TQtDialogs::ShowError(const std::string& message) {
+  if (FEnded) return Report(message);
+  ExecBox(QMessageBox::Critical, message, QMessageBox::Ok, FOwner);
+}
 
 void TQtDialogs::ShowInformation(const std::string& text) {
-  ShowBox(QMessageBox::Information, text);
+  if (FEnded) return Report(text);
+  ExecBox(QMessageBox::Information, text, QMessageBox::Ok, FOwner);
 }
 
-void TQtDialogs::ShowMessage(const std::string& text) { ShowBox(QMessageBox::NoIcon, text); }
+void TQtDialogs::ShowMessage(const std::string& text) {
+  if (FEnded) return Report(text);
+  ExecBox(QMessageBox::NoIcon, text, QMessageBox::Ok, FOwner);
+}
+
+// Each box's exec() returns once control is back in its event loop, after the caller of
+// EndAll has returned; the boxes' callers then go on as after Cancel.
+void TQtDialogs::EndAll() {
+  FEnded = true;
+  // Bounded: a window that refuses to go must not keep the program from ending.
+  for (int i = 0; i < 100; ++i) {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+    } else if (QWidget* modal = QApplication::activeModalWidget()) {
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+      modal->hide();
+    } else {
+      return;
+    }
+  }
+}
+
+void TQtDialogs::Report(const std::string& text) const {
+  std::cerr << "kestrel: " << text << std::endl;
+  if (HasDisplay()) {
+    QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                            {kErrorBoxOption, QString::fromStdString(text)});
+  }
+}
 
 void TQtShell::Open(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+void ShowErrorBox(const std::string& text) {
+  ExecBox(QMessageBox::Critical, text, QMessageBox::Ok, nullptr);
+}
 
 }  // namespace kestrel

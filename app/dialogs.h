@@ -1,9 +1,12 @@
 // The boxes the main window shows and the shell it opens documents with, behind interfaces
 // that tests replace, and their Qt implementations. Every box has the application title as
-// caption and is modal.
+// caption and is modal to the main window only, so the tray icon and its menu stay usable
+// while one is open.
 #pragma once
 
+#include <QPointer>
 #include <QUrl>
+#include <QWidget>
 #include <string>
 
 #include "app/core/watch_list.h"
@@ -18,6 +21,10 @@ class TDialogs : public TWatchPrompts {
   virtual void ShowInformation(const std::string& text) = 0;
   // A plain box: no icon, one OK button.
   virtual void ShowMessage(const std::string& text) = 0;
+  // For the program's end: closes every open box and dialog as Cancel would (a question is
+  // answered No, a prompt cancelled), and from then on nothing is shown: prompts answer
+  // Cancel, questions No, and errors and messages are reported without waiting for anyone.
+  virtual void EndAll() = 0;
 };
 
 // The desktop's "open" of a file or web address. Failures are not reported: the caller
@@ -30,21 +37,42 @@ class TShell {
 
 class TQtDialogs final : public TDialogs {
  public:
+  // The window the boxes belong to: they block it (and only it) while open. Without one they
+  // block the whole program.
+  void SetOwner(QWidget* owner) { FOwner = owner; }
+
   // Throws std::runtime_error "Cannot open clipboard" when there is no clipboard to read.
   std::optional<std::string> ClipboardText() override;
   // A longer default answer stays whole; the user can type at most 255 characters beyond
-  // what it holds. Shown at the centre of the screen.
+  // what it holds. Shown at the centre of the screen, wide enough for its caption.
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                         const std::string& defaultAnswer) override;
   bool Confirm(const std::string& question) override;
   void ShowError(const std::string& message) override;
   void ShowInformation(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
+  // Also closes open pop-up menus and every other modal window of the program (the proxy
+  // dialog). Once ended, an error or message goes to standard error as "kestrel: <text>"
+  // and, on a desktop, into a box of a separate process, so the program's end does not wait.
+  void EndAll() override;
+  bool Ended() const { return FEnded; }
+
+ private:
+  void Report(const std::string& text) const;
+
+  QPointer<QWidget> FOwner;
+  bool FEnded = false;
 };
 
 class TQtShell final : public TShell {
  public:
   void Open(const QUrl& url) override;
 };
+
+// The option that makes the program show one error box and end (the box of Report above).
+inline constexpr const char* kErrorBoxOption = "--error-box";
+
+// Shows text in the standard error box and returns once it is closed.
+void ShowErrorBox(const std::string& text);
 
 }  // namespace kestrel

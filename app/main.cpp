@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QSessionManager>
 #include <exception>
+#include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/app_info.h"
 #include "app/core/app_paths.h"
@@ -42,20 +44,42 @@ int main(int argc, char* argv[]) {
                   "Seconds between background checks of each watch, for this run only "
                   "(by default the interval set in the window)")
       ->check(CLI::Range(1, 7 * 24 * 3600));
+  // Used by the program itself: an error at its end is shown by a copy that only shows it.
+  std::string errorBox;
+  options.add_option(kestrel::kErrorBoxOption, errorBox)->group("");
   try {
     options.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     return options.exit(error) == 0 ? 0 : 2;
   }
+  // Started at login, the program gets the options it was started with now.
+  std::vector<std::string> startArguments;
+  if (options.count("--feed-host") > 0) startArguments = {"--feed-host", feedHost};
 
   QApplication application(argc, argv);
   QApplication::setApplicationName(kestrel::kAppTitle);
   QApplication::setApplicationDisplayName(kestrel::kAppTitle);
   // The window is often hidden while a box is shown; closing the box must not end the program.
   QApplication::setQuitOnLastWindowClosed(false);
+  if (!errorBox.empty()) {
+    kestrel::ShowErrorBox(errorBox);
+    return 0;
+  }
 
+  // Decided before anything is read: the copy that runs is the only one to touch the files.
+  std::unique_ptr<kestrel::TfrmMain> frmMain;
   kestrel::TSingleInstance instance;
-  if (instance.HandOver()) return 0;
+  switch (instance.Start([&frmMain] {
+    if (frmMain) frmMain->ShowWatchWindow1Click();
+  })) {
+    case kestrel::TSingleInstance::TRole::Run:
+      break;
+    case kestrel::TSingleInstance::TRole::HandedOver:
+      return 0;
+    case kestrel::TSingleInstance::TRole::NoAnswer:
+      std::cerr << "kestrel: another copy is running but does not answer\n";
+      return 1;
+  }
 
   kestrel::TQtDialogs dialogs;
   kestrel::TQtShell shell;
@@ -68,7 +92,6 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  std::unique_ptr<kestrel::TfrmMain> frmMain;
   {
     // The tray icon goes before the window, so it disappears first at the end.
     kestrel::TQtTrayIcon tray;
@@ -78,8 +101,10 @@ int main(int argc, char* argv[]) {
                                     .Tray = tray,
                                     .SettingsFolder = settings,
                                     .HelpFile = kestrel::HelpFilePath(folder, KESTREL_DATA_DIR),
-                                    .FeedHost = feedHost});
+                                    .FeedHost = feedHost,
+                                    .StartArguments = startArguments});
     QApplication::setWindowIcon(frmMain->windowIcon());
+    dialogs.SetOwner(frmMain.get());
 
     kestrel::TDesktopNotifier notifier(tray);
     kestrel::TWatcherController watching(
@@ -94,13 +119,16 @@ int main(int argc, char* argv[]) {
     kestrel::TQuitSignals quitSignals(quit);
     QObject::connect(&application, &QGuiApplication::commitDataRequest,
                      [quit](QSessionManager&) { quit(); });
-    instance.Listen([&frmMain] { frmMain->ShowWatchWindow1Click(); });
 
     frmMain->FormCreate();
     watching.Start();
     // The first watch is fetched inside FormCreate, before the event loop runs; a quit asked
     // for meanwhile (Close Kestrel, a signal) finds no loop to end, so it is honoured here.
     if (!frmMain->Quitting()) QApplication::exec();
+    // However the loop ended, the end goes the one way: no box may hold it up.
+    frmMain->CloseKestrel1Click();
+    // A copy started from now on waits for the lock, and then reads what is saved here.
+    instance.StopListening();
     frmMain->FormDestroy();
   }
   frmMain.reset();

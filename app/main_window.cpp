@@ -2,23 +2,31 @@
 #include "app/main_window.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QWindow>
 #include <array>
 #include <exception>
 
 #include "app/app_info.h"
 #include "app/core/accelerators.h"
 #include "app/core/autostart.h"
+#include "app/core/menu_captions.h"
+#include "app/core/offer_link.h"
 #include "app/core/price.h"
 #include "feed/http/curl_http_client.h"
 #include "feed/model/text.h"
@@ -37,11 +45,29 @@ constexpr std::array<const char*, 6> kImageList1 = {":/kestrel/add.svg",     ":/
 
 constexpr int kClientWidth = 335;
 constexpr int kClientHeight = 320;
+constexpr QSize kMinimumSize{240, 160};
 constexpr QPoint kShownPosition{901, 364};
+// How long a notice stays in the status bar.
+constexpr int kNoticeMilliseconds = 10000;
+// How long the window waits for the desktop to frame it: tries, and the time between them.
+constexpr int kFramingTries = 20;
+constexpr int kFramingPollMilliseconds = 50;
+// How often the window looks for a tray while there is none.
+constexpr int kTrayWatchMilliseconds = 2000;
+
+QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
 QIcon ProgramIcon() { return QIcon(":/kestrel/kestrel.svg"); }
 
 }  // namespace
+
+QRect FitInto(QRect frame, const QRect& area) {
+  frame.setWidth(std::min(frame.width(), area.width()));
+  frame.setHeight(std::min(frame.height(), area.height()));
+  frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()));
+  frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
+  return frame;
+}
 
 TfrmMain::TfrmMain(TMainWindowContext context)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -51,19 +77,26 @@ TfrmMain::TfrmMain(TMainWindowContext context)
       FProxyFile(FContext.SettingsFolder / kProxyFileName) {
   InitKestrelResources();
   setWindowTitle(kAppTitle);
+  setWindowRole("frmMain");  // tells it from the boxes of the same title (end-to-end test)
   setWindowIcon(ProgramIcon());
   setFont(QFont("Tahoma", 8));
-  setFixedSize(kClientWidth, kClientHeight);
+  // Opens at its size, but can be resized (long titles, large fonts, small screens).
+  resize(kClientWidth, kClientHeight);
+  setMinimumSize(kMinimumSize);
   setContextMenuPolicy(Qt::NoContextMenu);
   CreateToolBar();
   CreateDealList();
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setFixedHeight(26);
-  StatusBar1->setSizeGripEnabled(false);
   setStatusBar(StatusBar1);
+  lblLoadState = new QLabel(StatusBar1);
+  lblLoadState->setObjectName("lblLoadState");
+  StatusBar1->addPermanentWidget(lblLoadState);
   CreatePopupMenu();
-  PlaceWindow();
+  move(kShownPosition);
+  FTrayWatch.setInterval(kTrayWatchMilliseconds);
+  connect(&FTrayWatch, &QTimer::timeout, this, &TfrmMain::WatchForTray);
 
   frmProxy = new TfrmProxy([this] { return IdHTTP.Proxy(); }, this);
   SimpleRSS1.SetIndyHTTP(&IdHTTP);
@@ -121,13 +154,19 @@ void TfrmMain::CreateToolBar() {
   ToolBar1->addWidget(cbFeeds);
   // activated, unlike currentIndexChanged, comes only from the user's pick.
   connect(cbFeeds, &QComboBox::activated, this,
-          [this] { RunHandler([this] { cbFeedsChange(); }); });
+          [this] { RunCommand([this] { cbFeedsChange(); }); });
   ToolBar1->addSeparator();
   btnRefreshFeed = button(2, "Refresh current watch", &TfrmMain::btnRefreshFeedClick);
   ToolButton6 = button(3, "Edit Proxy settings...", &TfrmMain::ToolButton6Click);
   ToolBar1->addSeparator();
   btnCheckForUpdate = button(4, "Check for an update", &TfrmMain::btnCheckForUpdateClick);
   ToolButton9 = button(5, "About Kestrel", &TfrmMain::ToolButton7Click);
+  // Tab reaches every button (Space presses it), not only the drop-down and the list.
+  for (QAction* action : ToolBar1->actions()) {
+    if (QWidget* widget = ToolBar1->widgetForAction(action); widget && !action->isSeparator()) {
+      widget->setFocusPolicy(Qt::TabFocus);
+    }
+  }
 }
 
 void TfrmMain::CreateDealList() {
@@ -143,21 +182,29 @@ void TfrmMain::CreateDealList() {
   lvDeals->setSelectionBehavior(QAbstractItemView::SelectRows);
   lvDeals->setSelectionMode(QAbstractItemView::SingleSelection);
   lvDeals->setAllColumnsShowFocus(true);
+  // The description takes the room the price text leaves; the price text is never cut.
   lvDeals->header()->setStretchLastSection(false);
+  lvDeals->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  lvDeals->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
   lvDeals->header()->setSortIndicatorShown(true);
   lvDeals->header()->setSortIndicator(-1, Qt::AscendingOrder);
   lvDeals->header()->setSectionsClickable(true);
   connect(lvDeals->header(), &QHeaderView::sectionClicked, this,
-          [this](int column) { RunHandler([this, column] { SortDeals(column); }); });
+          [this](int column) { RunCommand([this, column] { SortDeals(column); }); });
   connect(lvDeals, &QTreeWidget::itemDoubleClicked, this,
-          [this] { RunHandler([this] { lvDealsDblClick(); }); });
+          [this] { RunCommand([this] { lvDealsDblClick(); }); });
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    connect(new QShortcut(key, lvDeals, nullptr, nullptr, Qt::WidgetShortcut),
+            &QShortcut::activated, this, [this] { RunCommand([this] { lvDealsDblClick(); }); });
+  }
   lvDeals->setToolTip("Double-click to see item in your browser");
   lvDeals->setStatusTip("Double-click to see item in your browser");
   setCentralWidget(lvDeals);
 }
 
 void TfrmMain::CreatePopupMenu() {
-  PopupMenu1 = new QMenu(this);
+  FPopupMenu = std::make_unique<QMenu>();
+  PopupMenu1 = FPopupMenu.get();
   PopupMenu1->setObjectName("PopupMenu1");
   ShowWatchWindow1 = PopupMenu1->addAction("Show Watch Window");
   PopupMenu1->setDefaultAction(ShowWatchWindow1);  // drawn bold; the double-click runs it
@@ -167,40 +214,73 @@ void TfrmMain::CreatePopupMenu() {
   mnuWatches = PopupMenu1->addMenu("Watches");
   mnuCurrentItems = PopupMenu1->addMenu("Current Watch");
   PopupMenu1->addSeparator();
-  mnuAutoRun = PopupMenu1->addAction("Enable AutoStart with Windows");
+  mnuAutoRun = PopupMenu1->addAction(kAutoStartCaption);
+  mnuAutoRun->setCheckable(true);
   ViewKestrelHelp1 = PopupMenu1->addAction("&View Kestrel Help");
   ViewKestrelHelp1->setShortcut(QKeySequence(Qt::Key_F1));
   AboutKestrel1 = PopupMenu1->addAction("&About Kestrel...");
   PopupMenu1->addSeparator();
   CloseKestrel1 = PopupMenu1->addAction("&Close Kestrel");
+  // Long watches and offers are shortened in the menus; the tooltip holds the whole text.
+  for (QMenu* menu : {mnuWatches, mnuCurrentItems}) menu->setToolTipsVisible(true);
   // The shortcuts shown in the menu also work while the window is active.
   addAction(AddWatch1);
   addAction(ViewKestrelHelp1);
 
-  Connect(ShowWatchWindow1, &TfrmMain::ShowWatchWindow1Click);
+  // Showing the window and ending the program work whatever is open.
+  connect(ShowWatchWindow1, &QAction::triggered, this, [this] {
+    if (!FQuitting) ShowWatchWindow1Click();
+  });
+  connect(CloseKestrel1, &QAction::triggered, this, &TfrmMain::CloseKestrel1Click);
   Connect(AddWatch1, &TfrmMain::ToolButton1Click);
   Connect(ViewKestrelHelp1, &TfrmMain::ViewKestrelHelp1Click);
   Connect(AboutKestrel1, &TfrmMain::ToolButton7Click);
-  Connect(CloseKestrel1, &TfrmMain::CloseKestrel1Click);
   Connect(mnuAutoRun, &TfrmMain::mnuAutoRunClick);
   connect(PopupMenu1, &QMenu::aboutToShow, this,
           [this] { RunHandler([this] { PopupMenu1Popup(); }); });
 }
 
-// The shown position, moved in as far as needed for the whole window to be on the screen.
-void TfrmMain::PlaceWindow() {
-  QPoint position = kShownPosition;
-  if (const QScreen* screen = this->screen()) {
-    const QRect area = screen->availableGeometry();
-    position.setX(std::max(area.left(), std::min(position.x(), area.right() + 1 - width())));
-    position.setY(std::max(area.top(), std::min(position.y(), area.bottom() + 1 - height())));
-  }
-  move(position);
+// The window's frame (with the title bar the desktop adds) fitted into the available area of
+// the screen its centre is on. The frame's borders come from the platform as it knows them
+// now: none before the desktop has framed the window, so event() fits again once it has.
+void TfrmMain::FitOnScreen() {
+  const QMargins borders = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  const QRect frame = geometry().marginsAdded(borders);
+  const QScreen* screen = QGuiApplication::screenAt(frame.center());
+  if (screen == nullptr) screen = this->screen();
+  if (screen == nullptr) return;
+  const QRect fitted = FitInto(frame, screen->availableGeometry());
+  if (fitted != frame) setGeometry(fitted.marginsRemoved(borders));
+}
+
+// The desktop frames a window a moment after it is shown, without telling the window by an
+// event when it keeps the window's own area in place; until the borders are known the fit is
+// tried again (where the platform never reports borders, the last try fits without them).
+void TfrmMain::FitWhenFramed(int triesLeft) {
+  if (!isVisible()) return;
+  const bool framed = windowHandle() != nullptr && !windowHandle()->frameMargins().isNull();
+  FitOnScreen();
+  if (framed || triesLeft <= 0) return;
+  QTimer::singleShot(kFramingPollMilliseconds, this,
+                     [this, triesLeft] { FitWhenFramed(triesLeft - 1); });
 }
 
 void TfrmMain::Connect(QAction* action, void (TfrmMain::*handler)()) {
   connect(action, &QAction::triggered, this,
-          [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+          [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+}
+
+void TfrmMain::RunCommand(const std::function<void()>& command) {
+  if (FQuitting || RaiseOpenBox()) return;
+  RunHandler(command);
+}
+
+bool TfrmMain::RaiseOpenBox() {
+  QWidget* box = QApplication::activeModalWidget();
+  if (box == nullptr) return false;
+  box->raise();
+  box->activateWindow();
+  return true;
 }
 
 void TfrmMain::RunHandler(const std::function<void()>& handler) {
@@ -235,13 +315,27 @@ std::filesystem::path TfrmMain::ProxyFile() const {
 
 // Creation and destruction ------------------------------------------------------------------
 
+void TfrmMain::ShowTrayIcon() {
+  FHasTray = true;
+  FContext.Tray.Show(ProgramIcon(), kVersionText, PopupMenu1,
+                     [this] { PopupMenu1->defaultAction()->trigger(); });
+}
+
+// A tray that comes after the program (a panel started later at login) gets the icon. The
+// window stays shown: the user may be working in it.
+void TfrmMain::WatchForTray() {
+  if (!FContext.Tray.Available()) return;
+  FTrayWatch.stop();
+  ShowTrayIcon();
+}
+
 void TfrmMain::FormCreate() {
-  FHasTray = FContext.Tray.Available();
-  if (FHasTray) {
-    FContext.Tray.Show(ProgramIcon(), kVersionText, PopupMenu1,
-                       [this] { PopupMenu1->defaultAction()->trigger(); });
+  mnuAutoRun->setChecked(AutoStartEnabled());
+  if (FContext.Tray.Available()) {
+    ShowTrayIcon();
   } else {
     ShowWatchWindow1Click();  // without a tray the window is the only way in
+    FTrayWatch.start();
   }
   std::error_code missing;
   if (std::filesystem::exists(ProxyFile(), missing)) RunHandler([this] { LoadProxySettings(); });
@@ -263,9 +357,11 @@ void TfrmMain::FormDestroy() {
 }
 
 void TfrmMain::ShowWatch(int index) {
+  // Called from the anti-freeze of a request in flight: that request ends, and this watch is
+  // shown once the outer call has unwound.
+  if (FRequests.Replace(index)) return;
   if (IdHTTP.Busy()) {
-    // Called from the anti-freeze of a request in flight: that request ends, and this watch
-    // is shown once the outer call has unwound.
+    // A background check holds the client: it ends, and this watch is shown after it.
     FPendingWatch = index;
     IdHTTP.Cancel();
     return;
@@ -273,25 +369,39 @@ void TfrmMain::ShowWatch(int index) {
   lvDeals->clear();
   FSortColumn = -1;
   lvDeals->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  FLoadState.Started();
+  ShowLoadState();
   const std::string watch = FWatches.Items(index);
   FShownWatch = watch;
-  bool failed = false;
-  try {
+  const TDealRequests::TResult result = FRequests.Run([this, &watch] {
     LoadDeals(SimpleRSS1, FContext.FeedHost, watch, [this](const TDealRow& row) {
-      auto* item = new QTreeWidgetItem(
-          lvDeals, {QString::fromStdString(row.Caption), QString::fromStdString(row.Price)});
-      item->setData(0, Qt::UserRole, QString::fromStdString(row.Link));
+      auto* item = new QTreeWidgetItem(lvDeals, {ToQString(row.Caption), ToQString(row.Price)});
+      item->setData(0, Qt::UserRole, ToQString(row.Link));
+      // The columns may cut a text; its tooltip holds all of it.
+      for (int column = 0; column < 2; ++column) item->setToolTip(column, item->text(column));
     });
-  } catch (const std::exception&) {
-    failed = true;  // every failure gets the one message below, when still wanted
+  });
+  switch (result.Outcome) {
+    case TDealRequests::TOutcome::Loaded:
+      FLoadState.Loaded(std::time(nullptr));
+      break;
+    case TDealRequests::TOutcome::Failed:
+      FLoadState.Failed();
+      ShowLoadState();  // before the box, which waits for the user
+      FContext.Dialogs.ShowMessage(result.Message);
+      break;
+    case TDealRequests::TOutcome::Replaced:
+      FLoadState.Stopped();
+      lvDeals->clear();
+      QTimer::singleShot(0, this, [this, next = result.Next] {
+        if (next < FWatches.Count()) RunHandler([this, next] { ShowWatch(next); });
+      });
+      break;
+    case TDealRequests::TOutcome::Cancelled:
+      FLoadState.Stopped();
+      break;
   }
-  if (FQuitting) return;
-  if (FPendingWatch >= 0) {
-    lvDeals->clear();
-    ShowPendingWatch();
-    return;
-  }
-  if (failed) FContext.Dialogs.ShowMessage(kConnectionError);
+  ShowLoadState();
 }
 
 void TfrmMain::ShowPendingWatch() {
@@ -330,28 +440,31 @@ void TfrmMain::SaveProxySettings() {
 }
 
 void TfrmMain::SetAutoStart(bool enable) {
-  kestrel::SetAutoStart(enable, QCoreApplication::applicationFilePath().toStdString());
+  kestrel::SetAutoStart(enable, QCoreApplication::applicationFilePath().toStdString(),
+                        FContext.StartArguments);
 }
 
 void TfrmMain::ToolButton6Click() {
   if (frmProxy->exec() != QDialog::Accepted) return;
-  const int port = simplerss::StrToInt(frmProxy->edPort->text().toStdString());
   simplerss::TProxySettings proxy = IdHTTP.Proxy();
-  proxy.Server = frmProxy->edServer->text().toStdString();
-  proxy.Username = frmProxy->edUsername->text().toStdString();
-  proxy.Password = frmProxy->edPassword->text().toStdString();
-  proxy.Port = port;
-  IdHTTP.SetProxy(std::move(proxy));
-  FProxyEdited = true;
-  SaveProxySettings();
-  LoadProxySettings();
+  try {
+    FProxyEdited = true;
+    FProxyFile.Apply(proxy, frmProxy->Entered());
+  } catch (...) {
+    IdHTTP.SetProxy(proxy);  // what was applied before the failure stays applied
+    throw;
+  }
+  IdHTTP.SetProxy(proxy);
 }
 
 void TfrmMain::mnuAutoRunClick() {
-  const TAutoRunStep step = AutoRunToggle(mnuAutoRun->text().toStdString());
-  SetAutoStart(step.Enable);
-  mnuAutoRun->setText(
-      QString::fromUtf8(step.NextCaption.data(), qsizetype(step.NextCaption.size())));
+  try {
+    SetAutoStart(!AutoStartEnabled());
+  } catch (...) {
+    mnuAutoRun->setChecked(AutoStartEnabled());
+    throw;
+  }
+  mnuAutoRun->setChecked(AutoStartEnabled());
 }
 
 // Window, idle and hint handlers -----------------------------------------------------------
@@ -368,9 +481,8 @@ void TfrmMain::FormClose(QCloseEvent* event) {
     event->ignore();
     hide();
   } else {
-    FQuitting = true;
     event->accept();
-    QTimer::singleShot(0, this, [this] { FContext.Quit(); });
+    CloseKestrel1Click();
   }
 }
 
@@ -384,14 +496,23 @@ bool TfrmMain::event(QEvent* event) {
 
 // Runs each time the event queue has been emptied, so it only sets what changed.
 void TfrmMain::ApplicationEvents1Idle() {
-  if (FHint.isEmpty() && StatusBar1->currentMessage() != kIdleStatusText) {
-    StatusBar1->showMessage(kIdleStatusText);
+  if (FHint.isEmpty()) {
+    const bool notice = !FNotice.isEmpty() && !FNoticeAge.hasExpired(kNoticeMilliseconds);
+    const QString text = notice ? FNotice : FHasTray ? kIdleStatusText : kIdleStatusTextWithoutTray;
+    if (StatusBar1->currentMessage() != text) StatusBar1->showMessage(text);
   }
+  ShowLoadState();
   const bool any = FWatches.Count() > 0;
   if (btnRefreshFeed->isEnabled() != any) btnRefreshFeed->setEnabled(any);
   if (btnRemoveFeed->isEnabled() != btnRefreshFeed->isEnabled()) {
     btnRemoveFeed->setEnabled(btnRefreshFeed->isEnabled());
   }
+}
+
+// Idle moments refresh it too: "Loaded at" gains the date once the day has changed.
+void TfrmMain::ShowLoadState() {
+  const QString text = ToQString(FLoadState.Text(std::time(nullptr)));
+  if (lblLoadState->text() != text) lblLoadState->setText(text);
 }
 
 void TfrmMain::ApplicationEvents1Hint(const QString& hint) {
@@ -401,10 +522,21 @@ void TfrmMain::ApplicationEvents1Hint(const QString& hint) {
 
 // Commands ------------------------------------------------------------------------------
 
+void TfrmMain::ShowNotice(const QString& text) {
+  FNotice = text;
+  FNoticeAge.start();
+  ApplicationEvents1Idle();
+}
+
+// Shown, restored when it was minimised, on its screen and in front.
 void TfrmMain::ShowWatchWindow1Click() {
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  FitOnScreen();
   show();
+  FitWhenFramed(kFramingTries);
   raise();
   activateWindow();
+  RaiseOpenBox();  // a box the window waits for stays in front of it
 }
 
 void TfrmMain::ToolButton7Click() {
@@ -422,9 +554,11 @@ void TfrmMain::ViewKestrelHelp1Click() {
 void TfrmMain::btnCheckForUpdateClick() { FContext.Shell.Open(QUrl(kUpdatePageAddress)); }
 
 void TfrmMain::CloseKestrel1Click() {
+  if (FQuitting) return;
   FQuitting = true;
+  FContext.Dialogs.EndAll();
   // A request in flight ends now, so the loop it blocks can return to the event loop.
-  IdHTTP.Cancel();
+  FRequests.CancelAll();
   FContext.Quit();
 }
 
@@ -441,27 +575,31 @@ void TfrmMain::btnRefreshFeedClick() { FWatches.Refresh(); }
 void TfrmMain::PopupMenu1Popup() {
   mnuWatches->clear();
   mnuCurrentItems->clear();
+  mnuAutoRun->setChecked(AutoStartEnabled());  // the desktop's settings may have changed it
   if (FWatches.ItemIndex() >= 0) {
-    mnuCurrentItems->setTitle(QString::fromStdString("Current watch for \"" +
-                                                     FWatches.Items(FWatches.ItemIndex()) + "\""));
+    mnuCurrentItems->setTitle(ToQString("Current watch for \"" +
+                                        ElideCaption(FWatches.Items(FWatches.ItemIndex())) + "\""));
   }
-  for (int i = 0; i < FWatches.Count(); ++i) {
-    QAction* entry = mnuWatches->addAction(QString::fromStdString(FWatches.Items(i)));
-    entry->setData(i);
-    if (i == FWatches.ItemIndex()) {
-      entry->setCheckable(true);
-      entry->setChecked(true);
-    }
-    connect(entry, &QAction::triggered, this,
-            [this, entry] { RunHandler([this, entry] { WatchMenuItemClick(entry); }); });
+  QStringList watches, watchCaptions;
+  for (const std::string& watch : FWatches.Watches()) {
+    watches << ToQString(watch);
+    watchCaptions << ToQString(ElideCaption(watch));
   }
+  AddEntries(mnuWatches, watchCaptions, watches, &TfrmMain::WatchMenuItemClick);
+  if (FWatches.ItemIndex() >= 0 && FWatches.ItemIndex() < kMaxSubmenuEntries) {
+    QAction* current = mnuWatches->actions()[FWatches.ItemIndex()];
+    current->setCheckable(true);
+    current->setChecked(true);
+  }
+  // An offer's title is shortened, never its price (at most 30 characters).
+  QStringList offers, offerCaptions;
   for (int i = 0; i < lvDeals->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* row = lvDeals->topLevelItem(i);
-    QAction* entry = mnuCurrentItems->addAction(row->text(0) + " - " + row->text(1));
-    entry->setData(i);
-    connect(entry, &QAction::triggered, this,
-            [this, entry] { RunHandler([this, entry] { DealMenuItemClick(entry); }); });
+    offers << row->text(0) + " - " + row->text(1);
+    offerCaptions << ToQString(ElideCaption(row->text(0).toStdString(), kMaxOfferTitleLength)) +
+                         " - " + row->text(1);
   }
+  AddEntries(mnuCurrentItems, offerCaptions, offers, &TfrmMain::DealMenuItemClick);
   for (QMenu* level : {PopupMenu1, mnuWatches, mnuCurrentItems}) {
     std::vector<QAction*> items;
     std::vector<std::string> captions;
@@ -472,9 +610,28 @@ void TfrmMain::PopupMenu1Popup() {
     }
     AssignAccelerators(captions);
     for (std::size_t i = 0; i < items.size(); ++i) {
-      const QString caption = QString::fromStdString(captions[i]);
+      const QString caption = ToQString(captions[i]);
       if (items[i]->text() != caption) items[i]->setText(caption);
     }
+  }
+}
+
+// One entry per caption, each remembering its position, with the whole text as its tooltip;
+// past kMaxSubmenuEntries one entry leads to the window, which lists them all.
+void TfrmMain::AddEntries(QMenu* menu, const QStringList& captions, const QStringList& texts,
+                          void (TfrmMain::*handler)(const QAction*)) {
+  for (int i = 0; i < captions.size(); ++i) {
+    if (i == kMaxSubmenuEntries) {
+      menu->addSeparator();
+      Connect(menu->addAction(kMoreEntriesCaption), &TfrmMain::ShowWatchWindow1Click);
+      return;
+    }
+    QAction* entry = menu->addAction(captions[i]);
+    entry->setToolTip(texts[i]);
+    entry->setData(i);
+    connect(entry, &QAction::triggered, this, [this, entry, handler] {
+      RunCommand([this, entry, handler] { (this->*handler)(entry); });
+    });
   }
 }
 
@@ -488,14 +645,18 @@ QString TfrmMain::RowLink(const QTreeWidgetItem* row) {
 
 // Links come from the service's feed: only web addresses go to the shell, so a feed cannot
 // make the desktop open a local file or run a handler of another scheme.
-void TfrmMain::OpenLink(const QString& link) {
-  const QUrl url(link);
-  if (url.scheme() == "http" || url.scheme() == "https") FContext.Shell.Open(url);
+void TfrmMain::OpenLink(const std::string& link) {
+  if (IsWebAddress(link)) {
+    FContext.Shell.Open(QUrl(ToQString(link)));
+  } else {
+    ShowNotice(link.empty() ? QString("This offer has no address to open.")
+                            : "Not opened, not a web address: " + ToQString(ElideCaption(link)));
+  }
 }
 
 void TfrmMain::lvDealsDblClick() {
   const QList<QTreeWidgetItem*> selected = lvDeals->selectedItems();
-  if (!selected.isEmpty()) OpenLink(RowLink(selected.first()));
+  if (!selected.isEmpty()) OpenLink(RowLink(selected.first()).toStdString());
 }
 
 void TfrmMain::lvDealsSortStart(int, bool& allow) { allow = true; }
@@ -531,7 +692,7 @@ void TfrmMain::SortDealsByPrice() {
 
 void TfrmMain::DealMenuItemClick(const QAction* sender) {
   if (const QTreeWidgetItem* row = lvDeals->topLevelItem(sender->data().toInt())) {
-    OpenLink(RowLink(row));
+    OpenLink(RowLink(row).toStdString());
   }
 }
 

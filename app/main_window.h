@@ -4,11 +4,17 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/core/deal_list.h"
+#include "app/core/deal_requests.h"
 #include "app/core/proxy_settings.h"
 #include "app/core/watch_list.h"
 #include "app/dialogs.h"
@@ -17,6 +23,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QMenu;
 class QStatusBar;
 class QToolBar;
@@ -32,9 +39,15 @@ struct TMainWindowContext {
   TTrayIcon& Tray;
   std::filesystem::path SettingsFolder;  // holds "watch.dat" and "proxy.ini"
   std::filesystem::path HelpFile;        // opened by View Kestrel Help when it exists
-  std::function<void()> Quit = [] { QCoreApplication::quit(); };  // ends the event loop
-  std::string FeedHost = KESTREL_FEED_HOST;                       // the service the deal list asks
+  // Ends the event loop and every nested one (the boxes' loops are already ended by then).
+  std::function<void()> Quit = [] { QCoreApplication::exit(0); };
+  std::string FeedHost = KESTREL_FEED_HOST;  // the service the deal list asks
+  // The options the program was started with, repeated by the autostart entry.
+  std::vector<std::string> StartArguments = {};
 };
+
+// The frame moved (and, where it is larger, shrunk) so that all of it lies inside area.
+QRect FitInto(QRect frame, const QRect& area);
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
@@ -43,18 +56,20 @@ class TfrmMain : public QMainWindow {
   explicit TfrmMain(TMainWindowContext context);
   ~TfrmMain() override;
 
-  // Creation: puts the icon in the tray (or, without a tray, shows the window), then loads
-  // "proxy.ini" and "watch.dat" when they exist and shows the first watch. A failure to load
-  // one file is reported in the error box and the other still loads; a file that failed to
-  // load is not written over at the end unless its contents were changed since.
+  // Creation: puts the icon in the tray (or, without a tray, shows the window and watches for
+  // a tray to appear), then loads "proxy.ini" and "watch.dat" when they exist and shows the
+  // first watch. A failure to load one file is reported in the error box and the other still
+  // loads; a file that failed to load is not written over at the end unless its contents were
+  // changed since.
   void FormCreate();
   // Destruction: writes "proxy.ini", then "watch.dat" (also an empty list). The first failure
   // is reported and ends it, so a failed "proxy.ini" leaves "watch.dat" as it was.
   void FormDestroy();
 
   // Empties the deal list and fills it with the offers of the watch at index, fetched from
-  // the feed host while the window keeps handling events. Any failure shows the connection
-  // message once; rows appended before it stay. Called while a request is in flight, it
+  // the feed host while the window keeps handling events; the status bar says "Loading…"
+  // meanwhile and when the list was loaded after. A failure shows its message once (see
+  // EDealLoadError); rows appended before it stay. Called while a request is in flight, it
   // cancels that request and shows this watch once the first call has returned: only the
   // newer watch's rows end up shown, and the cancelled request shows no message.
   virtual void ShowWatch(int index);
@@ -69,9 +84,9 @@ class TfrmMain : public QMainWindow {
   // to load is left as it is until the user has changed the settings in the dialog, so
   // settings the program could not read are not lost. Throws "Unable to write to <file>".
   void SaveProxySettings();
-  // Makes the program start at login (the XDG autostart entry for this executable) or stops
-  // it. Throws EAutoStartError "Failed to set data for 'Kestrel'" when enabling fails;
-  // disabling never throws.
+  // Makes the program start at login (the XDG autostart entry for this executable with the
+  // options it was started with) or stops it. Throws EAutoStartError "Failed to set data for
+  // 'Kestrel'" when enabling fails; disabling never throws.
   void SetAutoStart(bool enable);
 
   // Event handlers, named after their control and event. Each lets failures through; the
@@ -83,6 +98,10 @@ class TfrmMain : public QMainWindow {
   void ToolButton7Click();
   void ViewKestrelHelp1Click();
   void btnCheckForUpdateClick();
+  // Every way of ending the program comes here (the menu item, SIGTERM, SIGINT, the end of
+  // the desktop session, closing the window without a tray): open boxes and dialogs end as
+  // Cancel would, a request in flight is cancelled, the event loop is asked to end, and no
+  // command runs any more. A second call does nothing.
   void CloseKestrel1Click();
   void ToolButton1Click();
   void btnRemoveFeedClick();
@@ -90,18 +109,20 @@ class TfrmMain : public QMainWindow {
   void btnRefreshFeedClick();
   void PopupMenu1Popup();
   void WatchMenuItemClick(const QAction* sender);
-  // Shows frmProxy modally. Cancel changes nothing. OK converts the port first (a bad one
-  // throws "'<text>' is not a valid integer value" and nothing is applied or written), then
-  // applies the four values, writes "proxy.ini" and reads it back.
+  // Shows frmProxy modally (it refuses a bad port itself). Cancel changes nothing; OK applies
+  // the four values, writes "proxy.ini" and reads it back.
   void ToolButton6Click();
-  // The autostart item keeps its state in its caption; a failure to enable leaves it as is.
+  // Turns starting at login on or off, as the entry's state says it is; the item's check
+  // mark follows the entry, also when enabling fails.
   void mnuAutoRunClick();
-  // Opens the selected row's link; nothing without a selected row.
+  // Opens the selected row's link; nothing without a selected row. Also Enter on the list.
   void lvDealsDblClick();
   // Asked before a header click sorts; every column may sort ("Price" sorts by amount).
   void lvDealsSortStart(int column, bool& allow);
   // Opens the link of the row whose position the entry remembers.
   void DealMenuItemClick(const QAction* sender);
+  // Shows text in the status bar for a while, in place of the idle text (hints still win).
+  void ShowNotice(const QString& text);
   // The link kept with a row of lvDeals.
   static QString RowLink(const QTreeWidgetItem* row);
 
@@ -122,6 +143,10 @@ class TfrmMain : public QMainWindow {
   bool HasTray() const { return FHasTray; }
   // Runs handler; a failure is reported in the standard error box and goes no further.
   void RunHandler(const std::function<void()>& handler);
+  // Runs a command of a menu, a button or the tray: nothing once quitting; while a box or
+  // dialog is open (reached from the tray menu, the one window it does not block) the box is
+  // brought to the front instead, so it is answered first.
+  void RunCommand(const std::function<void()>& command);
 
   // The form's components.
   QToolBar* ToolBar1;
@@ -134,6 +159,7 @@ class TfrmMain : public QMainWindow {
   QAction* ToolButton9;
   QTreeWidget* lvDeals;
   QStatusBar* StatusBar1;
+  QLabel* lblLoadState;  // right in the status bar: "Loading…", or when the list was loaded
   QMenu* PopupMenu1;
   QAction* ShowWatchWindow1;
   QAction* AddWatch1;
@@ -155,23 +181,38 @@ class TfrmMain : public QMainWindow {
   void CreateToolBar();
   void CreateDealList();
   void CreatePopupMenu();
-  void PlaceWindow();
+  void ShowTrayIcon();
+  void WatchForTray();
+  // Keeps the whole window on the screen it belongs to; see FitInto.
+  void FitOnScreen();
+  void FitWhenFramed(int triesLeft);
+  void ShowLoadState();
   void Connect(QAction* action, void (TfrmMain::*handler)());
+  bool RaiseOpenBox();
   void SyncFeeds();
   void SortDeals(int column);
   void SortDealsByPrice();
-  void OpenLink(const QString& link);
+  void OpenLink(const std::string& link);
+  void AddEntries(QMenu* menu, const QStringList& captions, const QStringList& texts,
+                  void (TfrmMain::*handler)(const QAction*));
   std::filesystem::path WatchFile() const;
   std::filesystem::path ProxyFile() const;
 
   TMainWindowContext FContext;
+  // The tray menu has no parent window: a box modal to this window must not block it.
+  std::unique_ptr<QMenu> FPopupMenu;
   TWatchList FWatches;
   QString FHint;
   bool FQuitting = false;
   bool FHasTray = false;
-  int FPendingWatch = -1;  // a watch asked for while a request was in flight
+  int FPendingWatch = -1;  // a watch asked for while a background check held the client
   std::string FShownWatch;
+  TDealRequests FRequests{IdHTTP};
+  TLoadState FLoadState;
   bool FProcessingEvents = false;
+  QTimer FTrayWatch;  // looks for a tray while there is none
+  QString FNotice;    // shown instead of the idle text until FNoticeAge expires
+  QElapsedTimer FNoticeAge;
   int FSortColumn = -1;
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;
   TProxySettingsFile FProxyFile;

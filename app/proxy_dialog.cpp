@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "app/core/proxy_settings.h"
+
 namespace kestrel {
 
 namespace {
@@ -25,7 +27,8 @@ TfrmProxy::TfrmProxy(std::function<simplerss::TProxySettings()> currentProxy, QW
   setWindowTitle("Proxy Settings...");
   setFont(QFont("Tahoma", 8));
   setFixedSize(kClientWidth, kClientHeight);
-  setModal(true);
+  // Modal to the main window only, so the tray menu stays usable while it is open.
+  setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
 
   const auto label = [this](const char* name, const char* text, int left, int top) {
     auto* result = new QLabel(text, this);
@@ -48,8 +51,8 @@ TfrmProxy::TfrmProxy(std::function<simplerss::TProxySettings()> currentProxy, QW
   };
 
   Label1 = label("Label1",
-                 "You can find these settings in the Internet Options section of your Control "
-                 "Panel.",
+                 "You can find these settings in the network proxy section of your desktop's "
+                 "settings.",
                  8, 8);
   Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   Label1->setWordWrap(true);
@@ -58,6 +61,12 @@ TfrmProxy::TfrmProxy(std::function<simplerss::TProxySettings()> currentProxy, QW
   edServer = edit("edServer", 88, 44, 177);
   Label3 = label("Label3", "Proxy Port:", 8, 72);
   edPort = edit("edPort", 88, 68, 41);
+  lblPortError = label("lblPortError", "", 135, 72);
+  lblPortError->setGeometry(135, 68, 178, kEditHeight);
+  QPalette warning = lblPortError->palette();
+  warning.setColor(QPalette::WindowText, Qt::darkRed);
+  lblPortError->setPalette(warning);
+  connect(edPort, &QLineEdit::textEdited, this, [this] { MarkPort({}); });
   Label4 = label("Label4", "Username:", 8, 96);
   edUsername = edit("edUsername", 88, 92, 177);
   Label5 = label("Label5", "Password", 8, 120);
@@ -77,7 +86,34 @@ TfrmProxy::TfrmProxy(std::function<simplerss::TProxySettings()> currentProxy, QW
   connect(Button1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+// An empty error unmarks the field.
+void TfrmProxy::MarkPort(const QString& error) {
+  lblPortError->setText(error);
+  QPalette palette = edServer->palette();  // an unmarked field's colours
+  if (!error.isEmpty()) palette.setColor(QPalette::Base, QColor(255, 214, 214));
+  edPort->setPalette(palette);
+}
+
+void TfrmProxy::accept() {
+  try {
+    ProxyPortFromText(edServer->text().toStdString(), edPort->text().toStdString());
+  } catch (const EProxyPortError& error) {
+    MarkPort(error.what());
+    edPort->setFocus();
+    edPort->selectAll();
+    return;
+  }
+  QDialog::accept();
+}
+
+simplerss::TProxySettings TfrmProxy::Entered() const {
+  const std::string server = edServer->text().toStdString();
+  return {server, ProxyPortFromText(server, edPort->text().toStdString()),
+          edUsername->text().toStdString(), edPassword->text().toStdString()};
+}
+
 void TfrmProxy::FormShow() {
+  MarkPort({});
   const simplerss::TProxySettings proxy = FCurrentProxy();
   edServer->setText(QString::fromStdString(proxy.Server));
   edPort->setText(QString::number(proxy.Port));

@@ -1,5 +1,5 @@
 // TfrmProxy: the modal dialog that edits the proxy server, port, user name and password of the
-// main window's HTTP client. It only shows and collects texts; the caller applies them.
+// main window's HTTP client. It shows and checks what is typed; the caller applies it.
 #pragma once
 
 #include <QDialog>
@@ -22,8 +22,15 @@ class TfrmProxy : public QDialog {
   explicit TfrmProxy(std::function<simplerss::TProxySettings()> currentProxy,
                      QWidget* parent = nullptr);
 
-  // Runs at every showing: fills the four fields from currentProxy (the port in decimal).
+  // Runs at every showing: fills the four fields from currentProxy (the port in decimal) and
+  // clears a port marked as bad.
   void FormShow();
+  // OK: closes with Accepted only when the port suits the server (ProxyPortFromText);
+  // otherwise the dialog stays open with what was typed, the port field marked and selected
+  // and lblPortError saying what it takes.
+  void accept() override;
+  // The four values as entered; the port as ProxyPortFromText reads it. Valid after accept.
+  simplerss::TProxySettings Entered() const;
 
   // The form's components. Button2 ("OK") accepts and is the default; Button1 ("Cancel") and
   // the close box reject.
@@ -32,6 +39,7 @@ class TfrmProxy : public QDialog {
   QLineEdit* edServer;
   QLabel* Label3;
   QLineEdit* edPort;
+  QLabel* lblPortError;  // beside the port: what a bad port should be
   QLabel* Label4;
   QLineEdit* edUsername;
   QLabel* Label5;
@@ -43,6 +51,8 @@ class TfrmProxy : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void MarkPort(const QString& error);
+
   std::function<simplerss::TProxySettings()> FCurrentProxy;
 };
 

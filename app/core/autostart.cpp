@@ -13,9 +13,6 @@
 namespace kestrel {
 
 namespace {
-constexpr std::string_view kEnableCaption = "Enable AutoStart with Windows";
-constexpr std::string_view kEnableCaptionWithAccelerator = "&Enable AutoStart with Windows";
-constexpr std::string_view kDisableCaption = "Disable AutoStart with Windows";
 
 // Empty when neither XDG_CONFIG_HOME nor HOME tells where the configuration lives.
 std::filesystem::path ConfigHome() {
@@ -36,20 +33,24 @@ std::filesystem::path AutoStartEntryPath() {
   return config / "autostart" / "Kestrel.desktop";
 }
 
-std::string DesktopExecValue(std::string_view executable) {
-  // First the quoting of an Exec argument...
-  std::string argument = "\"";
-  for (const char c : executable) {
-    if (c == '"' || c == '`' || c == '$' || c == '\\') argument += '\\';
-    argument += c;
-    if (c == '%') argument += '%';
+std::string DesktopExecValue(const std::vector<std::string>& command) {
+  // First the quoting of each Exec argument...
+  std::string arguments;
+  for (const std::string& word : command) {
+    if (!arguments.empty()) arguments += ' ';
+    arguments += '"';
+    for (const char c : word) {
+      if (c == '"' || c == '`' || c == '$' || c == '\\') arguments += '\\';
+      arguments += c;
+      if (c == '%') arguments += '%';
+    }
+    arguments += '"';
   }
-  argument += '"';
   // ...then the escapes of any string value in the file.
   static constexpr std::pair<char, std::string_view> kEscapes[] = {
       {'\\', "\\\\"}, {'\t', "\\t"}, {'\n', "\\n"}, {'\r', "\\r"}};
   std::string value;
-  for (const char c : argument) {
+  for (const char c : arguments) {
     const auto* escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
                                       [c](const auto& entry) { return entry.first == c; });
     if (escape != std::end(kEscapes)) {
@@ -61,12 +62,13 @@ std::string DesktopExecValue(std::string_view executable) {
   return value;
 }
 
-std::string AutoStartEntryText(std::string_view executable) {
-  return "[Desktop Entry]\nType=Application\nName=Kestrel\nExec=" + DesktopExecValue(executable) +
+std::string AutoStartEntryText(const std::vector<std::string>& command) {
+  return "[Desktop Entry]\nType=Application\nName=Kestrel\nExec=" + DesktopExecValue(command) +
          "\nX-GNOME-Autostart-enabled=true\n";
 }
 
-void SetAutoStart(bool enable, const std::filesystem::path& executablePath) {
+void SetAutoStart(bool enable, const std::filesystem::path& executablePath,
+                  const std::vector<std::string>& arguments) {
   if (!enable) {
     // Turning autostart off never fails for the user: an entry that is already gone, or one
     // that cannot be removed, leaves nothing the program could do about it.
@@ -77,19 +79,30 @@ void SetAutoStart(bool enable, const std::filesystem::path& executablePath) {
     return;
   }
   try {
-    const std::string executable = std::filesystem::absolute(executablePath).string();
-    if (!simplerss::IsValidUtf8(executable)) throw EAutoStartError();
+    std::vector<std::string> command{std::filesystem::absolute(executablePath).string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    for (const std::string& word : command) {
+      if (!simplerss::IsValidUtf8(word)) throw EAutoStartError();
+    }
     const std::filesystem::path entry = AutoStartEntryPath();
     std::filesystem::create_directories(entry.parent_path());
-    WriteFileAtomically(entry, AutoStartEntryText(executable), 0644);
+    WriteFileAtomically(entry, AutoStartEntryText(command), 0644);
   } catch (const std::system_error&) {
     throw EAutoStartError();
   }
 }
 
-TAutoRunStep AutoRunToggle(std::string_view caption) {
-  if (caption == kEnableCaptionWithAccelerator) return {true, kDisableCaption};
-  return {false, kEnableCaption};
+bool AutoStartEnabled() {
+  const std::filesystem::path config = ConfigHome();
+  if (config.empty()) return false;
+  try {
+    const TIniFile entry(config / "autostart" / "Kestrel.desktop");
+    constexpr std::string_view kSection = "Desktop Entry";
+    return entry.FileFound() && entry.ReadString(kSection, "Hidden", "false") != "true" &&
+           entry.ReadString(kSection, "X-GNOME-Autostart-enabled", "true") != "false";
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace kestrel

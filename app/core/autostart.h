@@ -1,11 +1,12 @@
-// Starting the program at login: the XDG autostart entry "Kestrel.desktop", and the caption
-// logic of the tray menu's autostart item.
+// Starting the program at login: the XDG autostart entry "Kestrel.desktop", written, removed
+// and read back.
 #pragma once
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 
@@ -20,30 +21,30 @@ class EAutoStartError : public std::runtime_error {
 // is unset too.
 std::filesystem::path AutoStartEntryPath();
 
-// The Exec value that runs executable with no arguments: the path in double quotes with '"',
-// '`', '$' and '\' escaped, '%' doubled, then the escapes of a Desktop Entry string value
-// applied ('\' doubled, tab, line feed and carriage return as \t, \n, \r).
-std::string DesktopExecValue(std::string_view executable);
+// The Exec value that runs command (the program, then its arguments): each quoted in double
+// quotes with '"', '`', '$' and '\' escaped and '%' doubled, joined by blanks, then the escapes
+// of a Desktop Entry string value applied ('\' doubled, tab, line feed and carriage return as
+// \t, \n, \r).
+std::string DesktopExecValue(const std::vector<std::string>& command);
 
 // The whole entry: [Desktop Entry] with Type=Application, Name=Kestrel, Exec= as above and
 // X-GNOME-Autostart-enabled=true, lines ending in LF.
-std::string AutoStartEntryText(std::string_view executable);
+std::string AutoStartEntryText(const std::vector<std::string>& command);
 
-// enable: writes the entry for executablePath (made absolute; a folder missing on the way is
-// created), replacing an entry already there, atomically. Throws EAutoStartError on any
-// failure, also for a path that is not valid UTF-8 (a Desktop Entry cannot hold it).
+// enable: writes the entry that starts executablePath (made absolute) with arguments,
+// replacing an entry already there, atomically; a folder missing on the way is created.
+// Throws EAutoStartError on any failure, also for a path or argument that is not valid UTF-8
+// (a Desktop Entry cannot hold it).
 // !enable: deletes the entry; a missing entry or a failure to delete is not reported.
-void SetAutoStart(bool enable, const std::filesystem::path& executablePath);
+void SetAutoStart(bool enable, const std::filesystem::path& executablePath,
+                  const std::vector<std::string>& arguments = {});
 
-// The autostart item keeps its state in its caption. Exactly "&Enable AutoStart with Windows"
-// (the caption after the menu gave it its accelerator) enables, and the item then reads
-// "Disable AutoStart with Windows"; any other caption disables, and the item then reads
-// "Enable AutoStart with Windows". The caller calls SetAutoStart(Enable, ...) and sets
-// NextCaption only when that did not throw.
-struct TAutoRunStep {
-  bool Enable;
-  std::string_view NextCaption;
-};
-TAutoRunStep AutoRunToggle(std::string_view caption);
+// True when the desktop will start the program at login: the entry exists and is not turned
+// off (Hidden=true, or X-GNOME-Autostart-enabled=false as desktop settings write it). An
+// entry that cannot be read counts as off.
+bool AutoStartEnabled();
+
+// The tray menu's autostart item, checked while AutoStartEnabled().
+inline constexpr const char* kAutoStartCaption = "Start Kestrel at Login";
 
 }  // namespace kestrel

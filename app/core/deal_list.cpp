@@ -1,6 +1,11 @@
 // The deal list's request address, price text and rows.
 #include "app/core/deal_list.h"
 
+#include <algorithm>
+#include <sstream>
+
+#include "feed/http/http_client.h"
+#include "feed/model/errors.h"
 #include "feed/model/text.h"
 
 namespace kestrel {
@@ -16,6 +21,8 @@ bool IsUnreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
          c == '.' || c == '_' || c == '~';
 }
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Where the price text starts (0-based) and its most characters.
 constexpr std::size_t kPriceStart = 13;
@@ -53,23 +60,67 @@ std::string PriceText(std::string_view description) {
   return simplerss::Utf8Substr(description, kPriceStart, kPriceLength);
 }
 
-TDealRow DealRow(const simplerss::TRSSItem& item) {
-  return {item.Title(), PriceText(item.Description()), item.Link()};
+std::string SingleLine(std::string_view text, bool trim) {
+  std::string line;
+  line.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!IsSpace(text[i])) {
+      line += text[i++];
+      continue;
+    }
+    const std::size_t start = i;
+    bool breaks = false;
+    for (; i < text.size() && IsSpace(text[i]); ++i) breaks = breaks || text[i] != ' ';
+    const bool atEdge = start == 0 || i == text.size();
+    if (trim && atEdge) continue;
+    if (breaks) {
+      line += ' ';
+    } else {
+      line.append(text.substr(start, i - start));
+    }
+  }
+  return line;
 }
 
-std::vector<TDealRow> DealRows(const simplerss::TRSSItems& items) {
+TDealRow DealRow(const simplerss::TRSSItem& item, std::string_view feedUrl) {
+  return {SingleLine(item.Title(), true), SingleLine(PriceText(item.Description()), false),
+          ResolveOfferLink(item.Link(), feedUrl)};
+}
+
+std::vector<TDealRow> DealRows(const simplerss::TRSSItems& items, std::string_view feedUrl) {
   std::vector<TDealRow> rows;
   rows.reserve(items.Count());
-  for (const simplerss::TRSSItem* item : items) rows.push_back(DealRow(*item));
+  for (const simplerss::TRSSItem* item : items) rows.push_back(DealRow(*item, feedUrl));
   return rows;
 }
 
 void LoadDeals(simplerss::TSimpleRSS& rss, std::string_view feedHost, std::string_view watch,
                const std::function<void(const TDealRow&)>& onRow) {
-  rss.LoadFromHTTP(DealRequestUrl(feedHost, watch));
+  simplerss::THTTPClient* client = rss.IndyHTTP();
+  if (client == nullptr) {
+    throw simplerss::ESimpleRSSException("Required Component Missing. Component: idHTTP");
+  }
+  const std::string url = DealRequestUrl(feedHost, watch);
+  std::stringstream body;
+  try {
+    client->Get(url, body);
+  } catch (const simplerss::EHTTPStatusError& error) {
+    std::string_view status = error.what();
+    if (status.starts_with("HTTP/"))
+      status.remove_prefix(std::min(status.find(' ') + 1, status.size()));
+    throw EDealLoadError("The price-comparison service answered: " + std::string(status));
+  } catch (const simplerss::EHTTPError&) {
+    throw EDealLoadError(kConnectionError);
+  }
+  try {
+    rss.LoadFromStream(body);
+  } catch (const std::exception& error) {
+    throw EDealLoadError(std::string("The answer was not a feed: ") + error.what());
+  }
   // Rows are taken before any is handed on, so an onRow that lets another load replace the
   // component's items cannot leave this loop walking freed items.
-  for (const TDealRow& row : DealRows(*rss.Items())) onRow(row);
+  for (const TDealRow& row : DealRows(*rss.Items(), url)) onRow(row);
 }
 
 }  // namespace kestrel

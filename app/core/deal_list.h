@@ -1,13 +1,16 @@
 // The deal list's logic without Qt: the feed request address for a watch, the price text of
-// an offer, and the rows made from a feed's items. The main window and `kestrel-feed deals`
-// both ask the service through LoadDeals, so they send the same request.
+// an offer, the rows made from a feed's items, and the message for each way a request fails. The
+// main window and `kestrel-feed deals` both ask the service through LoadDeals, so they send the
+// same request.
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/core/offer_link.h"
 #include "feed/read/feed_component.h"
 
 namespace kestrel {
@@ -35,19 +38,38 @@ std::string DealRequestUrl(std::string_view feedHost, std::string_view watch);
 // description: "" below 14 characters, shorter when the description ends earlier.
 std::string PriceText(std::string_view description);
 
-// The row for one feed item: its Title, PriceText(Description), Link.
-TDealRow DealRow(const simplerss::TRSSItem& item);
+// text on one line: every run of blanks, tabs and line breaks that holds a tab or a line
+// break becomes one blank; with trim, blanks at both ends go too. "" gives "".
+std::string SingleLine(std::string_view text, bool trim);
+
+// The row for one feed item: its Title on one line without blanks around it, the price text
+// (PriceText(Description)) on one line, and its Link trimmed and, when relative, resolved
+// against feedUrl (ResolveOfferLink).
+TDealRow DealRow(const simplerss::TRSSItem& item, std::string_view feedUrl = {});
 
 // The rows of all items, in feed order.
-std::vector<TDealRow> DealRows(const simplerss::TRSSItems& items);
+std::vector<TDealRow> DealRows(const simplerss::TRSSItems& items, std::string_view feedUrl = {});
 
-// Fetches the watch's feed from feedHost into rss (through its IndyHTTP client) and hands
-// each item's row to onRow in feed order. Any failure (no client, the fetch, the document,
-// onRow) passes on; rows handed before it stay handed.
+// A request for a watch's offers failed; what() is the message the deal list shows:
+//   the service could not be reached (refused, unknown host, broken connection, the proxy):
+//     kConnectionError
+//   the service answered with a status outside 2xx:
+//     "The price-comparison service answered: <status line without its HTTP version>"
+//   the answer is no feed the reader understands:
+//     "The answer was not a feed: <the reader's message>"
+class EDealLoadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Fetches the watch's feed from feedHost with rss's IndyHTTP client, reads it into rss and
+// hands each item's row to onRow in feed order. Throws EDealLoadError as above; a cancelled
+// request throws EDealLoadError too (the canceller knows better than to show it). A failure
+// of onRow passes on as it is; rows handed before any failure stay handed.
 void LoadDeals(simplerss::TSimpleRSS& rss, std::string_view feedHost, std::string_view watch,
                const std::function<void(const TDealRow&)>& onRow);
 
-// The one message the deal list shows for every failure of a request.
+// The message for a service that cannot be reached.
 inline constexpr const char* kConnectionError =
     "Error connecting to the Internet. Please check your Internet connection.";
 

@@ -14,14 +14,38 @@ constexpr std::string_view kServer = "Server";
 constexpr std::string_view kPort = "Port";
 constexpr std::string_view kUsername = "Username";
 constexpr std::string_view kPassword = "Password";
+constexpr int kHighestPort = 65535;
+
+// text as a port from lowest to 65535: decimal digits with blanks around them, nothing else.
+int PortNumber(std::string_view text, int lowest) {
+  const std::string_view digits = simplerss::TrimControl(text);
+  const bool allDigits = !digits.empty() && digits.size() <= 5 &&
+                         digits.find_first_not_of("0123456789") == std::string_view::npos;
+  const int port = allDigits ? simplerss::StrToInt(digits) : -1;
+  if (port < lowest || port > kHighestPort) throw EProxyPortError("Enter a port from 1 to 65535.");
+  return port;
+}
+
 }  // namespace
+
+int ProxyPortFromText(std::string_view server, std::string_view text) {
+  const bool noServer = simplerss::TrimControl(server).empty();
+  if (noServer && simplerss::TrimControl(text).empty()) return 0;
+  return PortNumber(text, noServer ? 0 : 1);
+}
 
 bool LoadProxySettings(const std::filesystem::path& file, simplerss::TProxySettings& proxy,
                        const TPasswordProtection& protection) {
   const TIniFile ini(file);
   if (!ini.FileFound()) return false;
   proxy.Server = ini.ReadString(kProxySection, kServer, "");
-  proxy.Port = simplerss::StrToInt(ini.ReadString(kProxySection, kPort, "80"));
+  const std::string port = ini.ReadString(kProxySection, kPort, "80");
+  try {
+    proxy.Port = PortNumber(port, 0);
+  } catch (const EProxyPortError&) {
+    throw EProxyPortError("The proxy port '" + port + "' in \"" + file.string() +
+                          "\" is not a whole number from 0 to 65535.");
+  }
   proxy.Username = ini.ReadString(kProxySection, kUsername, "");
   proxy.Password = protection.Unprotect(ini.ReadString(kProxySection, kPassword, ""));
   return true;
@@ -51,6 +75,13 @@ bool TProxySettingsFile::Load(simplerss::TProxySettings& proxy) {
 void TProxySettingsFile::Save(const simplerss::TProxySettings& proxy) {
   SaveProxySettings(FFile, proxy, FProtection);
   FLoadFailed = false;
+}
+
+void TProxySettingsFile::Apply(simplerss::TProxySettings& proxy,
+                               const simplerss::TProxySettings& entered) {
+  proxy = entered;
+  Save(proxy);
+  Load(proxy);
 }
 
 bool TProxySettingsFile::SaveAtExit(const simplerss::TProxySettings& proxy) {

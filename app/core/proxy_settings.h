@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string_view>
 
 #include "app/core/password_protection.h"
@@ -13,14 +14,26 @@ namespace kestrel {
 
 inline constexpr std::string_view kProxySection = "Proxy Settings";
 
+// A port that is not one: in the dialog, in the file.
+class EProxyPortError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The port of the proxy dialog's text. With a server: a whole number from 1 to 65535 (blanks
+// around it allowed). Without one the port is not used, so an empty text (0) and 0 pass too.
+// Throws EProxyPortError "Enter a port from 1 to 65535." otherwise ("abc", "-1", "70000").
+int ProxyPortFromText(std::string_view server, std::string_view text);
+
 // Reads section "Proxy Settings" of file into proxy, in this order: "Server" (default empty),
-// "Port" (default "80", converted with simplerss::StrToInt), "Username", "Password" (recovered
-// with protection: a value that does not open is a clear-text password).
+// "Port" (default "80"), "Username", "Password" (recovered with protection: a value that does
+// not open is a clear-text password).
 // Returns false, changing nothing, when the file does not exist.
 // Throws, leaving proxy partly set as the steps went:
 // - EIniReadError when the file exists but cannot be read (nothing applied);
-// - simplerss::EConvertError "'<text>' is not a valid integer value" for a bad port, the
-//   empty text included (the server is already applied; port, user name and password not);
+// - EProxyPortError "The proxy port '<text>' in "<file>" is not a whole number from 0 to
+//   65535." for a bad port, the empty text included (the server is already applied; port,
+//   user name and password not);
 // - EKeyFileError when the key file is unusable (all but the password applied).
 bool LoadProxySettings(const std::filesystem::path& file, simplerss::TProxySettings& proxy,
                        const TPasswordProtection& protection = TPasswordProtection());
@@ -38,7 +51,7 @@ void SaveProxySettings(const std::filesystem::path& file, const simplerss::TProx
 // by SaveAtExit() (it may hold settings the user wants back, or a password whose key is
 // missing); Save() writes anyway, because it follows a change the user made.
 //   start:     try { file.Load(proxy); } catch (...) { report }
-//   dialog OK: file.Save(proxy); file.Load(proxy);
+//   dialog OK: file.Apply(proxy, entered);
 //   exit:      file.SaveAtExit(proxy);
 class TProxySettingsFile {
  public:
@@ -52,6 +65,10 @@ class TProxySettingsFile {
   bool Load(simplerss::TProxySettings& proxy);
   // SaveProxySettings; clears LoadFailed() once written.
   void Save(const simplerss::TProxySettings& proxy);
+  // The proxy dialog's OK: proxy becomes entered, is saved and read back, so the file and
+  // proxy hold the same values. Throws as Save() and Load() do; proxy keeps what was applied
+  // up to the failure (entered, when the save fails).
+  void Apply(simplerss::TProxySettings& proxy, const simplerss::TProxySettings& entered);
   // Save() unless the last Load() failed and nothing was saved since; true when written.
   bool SaveAtExit(const simplerss::TProxySettings& proxy);
 

@@ -302,8 +302,9 @@ THTTPConditionalResult TCurlHTTPClient::Transfer(const std::string& url,
   if (known && status == kNotModified && !transfer.StatusRejected && result == CURLE_OK)
     return {true, transfer.Validators};
   if (transfer.StatusRejected || (status != 0 && !IsSuccess(status)))
-    throw EHTTPError(transfer.StatusLine.empty() ? "HTTP status " + std::to_string(status)
-                                                 : transfer.StatusLine);
+    throw EHTTPStatusError(static_cast<int>(status), transfer.StatusLine.empty()
+                                                         ? "HTTP status " + std::to_string(status)
+                                                         : transfer.StatusLine);
   if (transfer.TooLarge || result == CURLE_FILESIZE_EXCEEDED)
     throw EHTTPError("The response body is larger than " + std::to_string(transfer.MaxBodySize) +
                      " bytes.");

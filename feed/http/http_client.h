@@ -12,7 +12,8 @@
 namespace simplerss {
 
 // A failed request: the host cannot be reached, the connection broke, the answer was not a
-// 2xx status (a 3xx included: redirects are not followed), or the transfer was cancelled.
+// 2xx status (a 3xx included: redirects are not followed; EHTTPStatusError below), or the
+// transfer was cancelled.
 // what() never holds the proxy password.
 class SIMPLERSS_API EHTTPError : public std::runtime_error {
  public:
@@ -37,6 +38,17 @@ struct THTTPValidators {
 struct THTTPConditionalResult {
   bool NotModified = false;    // the answer was 304: nothing was written to the body
   THTTPValidators Validators;  // the ETag and Last-Modified headers of this answer
+};
+
+// The server answered, with a status outside 2xx: what() is the status line as received
+// (e.g. "HTTP/1.1 404 Not Found"), or "HTTP status <code>" when there was none.
+class SIMPLERSS_API EHTTPStatusError : public EHTTPError {
+ public:
+  EHTTPStatusError(int status, const std::string& what) : EHTTPError(what), FStatus(status) {}
+  int Status() const { return FStatus; }
+
+ private:
+  int FStatus;
 };
 
 class SIMPLERSS_API THTTPClient {

@@ -67,7 +67,7 @@ TEST_F(DealsCommandTest, AHostWithATrailingSlashAsksTheSameAddress) {
   EXPECT_EQ(TakenTargets(), std::vector<std::string>{std::string(kQuery) + "Gr%C3%BC%C3%9Fe"});
 }
 
-TEST_F(DealsCommandTest, FailuresExitWithOneAndTheLibraryMessage) {
+TEST_F(DealsCommandTest, FailuresExitWithOneAndTheTrayProgramsMessage) {
   const std::string refused = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort());
   struct {
     std::string Host;
@@ -75,11 +75,15 @@ TEST_F(DealsCommandTest, FailuresExitWithOneAndTheLibraryMessage) {
     std::string Body;
     std::string Err;
   } const cases[] = {
-      {refused, 200, kOffers, "kestrel-feed: No document element found\nLine: 1\n\n"},
-      {Server.Url(""), 500, kOffers, "kestrel-feed: No document element found\nLine: 1\n\n"},
-      {Server.Url(""), 302, kOffers, "kestrel-feed: No document element found\nLine: 1\n\n"},
+      {refused, 200, kOffers,
+       "kestrel-feed: Error connecting to the Internet. Please check your Internet "
+       "connection.\n"},
+      {Server.Url(""), 500, kOffers,
+       "kestrel-feed: The price-comparison service answered: 500 Internal Server Error\n"},
+      {Server.Url(""), 302, kOffers,
+       "kestrel-feed: The price-comparison service answered: 302 Found\n"},
       {Server.Url(""), 200, "<html><body>busy</body></html>",
-       "kestrel-feed: unkown format: html\n"},
+       "kestrel-feed: The answer was not a feed: unkown format: html\n"},
   };
   for (const auto& c : cases) {
     Status = c.Status;

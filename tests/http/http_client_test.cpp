@@ -1,7 +1,5 @@
 // TCurlHTTPClient against a real cpp-httplib server on loopback: bodies, error statuses,
 // redirects, cookies, headers, proxy settings, the idle callback, cancellation and the cap.
-#include "feed/http/curl_http_client.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "feed/http/curl_http_client.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/scoped_env.h"
@@ -103,6 +102,14 @@ TEST_P(HttpStatusTest, NonSuccessStatusFailsWithItsStatusLineAndWritesNothing) {
   std::string written = "unset";
   EXPECT_EQ(FailureOf(server.Url("/answer"), &written), GetParam().Expected);
   EXPECT_EQ(written, "");
+  // The status is there for callers that tell a server's refusal from a failed connection.
+  std::ostringstream body;
+  try {
+    client.Get(server.Url("/answer"), body);
+    ADD_FAILURE() << "no failure";
+  } catch (const simplerss::EHTTPStatusError& error) {
+    EXPECT_EQ(error.Status(), GetParam().Status);
+  }
   EXPECT_EQ(targetHits, 0) << "a redirect was followed";
   // The handle stays usable after a failure.
   EXPECT_EQ(Fetch("/target"), "<rss/>");

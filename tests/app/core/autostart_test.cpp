@@ -1,5 +1,6 @@
 // The autostart entry: written where the desktop looks for it, valid, launching exactly the
-// program even from awkward paths; removed quietly; and the tray item's caption toggle.
+// program with the options it was started with even from awkward paths; removed quietly; and
+// its state read back.
 #include "app/core/autostart.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "temp_folder.h"
 #include "tests/support/exception_message.h"
@@ -31,9 +33,9 @@ std::pair<std::string, int> RunCommand(const std::string& command) {
   return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-// Reads an Exec value back as a launcher does: the escapes of a string value, then the one
-// quoted argument with its backslash escapes, then "%%".
-std::string ExecPath(std::string_view value) {
+// Reads an Exec value back as a launcher does: the escapes of a string value, then the quoted
+// arguments with their backslash escapes and "%%". An unquoted argument reads "<unquoted>".
+std::vector<std::string> ExecArguments(std::string_view value) {
   std::string text;
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] != '\\' || i + 1 == value.size()) {
@@ -43,18 +45,23 @@ std::string ExecPath(std::string_view value) {
     const char c = value[++i];
     text += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
   }
-  if (text.size() < 2 || text.front() != '"' || text.back() != '"') return "<unquoted>";
-  std::string path;
-  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-    if (text[i] == '\\') {
-      path += text[++i];
-    } else if (text[i] == '%') {
-      path += text[++i] == '%' ? "%" : "<field code>";
-    } else {
-      path += text[i];
+  std::vector<std::string> arguments;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ') continue;
+    if (text[i] != '"') return {"<unquoted>"};
+    std::string argument;
+    for (++i; i < text.size() && text[i] != '"'; ++i) {
+      if (text[i] == '\\') {
+        argument += text[++i];
+      } else if (text[i] == '%') {
+        argument += text[++i] == '%' ? "%" : "<field code>";
+      } else {
+        argument += text[i];
+      }
     }
+    arguments.push_back(argument);
   }
-  return path;
+  return arguments;
 }
 
 std::string ExecLine(const std::string& entry) {
@@ -93,8 +100,8 @@ TEST_P(AutoStartPathTest, EntryValidAndRunsExactlyTheProgram) {
   const auto entry = folder / "config" / "autostart" / "Kestrel.desktop";
   ASSERT_EQ(AutoStartEntryPath(), entry);
   const std::string text = ReadBytes(entry);
-  EXPECT_EQ(ExecPath(ExecLine(text)), executable.string()) << text;
-  EXPECT_EQ(text, AutoStartEntryText(executable.string()));
+  EXPECT_EQ(ExecArguments(ExecLine(text)), std::vector<std::string>{executable.string()}) << text;
+  EXPECT_EQ(text, AutoStartEntryText({executable.string()}));
   for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Kestrel\n",
                            "\nX-GNOME-Autostart-enabled=true\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
@@ -138,7 +145,8 @@ TEST(AutoStart, RelativePathMadeAbsolute) {
   SetAutoStart(true, "bin/kestrel");
   std::filesystem::current_path(previous);
   const std::string text = ReadBytes(AutoStartEntryPath());
-  EXPECT_EQ(ExecPath(ExecLine(text)), (folder / "bin" / "kestrel").string());
+  EXPECT_EQ(ExecArguments(ExecLine(text)),
+            std::vector<std::string>{(folder / "bin" / "kestrel").string()});
 }
 
 TEST(AutoStart, EnableReplacesDisableRemovesQuietly) {
@@ -146,7 +154,7 @@ TEST(AutoStart, EnableReplacesDisableRemovesQuietly) {
   const auto entry = folder / "config" / "autostart" / "Kestrel.desktop";
   SetAutoStart(true, "/opt/old/kestrel");
   SetAutoStart(true, "/opt/new/kestrel");
-  EXPECT_EQ(ReadBytes(entry), AutoStartEntryText("/opt/new/kestrel"));
+  EXPECT_EQ(ReadBytes(entry), AutoStartEntryText({"/opt/new/kestrel"}));
   SetAutoStart(false, "/opt/new/kestrel");
   EXPECT_FALSE(std::filesystem::exists(entry));
   EXPECT_NO_THROW(SetAutoStart(false, "/opt/new/kestrel"));  // nothing left to delete
@@ -161,24 +169,37 @@ TEST(AutoStart, UnwritableFolderFails) {
   EXPECT_NO_THROW(SetAutoStart(false, "/opt/kestrel/kestrel"));
 }
 
-TEST(AutoStart, CaptionToggle) {
-  const struct {
-    const char* Caption;
-    bool Enable;
-    const char* Next;
-  } cases[] = {
-      {"&Enable AutoStart with Windows", true, "Disable AutoStart with Windows"},
-      {"Enable AutoStart with Windows", false, "Enable AutoStart with Windows"},
-      {"&Disable AutoStart with Windows", false, "Enable AutoStart with Windows"},
-      {"Disable AutoStart with Windows", false, "Enable AutoStart with Windows"},
-      {"&enable AutoStart with Windows", false, "Enable AutoStart with Windows"},
-      {"", false, "Enable AutoStart with Windows"},
-  };
-  for (const auto& c : cases) {
-    const TAutoRunStep step = AutoRunToggle(c.Caption);
-    EXPECT_EQ(step.Enable, c.Enable) << c.Caption;
-    EXPECT_EQ(step.NextCaption, c.Next) << c.Caption;
+TEST(AutoStart, TheOptionsTheProgramWasStartedWithAreKept) {
+  const TTempFolder folder;
+  const auto marker = folder / "started";
+  const auto executable = folder / "kestrel";
+  WriteBytes(executable, "#!/bin/sh\nprintf '%s|' \"$@\" > '" + marker.string() + "'\n");
+  std::filesystem::permissions(executable, std::filesystem::perms(0755));
+  const std::vector<std::string> options = {"--feed-host", "http://127.0.0.1:8642/a b$HOME%u"};
+  SetAutoStart(true, executable, options);
+  const std::string text = ReadBytes(AutoStartEntryPath());
+  EXPECT_EQ(ExecArguments(ExecLine(text)),
+            (std::vector<std::string>{executable.string(), options[0], options[1]}));
+  const auto [output, status] = RunCommand("gio launch '" + AutoStartEntryPath().string() + "'");
+  ASSERT_EQ(status, 0) << output;
+  ASSERT_TRUE(WaitForFile(marker)) << "the program did not start";
+  EXPECT_EQ(ReadBytes(marker), options[0] + "|" + options[1] + "|");
+}
+
+TEST(AutoStart, StateIsReadFromTheEntry) {
+  const TTempFolder folder;
+  EXPECT_FALSE(AutoStartEnabled());
+  SetAutoStart(true, "/opt/kestrel/kestrel");
+  EXPECT_TRUE(AutoStartEnabled());
+  // Turned off in the desktop's settings: the entry stays with one of these lines.
+  for (const char* off : {"Hidden=true\n", "X-GNOME-Autostart-enabled=false\n"}) {
+    WriteBytes(
+        AutoStartEntryPath(),
+        std::string("[Desktop Entry]\nType=Application\nName=Kestrel\nExec=kestrel\n") + off);
+    EXPECT_FALSE(AutoStartEnabled()) << off;
   }
+  SetAutoStart(false, "/opt/kestrel/kestrel");
+  EXPECT_FALSE(AutoStartEnabled());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The deal list's logic: the request address and its percent-encoding, the price text cut by
-// characters, and the rows LoadDeals hands on from a real loopback service.
+// characters, rows on one line with resolved links, and the rows and failure messages of
+// LoadDeals against a real loopback service.
 #include "app/core/deal_list.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,8 @@ class LoadDealsTest : public ::testing::Test {
         std::lock_guard lock(Mutex);
         Targets.push_back(req.target);
       }
+      res.status = Status;
+      if (Status == 302) res.set_header("Location", "/elsewhere");
       res.set_content(Answer, "application/rss+xml");
     });
     Server.Start();
@@ -110,6 +113,7 @@ class LoadDealsTest : public ::testing::Test {
   }
 
   std::string Answer = kTwoOffers;
+  int Status = 200;
   std::mutex Mutex;
   std::vector<std::string> Targets;
   testing::TLoopbackServer Server;
@@ -132,23 +136,69 @@ TEST_F(LoadDealsTest, AFeedWithoutItemsGivesNoRows) {
   EXPECT_TRUE(Load(Server.Url(""), "nothing").empty());
 }
 
-TEST_F(LoadDealsTest, FailuresPassOnWithoutRows) {
+TEST_F(LoadDealsTest, EachWayOfFailingHasItsOwnMessage) {
   const std::string refused = "http://127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort());
-  Answer = "<html><body>Not a feed</body></html>";
   struct {
+    const char* Name;
     std::string Host;
+    int Status;
+    std::string Answer;
     std::string Message;
   } const cases[] = {
-      {refused, "No document element found\nLine: 1\n"},
-      {Server.Url(""), "unkown format: html"},
+      {"refused", refused, 200, kTwoOffers, kConnectionError},
+      {"500", Server.Url(""), 500, kTwoOffers,
+       "The price-comparison service answered: 500 Internal Server Error"},
+      {"400", Server.Url(""), 400, kTwoOffers,
+       "The price-comparison service answered: 400 Bad Request"},
+      {"redirect", Server.Url(""), 302, kTwoOffers,
+       "The price-comparison service answered: 302 Found"},
+      {"not XML", Server.Url(""), 200, "Service busy, try later",
+       "The answer was not a feed: No document element found\nLine: 1\nService busy, try later"},
+      {"empty", Server.Url(""), 200, "",
+       "The answer was not a feed: No document element found\nLine: 1\n"},
+      {"HTML", Server.Url(""), 200, "<html><body>Not a feed</body></html>",
+       "The answer was not a feed: unkown format: html"},
   };
   for (const auto& c : cases) {
+    Status = c.Status;
+    Answer = c.Answer;
     std::vector<TDealRow> rows;
     EXPECT_THROW_MSG(LoadDeals(Rss, c.Host, "x", [&rows](const TDealRow& r) { rows.push_back(r); }),
-                     std::exception, c.Message)
-        << c.Host;
-    EXPECT_TRUE(rows.empty()) << c.Host;
+                     EDealLoadError, c.Message)
+        << c.Name;
+    EXPECT_TRUE(rows.empty()) << c.Name;
   }
+}
+
+TEST_F(LoadDealsTest, RowsAreOneLineAndTheirLinksResolvedAgainstTheRequest) {
+  Answer = R"(<rss version="2.0"><channel><title>t</title><link>l</link><description>d</description>
+<item><title>
+      Zoom	lens
+    </title><link>
+      /offer/2
+    </link><description>Prices from: $299.00
+at 4 stores</description></item></channel></rss>)";
+  EXPECT_EQ(Load(Server.Url(""), "zoom"),
+            (std::vector<TDealRow>{{"Zoom lens", "$299.00 at 4 stores", Server.Url("/offer/2")}}));
+}
+
+TEST(DealList, SingleLineJoinsLinesAndKeepsPlainBlanks) {
+  struct {
+    const char* Text;
+    bool Trim;
+    const char* Line;
+  } const cases[] = {
+      {"", true, ""},
+      {"Zoom lens", true, "Zoom lens"},
+      {"Zoom  lens", true, "Zoom  lens"},
+      {"Zoom\r\n   lens", true, "Zoom lens"},
+      {"\n   Zoom lens\n  ", true, "Zoom lens"},
+      {"  Zoom\tlens  ", true, "Zoom lens"},
+      {" \n\t ", true, ""},
+      {" $12 at\n2 stores ", false, " $12 at 2 stores "},
+      {"a\rb\nc", false, "a b c"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SingleLine(c.Text, c.Trim), c.Line) << c.Text;
 }
 
 }  // namespace

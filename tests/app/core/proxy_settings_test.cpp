@@ -79,12 +79,16 @@ TEST_P(ProxyPortTest, ReadsPortOrFailsAfterServer) {
   WriteBytes(file, "[Proxy Settings]\r\nServer=proxy.example\r\n" + portLine +
                        "Username=user\r\nPassword=clear\r\n");
   TProxySettings proxy{"old", 1, "old user", "old password"};
+  const std::string bad = std::string(GetParam().Error) == "<empty>" ? "" : GetParam().Error;
   if (*GetParam().Error == '\0') {
     LoadProxySettings(file, proxy);
     EXPECT_TRUE(Same(proxy, {"proxy.example", GetParam().Port, "user", "clear"}));
     return;
   }
-  EXPECT_THROW_MSG(LoadProxySettings(file, proxy), simplerss::EConvertError, GetParam().Error);
+  // The message names the file, so the user knows which one to mend.
+  EXPECT_THROW_MSG(LoadProxySettings(file, proxy), EProxyPortError,
+                   "The proxy port '" + bad + "' in \"" + file.string() +
+                       "\" is not a whole number from 0 to 65535.");
   // The server read before the port is applied; the rest is not.
   EXPECT_TRUE(Same(proxy, {"proxy.example", 1, "old user", "old password"}));
 }
@@ -93,8 +97,13 @@ const TPortCase kPortCases[] = {
     {"MissingGives80", nullptr, 80, ""},
     {"Decimal", "Port=3128", 3128, ""},
     {"BlanksAndQuotesRemoved", "Port = \"8080\" ", 8080, ""},
-    {"LetterO", "Port=8o", 0, "'8o' is not a valid integer value"},
-    {"Empty", "Port=", 0, "'' is not a valid integer value"},
+    {"ZeroOfAFirstStart", "Port=0", 0, ""},
+    {"Highest", "Port=65535", 65535, ""},
+    {"LetterO", "Port=8o", 0, "8o"},
+    {"Empty", "Port=", 0, "<empty>"},
+    {"Negative", "Port=-1", 0, "-1"},
+    {"TooHigh", "Port=70000", 0, "70000"},
+    {"Hexadecimal", "Port=$50", 0, "$50"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Values, ProxyPortTest, ::testing::ValuesIn(kPortCases),
@@ -163,7 +172,7 @@ TEST(ProxySettings, FileThatFailedToLoadNotOverwrittenAtExit) {
   WriteBytes(path, original);
   TProxySettingsFile file(path);
   TProxySettings proxy;
-  EXPECT_THROW(file.Load(proxy), simplerss::EConvertError);
+  EXPECT_THROW(file.Load(proxy), EProxyPortError);
   EXPECT_TRUE(file.LoadFailed());
   EXPECT_FALSE(file.SaveAtExit(proxy));
   EXPECT_EQ(ReadBytes(path), original);
@@ -176,6 +185,60 @@ TEST(ProxySettings, FileThatFailedToLoadNotOverwrittenAtExit) {
   EXPECT_TRUE(file.Load(loaded));
   EXPECT_TRUE(Same(loaded, proxy));
   EXPECT_TRUE(file.SaveAtExit(loaded));
+}
+
+TEST(ProxySettings, DialogPortFitsTheServer) {
+  struct {
+    const char* Server;
+    const char* Text;
+    int Port;  // -1: refused
+  } const cases[] = {
+      {"proxy.example", "3128", 3128},
+      {"proxy.example", " 8080 ", 8080},
+      {"proxy.example", "1", 1},
+      {"proxy.example", "65535", 65535},
+      {"proxy.example", "0", -1},
+      {"proxy.example", "", -1},
+      {"proxy.example", "abc", -1},
+      {"proxy.example", "-1", -1},
+      {"proxy.example", "70000", -1},
+      {"proxy.example", "80 80", -1},
+      {"proxy.example", "0x50", -1},
+      {"", "", 0},
+      {"  ", "0", 0},
+      {"", "3128", 3128},
+      {"", "abc", -1},
+      {"", "70000", -1},
+  };
+  for (const auto& c : cases) {
+    if (c.Port >= 0) {
+      EXPECT_EQ(ProxyPortFromText(c.Server, c.Text), c.Port) << c.Server << "|" << c.Text;
+    } else {
+      EXPECT_THROW_MSG(ProxyPortFromText(c.Server, c.Text), EProxyPortError,
+                       "Enter a port from 1 to 65535.");
+    }
+  }
+}
+
+TEST(ProxySettings, ApplyWritesTheEnteredValuesAndReadsThemBack) {
+  const TTempFolder folder;
+  const auto path = folder / "proxy.ini";
+  WriteBytes(path, "[Proxy Settings]\r\nServer=s\r\nPort=8o\r\n");
+  TProxySettingsFile file(path);
+  TProxySettings proxy;
+  EXPECT_THROW(file.Load(proxy), EProxyPortError);
+  file.Apply(proxy, {"proxy.example", 3128, "alice", "pa ss"});
+  EXPECT_TRUE(Same(proxy, {"proxy.example", 3128, "alice", "pa ss"}));
+  EXPECT_FALSE(file.LoadFailed());
+  TProxySettings read;
+  ASSERT_TRUE(LoadProxySettings(path, read));
+  EXPECT_TRUE(Same(read, proxy));
+  EXPECT_EQ(ReadBytes(path).find("pa ss"), std::string::npos) << "the password is in the clear";
+
+  // A file that cannot be written: the entered values stay applied, the failure passes on.
+  TProxySettingsFile unwritable(folder / "missing" / "proxy.ini");
+  EXPECT_THROW(unwritable.Apply(proxy, {"other.example", 81, "", ""}), EIniWriteError);
+  EXPECT_TRUE(Same(proxy, {"other.example", 81, "", ""}));
 }
 
 TEST(ProxySettings, UnusableKeyFailsSaveWithoutTouchingFile) {

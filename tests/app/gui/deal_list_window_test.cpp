@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 #include <QTreeWidget>
 #include <array>
@@ -179,18 +182,21 @@ TEST_F(DealListWindowTest, DoubleClickOpensTheRowUnderItsLink) {
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, second.center());
 }
 
-TEST_F(DealListWindowTest, EveryFailureShowsTheOneMessageOnce) {
+TEST_F(DealListWindowTest, EachFailureShowsWhatHappenedOnce) {
   const std::string refused = "http://127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort());
   struct {
     const char* Name;
     int Status;
     std::string Answer;
+    std::string Message;
   } const cases[] = {
-      {"refused port", 0, kThreeOffers},
-      {"500", 500, kThreeOffers},
-      {"redirect", 302, kThreeOffers},
-      {"not XML", 200, "Service busy, try later"},
-      {"not a feed", 200, "<html><body/></html>"},
+      {"refused port", 0, kThreeOffers,
+       "Error connecting to the Internet. Please check your Internet connection."},
+      {"500", 500, kThreeOffers,
+       "The price-comparison service answered: 500 Internal Server Error"},
+      {"400", 400, kThreeOffers, "The price-comparison service answered: 400 Bad Request"},
+      {"redirect", 302, kThreeOffers, "The price-comparison service answered: 302 Found"},
+      {"not a feed", 200, "<html><body/></html>", "The answer was not a feed: unkown format: html"},
   };
   for (const auto& c : cases) {
     Status = c.Status == 0 ? 200 : c.Status;
@@ -202,13 +208,95 @@ TEST_F(DealListWindowTest, EveryFailureShowsTheOneMessageOnce) {
         TMainWindowContext{Dialogs, Shell, Tray, Dir.Path(), Dir.File("Kestrel.html"),
                            [this] { ++QuitCalls; }, c.Status == 0 ? refused : Server.Url("")});
     Form->FormCreate();
-    EXPECT_EQ(Dialogs.Messages,
-              std::vector<std::string>{
-                  "Error connecting to the Internet. Please check your Internet connection."})
-        << c.Name;
+    EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{c.Message}) << c.Name;
     EXPECT_EQ(Form->lvDeals->topLevelItemCount(), 0) << c.Name;
     EXPECT_TRUE(Dialogs.Errors.empty()) << c.Name;
+    EXPECT_EQ(Form->lblLoadState->text(), "") << "nothing was loaded yet: " << c.Name;
   }
+}
+
+TEST_F(DealListWindowTest, RowsAreOneLineWithTheirWholeTextInTheTooltip) {
+  const std::string longTitle = "Camera bag for travel, waterproof, with two lenses and a strap";
+  Answer = Feed({{"\n  " + longTitle + "\n", "Prices from: $1,096.00 at 12 stores", "http://h/1"}});
+  TfrmMain& form = Start("bag\r\n");
+  ASSERT_EQ(form.lvDeals->topLevelItemCount(), 1);
+  const QTreeWidgetItem* row = form.lvDeals->topLevelItem(0);
+  EXPECT_EQ(row->text(0).toStdString(), longTitle);
+  EXPECT_EQ(row->toolTip(0).toStdString(), longTitle);
+  EXPECT_EQ(row->text(1), "$1,096.00 at 12 stores");
+  EXPECT_EQ(row->toolTip(1), "$1,096.00 at 12 stores");
+  // The price column is as wide as its text needs.
+  const int needed = form.lvDeals->fontMetrics().horizontalAdvance(row->text(1));
+  EXPECT_GE(form.lvDeals->columnWidth(1), needed);
+}
+
+TEST_F(DealListWindowTest, TheStatusBarSaysLoadingDuringARequestAndWhenItLoadedAfter) {
+  TfrmMain& form = Start("fast\r\nslow\r\n");
+  EXPECT_TRUE(form.lblLoadState->text().startsWith("Loaded at "))
+      << form.lblLoadState->text().toStdString();
+  QString during;
+  QTimer::singleShot(100, &form, [&] {
+    during = form.lblLoadState->text();
+    Released = true;
+  });
+  form.Watches().Pick(1);
+  EXPECT_EQ(during, QString::fromUtf8("Loading\u2026"));
+  EXPECT_EQ(form.lblLoadState->text(),
+            "Loaded at " + QTime::currentTime().toString("HH:mm"));  // may fail at a minute's turn
+}
+
+TEST_F(DealListWindowTest, LinksAreTrimmedAndResolvedAndARefusedOneIsSaid) {
+  Answer = Feed({{"Spaced", "Prices from: $1.00 at 1 store", "\n    http://h/offer/1\n  "},
+                 {"Relative", "Prices from: $2.00 at 1 store", "/offer/2"},
+                 {"Script", "Prices from: $3.00 at 1 store", "javascript:alert(1)"}});
+  TfrmMain& form = Start("x\r\n");
+  emit form.PopupMenu1->aboutToShow();
+  for (QAction* entry : form.mnuCurrentItems->actions()) entry->trigger();
+  EXPECT_EQ(Shell.Opened,
+            (std::vector<QUrl>{QUrl("http://h/offer/1"),
+                               QUrl(QString::fromStdString(Server.Url("/offer/2")))}));
+  form.ApplicationEvents1Idle();
+  EXPECT_EQ(form.StatusBar1->currentMessage(),
+            "Not opened, not a web address: javascript:alert(1)");
+}
+
+TEST_F(DealListWindowTest, EnterOnASelectedRowOpensItsOffer) {
+  TfrmMain& form = Start("zoom\r\n");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.lvDeals->setFocus();
+  form.lvDeals->setCurrentItem(form.lvDeals->topLevelItem(1));
+  QTest::keyClick(form.lvDeals, Qt::Key_Return);
+  QTest::keyClick(form.lvDeals, Qt::Key_Enter);
+  EXPECT_EQ(Shell.Opened, (std::vector<QUrl>(2, QUrl("http://h/offer/2"))));
+}
+
+TEST_F(DealListWindowTest, LongEntriesAreShortenedAndABigFeedsSubmenuCapped) {
+  std::vector<std::array<std::string, 3>> items;
+  for (int i = 0; i < 10000; ++i) {
+    items.push_back({"Offer " + std::to_string(i) + std::string(100, 'x'),
+                     "Prices from: $1.00 at 1 store", "http://h/" + std::to_string(i)});
+  }
+  Answer = Feed(items);
+  const std::string longWatch(200, 'w');
+  TfrmMain& form = Start(longWatch + "\r\n");
+  ASSERT_EQ(form.lvDeals->topLevelItemCount(), 10000);
+  emit form.PopupMenu1->aboutToShow();
+  const QList<QAction*> entries = form.mnuCurrentItems->actions();
+  ASSERT_EQ(entries.size(), 27);  // 25 offers, a separator, the way to the window
+  EXPECT_EQ(WithoutAccelerator(entries.last()->text()), "More in the Watch Window...");
+  for (int i = 0; i < 25; ++i) {
+    // The title is shortened to 40 characters, the price text stays whole.
+    EXPECT_LE(entries[i]->text().size(), 40 + 1 + 19) << i;  // and an accelerator mark
+    EXPECT_TRUE(WithoutAccelerator(entries[i]->text()).endsWith(" - $1.00 at 1 store")) << i;
+    EXPECT_TRUE(entries[i]->toolTip().startsWith("Offer " + QString::number(i) + "xxx")) << i;
+    EXPECT_TRUE(entries[i]->toolTip().endsWith(QString(100, 'x') + " - $1.00 at 1 store")) << i;
+  }
+  EXPECT_LE(form.mnuWatches->actions().first()->text().size(), 61);
+  EXPECT_EQ(form.mnuWatches->actions().first()->toolTip().toStdString(), longWatch);
+  EXPECT_LE(form.mnuCurrentItems->title().size(), 85);
+  form.hide();
+  entries.last()->trigger();
+  EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(DealListWindowTest, ASecondWatchDuringASlowAnswerReplacesIt) {

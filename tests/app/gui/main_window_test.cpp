@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QMenu>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -64,7 +66,12 @@ class MainWindowTest : public ::testing::Test {
     QEventLoop loop;
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    // A timer of this scope, not QTimer::singleShot: waits call this many thousand times, and
+    // every single-shot timer would stay registered until it fired.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(5000);
     loop.exec();
   }
   // Runs the event loop, idle moments included, until done() holds or 5 seconds passed.
@@ -91,7 +98,8 @@ TEST_F(MainWindowTest, LayoutHasTheFormsSizeControlsHintsAndPictures) {
   TTestForm& form = Start();
   EXPECT_EQ(form.windowTitle(), "Kestrel");
   EXPECT_EQ(form.size(), QSize(335, 320));
-  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  EXPECT_LT(form.minimumSize().height(), 320) << "the window can be resized";
+  EXPECT_GT(form.maximumSize().width(), 335) << "the window can be resized";
   EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_FALSE(form.windowIcon().isNull());
@@ -109,8 +117,9 @@ TEST_F(MainWindowTest, LayoutHasTheFormsSizeControlsHintsAndPictures) {
   EXPECT_EQ(form.cbFeeds->toolTip(), "Displays the current watch");
   EXPECT_EQ(form.lvDeals->headerItem()->text(0), "Item Description");
   EXPECT_EQ(form.lvDeals->headerItem()->text(1), "Price");
-  EXPECT_EQ(form.lvDeals->columnWidth(0), 250);
-  EXPECT_EQ(form.lvDeals->columnWidth(1), 75);
+  // The description takes the room the price leaves; the price text is never cut.
+  EXPECT_EQ(form.lvDeals->header()->sectionResizeMode(0), QHeaderView::Stretch);
+  EXPECT_EQ(form.lvDeals->header()->sectionResizeMode(1), QHeaderView::ResizeToContents);
   EXPECT_EQ(form.lvDeals->toolTip(), "Double-click to see item in your browser");
   EXPECT_EQ(form.StatusBar1->height(), 26);
 }
@@ -122,16 +131,16 @@ TEST_F(MainWindowTest, TrayMenuHoldsEveryItemWithItsShortcutAndABoldDefault) {
   EXPECT_EQ(Tray.Menu, form.PopupMenu1);
   EXPECT_EQ(Captions(form.PopupMenu1),
             QStringList({"Show Watch Window", "-", "Add &Watch...", "Watches", "Current Watch", "-",
-                         "Enable AutoStart with Windows", "&View Kestrel Help", "&About Kestrel...",
-                         "-", "&Close Kestrel"}));
+                         "Start Kestrel at Login", "&View Kestrel Help", "&About Kestrel...", "-",
+                         "&Close Kestrel"}));
   EXPECT_EQ(form.PopupMenu1->defaultAction(), form.ShowWatchWindow1);
   EXPECT_EQ(form.AddWatch1->shortcut(), QKeySequence("Ctrl+A"));
   EXPECT_EQ(form.ViewKestrelHelp1->shortcut(), QKeySequence(Qt::Key_F1));
   OpenTrayMenu();
   EXPECT_EQ(Captions(form.PopupMenu1),
             QStringList({"&Show Watch Window", "-", "Add &Watch...", "Wa&tches", "C&urrent Watch",
-                         "-", "&Enable AutoStart with Windows", "&View Kestrel Help",
-                         "&About Kestrel...", "-", "&Close Kestrel"}));
+                         "-", "Sta&rt Kestrel at Login", "&View Kestrel Help", "&About Kestrel...",
+                         "-", "&Close Kestrel"}));
 }
 
 TEST_F(MainWindowTest, StartWithoutWatchFileFetchesNothingAndDisablesRefreshAndRemove) {
@@ -175,9 +184,85 @@ TEST_F(MainWindowTest, WithoutATrayTheWindowShowsAtStartAndClosingItEndsTheProgr
   TTestForm& form = Start();
   EXPECT_FALSE(Tray.Shown);
   EXPECT_TRUE(form.isVisible());
+  Idle();
+  EXPECT_EQ(form.StatusBar1->currentMessage(), "Kestrel 0.8 - Closing this window ends Kestrel");
   EXPECT_TRUE(form.close());
   EXPECT_TRUE(form.Quitting());
   EXPECT_TRUE(WaitUntil([&] { return QuitCalls == 1; }));
+}
+
+TEST_F(MainWindowTest, ATrayThatComesLaterGetsTheIconAndTheWindowStays) {
+  Tray.IsAvailable = false;
+  TTestForm& form = Start();
+  Tray.IsAvailable = true;  // the panel has started
+  EXPECT_TRUE(WaitUntil([&] { return Tray.Shown; }));
+  EXPECT_EQ(Tray.Menu, form.PopupMenu1);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(WaitUntil([&] {
+    return form.StatusBar1->currentMessage() == "Kestrel 0.8 - Close Kestrel to the tray...";
+  }));
+  EXPECT_FALSE(form.close()) << "with a tray, closing hides";
+  EXPECT_EQ(QuitCalls, 0);
+}
+
+TEST_F(MainWindowTest, ShowingTheWindowRestoresItWhenMinimised) {
+  TTestForm& form = Start();
+  form.ShowWatchWindow1Click();
+  form.showMinimized();
+  ASSERT_TRUE(form.isMinimized());
+  for (const auto& show : std::vector<std::function<void()>>{
+           [&] { Tray.DoubleClick(); }, [&] { form.ShowWatchWindow1->trigger(); },
+           [&] { form.ShowWatchWindow1Click(); }}) {  // what a second launch runs
+    form.showMinimized();
+    show();
+    EXPECT_FALSE(form.isMinimized());
+    EXPECT_TRUE(form.isVisible());
+  }
+}
+
+TEST(FitInto, TheWholeFrameComesOnTheScreenShrunkWhereLarger) {
+  const QRect area(0, 0, 640, 384);  // 1280 x 800 at scale 2, less a 32-pixel panel
+  struct {
+    QRect Frame;
+    QRect Fitted;
+  } const cases[] = {
+      {{10, 20, 335, 345}, {10, 20, 335, 345}},   {{901, 364, 335, 345}, {305, 39, 335, 345}},
+      {{-50, -10, 335, 345}, {0, 0, 335, 345}},   {{0, 0, 700, 500}, {0, 0, 640, 384}},
+      {{300, 300, 335, 400}, {300, 0, 335, 384}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FitInto(c.Frame, area), c.Fitted);
+    EXPECT_EQ(FitInto(c.Frame.translated(1280, 0), area.translated(1280, 0)),
+              c.Fitted.translated(1280, 0))
+        << "a second screen to the right";
+  }
+}
+
+TEST_F(MainWindowTest, ShownTheWindowLiesOnItsScreen) {
+  TTestForm& form = Start();
+  form.ShowWatchWindow1Click();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const QRect area = form.screen()->availableGeometry();
+  EXPECT_TRUE(area.contains(form.frameGeometry()))
+      << form.frameGeometry().x() << "," << form.frameGeometry().y() << " "
+      << form.frameGeometry().width() << "x" << form.frameGeometry().height() << " in " << area.x()
+      << "," << area.y() << " " << area.width() << "x" << area.height();
+}
+
+TEST_F(MainWindowTest, EveryToolBarButtonIsReachedWithTab) {
+  TTestForm& form = Start();
+  form.ShowWatchWindow1Click();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QStringList reached;
+  QWidget* widget = form.ToolBar1->widgetForAction(form.ToolButton1);
+  for (int i = 0; i < 12 && widget != nullptr; ++i, widget = widget->nextInFocusChain()) {
+    if (widget->focusPolicy() & Qt::TabFocus) reached << widget->toolTip();
+  }
+  for (const QAction* action : form.ToolBar1->actions()) {
+    if (!action->isSeparator() && !action->toolTip().isEmpty()) {
+      EXPECT_TRUE(reached.contains(action->toolTip())) << action->toolTip().toStdString();
+    }
+  }
 }
 
 TEST_F(MainWindowTest, CloseKestrelQuitsAndTheDestructionWritesBothFiles) {

@@ -145,18 +145,20 @@ TEST_F(ProxyAutostartWindowTest, CancelAndTheCloseBoxChangeNothing) {
   EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
-TEST_F(ProxyAutostartWindowTest, APortThatIsNotAWholeNumberIsReportedAndNothingApplied) {
+TEST_F(ProxyAutostartWindowTest, ABadPortIsRefusedInTheDialogAndNothingApplied) {
   Dir.Write("proxy.ini", kStoredIni);
   TTestForm& form = Start();
   const simplerss::TProxySettings stored = form.IdHTTP.Proxy();
-  for (const QString port : {"8o", ""}) {
-    Dialogs.Errors.clear();
-    EditProxy(Enter("other.example.net", port, "carol", "pw"));
-    EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"'" + port.toStdString() +
-                                                       "' is not a valid integer value"});
+  for (const QString port : {"abc", "70000", "-1", ""}) {
+    EditProxy([&port](TfrmProxy& dialog) {
+      Enter("other.example.net", port, "carol", "pw")(dialog);
+      EXPECT_TRUE(dialog.isVisible()) << "a bad port closed the dialog: " << port.toStdString();
+      dialog.reject();  // the user gives up
+    });
     EXPECT_EQ(form.IdHTTP.Proxy(), stored);
     EXPECT_EQ(ReadBytes(Dir.File("proxy.ini")), kStoredIni);
   }
+  EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
 TEST_F(ProxyAutostartWindowTest, AFileThatCannotBeWrittenIsReportedWithItsPath) {
@@ -171,7 +173,9 @@ TEST_F(ProxyAutostartWindowTest, AFileThatFailedToLoadIsKeptAtTheEndButNotAfterO
   const std::string broken = "[Proxy Settings]\r\nServer=kept.example.net\r\nPort=x\r\n";
   Dir.Write("proxy.ini", broken);
   TTestForm& form = Start();
-  EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"'x' is not a valid integer value"});
+  EXPECT_EQ(Dialogs.Errors,
+            std::vector<std::string>{"The proxy port 'x' in \"" + Dir.File("proxy.ini").string() +
+                                     "\" is not a whole number from 0 to 65535."});
   // The server read before the bad port stays applied.
   EXPECT_EQ(form.IdHTTP.Proxy(), (simplerss::TProxySettings{"kept.example.net", 0, "", ""}));
   form.FormDestroy();
@@ -188,35 +192,54 @@ TEST_F(ProxyAutostartWindowTest, AFileThatFailedToLoadIsKeptAtTheEndButNotAfterO
 TEST_F(ProxyAutostartWindowTest, AutostartItemWritesTheEntryThenRemovesItAcrossTwoClicks) {
   TTestForm& form = Start();
   const std::filesystem::path entry = Dir.Path() / "config" / "autostart" / "Kestrel.desktop";
-  EXPECT_EQ(form.mnuAutoRun->text(), "Enable AutoStart with Windows");
+  EXPECT_EQ(form.mnuAutoRun->text(), "Start Kestrel at Login");
+  EXPECT_TRUE(form.mnuAutoRun->isCheckable());
+  EXPECT_FALSE(form.mnuAutoRun->isChecked());
 
   OpenTrayMenu();
-  ASSERT_EQ(form.mnuAutoRun->text(), "&Enable AutoStart with Windows");
   form.mnuAutoRun->trigger();
-  EXPECT_EQ(form.mnuAutoRun->text(), "Disable AutoStart with Windows");
+  EXPECT_TRUE(form.mnuAutoRun->isChecked());
   EXPECT_EQ(ReadBytes(entry),
-            AutoStartEntryText(QCoreApplication::applicationFilePath().toStdString()));
+            AutoStartEntryText({QCoreApplication::applicationFilePath().toStdString()}));
 
   OpenTrayMenu();
   form.mnuAutoRun->trigger();
-  EXPECT_EQ(form.mnuAutoRun->text(), "Enable AutoStart with Windows");
+  EXPECT_FALSE(form.mnuAutoRun->isChecked());
   EXPECT_FALSE(std::filesystem::exists(entry));
-
-  // Disabling with no entry left reports nothing and still switches the caption.
-  form.mnuAutoRun->setText("Disable AutoStart with Windows");
-  form.mnuAutoRun->trigger();
-  EXPECT_EQ(form.mnuAutoRun->text(), "Enable AutoStart with Windows");
   EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
-TEST_F(ProxyAutostartWindowTest, AutostartEntryThatCannotBeWrittenKeepsTheCaption) {
+TEST_F(ProxyAutostartWindowTest, AfterARestartTheItemShowsTheEntrysStateAndKeepsTheOptions) {
+  Form = std::make_unique<TTestForm>(
+      TMainWindowContext{.Dialogs = Dialogs,
+                         .Shell = Shell,
+                         .Tray = Tray,
+                         .SettingsFolder = Dir.Path(),
+                         .HelpFile = Dir.File("Kestrel.html"),
+                         .StartArguments = {"--feed-host", "http://127.0.0.1:9"}});
+  Form->FormCreate();
+  OpenTrayMenu();
+  Form->mnuAutoRun->trigger();
+  const std::string written = ReadBytes(AutoStartEntryPath());
+  EXPECT_EQ(written, AutoStartEntryText({QCoreApplication::applicationFilePath().toStdString(),
+                                         "--feed-host", "http://127.0.0.1:9"}));
+  Form.reset();
+  TTestForm& restarted = Start();
+  EXPECT_TRUE(restarted.mnuAutoRun->isChecked());
+  // Turned off in the desktop's settings meanwhile: the next opening of the menu shows it.
+  Dir.Write("config/autostart/Kestrel.desktop", written + "Hidden=true\n");
+  OpenTrayMenu();
+  EXPECT_FALSE(restarted.mnuAutoRun->isChecked());
+}
+
+TEST_F(ProxyAutostartWindowTest, AutostartEntryThatCannotBeWrittenKeepsTheItemUnchecked) {
   std::filesystem::create_directory(Dir.Path() / "config");
   Dir.Write("config/autostart", "a file where the folder should be");
   TTestForm& form = Start();
   OpenTrayMenu();
   form.mnuAutoRun->trigger();
   EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"Failed to set data for 'Kestrel'"});
-  EXPECT_EQ(form.mnuAutoRun->text(), "&Enable AutoStart with Windows");
+  EXPECT_FALSE(form.mnuAutoRun->isChecked());
 }
 
 }  // namespace

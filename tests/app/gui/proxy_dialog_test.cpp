@@ -55,7 +55,7 @@ TEST_F(ProxyDialogTest, LayoutTextsAndPlaces) {
   };
   const TLabelCase labels[] = {
       {Dialog.Label1,
-       "You can find these settings in the Internet Options section of your Control Panel.",
+       "You can find these settings in the network proxy section of your desktop's settings.",
        {8, 8}},
       {Dialog.Label2, "Proxy Server:", {8, 48}},
       {Dialog.Label3, "Proxy Port:", {8, 72}},
@@ -151,6 +151,46 @@ TEST_F(ProxyDialogTest, OkAndEnterAcceptCancelEscapeAndTheCloseBoxReject) {
   for (const TCase& c : cases) {
     EXPECT_EQ(Exec([&] { c.Act(Dialog); }), c.Result) << c.Name;
   }
+}
+
+TEST_F(ProxyDialogTest, ABadPortKeepsTheDialogOpenWithWhatWasTypedAndTheFieldMarked) {
+  struct {
+    const char* Server;
+    const char* Port;
+    int Result;  // -1: still open after OK
+  } const cases[] = {
+      {"proxy.example.net", "abc", -1}, {"proxy.example.net", "70000", -1},
+      {"proxy.example.net", "-1", -1},  {"proxy.example.net", "0", -1},
+      {"proxy.example.net", "", -1},    {"proxy.example.net", "3128", QDialog::Accepted},
+      {"", "0", QDialog::Accepted},     {"", "", QDialog::Accepted},
+  };
+  for (const auto& c : cases) {
+    bool open = false;
+    QString error;
+    const int result = Exec([&] {
+      Dialog.edServer->setText(c.Server);
+      Dialog.edPort->setText(c.Port);
+      Dialog.edUsername->setText("typed");
+      QTest::mouseClick(Dialog.Button2, Qt::LeftButton);
+      open = Dialog.isVisible();
+      error = Dialog.lblPortError->text();
+      if (open) {
+        EXPECT_EQ(Dialog.edUsername->text(), "typed");
+        EXPECT_EQ(Dialog.edPort->text(), c.Port);
+        EXPECT_EQ(QApplication::focusWidget(), Dialog.edPort);
+        EXPECT_EQ(Dialog.edPort->selectedText(), c.Port);
+        EXPECT_NE(Dialog.edPort->palette().color(QPalette::Base),
+                  Dialog.edServer->palette().color(QPalette::Base));
+        // Typing in the field takes the mark away; Cancel still closes.
+        QTest::keyClick(Dialog.edPort, Qt::Key_8);
+        EXPECT_EQ(Dialog.lblPortError->text(), "");
+        QTest::mouseClick(Dialog.Button1, Qt::LeftButton);
+      }
+    });
+    EXPECT_EQ(open ? -1 : result, c.Result) << c.Server << " " << c.Port;
+    EXPECT_EQ(error, open ? "Enter a port from 1 to 65535." : "") << c.Port;
+  }
+  EXPECT_EQ(Dialog.Entered().Port, 0);  // the last case: no server, no port
 }
 
 TEST(ProxyDialogPlacement, CentredOnTheWindowItBelongsTo) {

@@ -1,5 +1,5 @@
-// Start-up helpers of the program: one running copy per user, and a clean end on SIGTERM and
-// SIGINT through the event loop.
+// Start-up helpers of the program: one running copy per user (also when copies start at the
+// same moment), and a clean end on SIGTERM and SIGINT through the event loop.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <atomic>
 #include <csignal>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "app/quit_signals.h"
 #include "app/single_instance.h"
@@ -29,37 +31,75 @@ bool WaitUntil(const std::function<bool()>& done) {
   return true;
 }
 
-TEST(SingleInstance, ASecondCopyHandsOverToTheRunningOneWhichShowsItsWindow) {
-  testing::TTempDir dir;
-  const QString name = QString::fromStdString((dir.Path() / "kestrel.socket").string());
-  TSingleInstance first(name);
-  EXPECT_FALSE(first.HandOver());  // nobody listens yet: this copy runs
-  int shows = 0;
-  ASSERT_TRUE(first.Listen([&] { ++shows; }));
+using TRole = TSingleInstance::TRole;
 
-  // The second copy blocks while it hands over, so it runs on its own thread and this one's
-  // event loop plays the running copy.
-  std::atomic<bool> done = false;
-  bool handedOver = false;
-  std::thread second([&] {
-    TSingleInstance instance(name);
-    handedOver = instance.HandOver();
-    done = true;
-  });
-  const bool shown = WaitUntil([&] { return shows == 1 && done; });
-  second.join();
-  EXPECT_TRUE(shown);
-  EXPECT_TRUE(handedOver);
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  // A later copy blocks while it hands over, so it runs on its own thread and this one's
+  // event loop plays the running copy. Returns the later copy's role.
+  TRole StartLater() {
+    std::atomic<bool> done = false;
+    TRole role = TRole::Run;
+    std::thread later([&] {
+      TSingleInstance instance(Name);
+      role = instance.Start([] {}, std::chrono::milliseconds(500));
+      done = true;
+    });
+    EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
+    later.join();
+    return role;
+  }
+
+  testing::TTempDir Dir;
+  const QString Name = QString::fromStdString((Dir.Path() / "kestrel.socket").string());
+};
+
+TEST_F(SingleInstanceTest, ALaterCopyHandsOverToTheRunningOneWhichShowsItsWindow) {
+  TSingleInstance first(Name);
+  int shows = 0;
+  ASSERT_EQ(first.Start([&] { ++shows; }), TRole::Run);
+  EXPECT_EQ(StartLater(), TRole::HandedOver);
   EXPECT_EQ(shows, 1);
 }
 
-TEST(SingleInstance, ASocketLeftByACrashedCopyIsTakenOver) {
-  testing::TTempDir dir;
-  const QString name = QString::fromStdString((dir.Path() / "kestrel.socket").string());
-  dir.Write("kestrel.socket", "");  // a stale file where the socket goes
-  TSingleInstance instance(name);
-  EXPECT_FALSE(instance.HandOver());
-  EXPECT_TRUE(instance.Listen([] {}));
+TEST_F(SingleInstanceTest, OfCopiesStartedTogetherExactlyOneRuns) {
+  // Each copy takes its own open of the lock file, as separate processes do.
+  constexpr int kCopies = 4;
+  std::vector<std::unique_ptr<TSingleInstance>> copies;
+  for (int i = 0; i < kCopies; ++i) copies.push_back(std::make_unique<TSingleInstance>(Name));
+  std::atomic<int> runs = 0, others = 0;
+  std::vector<std::thread> threads;
+  for (auto& copy : copies) {
+    threads.emplace_back([&] {
+      // Nobody here processes the hand-over, so the others find no answer.
+      (copy->Start([] {}, std::chrono::milliseconds(300)) == TRole::Run ? runs : others)++;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(others, kCopies - 1);
+}
+
+TEST_F(SingleInstanceTest, ACopyThatHoldsTheLockButDoesNotAnswerIsWaitedForThenGivenUp) {
+  TSingleInstance silent(Name);
+  ASSERT_EQ(silent.Start([] {}), TRole::Run);
+  silent.StopListening();  // as a copy that is saving its files at its end
+  QElapsedTimer clock;
+  clock.start();
+  TSingleInstance later(Name);
+  EXPECT_EQ(later.Start([] {}, std::chrono::milliseconds(200)), TRole::NoAnswer);
+  EXPECT_GE(clock.elapsed(), 200);
+}
+
+TEST_F(SingleInstanceTest, TheLockGoesWithTheCopyAndASocketItLeftIsTakenOver) {
+  Dir.Write("kestrel.socket", "");  // a stale file where the socket goes, as after a crash
+  {
+    TSingleInstance first(Name);
+    ASSERT_EQ(first.Start([] {}), TRole::Run);
+  }
+  TSingleInstance next(Name);
+  EXPECT_EQ(next.Start([] {}), TRole::Run);
+  EXPECT_EQ(StartLater(), TRole::HandedOver);
 }
 
 TEST(QuitSignals, SigTermAndSigIntReachTheEventLoop) {

@@ -34,6 +34,7 @@ class TFakeDialogs final : public TDialogs {
   bool ClipboardFails = false;
   std::optional<std::string> Answer;
   bool ConfirmAnswer = true;
+  bool Ended = false;
   std::vector<std::string> Errors, Informations, Messages, Questions, Defaults;
 
   std::optional<std::string> ClipboardText() override {
@@ -43,15 +44,16 @@ class TFakeDialogs final : public TDialogs {
   std::optional<std::string> InputQuery(const std::string&, const std::string&,
                                         const std::string& defaultAnswer) override {
     Defaults.push_back(defaultAnswer);
-    return Answer;
+    return Ended ? std::nullopt : Answer;
   }
   bool Confirm(const std::string& question) override {
     Questions.push_back(question);
-    return ConfirmAnswer;
+    return !Ended && ConfirmAnswer;
   }
   void ShowError(const std::string& message) override { Errors.push_back(message); }
   void ShowInformation(const std::string& text) override { Informations.push_back(text); }
   void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  void EndAll() override { Ended = true; }
 };
 
 class TFakeShell final : public TShell {

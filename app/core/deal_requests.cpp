@@ -1,0 +1,58 @@
+// One deal list request at a time, and the status text of the last load.
+#include "app/core/deal_requests.h"
+
+#include <exception>
+#include <utility>
+
+namespace kestrel {
+
+bool TDealRequests::Replace(int index) {
+  if (!FRunning) return false;
+  FNext = index;
+  FClient.Cancel();
+  return true;
+}
+
+void TDealRequests::CancelAll() {
+  FCancelled = true;
+  FClient.Cancel();
+}
+
+TDealRequests::TResult TDealRequests::Run(const std::function<void()>& load) {
+  FRunning = true;
+  FNext = -1;
+  TResult result{TOutcome::Loaded, -1, {}};
+  try {
+    load();
+  } catch (const std::exception& error) {
+    result = {TOutcome::Failed, -1, error.what()};
+  }
+  FRunning = false;
+  if (FCancelled) return {TOutcome::Cancelled, -1, {}};
+  if (FNext >= 0) return {TOutcome::Replaced, std::exchange(FNext, -1), {}};
+  return result;
+}
+
+namespace {
+
+std::string Format(const std::tm& time, const char* format) {
+  char text[32];
+  return std::string(text, std::strftime(text, sizeof text, format, &time));
+}
+
+}  // namespace
+
+std::string TLoadState::Text(std::time_t now) const {
+  if (FLoading) return "Loading\u2026";
+  if (!FLastLoaded) return {};
+  std::tm loaded{}, today{};
+  localtime_r(&*FLastLoaded, &loaded);
+  localtime_r(&now, &today);
+  std::string text = FLastFailed ? "Last loaded at " : "Loaded at ";
+  if (loaded.tm_year != today.tm_year || loaded.tm_yday != today.tm_yday) {
+    text = (FLastFailed ? "Last loaded on " : "Loaded on ") + Format(loaded, "%Y-%m-%d") + " at ";
+  }
+  return text + Format(loaded, "%H:%M");
+}
+
+}  // namespace kestrel
