@@ -37,12 +37,16 @@ struct TReference {
 };
 
 TReference ParseReference(std::string_view text, std::size_t at) {
-  const std::size_t semicolon = text.find(';', at + 1);
-  // Names and numbers of real references are short; a lone "&" is left to the parser.
-  if (semicolon == std::string_view::npos || semicolon - at > 40) return {};
-  const std::string_view body = text.substr(at + 1, semicolon - at - 1);
+  // Names and numbers of real references are short: the ";" is looked for nearby only, so a
+  // text of lone "&"s costs no pass over the rest of the document each. A lone "&" is left to
+  // the parser.
+  constexpr std::size_t kLongest = 40;
+  const std::string_view near = text.substr(at + 1, kLongest);
+  const std::size_t semicolon = near.find(';');
+  if (semicolon == std::string_view::npos) return {};
+  const std::string_view body = near.substr(0, semicolon);
   TReference reference;
-  reference.Length = semicolon - at + 1;
+  reference.Length = semicolon + 2;
   if (body.starts_with('#')) {
     const bool hex = body.size() > 1 && body[1] == 'x';
     const std::string_view digits = body.substr(hex ? 2 : 1);

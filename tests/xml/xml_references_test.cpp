@@ -45,6 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
                        "A\u00a0B \u00e9\u2026&\u03a9",
                        {},
                        ""},
+        // A lone "&" is no reference; the parser keeps it, as it always did.
+        TReferenceCase{
+            "LoneAmpersand",
+            "<a>AT&T &amp; B&B; " + std::string(60, 'x') + ";</a>",
+            "AT&T & B&B; " + std::string(60, 'x') + ";",
+            {"line 1: Undefined entity '&B;', left as written"},
+            "Undefined entity '&B;'\nLine: 1\n<a>AT&T &amp; B&B; xxxxxxxxxxxxxxxxxxxxx"},
         TReferenceCase{
             "ValidCharacterReferences", "<a>&#233;&#x1F600;&#9;</a>", "\u00e9\U0001F600\t", {}, ""},
         TReferenceCase{"UndefinedEntity",
