@@ -111,9 +111,10 @@ std::size_t SkipMarkup(std::string_view text, std::size_t at) {
   if (rest.starts_with("<!--")) return past("-->");
   if (rest.starts_with("<?")) return past("?>");
   if (rest.starts_with("<!DOCTYPE")) {
-    const std::size_t close = text.find('>', at);
-    const std::size_t subset = text.find('[', at);
-    if (subset != std::string_view::npos && subset < close) return past("]>");
+    std::size_t close = text.find('>', at);
+    // An internal subset holds declarations ending in ">": the declaration ends after its "]".
+    if (const std::size_t subset = text.find('[', at); subset < close)
+      close = text.find('>', text.find(']', subset));
     return close == std::string_view::npos ? text.size() : close + 1;
   }
   return at + 1;
