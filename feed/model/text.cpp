@@ -148,20 +148,37 @@ std::string ValidUtf8(std::string_view text) {
   return result;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  for (size_t pos = 0; pos < text.size();) {
-    const size_t length = SequenceLength(text, pos);
-    if (length == 0) return false;
-    pos += length;
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
   }
-  return true;
-}
 
-std::string_view TrimControl(std::string_view text) {
-  const auto is_control = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-  while (!text.empty() && is_control(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_control(text.back())) text.remove_suffix(1);
-  return text;
-}
+  bool IsValidUtf8(std::string_view text) {
+    for (size_t pos = 0; pos < text.size();) {
+      const size_t length = SequenceLength(text, pos);
+      if (length == 0) return false;
+      pos += length;
+    }
+    return true;
+  }
+
+  std::string_view TrimControl(std::string_view text) {
+    const auto is_control = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (!text.empty() && is_control(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_control(text.back())) text.remove_suffix(1);
+    return text;
+  }
 
 }  // namespace simplerss

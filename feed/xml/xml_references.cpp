@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "feed/model/text.h"
 #include "feed/xml/html_entities_p.h"
 #include "feed/xml/xml_references_p.h"
 
