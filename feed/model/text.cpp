@@ -164,21 +164,22 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
 
-  bool IsValidUtf8(std::string_view text) {
-    for (size_t pos = 0; pos < text.size();) {
-      const size_t length = SequenceLength(text, pos);
-      if (length == 0) return false;
-      pos += length;
-    }
-    return true;
+bool IsValidUtf8(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t length = SequenceLength(text, pos);
+    if (length == 0) return false;
+    pos += length;
   }
+  return true;
+}
 
-  std::string_view TrimControl(std::string_view text) {
-    const auto is_control = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!text.empty() && is_control(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_control(text.back())) text.remove_suffix(1);
-    return text;
-  }
+std::string_view TrimControl(std::string_view text) {
+  const auto is_control = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+  while (!text.empty() && is_control(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_control(text.back())) text.remove_suffix(1);
+  return text;
+}
 
 }  // namespace simplerss

@@ -410,8 +410,6 @@ std::vector<std::string> TRepairs::Warnings() const {
   return warnings;
 }
 
-}
-
 std::string DecodeDocument(std::string bytes, TRepairs& repairs) {
   return WithoutNul(Decode(std::move(bytes), repairs));
 }
