@@ -3,14 +3,16 @@
 items, as FORMAT-COUNT.xml in the given folder. Deterministic: the same bytes on every run.
 
 The items look like what feeds carry in the wild: escaped markup and character references,
-CDATA sections, several categories, enclosures, RFC 822 and W3C dates, non-ASCII text. RSS items
-are deal offers whose description puts the price text at characters 14 to 43, as the
-price-comparison service writes them. Every document reads without error in kestrel_feed (for
-instance itunes:image holds its address as text, and Atom content is never empty).
+CDATA sections, several categories, enclosures, RFC 822 dates with numeric zones and W3C dates,
+non-ASCII text, and the forms publishers really use: atom:link and media:content beside the RSS
+elements, itunes:image and itunes:category in their attributes with a nested subcategory,
+durations in seconds or minutes, Atom 1.0 with category term, summary and XHTML content, RSS 1.0
+in its default namespace with dc:date in the items. RSS items are deal offers whose
+description puts the price text at characters 14 to 43, as the price-comparison service writes
+them. Every document reads without a warning in kestrel_feed.
 """
 
 import argparse
-import base64
 import os
 import random
 import sys
@@ -44,6 +46,11 @@ SITE = "https://deals.example.com"
 
 def rfc822(moment):
     return moment.strftime("%a, %d %b %Y %H:%M:%S GMT")
+
+
+def rfc822_zoned(moment):
+    """As publishers in Central Europe write it: the local clock time and its offset."""
+    return (moment + timedelta(hours=1)).strftime("%a, %d %b %Y %H:%M:%S +0100")
 
 
 def w3c(moment):
@@ -90,6 +97,12 @@ class Offer:
         return (f"{self.summary}<br/><p>Rated <b>{self.rating}/5</b> &amp; "
                 f"<a href=\"{SITE}/offer/{self.index:06d}\">compare offers</a></p>")
 
+    @property
+    def xhtml(self):
+        """The html as XHTML content carries it: markup as elements, text escaped."""
+        return (f"{text(self.summary)}<br/><p>Rated <b>{self.rating}/5</b> &amp; "
+                f"<a href=\"{SITE}/offer/{self.index:06d}\">compare offers</a></p>")
+
     def description(self):
         """The summary with markup, as CDATA or as escaped text."""
         if self.cdata:
@@ -107,12 +120,13 @@ def rss_channel_head(title, with_itunes):
             "what to skip &amp; why.</itunes:summary>\n"
             "    <itunes:owner>\n      <itunes:name>Deal Watch Radio</itunes:name>\n"
             "      <itunes:email>radio@deals.example.com</itunes:email>\n    </itunes:owner>\n"
-            f"    <itunes:image>{SITE}/radio/cover.jpg</itunes:image>\n"
+            f"    <itunes:image href=\"{SITE}/radio/cover.jpg\"/>\n"
             "    <itunes:category text=\"Technology\">\n"
             "      <itunes:category text=\"Tech News\"/>\n    </itunes:category>\n"
             "    <itunes:explicit>no</itunes:explicit>\n"
             "    <itunes:keywords>deals bargains gadgets reviews</itunes:keywords>\n")
     return (
+        f"    <atom:link href=\"{SITE}/feed.xml\" rel=\"self\" type=\"application/rss+xml\"/>\n"
         f"    <title>{title}</title>\n"
         f"    <link>{SITE}/</link>\n"
         "    <description>Price drops and offers from 1,200 shops &#8211; updated every "
@@ -143,16 +157,25 @@ def rss_item(offer, with_itunes):
         f"      <link>{offer.link}</link>\n",
     ]
     if with_itunes:
+        # Durations as hosts write them: seconds, minutes and seconds, or the full form.
+        seconds = (offer.rating + 10) * 60 + offer.index % 60
+        duration = (str(seconds), f"{seconds // 60}:{seconds % 60:02d}",
+                    f"0:{seconds // 60:02d}:{seconds % 60:02d}")[offer.index % 3]
         parts += [
             f"      <itunes:author>{text(offer.author[0])}</itunes:author>\n",
             f"      <itunes:subtitle>{text(offer.name)} in {offer.rating} minutes</itunes:subtitle>\n",
             f"      <itunes:summary>{text(offer.summary)}</itunes:summary>\n",
-            f"      <itunes:duration>0:{offer.rating + 10:02d}:{offer.index % 60:02d}</itunes:duration>\n",
+            f"      <itunes:image href=\"{SITE}/radio/{offer.slug}.jpg\"/>\n",
+            f"      <itunes:duration>{duration}</itunes:duration>\n",
             "      <itunes:explicit>no</itunes:explicit>\n",
+            f"      <itunes:category text=\"{text(offer.categories[0])}\"/>\n",
             f"      <itunes:keywords>{' '.join(c.split()[0].lower() for c in offer.categories)}"
             "</itunes:keywords>\n",
         ]
     parts.append(f"      <description>{offer.description()}</description>\n")
+    if offer.enclosure:
+        parts.append(f"      <media:content url=\"{SITE}/media/{offer.slug}-large.jpg\" "
+                     "medium=\"image\"/>\n")
     if not with_itunes and offer.index % 3 == 0:
         parts.append(f"      <content:encoded><![CDATA[{offer.html}<ul><li>{offer.words}</li>"
                      "</ul>]]></content:encoded>\n")
@@ -165,7 +188,7 @@ def rss_item(offer, with_itunes):
         parts.append(f"      <enclosure url=\"{SITE}/media/{offer.slug}.{ext}\" "
                      f"length=\"{offer.length}\" type=\"{kind}\"/>\n")
     parts.append(f"      <guid isPermaLink=\"false\">{SITE}/id/{offer.slug}</guid>\n")
-    parts.append(f"      <pubDate>{rfc822(offer.moment)}</pubDate>\n")
+    parts.append(f"      <pubDate>{rfc822_zoned(offer.moment)}</pubDate>\n")
     if not with_itunes:
         parts.append(f"      <source url=\"{SITE}/rss\">Deals Example</source>\n")
     parts.append("    </item>\n")
@@ -173,11 +196,13 @@ def rss_item(offer, with_itunes):
 
 
 def rss(offers, with_itunes):
+    namespaces = (' xmlns:atom="http://www.w3.org/2005/Atom"'
+                  ' xmlns:media="http://search.yahoo.com/mrss/"')
     if with_itunes:
-        namespaces = ' xmlns:itunes="http://www.itunes.com/dtds/podcast-1.0.dtd"'
+        namespaces += ' xmlns:itunes="http://www.itunes.com/dtds/podcast-1.0.dtd"'
         title = "Deal Watch Radio"
     else:
-        namespaces = ' xmlns:content="http://purl.org/rss/1.0/modules/content/"'
+        namespaces += ' xmlns:content="http://purl.org/rss/1.0/modules/content/"'
         title = "Deals Example: today&#39;s offers"
     head = (f"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"{namespaces}>\n"
             f"  <channel>\n{rss_channel_head(title, with_itunes)}")
@@ -186,17 +211,20 @@ def rss(offers, with_itunes):
 
 
 def atom(offers):
-    """Atom 0.3: the vocabulary (tagline, modified, content mode) that kestrel_feed maps."""
+    """Atom 1.0 as publishers write it: links by rel, categories with term and scheme, a
+    summary beside HTML or XHTML content, updated and published dates."""
     parts = [
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n",
-        "<feed version=\"0.3\" xmlns=\"http://purl.org/atom/ns#\" "
-        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xml:lang=\"en\">\n",
+        "<feed xmlns=\"http://www.w3.org/2005/Atom\" xml:lang=\"en\">\n",
         "  <title>Deals Example: today&#39;s offers</title>\n",
+        "  <subtitle>Price drops and offers from 1,200 shops &#8211; updated every hour</subtitle>\n",
+        f"  <link rel=\"self\" type=\"application/atom+xml\" href=\"{SITE}/atom.xml\"/>\n",
         f"  <link rel=\"alternate\" type=\"text/html\" href=\"{SITE}/\"/>\n",
-        "  <tagline>Price drops and offers from 1,200 shops &#8211; updated every hour</tagline>\n",
-        f"  <id>tag:deals.example.com,2024:feed</id>\n",
-        "  <generator url=\"https://deals.example.com/dealfeed\" version=\"4.2\">dealfeed</generator>\n",
-        f"  <modified>{w3c(START)}</modified>\n",
+        "  <id>tag:deals.example.com,2024:feed</id>\n",
+        "  <generator uri=\"https://deals.example.com/dealfeed\" version=\"4.2\">dealfeed</generator>\n",
+        "  <rights>&#169; 2024 Deals Example Ltd.</rights>\n",
+        f"  <updated>{w3c(START)}</updated>\n",
+        f"  <category term=\"shopping\" scheme=\"{SITE}/cat\" label=\"Shopping\"/>\n",
     ]
     for offer in offers:
         parts += [
@@ -204,18 +232,19 @@ def atom(offers):
             f"    <title>{text(offer.name)}</title>\n",
             f"    <link rel=\"alternate\" type=\"text/html\" href=\"{offer.link}\"/>\n",
             f"    <id>tag:deals.example.com,2024:{offer.slug}</id>\n",
-            f"    <issued>{w3c(offer.moment)}</issued>\n",
-            f"    <modified>{w3c(offer.moment)}</modified>\n",
+            f"    <published>{w3c(offer.moment)}</published>\n",
+            f"    <updated>{w3c(offer.moment + timedelta(minutes=offer.rating))}</updated>\n",
             f"    <author>\n      <name>{text(offer.author[0])}</name>\n"
-            f"      <email>{offer.author[1]}</email>\n      <url>{SITE}/team</url>\n    </author>\n",
+            f"      <email>{offer.author[1]}</email>\n      <uri>{SITE}/team</uri>\n    </author>\n",
         ]
-        parts += [f"    <dc:subject>{text(c)}</dc:subject>\n" for c in offer.categories]
-        if offer.index % 5 == 4:
-            encoded = base64.b64encode(offer.html.encode()).decode()
-            parts.append(f"    <content type=\"text/html\" mode=\"base64\">{encoded}</content>\n")
+        parts += [f"    <category term=\"{text(c)}\" scheme=\"{SITE}/cat\"/>\n"
+                  for c in offer.categories]
+        parts.append(f"    <summary>{text(offer.summary)}</summary>\n")
+        if offer.index % 2 == 0:
+            parts.append("    <content type=\"xhtml\"><div xmlns=\"http://www.w3.org/1999/xhtml\">"
+                         f"{offer.xhtml}</div></content>\n")
         else:
-            parts.append(f"    <content type=\"text/html\" mode=\"escaped\">"
-                         f"{offer.description()}</content>\n")
+            parts.append(f"    <content type=\"html\">{text(offer.html)}</content>\n")
         if offer.enclosure:
             parts.append(f"    <link rel=\"enclosure\" type=\"image/jpeg\" length=\"{offer.length}\" "
                          f"href=\"{SITE}/media/{offer.slug}.jpg\"/>\n")

@@ -27,6 +27,8 @@ SIMPLERSS_API std::size_t Utf8Length(std::string_view text);
 SIMPLERSS_API std::string Utf8Substr(std::string_view text, std::size_t start, std::size_t count);
 // True when text is well-formed UTF-8.
 SIMPLERSS_API bool IsValidUtf8(std::string_view text);
+// Appends the UTF-8 form of the code point c (at most U+10FFFF) to out.
+SIMPLERSS_API void AppendUtf8(std::string& out, char32_t c);
 // text with each byte that starts no well-formed UTF-8 sequence replaced by U+FFFD.
 SIMPLERSS_API std::string ValidUtf8(std::string_view text);
 // Copy of text without leading and trailing characters whose code is 32 or less.

@@ -1,6 +1,7 @@
 // The Atom reader: maps an Atom 0.3 or 1.0 feed (its own data under `head` or directly under
 // `feed`) and its entries onto the RSS-shaped model, and accepts the RSS elements that the RDF
 // reader reads beside the entries and inside them.
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -157,17 +158,21 @@ void ReadEntrySource(TXMLNode element, TRSSItem* item) {
     source->SetURL(std::move(*alternate));
 }
 
-// Each row reads the first child of its name; later rows win: content over summary, the date
-// of publication (Atom 1.0 published, Atom 0.3 issued) over that of the last change (updated,
-// modified), an RSS pubDate over both, an RSS enclosure over an enclosure link.
+// Each row reads the first child of its name; later rows win: the date of publication (Atom
+// 1.0 published, Atom 0.3 issued) over that of the last change (updated, modified), an RSS
+// pubDate over both, an RSS enclosure over an enclosure link. A summary is the description
+// only where the content gives none, so it is not read for nothing.
 constexpr TItemRow kEntryRows[] = {
     {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(Text(e)); }},
     {"link",
      [](TXMLNode e, TRSSItem* item) {
        if (std::optional<std::string> href = AlternateHref(e)) item->SetLink(std::move(*href));
      }},
-    {"summary", SetDescription},
     {"content", SetDescription},
+    {"summary",
+     [](TXMLNode e, TRSSItem* item) {
+       if (!item->IncludeDescription()) SetDescription(e, item);
+     }},
     {"author", ReadAuthor},
     {"comments", [](TXMLNode e, TRSSItem* item) { item->SetComments(Text(e)); }},
     {"modified", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
@@ -205,11 +210,20 @@ std::vector<TElementRow> FeedRows() {
 
 void TSimpleParserAtom::Parse() {
   static const std::vector<TElementRow> feedRows = FeedRows();
+  // Without a head, the feed's own data sit among the entries: one pass reads both.
+  static const std::vector<TElementRow> allRows = [] {
+    std::vector<TElementRow> rows(std::begin(kHeadRows), std::end(kHeadRows));
+    rows.insert(rows.begin(), feedRows.begin(), feedRows.end());
+    return rows;
+  }();
   TReading reading(FSimpleRSS, Warnings(), FSimpleRSS->Strict());
   const TXMLNode root = FSimpleRSS->XMLFile()->DocumentElement();
-  const TXMLNode head = FindChild(root, "head");
-  ReadChildren(head ? head : root, reading, kHeadRows);
-  ReadChildren(root, reading, feedRows);
+  if (const TXMLNode head = FindChild(root, "head")) {
+    ReadChildren(head, reading, kHeadRows);
+    ReadChildren(root, reading, feedRows);
+  } else {
+    ReadChildren(root, reading, allRows);
+  }
 }
 
 }  // namespace simplerss

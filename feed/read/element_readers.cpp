@@ -115,6 +115,7 @@ class TNamer {
   std::string_view PrefixOf(pugi::xml_node child, std::string_view writtenPrefix) {
     if (writtenPrefix.empty()) {
       // An unprefixed child is in the parent's vocabulary unless it declares another.
+      if (!child.first_attribute()) return {};
       const pugi::xml_attribute declared = child.attribute("xmlns");
       if (!declared || SameURI(declared.value(), Own())) return {};
       const std::string_view known = KnownPrefix(declared.value());
@@ -292,6 +293,8 @@ std::string InnerMarkup(TXMLNode element) {
     else
       child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
   }
+  // Appending doubled the room as it went; the model keeps the text for as long as it lives.
+  text.shrink_to_fit();
   return text;
 }
 

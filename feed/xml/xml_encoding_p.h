@@ -37,8 +37,6 @@ class TRepairs {
   int FCountedLine = 1;
 };
 
-// Appends the UTF-8 form of the code point c (at most U+10FFFF) to out.
-void AppendUtf8(std::string& out, char32_t c);
 
 // The document as UTF-8 text without a byte-order mark. The encoding comes from the BOM, from
 // the byte pattern of "<" in UTF-16/UTF-32, or from the declaration's encoding name (read with

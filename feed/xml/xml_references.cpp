@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "feed/model/text.h"
 #include "feed/xml/html_entities_p.h"
 #include "feed/xml/xml_references_p.h"
 
@@ -37,12 +38,16 @@ struct TReference {
 };
 
 TReference ParseReference(std::string_view text, std::size_t at) {
-  const std::size_t semicolon = text.find(';', at + 1);
-  // Names and numbers of real references are short; a lone "&" is left to the parser.
-  if (semicolon == std::string_view::npos || semicolon - at > 40) return {};
-  const std::string_view body = text.substr(at + 1, semicolon - at - 1);
+  // Names and numbers of real references are short: the ";" is looked for nearby only, so a
+  // text of lone "&"s costs no pass over the rest of the document each. A lone "&" is left to
+  // the parser.
+  constexpr std::size_t kLongest = 40;
+  const std::string_view near = text.substr(at + 1, kLongest);
+  const std::size_t semicolon = near.find(';');
+  if (semicolon == std::string_view::npos) return {};
+  const std::string_view body = near.substr(0, semicolon);
   TReference reference;
-  reference.Length = semicolon - at + 1;
+  reference.Length = semicolon + 2;
   if (body.starts_with('#')) {
     const bool hex = body.size() > 1 && body[1] == 'x';
     const std::string_view digits = body.substr(hex ? 2 : 1);
@@ -107,9 +112,10 @@ std::size_t SkipMarkup(std::string_view text, std::size_t at) {
   if (rest.starts_with("<!--")) return past("-->");
   if (rest.starts_with("<?")) return past("?>");
   if (rest.starts_with("<!DOCTYPE")) {
-    const std::size_t close = text.find('>', at);
-    const std::size_t subset = text.find('[', at);
-    if (subset != std::string_view::npos && subset < close) return past("]>");
+    std::size_t close = text.find('>', at);
+    // An internal subset holds declarations ending in ">": the declaration ends after its "]".
+    if (const std::size_t subset = text.find('[', at); subset < close)
+      close = text.find('>', text.find(']', subset));
     return close == std::string_view::npos ? text.size() : close + 1;
   }
   return at + 1;

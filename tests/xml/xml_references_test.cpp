@@ -45,6 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
                        "A\u00a0B \u00e9\u2026&\u03a9",
                        {},
                        ""},
+        // A lone "&" is no reference; the parser keeps it, as it always did.
+        TReferenceCase{"LoneAmpersand",
+                       "<a>AT&T &amp; B&B; " + std::string(60, 'x') + ";</a>",
+                       "AT&T & B&B; " + std::string(60, 'x') + ";",
+                       {"line 1: Undefined entity '&B;', left as written"},
+                       "Undefined entity '&B;'\nLine: 1\n<a>AT&T &amp; B&B; xxxxxxxxxxxxxxxxxxxxx"},
         TReferenceCase{
             "ValidCharacterReferences", "<a>&#233;&#x1F600;&#9;</a>", "\u00e9\U0001F600\t", {}, ""},
         TReferenceCase{"UndefinedEntity",
@@ -68,11 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
                        "Invalid character reference '&#xD800;'\nLine: 1\n"
                        "<a>&#xD800;&#xFFFE;&#x110000;&#999999999"},
         TReferenceCase{"CdataCommentsAndDoctypeLeftAlone",
-                       "<!DOCTYPE a [<!ENTITY e \"&nbsp;&foo;\">]><!-- &foo; &#0; -->"
+                       "<!DOCTYPE a [<!ENTITY e \"&nbsp;&foo;\">] ><!-- &foo; &#0; -->"
                        "<a><![CDATA[&nbsp;&foo;&#0;]]></a>",
                        "&nbsp;&foo;&#0;",
                        {},
-                       ""}),
+                       ""},
+        // References after the document type declaration are resolved.
+        TReferenceCase{"AfterTheDoctype",
+                       "<!DOCTYPE a [<!ENTITY e \"x\">]>\n<a>&eacute;&#0;</a>",
+                       "\u00e9\uFFFD",
+                       {"line 2: Invalid character reference '&#0;', read as U+FFFD"},
+                       "Invalid character reference '&#0;'\nLine: 2\n<a>&eacute;&#0;</a>"}),
     [](const testing::TestParamInfo<TReferenceCase>& info) {
       return std::string(info.param.Name);
     });
