@@ -5,7 +5,7 @@
 #include <streambuf>
 #include <string_view>
 
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 
 namespace kestrel::bench {
 

@@ -1,41 +1,28 @@
 // Generating each writer's document (model to XML text) from models of 1,000 and 50,000 items.
 // The model is read once from the generated RSS (or, for the iTunes writer, podcast) document.
 // Bytes processed are the bytes of the document written.
-#include <functional>
-#include <memory>
+#include <string_view>
 
 #include "bench/bench_support.h"
+#include "feed/feed_formats.h"
 
 namespace kestrel::bench {
 
 namespace {
 
-struct TWriterCase {
-  std::string_view Name;
-  std::string_view SourceFormat;
-  std::function<std::unique_ptr<simplerss::TSimpleParserBase>(simplerss::TSimpleRSS*)> Make;
-};
-
-template <class TParser>
-std::unique_ptr<simplerss::TSimpleParserBase> Make(simplerss::TSimpleRSS* rss) {
-  return std::make_unique<TParser>(rss);
+// The iTunes writer is measured on a podcast model, every other writer on an RSS one.
+std::string_view SourceFormat(simplerss::TXMLType writer) {
+  return writer == simplerss::xtiTunes ? "itunes" : "rss";
 }
-
-const TWriterCase kWriters[] = {
-    {"rss", "rss", Make<simplerss::TSimpleParserRSS>},
-    {"rdf", "rss", Make<simplerss::TSimpleParserRDF>},
-    {"itunes", "itunes", Make<simplerss::TSimpleParseriTunes>},
-    {"atom", "rss", Make<simplerss::TSimpleParserAtom>},
-};
 constexpr int kCounts[] = {1000, 50000};
 
-void WriteFeed(benchmark::State& state, const TWriterCase& writer, int count) {
+void WriteFeed(benchmark::State& state, simplerss::TXMLType writer, int count) {
   Guarded(state, [&] {
     simplerss::TSimpleRSS rss;
-    LoadFeed(rss, FeedBytes(writer.SourceFormat, count));
+    LoadFeed(rss, FeedBytes(SourceFormat(writer), count));
     std::size_t written = 0;
     for (auto _ : state) {
-      writer.Make(&rss)->Generate();
+      simplerss::MakeParser(writer, &rss)->Generate();
       const std::string text = rss.XMLFile()->SaveToString();
       written = text.size();
       benchmark::DoNotOptimize(text.data());
@@ -46,10 +33,10 @@ void WriteFeed(benchmark::State& state, const TWriterCase& writer, int count) {
 }
 
 const bool registered = [] {
-  for (const TWriterCase& writer : kWriters) {
+  for (const simplerss::TFeedFormat& writer : simplerss::FeedFormats()) {
     for (int count : kCounts) {
       const std::string name = "BM_Write/" + std::string(writer.Name) + "/" + std::to_string(count);
-      benchmark::RegisterBenchmark(name.c_str(), WriteFeed, writer, count)
+      benchmark::RegisterBenchmark(name.c_str(), WriteFeed, writer.Type, count)
           ->Unit(benchmark::kMillisecond);
     }
   }

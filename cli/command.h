@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 
 namespace kestrel::cli {
 

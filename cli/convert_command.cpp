@@ -7,28 +7,11 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "feed/feed_formats.h"
 
 namespace kestrel::cli {
 
 namespace {
-
-struct TWriterEntry {
-  const char* Name;
-  std::unique_ptr<simplerss::TSimpleParserBase> (*Make)(simplerss::TSimpleRSS*);
-};
-
-template <class TParser>
-std::unique_ptr<simplerss::TSimpleParserBase> Make(simplerss::TSimpleRSS* rss) {
-  return std::make_unique<TParser>(rss);
-}
-
-// The formats --to accepts, each with its writer.
-const TWriterEntry kWriters[] = {
-    {"rss", Make<simplerss::TSimpleParserRSS>},
-    {"rdf", Make<simplerss::TSimpleParserRDF>},
-    {"itunes", Make<simplerss::TSimpleParseriTunes>},
-    {"atom", Make<simplerss::TSimpleParserAtom>},
-};
 
 struct TConvertOptions {
   std::string Format;
@@ -44,9 +27,8 @@ void Convert(const TConvertOptions& options) {
   PrintWarnings(rss, std::cerr);
   // The generator comment names the day and month in the user's language.
   std::setlocale(LC_TIME, "");
-  for (const TWriterEntry& entry : kWriters) {
-    if (options.Format == entry.Name) entry.Make(&rss)->Generate();
-  }
+  if (const simplerss::TFeedFormat* format = simplerss::FindFeedFormat(options.Format))
+    simplerss::MakeParser(format->Type, &rss)->Generate();
   std::string text = rss.XMLFile()->SaveToString(options.Indent);
   if (text.empty() || text.back() != '\n') text += '\n';
   std::cout << text << std::flush;
@@ -56,10 +38,12 @@ void Convert(const TConvertOptions& options) {
 
 void AddConvertCommand(CLI::App& app) {
   CLI::App* convert = app.add_subcommand(
-      "convert", "Read a feed and print it as an RSS 2.0, RDF, iTunes podcast or Atom 1.0 document");
+      "convert",
+      "Read a feed and print it as an RSS 2.0, RDF, iTunes podcast or Atom 1.0 document");
   auto options = std::make_shared<TConvertOptions>();
   std::vector<std::string> formats;
-  for (const TWriterEntry& entry : kWriters) formats.emplace_back(entry.Name);
+  for (const simplerss::TFeedFormat& format : simplerss::FeedFormats())
+    formats.emplace_back(format.Name);
   convert->add_option("--to", options->Format, "Format to write: rss, rdf, itunes or atom")
       ->required()
       ->check(CLI::IsMember(formats));

@@ -20,7 +20,7 @@
 #include <ostream>
 #include <string>
 
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 
 namespace kestrel::cli {
 

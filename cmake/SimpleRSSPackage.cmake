@@ -24,7 +24,7 @@ install(EXPORT SimpleRSSTargets NAMESPACE SimpleRSS:: DESTINATION ${SIMPLERSS_CM
 # that took its place, so code written against those releases still compiles. Made here rather
 # than kept in the source tree, where nothing may include them.
 set(forwarding_dir ${CMAKE_CURRENT_BINARY_DIR}/forwarding)
-foreach(move IN ITEMS "read/simple_rss.h>read/feed_component.h"
+foreach(move IN ITEMS "read/simple_rss.h>feed_component.h"
                       "read/xml_document.h>xml/xml_document.h"
                       "read/http_client.h>http/curl_http_client.h")
   string(REPLACE ">" ";" move ${move})

@@ -1,6 +1,8 @@
 // The feed library's whole public API.
 #pragma once
 
+#include "feed/feed_component.h"
+#include "feed/feed_formats.h"
 #include "feed/http/curl_http_client.h"
 #include "feed/http/http_client.h"
 #include "feed/model/channel.h"
@@ -11,6 +13,5 @@
 #include "feed/model/languages.h"
 #include "feed/model/simple_rss_const.h"
 #include "feed/model/text.h"
-#include "feed/read/feed_component.h"
 #include "feed/read/reader_helpers.h"
 #include "feed/xml/xml_document.h"

@@ -54,18 +54,6 @@ void ExpectValidTexts(const TSimpleRSS& rss) {
     if (!IsValidUtf8(warning)) throw std::logic_error("invalid UTF-8 in a warning: " + warning);
 }
 
-std::unique_ptr<TSimpleParserBase> MakeWriter(TWriter writer, TSimpleRSS* rss) {
-  switch (writer) {
-    case TWriter::wRSS:
-      return std::make_unique<TSimpleParserRSS>(rss);
-    case TWriter::wRDF:
-      return std::make_unique<TSimpleParserRDF>(rss);
-    case TWriter::wiTunes:
-      return std::make_unique<TSimpleParseriTunes>(rss);
-  }
-  throw std::logic_error("unknown writer");
-}
-
 }  // namespace
 
 void LoadDocument(std::string_view data) {
@@ -92,10 +80,10 @@ void LoadDocument(std::string_view data) {
   }
 }
 
-void WriteDocument(TWriter writer, std::string_view data) {
+void WriteDocument(TXMLType writer, std::string_view data) {
   TSimpleRSS rss;
   if (!Load(rss, data)) return;
-  MakeWriter(writer, &rss)->Generate();
+  MakeParser(writer, &rss)->Generate();
   const std::string written = rss.XMLFile()->SaveToString();
   TXMLDocument reloaded;
   try {

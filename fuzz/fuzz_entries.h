@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "feed/feed_component.h"
+
 namespace kestrel::fuzz {
 
 // Loads data through TSimpleRSS::LoadFromStream, leniently and strictly, and, when it reads,
@@ -14,11 +16,10 @@ namespace kestrel::fuzz {
 // warnings exactly when a strict read fails; without warnings both give the same model.
 void LoadDocument(std::string_view data);
 
-enum class TWriter { wRSS, wRDF, wiTunes };
-
 // Loads data as LoadDocument does; when it reads, runs writer on the model that the read
-// produced and reloads the written text, which must be a well-formed document. A writer that
-// throws, or writes text that does not load, is a fault: std::logic_error escapes.
-void WriteDocument(TWriter writer, std::string_view data);
+// produced (the writer of that format) and reloads the written text, which must be a well-formed
+// document. A writer that throws, or writes text that does not load, is a fault: std::logic_error
+// escapes.
+void WriteDocument(simplerss::TXMLType writer, std::string_view data);
 
 }  // namespace kestrel::fuzz

@@ -7,6 +7,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view data(reinterpret_cast<const char*>(bytes), size);
-  kestrel::fuzz::WriteDocument(kestrel::fuzz::TWriter::wRSS, data);
+  kestrel::fuzz::WriteDocument(simplerss::xtRSS, data);
   return 0;
 }

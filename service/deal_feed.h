@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 #include "service/catalogue.h"
 
 namespace kestrel::service {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/core/offer_link.h"
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 
 namespace kestrel {
 

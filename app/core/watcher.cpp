@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/core/deal_list.h"
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 
 namespace kestrel {
 

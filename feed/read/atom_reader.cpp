@@ -9,7 +9,7 @@
 
 #include "feed/model/text.h"
 #include "feed/read/element_readers_p.h"
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 #include "feed/read/reader_helpers.h"
 
 namespace simplerss {

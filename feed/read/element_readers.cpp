@@ -8,7 +8,7 @@
 #include "feed/model/simple_rss_const.h"
 #include "feed/model/text.h"
 #include "feed/read/element_readers_p.h"
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 #include "feed/read/reader_helpers.h"
 
 namespace simplerss {

@@ -5,7 +5,7 @@
 #include "feed/model/errors.h"
 #include "feed/model/simple_rss_const.h"
 #include "feed/model/text.h"
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 #include "feed/read/rss_reader_p.h"
 
 namespace simplerss {

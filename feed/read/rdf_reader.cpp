@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "feed/read/element_readers_p.h"
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 
 namespace simplerss {
 

@@ -8,7 +8,7 @@
 
 #include "feed/model/errors.h"
 #include "feed/model/simple_rss_const.h"
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 
 namespace simplerss {
 

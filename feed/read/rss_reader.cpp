@@ -2,7 +2,7 @@
 // reader shares.
 #include <algorithm>
 
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 #include "feed/read/rss_reader_p.h"
 
 namespace simplerss {

@@ -2,7 +2,7 @@
 // itunes namespace and the channel and item extension elements added through its hooks.
 // Elements whose value the model does not hold (an empty text, no category, no duration) are
 // left out, so that nothing comes back from the document that the model did not have.
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 #include "feed/write/writer_support_p.h"
 
 namespace simplerss {

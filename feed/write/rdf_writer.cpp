@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 #include "feed/write/writer_support_p.h"
 
 namespace simplerss {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "feed/model/simple_rss_const.h"
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 #include "feed/write/writer_support_p.h"
 
 namespace simplerss {

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "feed/export.h"
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 
 namespace simplerss::writer {
 

@@ -42,12 +42,11 @@ std::string MaskDate(std::string document) {
 }
 
 // What the library itself writes for the source, date masked, with the line break the tool adds.
-std::string Expected(const std::string& source, bool indent,
-                     void (*generate)(simplerss::TSimpleRSS&)) {
+std::string Expected(const std::string& source, bool indent, simplerss::TXMLType writer) {
   simplerss::TSimpleRSS rss;
   std::istringstream stream(ReadFile(source));
   rss.LoadFromStream(stream);
-  generate(rss);
+  simplerss::MakeParser(writer, &rss)->Generate();
   std::string text = rss.XMLFile()->SaveToString(indent);
   if (text.back() != '\n') text += '\n';
   return MaskDate(text);
@@ -55,19 +54,17 @@ std::string Expected(const std::string& source, bool indent,
 
 struct TFormat {
   const char* Name;
-  void (*Generate)(simplerss::TSimpleRSS&);
+  simplerss::TXMLType Writer;
   const char* RootXPath;  // matches the root of a document of this format
 };
 
 const TFormat kFormats[] = {
-    {"rss", [](simplerss::TSimpleRSS& r) { simplerss::TSimpleParserRSS(&r).Generate(); },
-     "/rss[not(namespace::itunes)]"},
-    {"rdf", [](simplerss::TSimpleRSS& r) { simplerss::TSimpleParserRDF(&r).Generate(); },
+    {"rss", simplerss::xtRSS, "/rss[not(namespace::itunes)]"},
+    {"rdf", simplerss::xtRDF,
      "/*[local-name()=\"RDF\" and "
      "namespace-uri()=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"]"},
-    {"itunes", [](simplerss::TSimpleRSS& r) { simplerss::TSimpleParseriTunes(&r).Generate(); },
-     "/rss[namespace::itunes]"},
-    {"atom", [](simplerss::TSimpleRSS& r) { simplerss::TSimpleParserAtom(&r).Generate(); },
+    {"itunes", simplerss::xtiTunes, "/rss[namespace::itunes]"},
+    {"atom", simplerss::xtAtom,
      "/*[local-name()=\"feed\" and namespace-uri()=\"http://www.w3.org/2005/Atom\"]"},
 };
 
@@ -81,7 +78,7 @@ TEST(ConvertCommand, PrintsTheWritersDocumentFromAFileOrStandardInput) {
     for (const TToolRun& run : {fromFile, fromInput}) {
       EXPECT_EQ(run.ExitStatus, 0) << format.Name << run.Err;
       EXPECT_EQ(run.Err, "");
-      EXPECT_EQ(MaskDate(run.Out), Expected(kSource, false, format.Generate)) << format.Name;
+      EXPECT_EQ(MaskDate(run.Out), Expected(kSource, false, format.Writer)) << format.Name;
       EXPECT_EQ(writetest::Xmllint("--noout", run.Out).ExitStatus, 0) << run.Out;
       EXPECT_EQ(writetest::XPathCount(format.RootXPath, run.Out), 1) << format.Name;
     }
@@ -92,7 +89,7 @@ TEST(ConvertCommand, IndentOptionBreaksLinesAndKeepsTheDocument) {
   kestrel::testing::TScopedEnv locale("LC_ALL", "C");
   const TToolRun run = RunTool({"convert", "--indent", "--to", "rss", kSource});
   EXPECT_EQ(run.ExitStatus, 0) << run.Err;
-  EXPECT_EQ(MaskDate(run.Out), Expected(kSource, true, kFormats[0].Generate));
+  EXPECT_EQ(MaskDate(run.Out), Expected(kSource, true, kFormats[0].Writer));
   EXPECT_NE(run.Out.find("\n  <channel>\n    <title>"), std::string::npos) << run.Out;
 }
 

@@ -15,7 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using kestrel::fuzz::TWriter;
 
 const fs::path kCorpus = fs::path(KESTREL_TEST_DATA) / "fuzz";
 
@@ -40,7 +39,8 @@ TEST_P(CorpusReplay, SeedRunsThroughEveryFuzzEntry) {
   const std::string data = Bytes(GetParam());
   ASSERT_FALSE(data.empty()) << GetParam();
   EXPECT_NO_THROW(kestrel::fuzz::LoadDocument(data));
-  for (const TWriter writer : {TWriter::wRSS, TWriter::wRDF, TWriter::wiTunes}) {
+  for (const simplerss::TXMLType writer :
+       {simplerss::xtRSS, simplerss::xtRDF, simplerss::xtiTunes}) {
     EXPECT_NO_THROW(kestrel::fuzz::WriteDocument(writer, data)) << static_cast<int>(writer);
   }
 }

@@ -20,7 +20,6 @@
 namespace {
 
 using namespace simplerss;
-using kestrel::fuzz::TWriter;
 using kestrel::testing::MessageOf;
 using kestrel::testing::RunOnSmallStack;
 using namespace std::string_literals;
@@ -61,7 +60,8 @@ class HostileDocument : public ::testing::Test {
   // The JSON printer and every writer on data, through the fuzzers' own checks.
   static void ExpectOutputsHold(const std::string& data) {
     EXPECT_NO_THROW(kestrel::fuzz::LoadDocument(data));
-    for (const TWriter writer : {TWriter::wRSS, TWriter::wRDF, TWriter::wiTunes})
+    for (const simplerss::TXMLType writer :
+         {simplerss::xtRSS, simplerss::xtRDF, simplerss::xtiTunes})
       EXPECT_NO_THROW(kestrel::fuzz::WriteDocument(writer, data));
   }
 

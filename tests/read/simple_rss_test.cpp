@@ -1,6 +1,6 @@
 // Tests of the feed component: construction, format detection, loading from streams and over
 // HTTP from a real loopback server, and its events.
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 
 #include <gtest/gtest.h>
 

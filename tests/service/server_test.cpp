@@ -11,7 +11,7 @@
 
 #include "feed/http/curl_http_client.h"
 #include "feed/model/text.h"
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 
 namespace {
 

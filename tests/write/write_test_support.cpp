@@ -131,31 +131,26 @@ simplerss::TDateTime SampleDate(int minutes) {
   return date;
 }
 
-const char* FormatName(TFormat format) {
+simplerss::TXMLType XMLTypeOf(TFormat format) {
   switch (format) {
     case fmRSS:
-      return "rss";
+      return simplerss::xtRSS;
     case fmITunes:
-      return "itunes";
+      return simplerss::xtiTunes;
     case fmRDF:
-      return "rdf";
+      return simplerss::xtRDF;
     case fmAtom:
-      return "atom";
+      return simplerss::xtAtom;
   }
-  return "?";
+  throw std::logic_error("not one format");
+}
+
+std::string FormatName(TFormat format) {
+  return std::string(simplerss::FeedFormatName(XMLTypeOf(format)));
 }
 
 void Generate(simplerss::TSimpleRSS& rss, TFormat format) {
-  switch (format) {
-    case fmRSS:
-      return simplerss::TSimpleParserRSS(&rss).Generate();
-    case fmITunes:
-      return simplerss::TSimpleParseriTunes(&rss).Generate();
-    case fmRDF:
-      return simplerss::TSimpleParserRDF(&rss).Generate();
-    case fmAtom:
-      return simplerss::TSimpleParserAtom(&rss).Generate();
-  }
+  simplerss::MakeParser(XMLTypeOf(format), &rss)->Generate();
 }
 
 void RoundTrip(simplerss::TSimpleRSS& rss, TFormat format, simplerss::TSimpleRSS& copy) {

@@ -33,7 +33,9 @@ simplerss::TDateTime SampleDate(int minutes = 0);
 
 // The formats a writer writes, as bits of a mask.
 enum TFormat : unsigned { fmRSS = 1, fmITunes = 2, fmRDF = 4, fmAtom = 8 };
-const char* FormatName(TFormat format);
+// The format's type; throws std::logic_error for a mask of more than one format.
+simplerss::TXMLType XMLTypeOf(TFormat format);
+std::string FormatName(TFormat format);
 // The writer of format, run on rss.
 void Generate(simplerss::TSimpleRSS& rss, TFormat format);
 

@@ -1,6 +1,6 @@
 // The feed component: construction, loading over HTTP or from a stream, and the one place where
 // a document's format is recognised and its reader chosen.
-#include "feed/read/feed_component.h"
+#include "feed/feed_component.h"
 
 #include <array>
 #include <exception>
@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "feed/feed_formats.h"
 #include "feed/model/simple_rss_const.h"
 
 namespace simplerss {
@@ -33,20 +34,6 @@ bool MentionsiTunes(TXMLNode root) {
     if (name == "itunes" || name == "xmlns:itunes") return true;
   }
   return false;
-}
-
-std::unique_ptr<TSimpleParserBase> MakeReader(TXMLType type, TSimpleRSS* simpleRSS) {
-  switch (type) {
-    case xtRDF:
-      return std::make_unique<TSimpleParserRDF>(simpleRSS);
-    case xtRSS:
-      return std::make_unique<TSimpleParserRSS>(simpleRSS);
-    case xtAtom:
-      return std::make_unique<TSimpleParserAtom>(simpleRSS);
-    case xtiTunes:
-      return std::make_unique<TSimpleParseriTunes>(simpleRSS);
-  }
-  throw ESimpleRSSException("No reader for document type " + std::to_string(type));
 }
 
 }  // namespace
@@ -148,7 +135,7 @@ void TSimpleRSS::ParseXML() {
     FVersion = value.IsNull() ? std::string() : value.AsString();
   }
 
-  MakeReader(FXMLType, this)->Parse();
+  MakeParser(FXMLType, this)->Parse();
   if (FOnParseXML) FOnParseXML(this);
 }
 
