@@ -8,6 +8,7 @@
 #include <string>
 
 #include "feed/export.h"
+#include "feed/model/errors.h"
 
 namespace simplerss {
 
@@ -15,9 +16,9 @@ namespace simplerss {
 // 2xx status (a 3xx included: redirects are not followed; EHTTPStatusError below), or the
 // transfer was cancelled.
 // what() never holds the proxy password.
-class SIMPLERSS_API EHTTPError : public std::runtime_error {
+class SIMPLERSS_API EHTTPError : public ESimpleRSSError {
  public:
-  using std::runtime_error::runtime_error;
+  using ESimpleRSSError::ESimpleRSSError;
 };
 
 // The request was ended by the client's own cancellation: what() is "Operation aborted.".

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "feed/model/errors.h"
 #include "feed/model/flagged_setters_p.h"
 
 namespace simplerss {
@@ -56,7 +57,7 @@ void RandomBytes(unsigned char* out, std::size_t count) {
     pthread_atfork(nullptr, nullptr, &TRandomPool::Forked);
     return true;
   }();
-  if (!ready) throw std::runtime_error("Unable to initialise libsodium");
+  if (!ready) throw ESimpleRSSError("Unable to initialise libsodium");
   thread_local TRandomPool pool;
   pool.Take(out, count);
 }

@@ -211,7 +211,7 @@ void TSimpleParserAtom::Generate() {
   const TRSSChannelOpt& optional = *channel.Optional();
   if (const std::string language = writer::LanguageText(optional); writer::IsLanguageTag(language))
     SetAttribute(feed, "xml:lang", language);
-  writer::AppendComment(document, feed, writer::GeneratorCommentText());
+  writer::AppendGeneratorComment(*FSimpleRSS, document, feed);
 
   std::vector<const TRSSItem*> items;
   const TRSSItems& all = *FSimpleRSS->Items();

@@ -78,7 +78,7 @@ void TSimpleParserRDF::Generate() {
   TXMLDocument& document = writer::StartDocument(*FSimpleRSS);
   TXMLNode root = document.AddChild("rdf:RDF", writer::RDFNamespace);
   root.DeclareNamespace("", writer::RSS1Namespace);
-  writer::AppendComment(document, root, writer::GeneratorCommentText());
+  writer::AppendGeneratorComment(*FSimpleRSS, document, root);
 
   // The sequence inside the channel and the item descriptions list the same items.
   std::vector<const TRSSItem*> items;

@@ -218,7 +218,7 @@ void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks&
   TXMLNode rss = document.AddChild("rss");
   writer::SetAttribute(rss, "version", RSSVersion);
   if (hooks.OnRoot) hooks.OnRoot(rss);
-  AppendComment(document, rss, GeneratorCommentText());
+  AppendGeneratorComment(simpleRSS, document, rss);
   AppendComment(document, rss, LicenceSentence);
   AppendComment(document, rss, LicenceAddress);
 

@@ -16,28 +16,29 @@
 #include <vector>
 
 #include "feed/export.h"
+#include "feed/model/errors.h"
 
 namespace simplerss {
 
 // Input that is not a well-formed document, declares an encoding that cannot be read, or holds
 // bytes invalid in its encoding: "<reason>\nLine: <n>\n<first 40 characters of the line>".
-class SIMPLERSS_API EDOMParseError : public std::runtime_error {
+class SIMPLERSS_API EDOMParseError : public ESimpleRSSError {
  public:
-  using std::runtime_error::runtime_error;
+  using ESimpleRSSError::ESimpleRSSError;
 };
 
 // A node operation that does not apply: "Element does not contain a single text node",
 // "List index out of bounds (<i>)", "No active document", "A node name must not be empty".
-class SIMPLERSS_API EXMLDocError : public std::runtime_error {
+class SIMPLERSS_API EXMLDocError : public ESimpleRSSError {
  public:
-  using std::runtime_error::runtime_error;
+  using ESimpleRSSError::ESimpleRSSError;
 };
 
 // A null value converted to text or number:
 // "Could not convert variant of type (Null) into type (String)" / "(Integer)".
-class SIMPLERSS_API EVariantTypeCastError : public std::runtime_error {
+class SIMPLERSS_API EVariantTypeCastError : public ESimpleRSSError {
  public:
-  using std::runtime_error::runtime_error;
+  using ESimpleRSSError::ESimpleRSSError;
 };
 
 // A node value: null (absent attribute, empty text) or a text.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iostream>
 #include <sstream>
 
 #include "feed/simple_rss.h"
@@ -243,6 +245,33 @@ TEST_F(SimpleRSSOverHTTP, ErrorStatusFailsWithTheParserErrorAndKeepsThePreviousM
         << path;
     EXPECT_EQ(FRSS.Channel(), channel);
     EXPECT_EQ(FRSS.Items()->Count(), 1);
+  }
+}
+
+// Every failure of a load or a fetch, whatever layer raised it, is caught by the library's
+// one base with its own message.
+TEST_F(SimpleRSSOverHTTP, EveryLibraryFailureIsCaughtByOneBase) {
+  TSimpleRSS bare;
+  TXMLValue null;
+  const struct {
+    const char* What;
+    std::function<void()> Action;
+    std::string Message;
+  } kCases[] = {
+      {"no client", [&] { bare.LoadFromHTTP("http://127.0.0.1:1/"); },
+       "Required Component Missing. Component: idHTTP"},
+      {"unknown format", [&] { Load(bare, "<html/>"); }, "unkown format: html"},
+      {"not well-formed", [&] { Load(bare, ""); }, "No document element found\nLine: 1\n"},
+      {"required field", [&] { Load(bare, "<rss><channel/></rss>"); },
+       "Required Field Missing. Field: title"},
+      {"null value", [&] { null.AsString(); },
+       "Could not convert variant of type (Null) into type (String)"},
+      {"not a number", [&] { TXMLValue("8o").AsInteger(); }, "'8o' is not a valid integer value"},
+      {"status", [&] { FClient.Get(FServer.Url("/broken.xml"), std::cout); },
+       "HTTP/1.1 500 Internal Server Error"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_THROW_MSG(c.Action(), ESimpleRSSError, c.Message) << c.What;
   }
 }
 
