@@ -37,7 +37,7 @@ TWatcherController::TWatcherController(TWatchingContext context, TDialogs& dialo
     : FContext(std::move(context)),
       FDialogs(dialogs),
       FTray(tray),
-      FHistory(FContext.HistoryFile),
+      FHistory(FContext.HistoryFile, FContext.Window.FeedHost()),
       FWatcher(FContext.Window.IdHTTP, FContext.Window.FeedHost(), FHistory) {
   tmCheck = new QTimer(this);
   tmCheck->setSingleShot(true);
@@ -177,8 +177,8 @@ void TWatcherController::ShowPriceHistory() {
   if (!row) return;
   const std::string& watch = window.ShownWatch();
   const std::optional<TOfferHistory> history =
-      FHistory.Offer(watch, TfrmMain::RowLink(row).toStdString());
-  const std::optional<TPrice> target = FHistory.Watch(watch).Target;
+      FHistory.Offer({window.FeedHost(), watch}, TfrmMain::RowLink(row).toStdString());
+  const std::optional<TPrice> target = FHistory.Watch({window.FeedHost(), watch}).Target;
   ReportProblem();
   if (!history) {
     FDialogs.ShowMessage(
@@ -195,7 +195,8 @@ void TWatcherController::ShowPriceHistory() {
 void TWatcherController::EditTargetPrice() {
   const std::string watch = FContext.Window.ShownWatch();
   if (watch.empty()) return;
-  const std::optional<TPrice> current = FHistory.Watch(watch).Target;
+  const TWatchKey key{FContext.Window.FeedHost(), watch};
+  const std::optional<TPrice> current = FHistory.Watch(key).Target;
   const std::optional<std::string> answer = FDialogs.InputQuery(
       "Target price", "Notify about \"" + watch + "\" only below this price (empty: always):",
       current ? current->Written : "");
@@ -207,7 +208,7 @@ void TWatcherController::EditTargetPrice() {
     if (!target)
       throw std::runtime_error("'" + text + "' is not a price with its currency, such as $500.00");
   }
-  FHistory.SetTarget(watch, target);
+  FHistory.SetTarget(key, target);
   ReportProblem();
 }
 

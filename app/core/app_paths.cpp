@@ -15,16 +15,22 @@ namespace kestrel {
 
 namespace {
 
-// $XDG_CONFIG_HOME when absolute, else $HOME/.config, else the password database's home.
-std::filesystem::path ConfigHome() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return xdg;
+// $HOME, else the password database's home; nullptr when neither names one.
+const char* HomeFolder() {
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] == '\0') {
     const passwd* entry = ::getpwuid(::getuid());
     home = entry != nullptr ? entry->pw_dir : nullptr;
   }
-  if (home == nullptr || home[0] == '\0') {
+  return home != nullptr && home[0] != '\0' ? home : nullptr;
+}
+
+// $XDG_CONFIG_HOME when absolute, else $HOME/.config, else the password database's home.
+std::filesystem::path ConfigHome() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return xdg;
+  const char* home = HomeFolder();
+  if (home == nullptr) {
     throw std::runtime_error(
         "Cannot create folder \"~/.config/kestrel\". No home folder is set for this user");
   }
@@ -61,6 +67,14 @@ std::filesystem::path SettingsFolder(const std::filesystem::path& executableFold
                              error.message());
   }
   return folder;
+}
+
+std::filesystem::path DataFolder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / "kestrel";
+  const char* home = HomeFolder();
+  if (home == nullptr) throw std::runtime_error("No home folder is set for this user");
+  return std::filesystem::path(home) / ".local" / "share" / "kestrel";
 }
 
 std::filesystem::path HelpFilePath(const std::filesystem::path& executableFolder,

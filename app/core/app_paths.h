@@ -20,6 +20,11 @@ bool IsWritableFolder(const std::filesystem::path& folder);
 // fails, or when neither XDG_CONFIG_HOME nor HOME gives a folder.
 std::filesystem::path SettingsFolder(const std::filesystem::path& executableFolder);
 
+// The folder of the program's data (the key file, the price history): $XDG_DATA_HOME/kestrel,
+// or ~/.local/share/kestrel when XDG_DATA_HOME is unset, empty or relative. Not created here.
+// Throws std::runtime_error "No home folder is set for this user" when neither gives a folder.
+std::filesystem::path DataFolder();
+
 // The help page "Kestrel.html": beside the executable when a file of that name is there (a
 // build tree or a portable copy), then in share/kestrel of the folder above the executable's
 // (an install moved to another prefix), otherwise in installedDataFolder (which may not hold

@@ -1,5 +1,5 @@
-// TPriceHistory over the SQLite C interface: a thin statement wrapper, the schema, and setting
-// a database aside when it cannot be used.
+// TPriceHistory over the SQLite layer: the schema, its migration, and setting a database aside
+// when it cannot be used.
 #include "app/core/price_history.h"
 
 #include <fcntl.h>
@@ -13,7 +13,9 @@
 #include <system_error>
 #include <utility>
 
-#include "app/core/password_protection.h"
+#include "app/core/app_paths.h"
+#include "app/core/offer_link.h"
+#include "app/core/sqlite_database.h"
 
 namespace kestrel {
 
@@ -22,13 +24,6 @@ namespace {
 // How long a write waits for another connection's lock before the database counts as locked.
 // Short, since the wait blocks the window.
 constexpr int kBusyTimeoutMs = 100;
-
-// A failed SQLite call: what() is SQLite's message, Code its extended result code.
-class ESqliteError : public std::runtime_error {
- public:
-  ESqliteError(int code, const std::string& message) : std::runtime_error(message), Code(code) {}
-  int Code;
-};
 
 enum class TTrouble { Damaged, Locked, Newer, Other };
 
@@ -54,112 +49,24 @@ TTrouble TroubleOf(const std::exception& failure) {
   }
 }
 
-void Check(sqlite3* db, int result) {
-  if (result != SQLITE_OK && result != SQLITE_ROW && result != SQLITE_DONE)
-    throw ESqliteError(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Statements
-
-class TStatement {
- public:
-  TStatement(sqlite3* db, const char* sql) : FDb(db) {
-    Check(db, sqlite3_prepare_v2(db, sql, -1, &FStmt, nullptr));
-  }
-  ~TStatement() { sqlite3_finalize(FStmt); }
-  TStatement(const TStatement&) = delete;
-  TStatement& operator=(const TStatement&) = delete;
-
-  // Binds the arguments to ?1, ?2, ... in order.
-  template <class... A>
-  TStatement& Bind(const A&... values) {
-    sqlite3_reset(FStmt);
-    int index = 0;
-    (BindOne(++index, values), ...);
-    return *this;
-  }
-  // True while a row is there to read.
-  bool Step() {
-    const int result = sqlite3_step(FStmt);
-    Check(FDb, result);
-    return result == SQLITE_ROW;
-  }
-  void Run() {
-    while (Step()) {
-    }
-  }
-
-  bool IsNull(int column) const { return sqlite3_column_type(FStmt, column) == SQLITE_NULL; }
-  std::int64_t Int(int column) const { return sqlite3_column_int64(FStmt, column); }
-  std::string Text(int column) const {
-    const auto* text = sqlite3_column_text(FStmt, column);
-    return text ? std::string(reinterpret_cast<const char*>(text),
-                              std::size_t(sqlite3_column_bytes(FStmt, column)))
-                : std::string();
-  }
-
- private:
-  void BindOne(int index, std::int64_t value) {
-    Check(FDb, sqlite3_bind_int64(FStmt, index, value));
-  }
-  void BindOne(int index, const std::string& value) {
-    Check(FDb, sqlite3_bind_text(FStmt, index, value.data(), int(value.size()), SQLITE_TRANSIENT));
-  }
-  void BindOne(int index, std::nullopt_t) { Check(FDb, sqlite3_bind_null(FStmt, index)); }
-  template <class T>
-  void BindOne(int index, const std::optional<T>& value) {
-    if (value) {
-      BindOne(index, *value);
-    } else {
-      BindOne(index, std::nullopt);
-    }
-  }
-
-  sqlite3* FDb;
-  sqlite3_stmt* FStmt = nullptr;
-};
-
-void Exec(sqlite3* db, const char* sql) {
-  char* error = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string message = error ? error : sqlite3_errmsg(db);
-    sqlite3_free(error);
-    throw ESqliteError(sqlite3_extended_errcode(db), message);
-  }
-}
-
-// BEGIN IMMEDIATE now; ROLLBACK unless Commit() ran.
-class TTransaction {
- public:
-  explicit TTransaction(sqlite3* db) : FDb(db) { Exec(db, "BEGIN IMMEDIATE"); }
-  ~TTransaction() {
-    if (FDb) sqlite3_exec(FDb, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  void Commit() {
-    Exec(FDb, "COMMIT");
-    FDb = nullptr;
-  }
-
- private:
-  sqlite3* FDb;
-};
-
 // ---------------------------------------------------------------------------------------------
 // Schema
 
 constexpr const char* kSchema = R"(
 CREATE TABLE watches(
-  watch TEXT PRIMARY KEY,
+  service TEXT NOT NULL,
+  watch TEXT NOT NULL,
   first_checked INTEGER,
   last_checked INTEGER,
   etag TEXT NOT NULL DEFAULT '',
   last_modified TEXT NOT NULL DEFAULT '',
   target_text TEXT,
   target_cents INTEGER,
-  target_currency TEXT);
+  target_currency TEXT,
+  PRIMARY KEY(service, watch));
 CREATE TABLE offers(
   id INTEGER PRIMARY KEY,
+  service TEXT NOT NULL,
   watch TEXT NOT NULL,
   link TEXT NOT NULL,
   description TEXT NOT NULL,
@@ -169,7 +76,7 @@ CREATE TABLE offers(
   first_seen INTEGER NOT NULL,
   last_seen INTEGER NOT NULL,
   in_feed INTEGER NOT NULL DEFAULT 1,
-  UNIQUE(watch, link));
+  UNIQUE(service, watch, link));
 CREATE TABLE price_changes(
   id INTEGER PRIMARY KEY,
   offer_id INTEGER NOT NULL REFERENCES offers(id) ON DELETE CASCADE,
@@ -178,8 +85,50 @@ CREATE TABLE price_changes(
   amount_cents INTEGER,
   currency TEXT);
 CREATE INDEX price_changes_by_offer ON price_changes(offer_id, seen_at);
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 )";
+
+// Version 1 to 2, inside a transaction with foreign keys off (so dropping the old offers keeps
+// their price changes): the tables gain the service, which ?1 gives. Links are resolved after.
+constexpr const char* kMigrateTables = R"(
+CREATE TABLE watches_v2(
+  service TEXT NOT NULL,
+  watch TEXT NOT NULL,
+  first_checked INTEGER,
+  last_checked INTEGER,
+  etag TEXT NOT NULL DEFAULT '',
+  last_modified TEXT NOT NULL DEFAULT '',
+  target_text TEXT,
+  target_cents INTEGER,
+  target_currency TEXT,
+  PRIMARY KEY(service, watch));
+CREATE TABLE offers_v2(
+  id INTEGER PRIMARY KEY,
+  service TEXT NOT NULL,
+  watch TEXT NOT NULL,
+  link TEXT NOT NULL,
+  description TEXT NOT NULL,
+  price_text TEXT NOT NULL,
+  amount_cents INTEGER,
+  currency TEXT,
+  first_seen INTEGER NOT NULL,
+  last_seen INTEGER NOT NULL,
+  in_feed INTEGER NOT NULL DEFAULT 1,
+  UNIQUE(service, watch, link));
+)";
+constexpr const char* kMigrateSwap = R"(
+DROP TABLE watches;
+DROP TABLE offers;
+ALTER TABLE watches_v2 RENAME TO watches;
+ALTER TABLE offers_v2 RENAME TO offers;
+PRAGMA user_version = 2;
+)";
+
+// The service as the key holds it: without trailing "/", as DealRequestUrl ignores them.
+std::string ServiceOf(std::string service) {
+  while (!service.empty() && service.back() == '/') service.pop_back();
+  return service;
+}
 
 std::optional<TPrice> PriceOf(const TStatement& row, int cents, int currency, int written) {
   if (row.IsNull(cents)) return std::nullopt;
@@ -234,25 +183,12 @@ const char* const kInMemory =
 // ---------------------------------------------------------------------------------------------
 // The connection
 
-struct TPriceHistory::TDatabase {
-  sqlite3* Db = nullptr;
-
-  explicit TDatabase(const std::string& name) {
-    const int result =
-        sqlite3_open_v2(name.c_str(), &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (result != SQLITE_OK) {
-      const std::string message = Db ? sqlite3_errmsg(Db) : sqlite3_errstr(result);
-      sqlite3_close(Db);
-      throw ESqliteError(result, message);
-    }
-    sqlite3_extended_result_codes(Db, 1);
-    sqlite3_busy_timeout(Db, kBusyTimeoutMs);
-  }
-  ~TDatabase() { sqlite3_close(Db); }
+struct TPriceHistory::TDatabase : TSqliteDatabase {
+  explicit TDatabase(const std::string& name) : TSqliteDatabase(name, kBusyTimeoutMs) {}
 
   // The schema version; throws ENewerSchema for one of a later version.
   std::int64_t CheckVersion() {
-    TStatement version(Db, "PRAGMA user_version");
+    TStatement version(*this, "PRAGMA user_version");
     version.Step();
     const std::int64_t found = version.Int(0);
     if (found > kSchemaVersion)
@@ -263,20 +199,19 @@ struct TPriceHistory::TDatabase {
 
   // Creates the schema in a new database.
   void Prepare() {
-    Exec(Db, "PRAGMA foreign_keys = ON");
+    Exec("PRAGMA foreign_keys = ON");
     if (CheckVersion() == 0) {
-      TTransaction transaction(Db);
-      Exec(Db, kSchema);
+      TTransaction transaction(*this);
+      Exec(kSchema);
       transaction.Commit();
     }
   }
 };
 
-std::filesystem::path TPriceHistory::DefaultPath() {
-  return DefaultKeyPath().parent_path() / "history.sqlite";
-}
+std::filesystem::path TPriceHistory::DefaultPath() { return DataFolder() / "history.sqlite"; }
 
-TPriceHistory::TPriceHistory(std::filesystem::path path) : FPath(std::move(path)) {
+TPriceHistory::TPriceHistory(std::filesystem::path path, std::string legacyService)
+    : FPath(std::move(path)), FLegacyService(ServiceOf(std::move(legacyService))) {
   try {
     OpenFile();
   } catch (const std::exception& failure) {
@@ -291,21 +226,72 @@ void TPriceHistory::OpenFile() {
   if (std::filesystem::create_directories(FPath.parent_path(), ignored))
     std::filesystem::permissions(FPath.parent_path(), std::filesystem::perms::owner_all, ignored);
   FDb = std::make_unique<TDatabase>(FPath.string());
-  sqlite3* db = FDb->Db;
+  TDatabase& db = *FDb;
   {
     TStatement check(db, "PRAGMA quick_check");
     if (check.Step() && check.Text(0) != "ok") throw ESqliteError(SQLITE_CORRUPT, check.Text(0));
   }
-  FDb->CheckVersion();  // before anything is changed in a later version's file
+  const std::int64_t version = db.CheckVersion();  // before anything is changed in a later version's file
   // A write-ahead log keeps every committed check through a crash and lets writes skip most
   // syncs; NORMAL may lose the last commits on a power cut, never the file's consistency.
   TStatement(db, "PRAGMA journal_mode = WAL").Run();
-  Exec(db, "PRAGMA synchronous = NORMAL");
-  FDb->Prepare();
+  db.Exec("PRAGMA synchronous = NORMAL");
+  if (version == 1) Migrate();
+  db.Prepare();
   // Another program holding the write lock shows now rather than at the first check.
   TTransaction probe(db);
   probe.Commit();
   FOnDisk = true;
+}
+
+void TPriceHistory::Migrate() {
+  TDatabase& db = *FDb;
+  db.Exec("PRAGMA foreign_keys = OFF");  // no effect inside a transaction, so set before it
+  TTransaction transaction(db);
+  db.Exec(kMigrateTables);
+  TStatement(db,
+             "INSERT INTO watches_v2 SELECT ?1, watch, first_checked, last_checked, etag, "
+             "last_modified, target_text, target_cents, target_currency FROM watches")
+      .Bind(FLegacyService)
+      .Run();
+  TStatement(db,
+             "INSERT INTO offers_v2 SELECT id, ?1, watch, link, description, price_text, "
+             "amount_cents, currency, first_seen, last_seen, in_feed FROM offers")
+      .Bind(FLegacyService)
+      .Run();
+  db.Exec(kMigrateSwap);
+  // Links as written become the form the deal list shows.
+  struct TLink {
+    std::int64_t Id;
+    std::string Watch, Link;
+  };
+  std::vector<TLink> links;
+  {
+    TStatement all(db, "SELECT id, watch, link FROM offers ORDER BY id");
+    while (all.Step()) links.push_back({all.Int(0), all.Text(1), all.Text(2)});
+  }
+  TStatement find(db, "SELECT id FROM offers WHERE service = ?1 AND watch = ?2 AND link = ?3");
+  TStatement rename(db, "UPDATE offers SET link = ?2 WHERE id = ?1");
+  TStatement moveChanges(db, "UPDATE price_changes SET offer_id = ?2 WHERE offer_id = ?1");
+  TStatement merge(db,
+                   "UPDATE offers SET first_seen = min(first_seen, (SELECT first_seen FROM "
+                   "offers WHERE id = ?1)) WHERE id = ?2");
+  TStatement remove(db, "DELETE FROM offers WHERE id = ?1");
+  for (const TLink& offer : links) {
+    const std::string resolved =
+        ResolveOfferLink(offer.Link, DealRequestUrl(FLegacyService, offer.Watch));
+    if (resolved == offer.Link) continue;
+    if (find.Bind(FLegacyService, offer.Watch, resolved).Step()) {
+      const std::int64_t kept = find.Int(0);
+      moveChanges.Bind(offer.Id, kept).Run();
+      merge.Bind(offer.Id, kept).Run();
+      remove.Bind(offer.Id).Run();
+    } else {
+      rename.Bind(offer.Id, resolved).Run();
+    }
+  }
+  transaction.Commit();
+  db.Exec("PRAGMA foreign_keys = ON");
 }
 
 void TPriceHistory::OpenMemory() {
@@ -345,24 +331,25 @@ void TPriceHistory::SetAside(const std::exception& failure) {
 template <class F>
 auto TPriceHistory::Guarded(F&& operation) {
   try {
-    return operation(FDb->Db);
+    return operation(*FDb);
   } catch (const std::exception& failure) {
     if (!FOnDisk) throw;
     SetAside(failure);
-    return operation(FDb->Db);
+    return operation(*FDb);
   }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Reading and writing
 
-TWatchRecord TPriceHistory::Watch(const std::string& watch) {
-  return Guarded([&](sqlite3* db) {
+TWatchRecord TPriceHistory::Watch(const TWatchKey& key) {
+  const std::string service = ServiceOf(key.Service);
+  return Guarded([&](TSqliteDatabase& db) {
     TWatchRecord record;
     TStatement head(db,
                     "SELECT first_checked, etag, last_modified, target_cents, target_currency, "
-                    "target_text FROM watches WHERE watch = ?1");
-    if (head.Bind(watch).Step()) {
+                    "target_text FROM watches WHERE service = ?1 AND watch = ?2");
+    if (head.Bind(service, key.Watch).Step()) {
       record.Checked = !head.IsNull(0);
       record.ETag = head.Text(1);
       record.LastModified = head.Text(2);
@@ -371,8 +358,8 @@ TWatchRecord TPriceHistory::Watch(const std::string& watch) {
     TStatement offers(db,
                       "SELECT o.link, o.price_text, o.currency, (SELECT MIN(p.amount_cents) "
                       "FROM price_changes p WHERE p.offer_id = o.id AND p.currency IS o.currency) "
-                      "FROM offers o WHERE o.watch = ?1");
-    offers.Bind(watch);
+                      "FROM offers o WHERE o.service = ?1 AND o.watch = ?2");
+    offers.Bind(service, key.Watch);
     while (offers.Step()) {
       TKnownOffer& offer = record.Offers[offers.Text(0)];
       offer.PriceText = offers.Text(1);
@@ -383,37 +370,43 @@ TWatchRecord TPriceHistory::Watch(const std::string& watch) {
   });
 }
 
-void TPriceHistory::SetTarget(const std::string& watch, const std::optional<TPrice>& target) {
-  Guarded([&](sqlite3* db) {
+void TPriceHistory::SetTarget(const TWatchKey& key, const std::optional<TPrice>& target) {
+  const std::string service = ServiceOf(key.Service);
+  Guarded([&](TSqliteDatabase& db) {
     TStatement(db,
-               "INSERT INTO watches(watch, target_text, target_cents, target_currency) "
-               "VALUES(?1, ?2, ?3, ?4) ON CONFLICT(watch) DO UPDATE SET "
-               "target_text = ?2, target_cents = ?3, target_currency = ?4")
-        .Bind(watch, target ? std::optional(target->Written) : std::nullopt, CentsOf(target),
-              CurrencyOf(target))
+               "INSERT INTO watches(service, watch, target_text, target_cents, target_currency) "
+               "VALUES(?1, ?2, ?3, ?4, ?5) ON CONFLICT(service, watch) DO UPDATE SET "
+               "target_text = ?3, target_cents = ?4, target_currency = ?5")
+        .Bind(service, key.Watch, target ? std::optional(target->Written) : std::nullopt,
+              CentsOf(target), CurrencyOf(target))
         .Run();
   });
 }
 
-void TPriceHistory::RecordCheck(const std::string& watch, const std::vector<TDealRow>& rows,
+void TPriceHistory::RecordCheck(const TWatchKey& key, const std::vector<TDealRow>& rows,
                                 const std::string& etag, const std::string& lastModified,
                                 std::int64_t now) {
-  Guarded([&](sqlite3* db) {
+  const std::string service = ServiceOf(key.Service);
+  const std::string& watch = key.Watch;
+  Guarded([&](TSqliteDatabase& db) {
     TTransaction transaction(db);
     TStatement(db,
-               "INSERT INTO watches(watch, first_checked, last_checked, etag, last_modified) "
-               "VALUES(?1, ?2, ?2, ?3, ?4) ON CONFLICT(watch) DO UPDATE SET "
-               "first_checked = coalesce(first_checked, ?2), last_checked = ?2, etag = ?3, "
-               "last_modified = ?4")
-        .Bind(watch, now, etag, lastModified)
+               "INSERT INTO watches(service, watch, first_checked, last_checked, etag, "
+               "last_modified) VALUES(?1, ?2, ?3, ?3, ?4, ?5) ON CONFLICT(service, watch) DO "
+               "UPDATE SET first_checked = coalesce(first_checked, ?3), last_checked = ?3, "
+               "etag = ?4, last_modified = ?5")
+        .Bind(service, watch, now, etag, lastModified)
         .Run();
-    TStatement(db, "UPDATE offers SET in_feed = 0 WHERE watch = ?1").Bind(watch).Run();
+    TStatement(db, "UPDATE offers SET in_feed = 0 WHERE service = ?1 AND watch = ?2")
+        .Bind(service, watch)
+        .Run();
     TStatement find(db,
                     "SELECT id, price_text, amount_cents, currency FROM offers "
-                    "WHERE watch = ?1 AND link = ?2");
+                    "WHERE service = ?1 AND watch = ?2 AND link = ?3");
     TStatement insert(db,
-                      "INSERT INTO offers(watch, link, description, price_text, amount_cents, "
-                      "currency, first_seen, last_seen) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)");
+                      "INSERT INTO offers(service, watch, link, description, price_text, "
+                      "amount_cents, currency, first_seen, last_seen) "
+                      "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?8)");
     TStatement update(db,
                       "UPDATE offers SET description = ?2, price_text = ?3, amount_cents = ?4, "
                       "currency = ?5, last_seen = ?6, in_feed = 1 WHERE id = ?1");
@@ -426,15 +419,17 @@ void TPriceHistory::RecordCheck(const std::string& watch, const std::vector<TDea
       const std::optional<TPrice> price = ParsePrice(row.Price);
       std::int64_t id = 0;
       bool changed = true;
-      if (find.Bind(watch, row.Link).Step()) {
+      if (find.Bind(service, watch, row.Link).Step()) {
         id = find.Int(0);
         const std::optional<TPrice> before = PriceOf(find, 2, 3, 1);
         changed = price && before ? !price->SameAmount(*before) : row.Price != find.Text(1);
         update.Bind(id, row.Caption, row.Price, CentsOf(price), CurrencyOf(price), now).Run();
       } else {
-        insert.Bind(watch, row.Link, row.Caption, row.Price, CentsOf(price), CurrencyOf(price), now)
+        insert
+            .Bind(service, watch, row.Link, row.Caption, row.Price, CentsOf(price),
+                  CurrencyOf(price), now)
             .Run();
-        id = sqlite3_last_insert_rowid(db);
+        id = db.LastInsertId();
       }
       if (changed) change.Bind(id, now, row.Price, CentsOf(price), CurrencyOf(price)).Run();
     }
@@ -442,24 +437,28 @@ void TPriceHistory::RecordCheck(const std::string& watch, const std::vector<TDea
   });
 }
 
-void TPriceHistory::RecordNotModified(const std::string& watch, std::int64_t now) {
-  Guarded([&](sqlite3* db) {
+void TPriceHistory::RecordNotModified(const TWatchKey& key, std::int64_t now) {
+  const std::string service = ServiceOf(key.Service);
+  Guarded([&](TSqliteDatabase& db) {
     TTransaction transaction(db);
-    TStatement(db, "UPDATE watches SET last_checked = ?2 WHERE watch = ?1").Bind(watch, now).Run();
-    TStatement(db, "UPDATE offers SET last_seen = ?2 WHERE watch = ?1 AND in_feed = 1")
-        .Bind(watch, now)
+    TStatement(db, "UPDATE watches SET last_checked = ?3 WHERE service = ?1 AND watch = ?2")
+        .Bind(service, key.Watch, now)
+        .Run();
+    TStatement(db,
+               "UPDATE offers SET last_seen = ?3 WHERE service = ?1 AND watch = ?2 AND in_feed = 1")
+        .Bind(service, key.Watch, now)
         .Run();
     transaction.Commit();
   });
 }
 
-std::optional<TOfferHistory> TPriceHistory::Offer(const std::string& watch,
-                                                  const std::string& link) {
-  return Guarded([&](sqlite3* db) -> std::optional<TOfferHistory> {
+std::optional<TOfferHistory> TPriceHistory::Offer(const TWatchKey& key, const std::string& link) {
+  const std::string service = ServiceOf(key.Service);
+  return Guarded([&](TSqliteDatabase& db) -> std::optional<TOfferHistory> {
     TStatement offer(db,
                      "SELECT id, description, first_seen, last_seen FROM offers "
-                     "WHERE watch = ?1 AND link = ?2");
-    if (!offer.Bind(watch, link).Step()) return std::nullopt;
+                     "WHERE service = ?1 AND watch = ?2 AND link = ?3");
+    if (!offer.Bind(service, key.Watch, link).Step()) return std::nullopt;
     TOfferHistory history{offer.Text(1), offer.Int(2), offer.Int(3), {}};
     TStatement points(db,
                       "SELECT seen_at, price_text, amount_cents, currency FROM price_changes "

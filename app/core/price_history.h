@@ -1,5 +1,6 @@
 // TPriceHistory: every offer the background checks saw, with one row per price change, kept in
-// an SQLite database beside the key file. A database that cannot be used never stops the
+// an SQLite database in the program's data folder. A watch is known by the service it was
+// asked of and its text, so two services' prices never mix. A database that cannot be used never stops the
 // program: it is set aside (renamed, never deleted), reported once, and the history of this
 // run is kept in memory instead.
 #pragma once
@@ -15,9 +16,16 @@
 #include "app/core/offer_changes.h"
 #include "app/core/price.h"
 
-struct sqlite3;
-
 namespace kestrel {
+
+// A watch as the history knows it: the service's address (trailing "/" ignored) and the
+// watch's text exactly as written.
+struct TWatchKey {
+  std::string Service;
+  std::string Watch;
+
+  bool operator==(const TWatchKey&) const = default;
+};
 
 // What the history holds on one watch.
 struct TWatchRecord {
@@ -45,10 +53,11 @@ struct TOfferHistory {
 
 class TPriceHistory {
  public:
-  // Kept in PRAGMA user_version; a database of a later version is left alone.
-  static constexpr int kSchemaVersion = 1;
+  // Kept in PRAGMA user_version; a database of a later version is left alone. Version 1 kept
+  // watches by text only and offers' links as the feed wrote them; opening one migrates it.
+  static constexpr int kSchemaVersion = 2;
 
-  // $XDG_DATA_HOME/kestrel/history.sqlite, beside the key file.
+  // history.sqlite in DataFolder() (app_paths.h).
   static std::filesystem::path DefaultPath();
 
   // Opens path (created with its folder when missing). Never throws for the database: one that
@@ -58,7 +67,13 @@ class TPriceHistory {
   // be created or written, stays where it is. Either way TakeProblem() says so once and the
   // history lives in memory until the program ends. The same holds when such a failure shows
   // only later, during a write.
-  explicit TPriceHistory(std::filesystem::path path = DefaultPath());
+  // A database of version 1 is migrated in one transaction: its watches and offers belong to
+  // legacyService (the service the program was using, as version 1 never said), and every
+  // relative offer link is resolved against that service's request for its watch, so it
+  // matches the link the deal list shows; an offer that then has the link of another offer of
+  // its watch is merged into it (its price changes kept).
+  explicit TPriceHistory(std::filesystem::path path = DefaultPath(),
+                         std::string legacyService = "");
   ~TPriceHistory();
   TPriceHistory(const TPriceHistory&) = delete;
   TPriceHistory& operator=(const TPriceHistory&) = delete;
@@ -70,29 +85,32 @@ class TPriceHistory {
   std::string TakeProblem() { return std::exchange(FProblem, {}); }
 
   // A watch never checked gives Checked false and no offers.
-  TWatchRecord Watch(const std::string& watch);
+  TWatchRecord Watch(const TWatchKey& key);
   // nullopt removes the target.
-  void SetTarget(const std::string& watch, const std::optional<TPrice>& target);
+  void SetTarget(const TWatchKey& key, const std::optional<TPrice>& target);
   // In one transaction: the watch counts as checked at now with these validators; each row's
   // offer (by link; a link listed twice counts once) is added with its first price, or updated
   // (description, price text, last seen), with a price row when its price changed: another
   // amount or currency, or another text when either text holds no amount.
-  void RecordCheck(const std::string& watch, const std::vector<TDealRow>& rows,
+  // Links are kept as given: the caller gives them resolved (DealRows with the request URL).
+  void RecordCheck(const TWatchKey& key, const std::vector<TDealRow>& rows,
                    const std::string& etag, const std::string& lastModified, std::int64_t now);
   // The feed did not change since the last check: that check's offers were seen again at now.
-  void RecordNotModified(const std::string& watch, std::int64_t now);
+  void RecordNotModified(const TWatchKey& key, std::int64_t now);
   // nullopt for an offer the watch never had.
-  std::optional<TOfferHistory> Offer(const std::string& watch, const std::string& link);
+  std::optional<TOfferHistory> Offer(const TWatchKey& key, const std::string& link);
 
  private:
   struct TDatabase;
   void OpenFile();
+  void Migrate();
   void OpenMemory();
   void SetAside(const std::exception& failure);
   template <class F>
   auto Guarded(F&& operation);
 
   std::filesystem::path FPath;
+  std::string FLegacyService;
   std::unique_ptr<TDatabase> FDb;
   bool FOnDisk = false;
   std::string FProblem;

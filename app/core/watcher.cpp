@@ -58,7 +58,9 @@ TCheckReport TWatcher::Check(const std::string& watch, TCheckSchedule::TTime now
 
 TCheckReport TWatcher::Fetch(const std::string& watch) {
   TCheckReport report{watch, TCheckResult::Changed, "", std::nullopt};
-  const TWatchRecord record = FHistory.Watch(watch);
+  const TWatchKey key{FFeedHost, watch};
+  const TWatchRecord record = FHistory.Watch(key);
+  const std::string url = DealRequestUrl(FFeedHost, watch);
   const simplerss::THTTPValidators known =
       record.Checked ? simplerss::THTTPValidators{record.ETag, record.LastModified}
                      : simplerss::THTTPValidators{};
@@ -66,11 +68,11 @@ TCheckReport TWatcher::Fetch(const std::string& watch) {
   std::vector<TDealRow> rows;
   simplerss::THTTPConditionalResult answer;
   try {
-    answer = FClient.GetIfChanged(DealRequestUrl(FFeedHost, watch), known, body);
+    answer = FClient.GetIfChanged(url, known, body);
     if (!answer.NotModified) {
       simplerss::TSimpleRSS rss;
       rss.LoadFromStream(body);
-      rows = DealRows(*rss.Items());
+      rows = DealRows(*rss.Items(), url);  // links resolved as the deal list shows them
       const auto* channel = rss.Channel()->Optional();
       FTtl[watch] = std::chrono::minutes(channel->IncludeTTL() ? channel->TTL() : 0);
     }
@@ -84,13 +86,13 @@ TCheckReport TWatcher::Fetch(const std::string& watch) {
     return report;
   }
   if (answer.NotModified) {
-    FHistory.RecordNotModified(watch, FWallClock());
+    FHistory.RecordNotModified(key, FWallClock());
     report.Result = TCheckResult::NotModified;
     return report;
   }
   if (record.Checked)
     report.Notification = Summarise(watch, DetectChanges(record.Offers, rows, record.Target));
-  FHistory.RecordCheck(watch, rows, answer.Validators.ETag, answer.Validators.LastModified,
+  FHistory.RecordCheck(key, rows, answer.Validators.ETag, answer.Validators.LastModified,
                        FWallClock());
   return report;
 }

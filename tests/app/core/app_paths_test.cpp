@@ -61,5 +61,19 @@ TEST(HelpFilePath, PrefersThePageBesideTheExecutableThenItsOwnPrefix) {
 
 TEST(ExecutablePath, IsThisTestProgram) { EXPECT_EQ(ExecutablePath().filename(), "app_core_test"); }
 
+// The price history lives here: an absolute XDG_DATA_HOME, else the home's .local/share.
+TEST(DataFolder, FollowsAnAbsoluteXdgDataHomeElseTheHome) {
+  const testing::TScopedEnv home("HOME", "/home/someone");
+  struct TCase {
+    const char* XdgDataHome;
+    const char* Expected;
+  };
+  for (const TCase& c : {TCase{"/data", "/data/kestrel"}, TCase{"relative", "/home/someone/.local/share/kestrel"},
+                         TCase{"", "/home/someone/.local/share/kestrel"}}) {
+    const testing::TScopedEnv data("XDG_DATA_HOME", c.XdgDataHome);
+    EXPECT_EQ(DataFolder(), std::filesystem::path(c.Expected)) << c.XdgDataHome;
+  }
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -19,6 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TTempDir;
 
+const TWatchKey kTv{"http://127.0.0.1:8642", "tv"};
+const TWatchKey kCamera{"http://127.0.0.1:8642", "camera"};
+
 const char* const kInMemory =
     " Until Kestrel is started again, price history is kept in memory only.";
 
@@ -66,23 +69,23 @@ TEST(PriceHistory, ChecksAreRecordedAndReadBack) {
     TPriceHistory history(path);
     EXPECT_TRUE(history.OnDisk());
     EXPECT_EQ(history.TakeProblem(), "");
-    EXPECT_FALSE(history.Watch("tv").Checked);
-    history.RecordCheck("tv",
+    EXPECT_FALSE(history.Watch(kTv).Checked);
+    history.RecordCheck(kTv,
                         {{"Sonex TV", "$999.00 at 3 stores", "/1"},
                          {"Lumera TV", "on request", "/2"},
                          {"Sonex TV again", "$5.00", "/1"}},
                         "\"v1\"", "Wed, 16 Dec 2026 05:00:00 GMT", 100);
     history.RecordCheck(
-        "tv",
+        kTv,
         {{"Sonex TV", "$899.00 at 3 stores", "/1"}, {"Lumera TV", "on request, 2 stores", "/2"}},
         "\"v2\"", "", 200);
-    history.RecordCheck("tv", {{"Sonex TV 55\"", "$899.00 at 4 stores", "/1"}}, "\"v3\"", "", 300);
-    history.RecordCheck("tv", {{"Sonex TV 55\"", "$949.00 at 4 stores", "/1"}}, "\"v4\"", "", 400);
-    history.RecordNotModified("tv", 500);
-    history.SetTarget("tv", ParsePrice("$850"));
+    history.RecordCheck(kTv, {{"Sonex TV 55\"", "$899.00 at 4 stores", "/1"}}, "\"v3\"", "", 300);
+    history.RecordCheck(kTv, {{"Sonex TV 55\"", "$949.00 at 4 stores", "/1"}}, "\"v4\"", "", 400);
+    history.RecordNotModified(kTv, 500);
+    history.SetTarget(kTv, ParsePrice("$850"));
   }
   TPriceHistory history(path);  // what was written is on disk
-  const TWatchRecord tv = history.Watch("tv");
+  const TWatchRecord tv = history.Watch(kTv);
   EXPECT_TRUE(tv.Checked);
   EXPECT_EQ(tv.ETag, "\"v4\"");
   EXPECT_EQ(tv.LastModified, "");
@@ -93,7 +96,7 @@ TEST(PriceHistory, ChecksAreRecordedAndReadBack) {
   EXPECT_EQ(tv.Offers.at("/2").PriceText, "on request, 2 stores");
   EXPECT_EQ(tv.Offers.at("/2").Lowest, std::nullopt);
 
-  const std::optional<TOfferHistory> sonex = history.Offer("tv", "/1");
+  const std::optional<TOfferHistory> sonex = history.Offer(kTv, "/1");
   ASSERT_TRUE(sonex);
   EXPECT_EQ(sonex->Description, "Sonex TV 55\"");
   EXPECT_EQ(sonex->FirstSeen, 100);
@@ -103,17 +106,99 @@ TEST(PriceHistory, ChecksAreRecordedAndReadBack) {
                                {200, "$899.00 at 3 stores", ParsePrice("$899.00")},
                                {400, "$949.00 at 4 stores", ParsePrice("$949.00")},
                            }));
-  const std::optional<TOfferHistory> lumera = history.Offer("tv", "/2");
+  const std::optional<TOfferHistory> lumera = history.Offer(kTv, "/2");
   ASSERT_TRUE(lumera);
   EXPECT_EQ(lumera->LastSeen, 200);  // not in the feed the 304 stood for
   EXPECT_EQ(lumera->Points.size(), 2u);
   EXPECT_EQ(lumera->Points[1].Price, std::nullopt);
-  EXPECT_EQ(history.Offer("tv", "/3"), std::nullopt);
-  EXPECT_EQ(history.Offer("camera", "/1"), std::nullopt);
+  EXPECT_EQ(history.Offer(kTv, "/3"), std::nullopt);
+  EXPECT_EQ(history.Offer(kCamera, "/1"), std::nullopt);
 
-  history.SetTarget("tv", std::nullopt);
-  EXPECT_EQ(history.Watch("tv").Target, std::nullopt);
-  EXPECT_EQ(TOtherConnection(path).Text("PRAGMA user_version"), "1");
+  history.SetTarget(kTv, std::nullopt);
+  EXPECT_EQ(history.Watch(kTv).Target, std::nullopt);
+  EXPECT_EQ(TOtherConnection(path).Text("PRAGMA user_version"), "2");
+}
+
+// The same watch asked of two services keeps two histories; a trailing "/" names the same one.
+TEST(PriceHistory, KeepsEachServicesWatchApart) {
+  TTempDir dir;
+  TPriceHistory history(dir.File("history.sqlite"));
+  const TWatchKey here{"http://127.0.0.1:8642", "camera"};
+  const TWatchKey there{"http://127.0.0.1:9000", "camera"};
+  history.RecordCheck(here, {{"Nikara Camera", "$859.00", "http://127.0.0.1:8642/offer/1"}}, "\"a\"",
+                      "", 100);
+  history.RecordCheck(there, {{"Nikara Camera", "$300.00", "http://127.0.0.1:9000/offer/1"}}, "",
+                      "", 100);
+  history.SetTarget(there, ParsePrice("$250"));
+  EXPECT_EQ(history.Watch(here).ETag, "\"a\"");
+  EXPECT_EQ(history.Watch(here).Target, std::nullopt);
+  EXPECT_EQ(history.Watch(there).Target, ParsePrice("$250"));
+  EXPECT_EQ(history.Watch(here).Offers.size(), 1u);
+  EXPECT_EQ(history.Watch(here).Offers.begin()->second.PriceText, "$859.00");
+  EXPECT_EQ(history.Watch(there).Offers.begin()->second.PriceText, "$300.00");
+  EXPECT_EQ(history.Offer(there, "http://127.0.0.1:8642/offer/1"), std::nullopt);
+  EXPECT_EQ(history.Watch({"http://127.0.0.1:8642/", "camera"}).ETag, "\"a\"");
+}
+
+// A database of the first schema: watches by text, links as the feed wrote them. Opening it
+// puts its rows under the service given, resolves each relative link against that service's
+// request, and merges an offer whose resolved link another offer already had.
+TEST(PriceHistory, MigratesTheFirstSchemaToServiceKeysAndResolvedLinks) {
+  TTempDir dir;
+  const fs::path path = dir.File("history.sqlite");
+  {
+    TOtherConnection old(path);
+    ASSERT_EQ(old.Exec(R"(
+      CREATE TABLE watches(watch TEXT PRIMARY KEY, first_checked INTEGER, last_checked INTEGER,
+        etag TEXT NOT NULL DEFAULT '', last_modified TEXT NOT NULL DEFAULT '', target_text TEXT,
+        target_cents INTEGER, target_currency TEXT);
+      CREATE TABLE offers(id INTEGER PRIMARY KEY, watch TEXT NOT NULL, link TEXT NOT NULL,
+        description TEXT NOT NULL, price_text TEXT NOT NULL, amount_cents INTEGER, currency TEXT,
+        first_seen INTEGER NOT NULL, last_seen INTEGER NOT NULL, in_feed INTEGER NOT NULL DEFAULT 1,
+        UNIQUE(watch, link));
+      CREATE TABLE price_changes(id INTEGER PRIMARY KEY,
+        offer_id INTEGER NOT NULL REFERENCES offers(id) ON DELETE CASCADE,
+        seen_at INTEGER NOT NULL, price_text TEXT NOT NULL, amount_cents INTEGER, currency TEXT);
+      CREATE INDEX price_changes_by_offer ON price_changes(offer_id, seen_at);
+      INSERT INTO watches VALUES('camera', 100, 300, '"e"', '', '$800', 80000, 'USD');
+      INSERT INTO offers VALUES(1, 'camera', '/offer/1', 'Nikara Camera', '$859.00', 85900, 'USD', 100, 300, 1);
+      INSERT INTO offers VALUES(2, 'camera', 'http://shop.example/p/2', 'Canova Camera', '$379.99', 37999, 'USD', 100, 300, 1);
+      INSERT INTO offers VALUES(3, 'camera', 'http://127.0.0.1:8642/offer/3', 'Lumix', '$500.00', 50000, 'USD', 200, 300, 1);
+      INSERT INTO offers VALUES(4, 'camera', 'offer/3', 'Lumix', '$520.00', 52000, 'USD', 100, 150, 0);
+      INSERT INTO price_changes VALUES(1, 1, 100, '$899.00', 89900, 'USD');
+      INSERT INTO price_changes VALUES(2, 1, 300, '$859.00', 85900, 'USD');
+      INSERT INTO price_changes VALUES(3, 2, 100, '$379.99', 37999, 'USD');
+      INSERT INTO price_changes VALUES(4, 3, 200, '$500.00', 50000, 'USD');
+      INSERT INTO price_changes VALUES(5, 4, 100, '$520.00', 52000, 'USD');
+      PRAGMA user_version = 1;
+    )"), SQLITE_OK);
+  }
+  TPriceHistory history(path, "http://127.0.0.1:8642/");
+  EXPECT_TRUE(history.OnDisk());
+  EXPECT_EQ(history.TakeProblem(), "");
+  const TWatchKey camera{"http://127.0.0.1:8642", "camera"};
+  const TWatchRecord record = history.Watch(camera);
+  EXPECT_TRUE(record.Checked);
+  EXPECT_EQ(record.ETag, "\"e\"");
+  EXPECT_EQ(record.Target, ParsePrice("$800"));
+  std::vector<std::string> links;
+  for (const auto& [link, offer] : record.Offers) links.push_back(link);
+  EXPECT_EQ(links, (std::vector<std::string>{"http://127.0.0.1:8642/offer/1",
+                                             "http://127.0.0.1:8642/offer/3",
+                                             "http://shop.example/p/2"}));
+  const std::optional<TOfferHistory> nikara = history.Offer(camera, "http://127.0.0.1:8642/offer/1");
+  ASSERT_TRUE(nikara);
+  EXPECT_EQ(nikara->Points.size(), 2u);
+  const std::optional<TOfferHistory> lumix = history.Offer(camera, "http://127.0.0.1:8642/offer/3");
+  ASSERT_TRUE(lumix);
+  EXPECT_EQ(lumix->FirstSeen, 100);  // the merged offer's earlier sighting
+  EXPECT_EQ(lumix->Points,
+            (std::vector<TPricePoint>{{100, "$520.00", ParsePrice("$520.00")},
+                                      {200, "$500.00", ParsePrice("$500.00")}}));
+  EXPECT_FALSE(history.Watch({"http://127.0.0.1:9000", "camera"}).Checked);
+  EXPECT_EQ(TOtherConnection(path).Text("PRAGMA user_version"), "2");
+  EXPECT_EQ(TOtherConnection(path).Text("PRAGMA foreign_key_check"), "");
+  EXPECT_EQ(TOtherConnection(path).Text("SELECT count(*) FROM price_changes"), "5");
 }
 
 TEST(PriceHistory, ADamagedDatabaseIsRenamedAsideAndHistoryGoesOnInMemory) {
@@ -132,8 +217,8 @@ TEST(PriceHistory, ADamagedDatabaseIsRenamedAsideAndHistoryGoesOnInMemory) {
                                          aside[0].string() + "\"." + kInMemory);
     EXPECT_EQ(history.TakeProblem(), "");  // once
 
-    history.RecordCheck("tv", {{"Sonex TV", "$999.00", "/1"}}, "", "", 100);
-    EXPECT_EQ(history.Watch("tv").Offers.size(), 1u);
+    history.RecordCheck(kTv, {{"Sonex TV", "$999.00", "/1"}}, "", "", 100);
+    EXPECT_EQ(history.Watch(kTv).Offers.size(), 1u);
     EXPECT_FALSE(fs::exists(path));  // nothing went to disk
   }
   TPriceHistory fresh(path);  // the next start begins a new database
@@ -145,7 +230,7 @@ TEST(PriceHistory, ADamagedDatabaseIsRenamedAsideAndHistoryGoesOnInMemory) {
 TEST(PriceHistory, ADatabaseLockedByAnotherProgramIsSetAsideAtOpenOrAtAWrite) {
   TTempDir dir;
   const fs::path path = dir.File("history.sqlite");
-  { TPriceHistory(path).RecordCheck("tv", {{"Sonex TV", "$999.00", "/1"}}, "", "", 100); }
+  { TPriceHistory(path).RecordCheck(kTv, {{"Sonex TV", "$999.00", "/1"}}, "", "", 100); }
   {
     TOtherConnection other(path);
     ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
@@ -163,15 +248,15 @@ TEST(PriceHistory, ADatabaseLockedByAnotherProgramIsSetAsideAtOpenOrAtAWrite) {
 
   TPriceHistory history(path);
   ASSERT_TRUE(history.OnDisk());
-  history.RecordCheck("tv", {{"Sonex TV", "$999.00", "/1"}}, "", "", 100);
+  history.RecordCheck(kTv, {{"Sonex TV", "$999.00", "/1"}}, "", "", 100);
   TOtherConnection other(path);
   ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
-  history.RecordCheck("tv", {{"Sonex TV", "$899.00", "/1"}}, "", "", 200);
+  history.RecordCheck(kTv, {{"Sonex TV", "$899.00", "/1"}}, "", "", 200);
   EXPECT_FALSE(history.OnDisk());
   EXPECT_TRUE(history.TakeProblem().starts_with("The price history \"" + path.string() +
                                                 "\" is locked by another program"));
   // In memory this check is the watch's first; the one on disk stays in the renamed file.
-  EXPECT_EQ(history.Offer("tv", "/1")->Points.size(), 1u);
+  EXPECT_EQ(history.Offer(kTv, "/1")->Points.size(), 1u);
   other.Exec("ROLLBACK");
   const std::vector<fs::path> aside = Others(dir.Path(), path);
   const auto renamed = std::find_if(aside.begin(), aside.end(), [](const fs::path& file) {
@@ -185,14 +270,14 @@ TEST(PriceHistory, ADatabaseLockedByAnotherProgramIsSetAsideAtOpenOrAtAWrite) {
 TEST(PriceHistory, ADatabaseOfALaterVersionOrOneThatCannotBeMadeIsLeftAlone) {
   TTempDir dir;
   const fs::path path = dir.File("history.sqlite");
-  { TOtherConnection(path).Exec("PRAGMA user_version = 2"); }
+  { TOtherConnection(path).Exec("PRAGMA user_version = 3"); }
   const std::string before = Bytes(path);
   {
     TPriceHistory history(path);
     EXPECT_FALSE(history.OnDisk());
     EXPECT_EQ(history.TakeProblem(),
               "The price history \"" + path.string() +
-                  "\" cannot be used: it was written by a later version of Kestrel (schema 2)." +
+                  "\" cannot be used: it was written by a later version of Kestrel (schema 3)." +
                   kInMemory);
   }
   EXPECT_EQ(Bytes(path), before);
@@ -225,7 +310,7 @@ TEST(PriceHistory, SurvivesAWriterKilledMidCheck) {
       for (int i = 0; i < kOffers; ++i)
         rows.push_back({"Offer " + std::to_string(i), "$" + std::to_string(100 + check) + ".00",
                         "/offer/" + std::to_string(i)});
-      history.RecordCheck("tv", rows, "", "", check);
+      history.RecordCheck(kTv, rows, "", "", check);
       if (write(pipeFds[1], &check, sizeof check) != sizeof check) _exit(1);
     }
   }
@@ -252,7 +337,7 @@ TEST(PriceHistory, SurvivesAWriterKilledMidCheck) {
   TPriceHistory history(path);
   EXPECT_TRUE(history.OnDisk());
   EXPECT_EQ(history.TakeProblem(), "");
-  EXPECT_EQ(history.Watch("tv").Offers.size(), std::size_t(kOffers));
+  EXPECT_EQ(history.Watch(kTv).Offers.size(), std::size_t(kOffers));
 }
 
 }  // namespace

@@ -114,8 +114,12 @@ TEST_F(WatcherTest, FirstCheckRecordsLaterOnesNotifyOnceAndUnchangedFeedsCostA30
             (TNotification{"tv", "2 deals for \"tv\"",
                            "Sonex TV: $999.00 \u2192 $899.00\nNikara TV: $1,299.00 (new)"}));
   EXPECT_EQ(service.Requests, 3);
-  EXPECT_EQ(history.Offer("tv", "/offer/1")->Points.size(), 2u);
-  EXPECT_EQ(history.Offer("tv", "/offer/2")->LastSeen, wall);
+  // Kept by service and watch, with the links resolved as the deal list shows them.
+  const TWatchKey tv{service.Host(), "tv"};
+  EXPECT_EQ(history.Offer(tv, service.Host() + "/offer/1")->Points.size(), 2u);
+  EXPECT_EQ(history.Offer(tv, service.Host() + "/offer/2")->LastSeen, wall);
+  EXPECT_EQ(history.Offer(tv, "/offer/1"), std::nullopt);
+  EXPECT_FALSE(history.Watch({"http://127.0.0.1:1", "tv"}).Checked);
 }
 
 TEST_F(WatcherTest, FailedChecksBackOffAndNeverNotify) {
@@ -178,7 +182,7 @@ TEST_F(WatcherTest, TheFeedsTtlAndTheTargetPriceCount) {
   watcher.CheckDue(kStart);
   EXPECT_EQ(watcher.Schedule().NextDue(), kStart + 90min);
 
-  history.SetTarget("tv", ParsePrice("$900.00"));
+  history.SetTarget({service.Host(), "tv"}, ParsePrice("$900.00"));
   service.SetOffers("tv",
                     {{"Sonex TV", "$949.00", "/offer/1"}, {"Lumera TV", "$899.00", "/offer/2"}});
   const TCheckReport report = *watcher.CheckDue(kStart + 90min);

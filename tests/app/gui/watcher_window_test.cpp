@@ -182,7 +182,7 @@ TEST_F(WatcherWindowTest, TheDealListOpensThePriceChartAndSetsTheTargetPrice) {
   Dialogs.Answer = "$100";
   watching.TargetPrice1->trigger();
   EXPECT_EQ(Dialogs.Defaults, std::vector<std::string>{""});
-  EXPECT_EQ(watching.History().Watch("camera").Target, ParsePrice("$100"));
+  EXPECT_EQ(watching.History().Watch({Service->BaseUrl(), "camera"}).Target, ParsePrice("$100"));
   Dialogs.Answer = "cheap";
   watching.TargetPrice1->trigger();
   EXPECT_EQ(Dialogs.Errors,
