@@ -2,6 +2,9 @@
 # the library and its public headers, forwarding headers where a header moved,
 # SimpleRSSConfig.cmake with its version file, and simplerss.pc. All in the install component
 # SimpleRSS (`cmake --install BUILD --component SimpleRSS` installs the library alone).
+# The libcurl HTTP client, kestrel_feed_curl, is the package's component Curl
+# (find_package(SimpleRSS COMPONENTS Curl) gives SimpleRSS::Curl), with simplerss-curl.pc; it
+# is installed by the install component SimpleRSSCurl.
 include(CMakePackageConfigHelpers)
 
 set(SIMPLERSS_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/SimpleRSS)
@@ -19,6 +22,12 @@ install(TARGETS kestrel_feed EXPORT SimpleRSSTargets
   FILE_SET HEADERS DESTINATION ${SIMPLERSS_INCLUDE_DIR} COMPONENT SimpleRSS)
 install(EXPORT SimpleRSSTargets NAMESPACE SimpleRSS:: DESTINATION ${SIMPLERSS_CMAKE_DIR}
   COMPONENT SimpleRSS)
+install(TARGETS kestrel_feed_curl EXPORT SimpleRSSCurlTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT SimpleRSSCurl
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT SimpleRSSCurl
+  FILE_SET HEADERS DESTINATION ${SIMPLERSS_INCLUDE_DIR} COMPONENT SimpleRSSCurl)
+install(EXPORT SimpleRSSCurlTargets NAMESPACE SimpleRSS:: DESTINATION ${SIMPLERSS_CMAKE_DIR}
+  COMPONENT SimpleRSSCurl)
 
 # Headers installed by earlier releases at paths that have since moved: each includes the header
 # that took its place, so code written against those releases still compiles. Made here rather
@@ -37,8 +46,13 @@ foreach(move IN ITEMS "read/simple_rss.h>feed_component.h"
 #include \"feed/${new_path}\"
 ")
   get_filename_component(old_folder ${old_path} DIRECTORY)
+  # A header that forwards to the libcurl client's goes with it.
+  set(forwarding_component SimpleRSS)
+  if(new_path STREQUAL "http/curl_http_client.h")
+    set(forwarding_component SimpleRSSCurl)
+  endif()
   install(FILES ${forwarding_dir}/feed/${old_path}
-    DESTINATION ${SIMPLERSS_INCLUDE_DIR}/feed/${old_folder} COMPONENT SimpleRSS)
+    DESTINATION ${SIMPLERSS_INCLUDE_DIR}/feed/${old_folder} COMPONENT ${forwarding_component})
 endforeach()
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/SimpleRSSConfig.cmake.in
@@ -59,10 +73,16 @@ file(RELATIVE_PATH SIMPLERSS_PC_TO_PREFIX
 # archives that distributions do not ship.
 if(SIMPLERSS_SHARED)
   set(SIMPLERSS_PC_PRIVATE "")
+  set(SIMPLERSS_CURL_PC_PRIVATE "")
 else()
-  set(SIMPLERSS_PC_PRIVATE "Requires.private: uuid libsodium\nLibs.private: -lcurl\n")
+  set(SIMPLERSS_PC_PRIVATE "Requires.private: uuid libsodium\n")
+  set(SIMPLERSS_CURL_PC_PRIVATE "Libs.private: -lcurl\n")
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/simplerss.pc.in
   ${CMAKE_CURRENT_BINARY_DIR}/simplerss.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/simplerss.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT SimpleRSS)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/simplerss-curl.pc.in
+  ${CMAKE_CURRENT_BINARY_DIR}/simplerss-curl.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/simplerss-curl.pc
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT SimpleRSSCurl)

@@ -7,8 +7,10 @@
 #include <istream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "feed/feed_formats.h"
+#include "feed/http/content_type_p.h"
 #include "feed/model/simple_rss_const.h"
 
 namespace simplerss {
@@ -79,20 +81,23 @@ std::string TSimpleRSS::SimpleRSSVersion() const {
   return std::string(SimpleRSSConst::LibraryVersion);
 }
 
-void TSimpleRSS::LoadFromHTTP(const std::string& url) {
+THTTPResponse TSimpleRSS::LoadFromHTTP(const std::string& url, const THTTPValidators& known) {
   if (!FIndyHTTP) throw ESimpleRSSException("Required Component Missing. Component: idHTTP");
-  std::stringstream buffer;
-  std::exception_ptr fetchFailure;
+  std::ostringstream received;
+  // A transport failure is passed on as it is: nothing arrived that could be read.
+  THTTPResponse response = FIndyHTTP->GetIfChanged(url, known, received);
+  if (response.NotModified) return response;
+  std::string bytes = std::move(received).str();
+  http::DeclareCharset(bytes, http::XMLCharset(response.ContentType));
+  std::string previousURL = std::exchange(FDocumentURL, response.URL.empty() ? url : response.URL);
   try {
-    FIndyHTTP->Get(url, buffer);
+    std::istringstream document(std::move(bytes));
+    LoadFromStream(document);
   } catch (...) {
-    // Kept, not dropped: what arrived is loaded first, and a load failure takes precedence.
-    fetchFailure = std::current_exception();
+    FDocumentURL = std::move(previousURL);
+    throw;
   }
-  buffer.clear();
-  buffer.seekg(0);
-  LoadFromStream(buffer);
-  if (fetchFailure) std::rethrow_exception(fetchFailure);
+  return response;
 }
 
 void TSimpleRSS::LoadFromStream(std::istream& stream) {

@@ -51,6 +51,10 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   // Not owned; must outlive its use by LoadFromHTTP.
   THTTPClient* IndyHTTP() const { return FIndyHTTP; }
   void SetIndyHTTP(THTTPClient* value) { FIndyHTTP = value; }
+  /// The address the document was read from (the final URL after redirections for
+  /// LoadFromHTTP): the base of relative links. "" until set.
+  const std::string& DocumentURL() const { return FDocumentURL; }
+  void SetDocumentURL(std::string url) { FDocumentURL = std::move(url); }
   // Always "ver 0.4 (ZovaVudav) Release 1".
   std::string SimpleRSSVersion() const;
 
@@ -82,12 +86,21 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   const TNotifyEvent& OnParseXML() const { return FOnParseXML; }
   void SetOnParseXML(TNotifyEvent value) { FOnParseXML = std::move(value); }
 
-  // Fetches url with IndyHTTP into memory and loads what arrived, even after a failed fetch.
-  // Without a client throws ESimpleRSSException "Required Component Missing. Component:
-  // idHTTP" and does nothing else. A load failure is passed on in place of the fetch failure
-  // (after an error status the empty body gives the parser's EDOMParseError); when the load
-  // succeeds, a fetch failure is passed on after it.
-  void LoadFromHTTP(const std::string& url);
+  /// Fetches url with IndyHTTP into memory and loads what arrived (LoadFromStream).
+  /// Without a client throws ESimpleRSSException "Required Component Missing. Component:
+  /// idHTTP" and does nothing else. A failed fetch throws the client's EHTTPError (an error
+  /// status as EHTTPStatusError, a connection failure, a time-out...) and loads nothing: the
+  /// model, the document and DocumentURL stay as they were. A body that is not a feed fails
+  /// as LoadFromStream does.
+  /// The answer's address after redirections becomes DocumentURL (the base of relative
+  /// links) before the document is read; a failed load puts the previous one back. The
+  /// charset of an XML Content-Type (application/rss+xml; charset=...) overrides the XML
+  /// declaration's encoding, a byte-order mark overriding both (RFC 7303); other types are
+  /// read as a file is.
+  /// With validators in known, the request is conditional (THTTPClient::GetIfChanged): a 304
+  /// answer loads nothing, changes nothing and returns NotModified.
+  /// Returns what the client said of the answer: final URL, validators, a permanent move.
+  THTTPResponse LoadFromHTTP(const std::string& url, const THTTPValidators& known = {});
   // Clears the warnings, ClearXML, loads the stream from its first byte (a stream that cannot
   // seek, such as a pipe, from where it stands) to its end, then ParseXML. A document that is
   // not well-formed, the empty stream included, throws EDOMParseError, leaves the document
@@ -121,6 +134,7 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   std::vector<std::string> FWarnings;
   bool FStrict = false;
   bool FWriteGeneratorComment = true;
+  std::string FDocumentURL;
 };
 
 // Base of the per-format reader/writer classes; one object serves one run on one component.

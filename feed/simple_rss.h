@@ -1,9 +1,9 @@
-// The feed library's whole public API.
+// The feed library's whole public API (kestrel_feed). The libcurl HTTP client is a library
+// of its own, kestrel_feed_curl: include feed/http/curl_http_client.h for it.
 #pragma once
 
 #include "feed/feed_component.h"
 #include "feed/feed_formats.h"
-#include "feed/http/curl_http_client.h"
 #include "feed/http/http_client.h"
 #include "feed/model/channel.h"
 #include "feed/model/date_time.h"

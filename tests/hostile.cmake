@@ -4,5 +4,5 @@ file(GLOB hostile_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/hostile/*_
 if(hostile_tests)
   kestrel_add_test(hostile_test
     SOURCES ${hostile_tests}
-    LIBS kestrel_fuzz_entries kestrel_test_support)
+    LIBS kestrel_fuzz_entries kestrel_feed_curl kestrel_test_support)
 endif()

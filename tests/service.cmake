@@ -6,7 +6,7 @@ kestrel_add_test(service_test
     ${CMAKE_CURRENT_SOURCE_DIR}/service/price_moves_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/service/server_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/service/process_test.cpp
-  LIBS kestrel_service_core kestrel_test_support)
+  LIBS kestrel_service_core kestrel_feed_curl kestrel_test_support)
 target_compile_definitions(service_test PRIVATE
   KESTREL_SERVICE_EXE="$<TARGET_FILE:kestrel-service>"
   KESTREL_SERVICE_CATALOGUE="${PROJECT_SOURCE_DIR}/service/catalogue.tsv")

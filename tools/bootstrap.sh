@@ -15,7 +15,7 @@ packages=(
   # which Debian 12's package does not pull in), desktop notifications over the session bus
   libsqlite3-dev qt6-charts-dev libqt6opengl6-dev dbus
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libxml2-utils desktop-file-utils locales-all
+  libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libbrotli-dev libxml2-utils desktop-file-utils locales-all
   tinyproxy libglib2.0-bin xvfb xauth trayer xdotool openbox x11-utils fonts-dejavu-core imagemagick
   python3-dbus python3-gi
   man-db groff-base curl

@@ -1,12 +1,16 @@
 // TCurlHTTPClient: one libcurl easy handle and one multi handle per client, driven by hand so
-// that the caller's idle callback runs while a transfer waits for the network.
+// that the caller's idle callback runs while a transfer waits for the network, and so that a
+// stalled transfer is noticed. Redirections are followed here, one transfer per hop, so each
+// hop's target can be checked before it is asked.
 #include "feed/http/curl_http_client.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <ostream>
 #include <string_view>
@@ -19,12 +23,11 @@ using TClock = std::chrono::steady_clock;
 
 // Well below the promised 250 ms, so a slow callback or a busy machine still keeps the promise.
 constexpr auto kIdleInterval = std::chrono::milliseconds(100);
-constexpr long kConnectTimeoutSeconds = 30;
 constexpr const char* kAcceptHeader = "Accept: text/html, */*";
-constexpr const char* kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 
 const char* const kAborted = "Operation aborted.";
 const char* const kBusy = "The client is busy with another request.";
+const char* const kLineBreak = "A request header holds a line break.";
 
 // ---------------------------------------------------------------------------------------------
 // libcurl plumbing
@@ -58,6 +61,10 @@ struct TTransfer {
   bool StatusRejected = false;
   bool TooLarge = false;
   bool StreamFailed = false;
+  // When something last arrived (a header line or body bytes, counted before decoding).
+  TClock::time_point LastActivity = TClock::now();
+  curl_off_t Downloaded = 0;
+  bool Stalled = false;
 };
 
 bool IsSuccess(long status) { return status >= 200 && status <= 299; }
@@ -88,6 +95,7 @@ long ResponseCode(CURL* easy) {
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto& transfer = *static_cast<TTransfer*>(user);
   const size_t bytes = size * count;
+  transfer.LastActivity = TClock::now();
   if (!IsSuccess(ResponseCode(transfer.Easy))) {
     transfer.StatusRejected = true;
     return CURL_WRITEFUNC_ERROR;
@@ -108,6 +116,7 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
   auto& transfer = *static_cast<TTransfer*>(user);
   const size_t bytes = size * count;
+  transfer.LastActivity = TClock::now();
   std::string_view line(data, bytes);
   if (line.starts_with("HTTP/")) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
@@ -122,6 +131,66 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
   if (SameName(name, "Last-Modified"))
     transfer.Validators.LastModified = Trimmed(line.substr(colon + 1));
   return bytes;
+}
+
+// Raw body bytes arriving count as activity even when decoding holds them back.
+int Progress(void* user, curl_off_t downloaded, curl_off_t, curl_off_t, curl_off_t) {
+  auto& transfer = *static_cast<TTransfer*>(user);
+  if (downloaded != transfer.Downloaded) {
+    transfer.Downloaded = downloaded;
+    transfer.LastActivity = TClock::now();
+  }
+  return 0;
+}
+
+bool IsRedirection(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool IsPermanent(long status) { return status == 301 || status == 308; }
+
+// The scheme of an absolute URL, lower-cased; "" when there is none.
+std::string SchemeOf(std::string_view url) {
+  const std::size_t colon = url.find(':');
+  if (colon == std::string_view::npos) return {};
+  std::string scheme(url.substr(0, colon));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme;
+}
+
+// "15 s" for whole seconds, "500 ms" otherwise.
+std::string DurationText(std::chrono::milliseconds duration) {
+  const auto ms = duration.count();
+  return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+// A status line as the server sent it, cut short and without control characters, so a hostile
+// answer cannot fill or garble a message.
+std::string PrintableStatusLine(std::string_view line) {
+  constexpr std::size_t kMaxLength = 200;
+  std::string text;
+  for (const char c : line.substr(0, kMaxLength))
+    text += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+  return text;
+}
+
+// Host and port of an URL as libcurl reads it; the port is the scheme's default when absent.
+bool HostAndPort(const std::string& url, std::string& host, int& port) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), &curl_url_cleanup);
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+    return false;
+  char* hostText = nullptr;
+  char* portText = nullptr;
+  const bool ok =
+      curl_url_get(parsed.get(), CURLUPART_HOST, &hostText, 0) == CURLUE_OK &&
+      curl_url_get(parsed.get(), CURLUPART_PORT, &portText, CURLU_DEFAULT_PORT) == CURLUE_OK;
+  if (ok) {
+    host = hostText;
+    port = std::atoi(portText);
+  }
+  curl_free(hostText);
+  curl_free(portText);
+  return ok;
 }
 
 // A secret must not reach an error text, even if libcurl ever quotes the proxy address.
@@ -144,36 +213,39 @@ struct TCurlHTTPClient::TImpl {
 
   TEasy Easy{nullptr, &curl_easy_cleanup};
   TMulti Multi{nullptr, &curl_multi_cleanup};
-  THeaders Headers{nullptr, &curl_slist_free_all};
-  THeaders ConditionalHeaders{nullptr, &curl_slist_free_all};  // of the request in flight
+  THeaders Headers{nullptr, &curl_slist_free_all};  // of the request in flight
   char ErrorText[CURL_ERROR_SIZE] = {};
 
   TImpl();
   void Prepare(const std::string& url, const TProxySettings& proxy, TTransfer& transfer);
-  void SetValidators(const THTTPValidators* known);
-  CURLcode Run(const std::function<void()>& idle, const std::atomic<bool>& cancelled);
+  void SetHeaders(const std::string& userAgent, const std::vector<THTTPHeader>& extra,
+                  const THTTPValidators* known);
+  // stall: zero for no limit.
+  CURLcode Run(const std::function<void()>& idle, const std::atomic<bool>& cancelled,
+               std::chrono::milliseconds stall, TTransfer& transfer);
 };
 
 TCurlHTTPClient::TImpl::TImpl() {
   InitCurlOnce();
   Easy.reset(curl_easy_init());
   Multi.reset(curl_multi_init());
-  Headers.reset(curl_slist_append(nullptr, kAcceptHeader));
-  if (!Easy || !Multi || !Headers) throw EHTTPError("libcurl could not create a handle.");
+  if (!Easy || !Multi) throw EHTTPError("libcurl could not create a handle.");
   CURL* easy = Easy.get();
   SetOption(easy, CURLOPT_COOKIEFILE, "");  // in-memory cookie engine, nothing read from disk
-  SetOption(easy, CURLOPT_USERAGENT, kUserAgent);
-  SetOption(easy, CURLOPT_HTTPHEADER, Headers.get());
+  // Redirections are followed by Transfer, hop by hop, so each target is checked first.
   SetOption(easy, CURLOPT_FOLLOWLOCATION, 0L);
   SetOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  // Every content coding this libcurl can decode, and decoded before the body is written.
+  SetOption(easy, CURLOPT_ACCEPT_ENCODING, "");
   SetOption(easy, CURLOPT_NOSIGNAL, 1L);
-  SetOption(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
   SetOption(easy, CURLOPT_ERRORBUFFER, ErrorText);
   SetOption(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
   // An explicit proxy takes every request, whatever no_proxy in the environment says.
   SetOption(easy, CURLOPT_NOPROXY, "");
   SetOption(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
   SetOption(easy, CURLOPT_HEADERFUNCTION, &ReadHeader);
+  SetOption(easy, CURLOPT_XFERINFOFUNCTION, &Progress);
+  SetOption(easy, CURLOPT_NOPROGRESS, 0L);
 }
 
 void TCurlHTTPClient::TImpl::Prepare(const std::string& url, const TProxySettings& proxy,
@@ -184,6 +256,7 @@ void TCurlHTTPClient::TImpl::Prepare(const std::string& url, const TProxySetting
   SetOption(easy, CURLOPT_HTTPGET, 1L);
   SetOption(easy, CURLOPT_WRITEDATA, &transfer);
   SetOption(easy, CURLOPT_HEADERDATA, &transfer);
+  SetOption(easy, CURLOPT_XFERINFODATA, &transfer);
   SetOption(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.MaxBodySize));
 
   if (proxy.Server.empty()) {
@@ -205,16 +278,17 @@ void TCurlHTTPClient::TImpl::Prepare(const std::string& url, const TProxySetting
   SetOption(easy, CURLOPT_PROXYPASSWORD, credentials ? proxy.Password.c_str() : nullptr);
 }
 
-// The fixed request headers, plus the validators of a conditional request.
-void TCurlHTTPClient::TImpl::SetValidators(const THTTPValidators* known) {
-  if (!known || (known->ETag.empty() && known->LastModified.empty())) {
-    SetOption(Easy.get(), CURLOPT_HTTPHEADER, Headers.get());
-    return;
-  }
-  THeaders headers(curl_slist_append(nullptr, kAcceptHeader), &curl_slist_free_all);
+// The default Accept unless an extra header replaces it, the extra headers, and the
+// validators of a conditional request. A User-Agent among the extra headers wins over
+// userAgent, as libcurl lets a custom header replace its own.
+void TCurlHTTPClient::TImpl::SetHeaders(const std::string& userAgent,
+                                        const std::vector<THTTPHeader>& extra,
+                                        const THTTPValidators* known) {
+  THeaders headers(nullptr, &curl_slist_free_all);
   const auto add = [&headers](const std::string& line) {
-    if (!headers || !curl_slist_append(headers.get(), line.c_str()))
-      throw EHTTPError("libcurl could not add a request header.");
+    curl_slist* list = curl_slist_append(headers.get(), line.c_str());
+    if (!list) throw EHTTPError("libcurl could not add a request header.");
+    if (!headers) headers.reset(list);
   };
   // A value holding a line break would add a header of its own making.
   const auto checked = [](const std::string& value) {
@@ -222,16 +296,27 @@ void TCurlHTTPClient::TImpl::SetValidators(const THTTPValidators* known) {
       throw EHTTPError("A validator holds a line break.");
     return value;
   };
-  if (!known->ETag.empty()) add("If-None-Match: " + checked(known->ETag));
-  if (!known->LastModified.empty()) add("If-Modified-Since: " + checked(known->LastModified));
+  bool acceptGiven = false;
+  for (const THTTPHeader& header : extra) acceptGiven |= SameName(header.Name, "Accept");
+  if (!acceptGiven) add(kAcceptHeader);
+  for (const THTTPHeader& header : extra)
+    // "Name;" is libcurl's way of sending a header with no value.
+    add(header.Value.empty() ? header.Name + ";" : header.Name + ": " + header.Value);
+  if (known && !known->ETag.empty()) add("If-None-Match: " + checked(known->ETag));
+  if (known && !known->LastModified.empty())
+    add("If-Modified-Since: " + checked(known->LastModified));
+  SetOption(Easy.get(), CURLOPT_USERAGENT, userAgent.empty() ? nullptr : userAgent.c_str());
   SetOption(Easy.get(), CURLOPT_HTTPHEADER, headers.get());
-  ConditionalHeaders = std::move(headers);
+  Headers = std::move(headers);
 }
 
 // Drives the transfer to its end. Throws on cancellation, on a multi-interface failure and
-// with whatever the idle callback throws; the easy handle is detached in every case.
+// with whatever the idle callback throws; the easy handle is detached in every case. A
+// transfer with nothing arriving for stall ends with CURLE_OPERATION_TIMEDOUT and
+// transfer.Stalled set.
 CURLcode TCurlHTTPClient::TImpl::Run(const std::function<void()>& idle,
-                                     const std::atomic<bool>& cancelled) {
+                                     const std::atomic<bool>& cancelled,
+                                     std::chrono::milliseconds stall, TTransfer& transfer) {
   CheckMulti(curl_multi_add_handle(Multi.get(), Easy.get()));
   struct TDetach {
     TImpl& impl;
@@ -239,6 +324,7 @@ CURLcode TCurlHTTPClient::TImpl::Run(const std::function<void()>& idle,
   } detach{*this};
 
   auto lastIdle = TClock::now();
+  transfer.LastActivity = lastIdle;
   for (;;) {
     int running = 0;
     CheckMulti(curl_multi_perform(Multi.get(), &running));
@@ -246,11 +332,21 @@ CURLcode TCurlHTTPClient::TImpl::Run(const std::function<void()>& idle,
     const auto untilIdle = kIdleInterval - (TClock::now() - lastIdle);
     const auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(untilIdle).count();
     CheckMulti(curl_multi_poll(Multi.get(), nullptr, 0, waitMs > 0 ? int(waitMs) : 0, nullptr));
-    if (TClock::now() - lastIdle >= kIdleInterval) {
+    const auto now = TClock::now();
+    if (now - lastIdle >= kIdleInterval) {
       if (idle) idle();
       lastIdle = TClock::now();
     }
     if (cancelled) throw EHTTPAborted(kAborted);
+    // Connecting has a time-out of its own: the stall clock starts once the request can go.
+    curl_off_t pretransfer = 0;
+    curl_easy_getinfo(Easy.get(), CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+    if (pretransfer == 0) {
+      transfer.LastActivity = now;
+    } else if (stall.count() > 0 && now - transfer.LastActivity >= stall) {
+      transfer.Stalled = true;
+      return CURLE_OPERATION_TIMEDOUT;
+    }
   }
   int queued = 0;
   while (CURLMsg* message = curl_multi_info_read(Multi.get(), &queued))
@@ -266,18 +362,45 @@ TCurlHTTPClient::TCurlHTTPClient() : FImpl(std::make_unique<TImpl>()) {}
 
 TCurlHTTPClient::~TCurlHTTPClient() = default;
 
+void TCurlHTTPClient::SetConnectTimeout(std::chrono::milliseconds timeout) {
+  if (timeout.count() <= 0) throw std::invalid_argument("The connect time-out must be positive.");
+  FConnectTimeout = timeout;
+}
+
+void TCurlHTTPClient::SetStallTimeout(std::chrono::milliseconds timeout) {
+  if (timeout.count() < 0)
+    throw std::invalid_argument("The stall time-out must not be negative.");
+  FStallTimeout = timeout;
+}
+
+void TCurlHTTPClient::SetUserAgent(std::string userAgent) {
+  if (userAgent.find_first_of("\r\n") != std::string::npos)
+    throw std::invalid_argument(kLineBreak);
+  FUserAgent = std::move(userAgent);
+}
+
+void TCurlHTTPClient::SetExtraHeaders(std::vector<THTTPHeader> headers) {
+  for (const THTTPHeader& header : headers) {
+    if (header.Name.find_first_of("\r\n") != std::string::npos ||
+        header.Value.find_first_of("\r\n") != std::string::npos)
+      throw std::invalid_argument(kLineBreak);
+    if (header.Name.empty() || header.Name.find_first_of(": \t;") != std::string::npos)
+      throw std::invalid_argument("A request header name is not valid: " + header.Name);
+  }
+  FExtraHeaders = std::move(headers);
+}
+
 void TCurlHTTPClient::Get(const std::string& url, std::ostream& body) {
   Transfer(url, nullptr, body);
 }
 
-THTTPConditionalResult TCurlHTTPClient::GetIfChanged(const std::string& url,
-                                                     const THTTPValidators& known,
-                                                     std::ostream& body) {
+THTTPResponse TCurlHTTPClient::GetIfChanged(const std::string& url, const THTTPValidators& known,
+                                            std::ostream& body) {
   return Transfer(url, &known, body);
 }
 
-THTTPConditionalResult TCurlHTTPClient::Transfer(const std::string& url,
-                                                 const THTTPValidators* known, std::ostream& body) {
+THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValidators* known,
+                                        std::ostream& body) {
   if (FBusy) throw EHTTPError(kBusy);
   FBusy = true;
   struct TIdleAgain {
@@ -289,31 +412,107 @@ THTTPConditionalResult TCurlHTTPClient::Transfer(const std::string& url,
   // Copies, so the idle callback can change the settings or itself for the next request.
   const TProxySettings proxy = FProxy;
   const std::function<void()> idle = FIdle;
-  TTransfer transfer;
-  transfer.Easy = FImpl->Easy.get();
-  transfer.Body = &body;
-  transfer.MaxBodySize = FMaxBodySize;
+  const std::chrono::milliseconds connectTimeout = FConnectTimeout;
+  const std::chrono::milliseconds stallTimeout = FStallTimeout;
+  const bool conditional = known && !known->Empty();
+  CURL* easy = FImpl->Easy.get();
+  SetOption(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
+  FImpl->SetHeaders(FUserAgent, FExtraHeaders, conditional ? known : nullptr);
 
-  FImpl->Prepare(url, proxy, transfer);
-  FImpl->SetValidators(known);
-  const CURLcode result = FImpl->Run(idle, FCancelled);
+  THTTPResponse response;
+  std::string current = url;
+  bool permanentSoFar = true;
+  for (int redirections = 0;; ++redirections) {
+    TTransfer transfer;
+    transfer.Easy = easy;
+    transfer.Body = &body;
+    transfer.MaxBodySize = FMaxBodySize;
+    FImpl->Prepare(current, proxy, transfer);
+    const CURLcode result = FImpl->Run(idle, FCancelled, stallTimeout, transfer);
+    const long status = ResponseCode(easy);
 
-  const long status = ResponseCode(transfer.Easy);
-  if (known && status == kNotModified && !transfer.StatusRejected && result == CURLE_OK)
-    return {true, transfer.Validators};
-  if (transfer.StatusRejected || (status != 0 && !IsSuccess(status)))
-    throw EHTTPStatusError(static_cast<int>(status), transfer.StatusLine.empty()
-                                                         ? "HTTP status " + std::to_string(status)
-                                                         : transfer.StatusLine);
-  if (transfer.TooLarge || result == CURLE_FILESIZE_EXCEEDED)
-    throw EHTTPError("The response body is larger than " + std::to_string(transfer.MaxBodySize) +
-                     " bytes.");
-  if (transfer.StreamFailed) throw EHTTPError("The response body could not be stored.");
-  if (result != CURLE_OK) {
-    const char* text = FImpl->ErrorText[0] != '\0' ? FImpl->ErrorText : curl_easy_strerror(result);
-    throw EHTTPError(WithoutSecret(text, proxy.Password));
+    if (transfer.Stalled)
+      throw EHTTPTimeoutError("Timed out after " + DurationText(stallTimeout) +
+                              " without data from " + current);
+    if (IsRedirection(status) && (result == CURLE_OK || transfer.StatusRejected)) {
+      const char* location = nullptr;
+      curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+      if (location) {
+        const std::string target = location;
+        const std::string scheme = SchemeOf(target);
+        if (scheme != "http" && scheme != "https")
+          throw EHTTPRedirectError(
+              "Refused a redirection to a scheme other than http and https: " + target, target);
+        if (SchemeOf(current) == "https" && scheme == "http")
+          throw EHTTPRedirectError("Refused a redirection from https to http: " + target,
+                                   target);
+        if (redirections == kMaxRedirections)
+          throw EHTTPRedirectError("More than " + std::to_string(kMaxRedirections) +
+                                       " redirections, the last to " + target,
+                                   target);
+        permanentSoFar = permanentSoFar && IsPermanent(status);
+        if (permanentSoFar) response.MovedTo = target;
+        current = target;
+        continue;
+      }
+    }
+
+    response.Status = static_cast<int>(status);
+    response.URL = current;
+    response.Validators = transfer.Validators;
+    if (const char* type = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+      response.ContentType = type;
+    if (conditional && status == kNotModified && !transfer.StatusRejected && result == CURLE_OK) {
+      response.NotModified = true;
+      return response;
+    }
+    if (transfer.StatusRejected || (status != 0 && !IsSuccess(status))) {
+      const std::string line = transfer.StatusLine.empty()
+                                   ? "HTTP status " + std::to_string(status)
+                                   : PrintableStatusLine(transfer.StatusLine);
+      throw EHTTPStatusError(static_cast<int>(status), line + " (" + current + ")", current);
+    }
+    if (transfer.TooLarge || result == CURLE_FILESIZE_EXCEEDED)
+      throw EHTTPError("The response body is larger than " +
+                       std::to_string(transfer.MaxBodySize) + " bytes.");
+    if (transfer.StreamFailed) throw EHTTPError("The response body could not be stored.");
+    if (result != CURLE_OK) ThrowTransportError(result, current, proxy, connectTimeout);
+    return response;
   }
-  return {false, transfer.Validators};
+}
+
+void TCurlHTTPClient::ThrowTransportError(int code, const std::string& url,
+                                          const TProxySettings& proxy,
+                                          std::chrono::milliseconds connectTimeout) const {
+  const auto result = static_cast<CURLcode>(code);
+  const bool viaProxy = !proxy.Server.empty();
+  std::string host;
+  int port = 0;
+  if (viaProxy) {
+    host = proxy.Server;
+    port = proxy.Port;
+  } else if (!HostAndPort(url, host, port)) {
+    host = url;
+  }
+  const std::string where =
+      (viaProxy ? "proxy " : "") + host + " port " + std::to_string(port);
+  if (result == CURLE_OPERATION_TIMEDOUT)
+    throw EHTTPTimeoutError("Timed out after " + DurationText(connectTimeout) + " connecting to " +
+                            where);
+  if (result == CURLE_COULDNT_CONNECT || result == CURLE_COULDNT_RESOLVE_HOST ||
+      result == CURLE_COULDNT_RESOLVE_PROXY) {
+    long osError = 0;
+    curl_easy_getinfo(FImpl->Easy.get(), CURLINFO_OS_ERRNO, &osError);
+    const std::string reason = (result == CURLE_COULDNT_CONNECT && osError != 0)
+                                   ? std::strerror(static_cast<int>(osError))
+                                   : curl_easy_strerror(result);
+    throw EHTTPConnectError(WithoutSecret("Cannot connect to " + where + ": " + reason,
+                                          proxy.Password),
+                            host, port);
+  }
+  const char* text = FImpl->ErrorText[0] != '\0' ? FImpl->ErrorText : curl_easy_strerror(result);
+  throw EHTTPError(WithoutSecret(text, proxy.Password));
 }
 
 }  // namespace simplerss

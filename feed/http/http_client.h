@@ -1,6 +1,6 @@
 // The HTTP client interface the feed component fetches with: a GET into a stream, its
-// conditional form, and their failures. Knows nothing of libcurl; the libcurl client is in
-// curl_http_client.h.
+// conditional form, what an answer said about itself, and the failures. Knows nothing of
+// libcurl; the libcurl client is in curl_http_client.h (library kestrel_feed_curl).
 #pragma once
 
 #include <iosfwd>
@@ -12,62 +12,134 @@
 
 namespace simplerss {
 
-// A failed request: the host cannot be reached, the connection broke, the answer was not a
-// 2xx status (a 3xx included: redirects are not followed; EHTTPStatusError below), or the
-// transfer was cancelled.
-// what() never holds the proxy password.
+/// A failed request: the host cannot be reached, the connection broke, the answer was not a
+/// 2xx status, a redirection was refused, the body was too large, or the transfer was
+/// cancelled. The subclasses below tell these apart; a plain EHTTPError is any other transport
+/// failure, with libcurl's text (e.g. "Recv failure: Connection reset by peer").
+/// what() never holds the proxy password.
 class SIMPLERSS_API EHTTPError : public ESimpleRSSError {
  public:
   using ESimpleRSSError::ESimpleRSSError;
 };
 
-// The request was ended by the client's own cancellation: what() is "Operation aborted.".
+/// The request was ended by the client's own cancellation: what() is "Operation aborted.".
 class SIMPLERSS_API EHTTPAborted : public EHTTPError {
  public:
   using EHTTPError::EHTTPError;
 };
 
-// What an earlier answer said about its version of a resource, sent back with the next
-// request so that an unchanged resource costs a 304 Not Modified and no body (RFC 9110).
-struct THTTPValidators {
-  std::string ETag;          // as the ETag header gave it, quotes included; "" for none
-  std::string LastModified;  // as the Last-Modified header gave it; "" for none
-
-  bool operator==(const THTTPValidators&) const = default;
-};
-
-struct THTTPConditionalResult {
-  bool NotModified = false;    // the answer was 304: nothing was written to the body
-  THTTPValidators Validators;  // the ETag and Last-Modified headers of this answer
-};
-
-// The server answered, with a status outside 2xx: what() is the status line as received
-// (e.g. "HTTP/1.1 404 Not Found"), or "HTTP status <code>" when there was none.
+/// The server answered with a status outside 2xx (after any redirections were followed).
+/// what() is the status line as received followed by the final URL in parentheses, e.g.
+/// "HTTP/1.1 404 Not Found (http://127.0.0.1:8642/feed)"; "HTTP status <code>" stands for the
+/// status line when there was none. Status() is the code, URL() the address that answered.
 class SIMPLERSS_API EHTTPStatusError : public EHTTPError {
  public:
-  EHTTPStatusError(int status, const std::string& what) : EHTTPError(what), FStatus(status) {}
+  EHTTPStatusError(int status, const std::string& what, std::string url = {})
+      : EHTTPError(what), FStatus(status), FURL(std::move(url)) {}
   int Status() const { return FStatus; }
+  /// The URL that gave this answer (the last one of a redirection chain); may be empty when a
+  /// client does not know it.
+  const std::string& URL() const { return FURL; }
 
  private:
   int FStatus;
+  std::string FURL;
 };
 
+/// No connection could be made: what() is "Cannot connect to <host> port <port>: <reason>"
+/// ("Cannot connect to proxy <host> port <port>: <reason>" when a proxy was asked), the reason
+/// being the system's (e.g. "Connection refused") or libcurl's text (e.g. "Couldn't resolve
+/// host name").
+class SIMPLERSS_API EHTTPConnectError : public EHTTPError {
+ public:
+  EHTTPConnectError(const std::string& what, std::string host, int port)
+      : EHTTPError(what), FHost(std::move(host)), FPort(port) {}
+  const std::string& Host() const { return FHost; }
+  int Port() const { return FPort; }
+
+ private:
+  std::string FHost;
+  int FPort;
+};
+
+/// A time-out: connecting took longer than allowed ("Timed out after <t> connecting to <host>
+/// port <port>") or the transfer stalled, nothing arriving for the allowed time ("Timed out
+/// after <t> without data from <url>"); <t> is e.g. "15 s" or "500 ms".
+class SIMPLERSS_API EHTTPTimeoutError : public EHTTPError {
+ public:
+  using EHTTPError::EHTTPError;
+};
+
+/// A redirection that is not followed: more than the allowed number in one request ("More
+/// than 10 redirections, the last to <url>"), one from https to http ("Refused a redirection
+/// from https to http: <url>") or one to another scheme ("Refused a redirection to a scheme
+/// other than http and https: <url>"). URL() is the refused target.
+class SIMPLERSS_API EHTTPRedirectError : public EHTTPError {
+ public:
+  EHTTPRedirectError(const std::string& what, std::string url)
+      : EHTTPError(what), FURL(std::move(url)) {}
+  const std::string& URL() const { return FURL; }
+
+ private:
+  std::string FURL;
+};
+
+/// What an earlier answer said about its version of a resource, sent back with the next
+/// request so that an unchanged resource costs a 304 Not Modified and no body (RFC 9110).
+struct THTTPValidators {
+  std::string ETag;          ///< as the ETag header gave it, quotes included; "" for none
+  std::string LastModified;  ///< as the Last-Modified header gave it; "" for none
+
+  bool Empty() const { return ETag.empty() && LastModified.empty(); }
+  bool operator==(const THTTPValidators&) const = default;
+};
+
+/// What a successful request learnt about the answer besides its body.
+struct THTTPResponse {
+  /// The answer was 304 to a conditional request: nothing was written to the body.
+  bool NotModified = false;
+  /// The ETag and Last-Modified headers of this answer.
+  THTTPValidators Validators;
+  /// The final status code (200, 304, ...); 0 when the client does not tell.
+  int Status = 0;
+  /// The URL that gave the answer, after redirections: the base of the document's relative
+  /// links. The requested URL when nothing redirected or the client does not tell.
+  std::string URL;
+  /// The Content-Type header as received, e.g. "application/rss+xml; charset=utf-8"; "" for
+  /// none.
+  std::string ContentType;
+  /// Where the resource has moved for good: the target of the last permanent redirection
+  /// (301 or 308) of an unbroken chain of permanent redirections starting at the requested
+  /// URL. "" when the first answer was not a permanent redirection. A caller that keeps the
+  /// address should use this one from now on.
+  std::string MovedTo;
+};
+
+/// The former name of THTTPResponse.
+using THTTPConditionalResult = THTTPResponse;
+
+/// An HTTP client as the feed component uses it.
 class SIMPLERSS_API THTTPClient {
  public:
   virtual ~THTTPClient() = default;
-  // Writes the response body of an HTTP GET of url into body. Throws EHTTPError on failure;
-  // for a non-2xx answer nothing of its body is written. A transfer that breaks off after
-  // a 2xx status may leave part of the body written.
+  /// Writes the response body of an HTTP GET of url into body. Throws EHTTPError (or one of
+  /// its subclasses) on failure; for a non-2xx answer nothing of its body is written. A
+  /// transfer that breaks off after a 2xx status may leave part of the body written.
   virtual void Get(const std::string& url, std::ostream& body) = 0;
-  // Get, sending known's ETag as If-None-Match and its date as If-Modified-Since (each only
-  // when not empty). A 304 answer is a success with NotModified set and nothing written;
-  // every other answer is as for Get. This default sends no validators: it calls Get and
-  // reports no validators, so a client without conditional requests still works.
-  virtual THTTPConditionalResult GetIfChanged(const std::string& url, const THTTPValidators& known,
-                                              std::ostream& body) {
+  /// Get, sending known's ETag as If-None-Match and its date as If-Modified-Since (each only
+  /// when not empty), and telling what the answer said (THTTPResponse). A 304 answer to a
+  /// request that sent a validator is a success with NotModified set and nothing written;
+  /// every other answer is as for Get. With empty validators this is a plain Get that also
+  /// tells about the answer.
+  /// This default sends no validators: it calls Get and reports the requested URL and
+  /// nothing else, so a client without conditional requests still works.
+  virtual THTTPResponse GetIfChanged(const std::string& url, const THTTPValidators& known,
+                                     std::ostream& body) {
     (void)known;
     Get(url, body);
-    return {};
+    THTTPResponse response;
+    response.URL = url;
+    return response;
   }
 };
 

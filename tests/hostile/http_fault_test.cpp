@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "feed/http/curl_http_client.h"
 #include "feed/simple_rss.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/loopback_server.h"
@@ -26,7 +27,6 @@
 namespace {
 
 using kestrel::testing::TLoopbackServer;
-using simplerss::EDOMParseError;
 using simplerss::EHTTPError;
 using simplerss::TCurlHTTPClient;
 using simplerss::TSimpleRSS;
@@ -150,9 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Illegal or missing hexadecimal sequence in chunked-encoding"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(HttpFault, ResetAfterAWholeDocumentLoadsItAndPassesTheFetchFailureOn) {
-  // The document is complete but the promised length is not: the model is read, and the
-  // caller still learns that the connection broke.
+TEST(HttpFault, ResetAfterAWholeDocumentLoadsNothingAndPassesTheFetchFailureOn) {
+  // The document looks complete but the promised length is not: a broken transfer is never
+  // taken for the feed, so the model keeps what it held.
   TRawServer server([](int socket) {
     TRawServer::Send(socket, kHead + "Content-Length: 2000\r\n\r\n" + kFeed);
     TRawServer::Reset(socket);
@@ -160,9 +160,11 @@ TEST(HttpFault, ResetAfterAWholeDocumentLoadsItAndPassesTheFetchFailureOn) {
   TCurlHTTPClient client;
   TSimpleRSS rss;
   rss.SetIndyHTTP(&client);
+  rss.Channel()->Required()->SetTitle("before");
   EXPECT_THROW_MSG(rss.LoadFromHTTP(server.Url()), EHTTPError,
                    "Recv failure: Connection reset by peer");
-  EXPECT_EQ(rss.Channel()->Required()->Title(), "Caf\u00E9 deals");
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "before");
+  EXPECT_EQ(rss.Items()->Count(), 0);
 }
 
 TEST(HttpFault, ChunkedFeedInPiecesThatSplitCharactersLoadsWhole) {
@@ -188,8 +190,6 @@ TEST(HttpFault, ChunkedFeedInPiecesThatSplitCharactersLoadsWhole) {
 
 // --- a server that never answers
 
-// The previous model is kept, and the parse error of the empty body is what the caller sees.
-const char* const kEmptyBodyFailure = "No document element found\nLine: 1\n";
 
 TEST(HttpFault, SilentServerIsEndedByCancelWhileIdleCallsGoOn) {
   // Accepts, reads the request and then neither answers nor closes until the test ends.
@@ -239,7 +239,10 @@ TEST(HttpFault, SilentServerIsEndedByCancelWhileIdleCallsGoOn) {
     });
     std::thread outside;
     if (c.Outside) outside = std::thread(c.Outside);
-    EXPECT_THROW_MSG(rss.LoadFromHTTP(silent.Url()), EDOMParseError, kEmptyBodyFailure) << c.Name;
+    // The previous model is kept, and the cancellation is what the caller sees.
+    EXPECT_THROW_MSG(rss.LoadFromHTTP(silent.Url()), simplerss::EHTTPAborted,
+                     "Operation aborted.")
+        << c.Name;
     if (outside.joinable()) outside.join();
     EXPECT_FALSE(client.Busy()) << c.Name;
     EXPECT_EQ(rss.Channel()->Required()->Title(), "Caf\u00E9 deals") << c.Name;
@@ -255,8 +258,8 @@ TEST(HttpFault, SilentServerIsEndedByCancelWhileIdleCallsGoOn) {
 // --- an answer that never ends
 
 TEST(HttpFault, EndlessAnswerStopsAtTheDefaultCap) {
-  // A whole feed, then blank lines forever: the part that arrives below the cap is still a
-  // well-formed document, so the component reads it and passes the cap failure on.
+  // A whole feed, then blank lines forever: the part that arrives below the cap would be a
+  // well-formed document, but a body cut off at the cap is not the feed and is not read.
   TLoopbackServer server;
   server.Get("/feed", [](const httplib::Request&, httplib::Response& res) {
     res.set_chunked_content_provider("application/rss+xml", [](size_t, httplib::DataSink& sink) {
@@ -273,7 +276,7 @@ TEST(HttpFault, EndlessAnswerStopsAtTheDefaultCap) {
   rss.SetIndyHTTP(&client);
   EXPECT_THROW_MSG(rss.LoadFromHTTP(server.Url("/feed")), EHTTPError,
                    "The response body is larger than 67108864 bytes.");
-  EXPECT_EQ(rss.Channel()->Required()->Title(), "Caf\u00E9 deals");
+  EXPECT_EQ(rss.Items()->Count(), 0);
   EXPECT_FALSE(client.Busy());
 }
 

@@ -1,9 +1,11 @@
 // TCurlHTTPClient against a real cpp-httplib server on loopback: bodies, error statuses,
-// redirects, cookies, headers, proxy settings, the idle callback, cancellation and the cap.
+// cookies, headers, proxy settings, the idle callback, cancellation and the cap. Redirections,
+// compression and time-outs through the feed component: load_from_http_test.cpp.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <functional>
 #include <sstream>
@@ -25,7 +27,6 @@ using kestrel::testing::UnusedLoopbackPort;
 using simplerss::EHTTPError;
 using simplerss::TCurlHTTPClient;
 using simplerss::TProxySettings;
-using ::testing::MatchesRegex;
 
 class HttpClientTest : public ::testing::Test {
  protected:
@@ -74,11 +75,66 @@ TEST_F(HttpClientTest, RequestCarriesTheFixedHeadersAndNoProxyCredentials) {
   EXPECT_THAT(header("Accept"), ::testing::ElementsAre("text/html, */*"));
   EXPECT_THAT(header("User-Agent"),
               ::testing::ElementsAre("Mozilla/3.0 (compatible; Indy Library)"));
+  // Every coding this libcurl decodes.
+  EXPECT_THAT(header("Accept-Encoding"), ::testing::ElementsAre("deflate, gzip, br, zstd"));
   EXPECT_THAT(header("Proxy-Authorization"), ::testing::IsEmpty());
   EXPECT_THAT(header("Cookie"), ::testing::IsEmpty());
 }
 
-// --- error statuses and redirects: the status line is the message, nothing is written
+TEST_F(HttpClientTest, UserAgentAndExtraHeadersReplaceOrAddToTheDefaults) {
+  httplib::Headers seen;
+  server.Get("/feed", [&](const httplib::Request& req, httplib::Response& res) {
+    seen = req.headers;
+    res.set_content("ok", "text/plain");
+  });
+  server.Start();
+  client.SetUserAgent("Kestrel/0.8 (+http://127.0.0.1/about)");
+  client.SetExtraHeaders({{"accept", "application/rss+xml"}, {"X-Trace", "7"}});
+  Fetch("/feed");
+  const auto values = [&](const std::string& name) {
+    std::vector<std::string> found;
+    for (auto [it, end] = seen.equal_range(name); it != end; ++it) found.push_back(it->second);
+    return found;
+  };
+  EXPECT_THAT(values("User-Agent"), ::testing::ElementsAre("Kestrel/0.8 (+http://127.0.0.1/about)"));
+  EXPECT_THAT(values("Accept"), ::testing::ElementsAre("application/rss+xml"));
+  EXPECT_THAT(values("X-Trace"), ::testing::ElementsAre("7"));
+
+  client.SetUserAgent("");
+  Fetch("/feed");
+  EXPECT_THAT(values("User-Agent"), ::testing::IsEmpty());
+}
+
+TEST(HttpClientSettings, HeadersThatWouldSplitTheRequestAreRefused) {
+  TCurlHTTPClient client;
+  struct TCase {
+    std::function<void()> Set;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {[&] { client.SetUserAgent("Kestrel\r\nX-Evil: 1"); }, "A request header holds a line break."},
+      {[&] { client.SetExtraHeaders({{"X-A", "1\nX-Evil: 1"}}); },
+       "A request header holds a line break."},
+      {[&] { client.SetExtraHeaders({{"X-A: 1", "2"}}); },
+       "A request header name is not valid: X-A: 1"},
+      {[&] { client.SetExtraHeaders({{"", "2"}}); }, "A request header name is not valid: "},
+      {[&] { client.SetConnectTimeout(std::chrono::milliseconds(0)); },
+       "The connect time-out must be positive."},
+      {[&] { client.SetStallTimeout(std::chrono::milliseconds(-1)); },
+       "The stall time-out must not be negative."},
+  };
+  for (const TCase& c : cases) {
+    if (!c.Expected) continue;
+    EXPECT_EQ(MessageOf<std::invalid_argument>(c.Set), c.Expected);
+  }
+  // A refused setting leaves the one before.
+  EXPECT_EQ(client.UserAgent(), "Mozilla/3.0 (compatible; Indy Library)");
+  EXPECT_TRUE(client.ExtraHeaders().empty());
+  EXPECT_EQ(client.ConnectTimeout(), std::chrono::seconds(15));
+  EXPECT_EQ(client.StallTimeout(), std::chrono::seconds(30));
+}
+
+// --- error statuses: the status line and the address are the message, nothing is written
 
 struct TStatusCase {
   int Status;
@@ -100,7 +156,8 @@ TEST_P(HttpStatusTest, NonSuccessStatusFailsWithItsStatusLineAndWritesNothing) {
   });
   server.Start();
   std::string written = "unset";
-  EXPECT_EQ(FailureOf(server.Url("/answer"), &written), GetParam().Expected);
+  EXPECT_EQ(FailureOf(server.Url("/answer"), &written),
+            std::string(GetParam().Expected) + " (" + server.Url("/answer") + ")");
   EXPECT_EQ(written, "");
   // The status is there for callers that tell a server's refusal from a failed connection.
   std::ostringstream body;
@@ -109,8 +166,9 @@ TEST_P(HttpStatusTest, NonSuccessStatusFailsWithItsStatusLineAndWritesNothing) {
     ADD_FAILURE() << "no failure";
   } catch (const simplerss::EHTTPStatusError& error) {
     EXPECT_EQ(error.Status(), GetParam().Status);
+    EXPECT_EQ(error.URL(), server.Url("/answer"));
   }
-  EXPECT_EQ(targetHits, 0) << "a redirect was followed";
+  EXPECT_EQ(targetHits, 0) << "a status that is no redirection was followed";
   // The handle stays usable after a failure.
   EXPECT_EQ(Fetch("/target"), "<rss/>");
 }
@@ -118,8 +176,7 @@ TEST_P(HttpStatusTest, NonSuccessStatusFailsWithItsStatusLineAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(Statuses, HttpStatusTest,
                          ::testing::Values(TStatusCase{404, "HTTP/1.1 404 Not Found"},
                                            TStatusCase{500, "HTTP/1.1 500 Internal Server Error"},
-                                           TStatusCase{301, "HTTP/1.1 301 Moved Permanently"},
-                                           TStatusCase{302, "HTTP/1.1 302 Found"}));
+                                           TStatusCase{300, "HTTP/1.1 300 Multiple Choice"}));
 
 TEST_F(HttpClientTest, CookieSetByOneAnswerIsSentWithTheNext) {
   std::string cookieSeen = "none";
@@ -137,12 +194,11 @@ TEST_F(HttpClientTest, CookieSetByOneAnswerIsSentWithTheNext) {
   EXPECT_EQ(cookieSeen, "session=4f2a9c");
 }
 
-TEST_F(HttpClientTest, RefusedPortFailsWithCurlsConnectText) {
+TEST_F(HttpClientTest, RefusedPortFailsNamingHostPortAndReason) {
   const int port = UnusedLoopbackPort();
   std::string written = "unset";
-  EXPECT_THAT(FailureOf("http://127.0.0.1:" + std::to_string(port) + "/feed", &written),
-              MatchesRegex("Failed to connect to 127\\.0\\.0\\.1 port " + std::to_string(port) +
-                           " .*: Couldn't connect to server"));
+  EXPECT_EQ(FailureOf("http://127.0.0.1:" + std::to_string(port) + "/feed", &written),
+            "Cannot connect to 127.0.0.1 port " + std::to_string(port) + ": Connection refused");
   EXPECT_EQ(written, "");
 }
 
@@ -272,8 +328,10 @@ TEST_F(HttpClientTest, ProxyPortOutsideTheValidRangeFailsBeforeAnyRequest) {
 
 TEST_F(HttpClientTest, UnreachableProxyFailureDoesNotShowThePassword) {
   client.SetProxy({"127.0.0.1", UnusedLoopbackPort(), "alice", "s3cret"});
+  const int port = client.Proxy().Port;
   const std::string message = FailureOf("http://deals.invalid/feed");
-  EXPECT_THAT(message, MatchesRegex("Failed to connect to 127\\.0\\.0\\.1 port .*"));
+  EXPECT_EQ(message,
+            "Cannot connect to proxy 127.0.0.1 port " + std::to_string(port) + ": Connection refused");
   EXPECT_THAT(message, ::testing::Not(::testing::HasSubstr("s3cret")));
 }
 
@@ -370,7 +428,7 @@ TEST_F(HttpClientTest, ConditionalGetCostsA304WhileTheResourceIsUnchanged) {
 TEST_F(HttpClientTest, A304IsStillAFailureOfAPlainGetAndValidatorsCannotAddHeaders) {
   server.Get("/feed", [](const httplib::Request&, httplib::Response& res) { res.status = 304; });
   server.Start();
-  EXPECT_EQ(FailureOf(server.Url("/feed")), "HTTP/1.1 304 Not Modified");
+  EXPECT_EQ(FailureOf(server.Url("/feed")), "HTTP/1.1 304 Not Modified (" + server.Url("/feed") + ")");
   std::ostringstream body;
   EXPECT_THROW_MSG(client.GetIfChanged(server.Url("/feed"), {"\"v1\"\r\nX-Evil: 1", ""}, body),
                    EHTTPError, "A validator holds a line break.");
@@ -384,6 +442,7 @@ TEST(HttpClientDefaults, ConditionalGetFallsBackToAPlainGet) {
   std::ostringstream body;
   const auto result = plain.GetIfChanged("http://127.0.0.1/x", {"\"v1\"", ""}, body);
   EXPECT_FALSE(result.NotModified);
+  EXPECT_EQ(result.URL, "http://127.0.0.1/x");
   EXPECT_EQ(result.Validators, simplerss::THTTPValidators{});
   EXPECT_EQ(body.str(), "got http://127.0.0.1/x");
 }

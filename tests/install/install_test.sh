@@ -57,9 +57,12 @@ logged "configuring the ${kinds[1]} library" cmake -S "$source" -B "$other_build
   -DKESTREL_SANITIZE="$(cache_value KESTREL_SANITIZE)" \
   -DCMAKE_BUILD_TYPE="$(cache_value CMAKE_BUILD_TYPE)" -DCMAKE_CXX_COMPILER="$compiler" \
   -DCMAKE_CXX_COMPILER_LAUNCHER="$(cache_value CMAKE_CXX_COMPILER_LAUNCHER)"
-logged "building the ${kinds[1]} library" cmake --build "$other_build" --target kestrel_feed
+logged "building the ${kinds[1]} library" \
+  cmake --build "$other_build" --target kestrel_feed kestrel_feed_curl
 logged "installing the ${kinds[1]} library" \
   cmake --install "$other_build" --prefix "$other_prefix" --component SimpleRSS
+logged "installing the ${kinds[1]} libcurl client" \
+  cmake --install "$other_build" --prefix "$other_prefix" --component SimpleRSSCurl
 
 # The library of one kind, installed in one prefix: its files, and a program outside the tree
 # that reads the fixture with it, built through find_package(SimpleRSS) and through pkg-config.
@@ -105,6 +108,7 @@ check_library() {
     *) fail "$kind: find_package(SimpleRSS) found a package outside the install prefix" ;;
   esac
   check_consumer "$kind" "$consumer/feed-title" "find_package"
+  check_fetch_consumer "$kind" "$consumer/feed-fetch" "find_package"
 
   # pkg-config and a plain compiler command: the plain link line for the shared library, the
   # --static one for the archive. The shared library's users need none of its own dependencies.
@@ -121,6 +125,14 @@ check_library() {
     "$compiler" -std=c++20 $flags $(pkgc --cflags) "$source/tests/install/consumer/main.cpp" \
     -o "$work/feed-title-pc-$kind" $rpath $(pkgc $static_option --libs)
   check_consumer "$kind" "$work/feed-title-pc-$kind" "pkg-config"
+  local curl_pc=${pc%/*}/simplerss-curl.pc
+  [ -f "$curl_pc" ] || fail "$kind: simplerss-curl.pc not installed"
+  # shellcheck disable=SC2046,SC2086 # the flags are word lists
+  logged "$kind: building the libcurl consumer with pkg-config" \
+    "$compiler" -std=c++20 $flags $(pkgc --cflags) "$source/tests/install/consumer/fetch.cpp" \
+    -o "$work/feed-fetch-pc-$kind" $rpath \
+    $(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config $static_option --libs simplerss-curl)
+  check_fetch_consumer "$kind" "$work/feed-fetch-pc-$kind" "pkg-config"
   [ "$(pkgc --modversion)" = "$version" ] ||
     fail "$kind: simplerss.pc has the wrong version"
 }
@@ -136,6 +148,19 @@ check_consumer() {
     shared) [ "$needed" = "$soname" ] || fail "shared: the $how consumer does not need $soname" ;;
     static) [ -z "$needed" ] || fail "static: the $how consumer needs $needed" ;;
   esac
+}
+
+# The libcurl client's consumer reaches the client: nothing listens on port 1 of loopback, so
+# the honest connection failure is its answer. A program that reads files only (feed-title)
+# loads no libcurl, through the feed library neither.
+check_fetch_consumer() {
+  local kind=$1 program=$2 how=$3 status=0
+  "$program" http://127.0.0.1:1/feed >"$work/out" 2>"$work/err" || status=$?
+  [ "$status" = 1 ] && [ "$(cat "$work/err")" = \
+    "feed-fetch: Cannot connect to 127.0.0.1 port 1: Connection refused" ] ||
+    fail "$kind: the $how libcurl consumer said: $(cat "$work/err")"
+  ! ldd "${program%/*}/feed-title${program##*/feed-fetch}" | grep -q 'libcurl\|kestrel_feed_curl' ||
+    fail "$kind: a program that reads files loads libcurl"
 }
 
 check_library "${kinds[0]}" "$prefix"

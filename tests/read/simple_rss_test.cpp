@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "feed/http/curl_http_client.h"
 #include "feed/simple_rss.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/loopback_server.h"
@@ -235,13 +236,14 @@ TEST_F(SimpleRSSOverHTTP, ServedFeedLoads) {
   EXPECT_EQ(FRSS.Items()->Items(0)->Title(), "one");
 }
 
-TEST_F(SimpleRSSOverHTTP, ErrorStatusFailsWithTheParserErrorAndKeepsThePreviousModel) {
+TEST_F(SimpleRSSOverHTTP, ErrorStatusFailsWithTheStatusAndKeepsThePreviousModel) {
   FRSS.LoadFromHTTP(FServer.Url("/feed.xml"));
   TRSSChannel* channel = FRSS.Channel();
-  for (const char* path : {"/broken.xml", "/missing.xml"}) {
-    // The error body is not passed on, so loading the empty buffer fails first.
-    EXPECT_THROW_MSG(FRSS.LoadFromHTTP(FServer.Url(path)), EDOMParseError,
-                     "No document element found\nLine: 1\n")
+  for (const auto& [path, status] : {std::pair{"/broken.xml", "500 Internal Server Error"},
+                                     std::pair{"/missing.xml", "404 Not Found"}}) {
+    // The error body is not loaded: the status is what the caller learns.
+    EXPECT_THROW_MSG(FRSS.LoadFromHTTP(FServer.Url(path)), EHTTPStatusError,
+                     std::string("HTTP/1.1 ") + status + " (" + FServer.Url(path) + ")")
         << path;
     EXPECT_EQ(FRSS.Channel(), channel);
     EXPECT_EQ(FRSS.Items()->Count(), 1);
@@ -284,14 +286,14 @@ class TBrokenAfterBodyClient : public THTTPClient {
   }
 };
 
-TEST(SimpleRSS, FetchFailureIsPassedOnAfterWhatArrivedHasLoaded) {
+TEST(SimpleRSS, FetchFailureIsPassedOnAndWhatArrivedIsNotLoaded) {
   TBrokenAfterBodyClient client;
   TSimpleRSS rss;
   rss.SetIndyHTTP(&client);
   EXPECT_THROW_MSG(rss.LoadFromHTTP("http://example.invalid/feed.xml"), EHTTPError,
                    "Connection reset by peer");
-  EXPECT_EQ(rss.Version(), "0.93");
-  EXPECT_EQ(rss.Items()->Count(), 1);
+  EXPECT_EQ(rss.Version(), "2.0");
+  EXPECT_EQ(rss.Items()->Count(), 0);
 }
 
 }  // namespace
