@@ -46,9 +46,6 @@ struct TMainWindowContext {
   std::vector<std::string> StartArguments = {};
 };
 
-// The frame moved (and, where it is larger, shrunk) so that all of it lies inside area.
-QRect FitInto(QRect frame, const QRect& area);
-
 class TfrmMain : public QMainWindow {
   Q_OBJECT
 
@@ -183,9 +180,6 @@ class TfrmMain : public QMainWindow {
   void CreatePopupMenu();
   void ShowTrayIcon();
   void WatchForTray();
-  // Keeps the whole window on the screen it belongs to; see FitInto.
-  void FitOnScreen();
-  void FitWhenFramed(int triesLeft);
   void ShowLoadState();
   void Connect(QAction* action, void (TfrmMain::*handler)());
   bool RaiseOpenBox();
