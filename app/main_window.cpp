@@ -45,8 +45,6 @@ constexpr int kClientWidth = 335;
 constexpr int kClientHeight = 320;
 constexpr QSize kMinimumSize{240, 160};
 constexpr QPoint kShownPosition{901, 364};
-// How long a notice stays in the status bar.
-constexpr int kNoticeMilliseconds = 10000;
 // How often the window looks for a tray while there is none.
 constexpr int kTrayWatchMilliseconds = 2000;
 
@@ -421,8 +419,7 @@ bool TfrmMain::event(QEvent* event) {
 // Runs each time the event queue has been emptied, so it only sets what changed.
 void TfrmMain::ApplicationEvents1Idle() {
   if (FHint.isEmpty()) {
-    const bool notice = !FNotice.isEmpty() && !FNoticeAge.hasExpired(kNoticeMilliseconds);
-    const QString text = notice ? FNotice : FHasTray ? kIdleStatusText : kIdleStatusTextWithoutTray;
+    const QString text = FHasTray ? kIdleStatusText : kIdleStatusTextWithoutTray;
     if (StatusBar1->currentMessage() != text) StatusBar1->showMessage(text);
   }
   ShowLoadState();
@@ -445,12 +442,6 @@ void TfrmMain::ApplicationEvents1Hint(const QString& hint) {
 }
 
 // Commands ------------------------------------------------------------------------------
-
-void TfrmMain::ShowNotice(const QString& text) {
-  FNotice = text;
-  FNoticeAge.start();
-  ApplicationEvents1Idle();
-}
 
 // Shown, restored when it was minimised, on its screen and in front.
 void TfrmMain::ShowWatchWindow1Click() {
@@ -506,8 +497,10 @@ void TfrmMain::OpenLink(const std::string& link) {
   if (IsWebAddress(link)) {
     FContext.Shell.Open(QUrl(ToQString(link)));
   } else {
-    ShowNotice(link.empty() ? QString("This offer has no address to open.")
-                            : "Not opened, not a web address: " + ToQString(ElideCaption(link)));
+    // A box, not the status bar: the list's hint would replace a status message at once.
+    FContext.Dialogs.ShowMessage(link.empty() ? std::string("This offer has no address to open.")
+                                              : "Not opened, not a web address: " +
+                                                    ElideCaption(link));
   }
 }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 #include <filesystem>
@@ -118,8 +117,6 @@ class TfrmMain : public QMainWindow {
   void lvDealsSortStart(int column, bool& allow);
   // Opens the link of the row whose position the entry remembers.
   void DealMenuItemClick(const QAction* sender);
-  // Shows text in the status bar for a while, in place of the idle text (hints still win).
-  void ShowNotice(const QString& text);
   // The link kept with a row of lvDeals.
   static QString RowLink(const QTreeWidgetItem* row);
 
@@ -205,8 +202,6 @@ class TfrmMain : public QMainWindow {
   TLoadState FLoadState;
   bool FProcessingEvents = false;
   QTimer FTrayWatch;  // looks for a tray while there is none
-  QString FNotice;    // shown instead of the idle text until FNoticeAge expires
-  QElapsedTimer FNoticeAge;
   int FSortColumn = -1;
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;
   TProxySettingsFile FProxyFile;
