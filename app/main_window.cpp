@@ -1,4 +1,5 @@
-// TfrmMain: layout, tray menu, start-up and shut-down, and the commands of the main window.
+// TfrmMain: layout, start-up and shut-down, and the commands of the main window (its tray menu
+// is in tray_menu.cpp, its placement on the screen in window_placement.cpp).
 #include "app/main_window.h"
 
 #include <QAbstractEventDispatcher>
@@ -6,28 +7,25 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QWindow>
 #include <array>
 #include <exception>
 
 #include "app/app_info.h"
-#include "app/core/accelerators.h"
 #include "app/core/autostart.h"
 #include "app/core/menu_captions.h"
 #include "app/core/offer_link.h"
 #include "app/core/price.h"
+#include "app/window_placement.h"
 #include "feed/http/curl_http_client.h"
 #include "feed/model/text.h"
 
@@ -47,11 +45,6 @@ constexpr int kClientWidth = 335;
 constexpr int kClientHeight = 320;
 constexpr QSize kMinimumSize{240, 160};
 constexpr QPoint kShownPosition{901, 364};
-// How long a notice stays in the status bar.
-constexpr int kNoticeMilliseconds = 10000;
-// How long the window waits for the desktop to frame it: tries, and the time between them.
-constexpr int kFramingTries = 20;
-constexpr int kFramingPollMilliseconds = 50;
 // How often the window looks for a tray while there is none.
 constexpr int kTrayWatchMilliseconds = 2000;
 
@@ -60,14 +53,6 @@ QString ToQString(const std::string& text) { return QString::fromStdString(text)
 QIcon ProgramIcon() { return QIcon(":/kestrel/kestrel.svg"); }
 
 }  // namespace
-
-QRect FitInto(QRect frame, const QRect& area) {
-  frame.setWidth(std::min(frame.width(), area.width()));
-  frame.setHeight(std::min(frame.height(), area.height()));
-  frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()));
-  frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
-  return frame;
-}
 
 TfrmMain::TfrmMain(TMainWindowContext context)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -200,69 +185,6 @@ void TfrmMain::CreateDealList() {
   lvDeals->setToolTip("Double-click to see item in your browser");
   lvDeals->setStatusTip("Double-click to see item in your browser");
   setCentralWidget(lvDeals);
-}
-
-void TfrmMain::CreatePopupMenu() {
-  FPopupMenu = std::make_unique<QMenu>();
-  PopupMenu1 = FPopupMenu.get();
-  PopupMenu1->setObjectName("PopupMenu1");
-  ShowWatchWindow1 = PopupMenu1->addAction("Show Watch Window");
-  PopupMenu1->setDefaultAction(ShowWatchWindow1);  // drawn bold; the double-click runs it
-  PopupMenu1->addSeparator();
-  AddWatch1 = PopupMenu1->addAction("Add &Watch...");
-  AddWatch1->setShortcut(QKeySequence("Ctrl+A"));
-  mnuWatches = PopupMenu1->addMenu("Watches");
-  mnuCurrentItems = PopupMenu1->addMenu("Current Watch");
-  PopupMenu1->addSeparator();
-  mnuAutoRun = PopupMenu1->addAction(kAutoStartCaption);
-  mnuAutoRun->setCheckable(true);
-  ViewKestrelHelp1 = PopupMenu1->addAction("&View Kestrel Help");
-  ViewKestrelHelp1->setShortcut(QKeySequence(Qt::Key_F1));
-  AboutKestrel1 = PopupMenu1->addAction("&About Kestrel...");
-  PopupMenu1->addSeparator();
-  CloseKestrel1 = PopupMenu1->addAction("&Close Kestrel");
-  // Long watches and offers are shortened in the menus; the tooltip holds the whole text.
-  for (QMenu* menu : {mnuWatches, mnuCurrentItems}) menu->setToolTipsVisible(true);
-  // The shortcuts shown in the menu also work while the window is active.
-  addAction(AddWatch1);
-  addAction(ViewKestrelHelp1);
-
-  // Showing the window and ending the program work whatever is open.
-  connect(ShowWatchWindow1, &QAction::triggered, this, [this] {
-    if (!FQuitting) ShowWatchWindow1Click();
-  });
-  connect(CloseKestrel1, &QAction::triggered, this, &TfrmMain::CloseKestrel1Click);
-  Connect(AddWatch1, &TfrmMain::ToolButton1Click);
-  Connect(ViewKestrelHelp1, &TfrmMain::ViewKestrelHelp1Click);
-  Connect(AboutKestrel1, &TfrmMain::ToolButton7Click);
-  Connect(mnuAutoRun, &TfrmMain::mnuAutoRunClick);
-  connect(PopupMenu1, &QMenu::aboutToShow, this,
-          [this] { RunHandler([this] { PopupMenu1Popup(); }); });
-}
-
-// The window's frame (with the title bar the desktop adds) fitted into the available area of
-// the screen its centre is on. The frame's borders come from the platform as it knows them
-// now: none before the desktop has framed the window, so event() fits again once it has.
-void TfrmMain::FitOnScreen() {
-  const QMargins borders = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-  const QRect frame = geometry().marginsAdded(borders);
-  const QScreen* screen = QGuiApplication::screenAt(frame.center());
-  if (screen == nullptr) screen = this->screen();
-  if (screen == nullptr) return;
-  const QRect fitted = FitInto(frame, screen->availableGeometry());
-  if (fitted != frame) setGeometry(fitted.marginsRemoved(borders));
-}
-
-// The desktop frames a window a moment after it is shown, without telling the window by an
-// event when it keeps the window's own area in place; until the borders are known the fit is
-// tried again (where the platform never reports borders, the last try fits without them).
-void TfrmMain::FitWhenFramed(int triesLeft) {
-  if (!isVisible()) return;
-  const bool framed = windowHandle() != nullptr && !windowHandle()->frameMargins().isNull();
-  FitOnScreen();
-  if (framed || triesLeft <= 0) return;
-  QTimer::singleShot(kFramingPollMilliseconds, this,
-                     [this, triesLeft] { FitWhenFramed(triesLeft - 1); });
 }
 
 void TfrmMain::Connect(QAction* action, void (TfrmMain::*handler)()) {
@@ -497,8 +419,7 @@ bool TfrmMain::event(QEvent* event) {
 // Runs each time the event queue has been emptied, so it only sets what changed.
 void TfrmMain::ApplicationEvents1Idle() {
   if (FHint.isEmpty()) {
-    const bool notice = !FNotice.isEmpty() && !FNoticeAge.hasExpired(kNoticeMilliseconds);
-    const QString text = notice ? FNotice : FHasTray ? kIdleStatusText : kIdleStatusTextWithoutTray;
+    const QString text = FHasTray ? kIdleStatusText : kIdleStatusTextWithoutTray;
     if (StatusBar1->currentMessage() != text) StatusBar1->showMessage(text);
   }
   ShowLoadState();
@@ -522,18 +443,12 @@ void TfrmMain::ApplicationEvents1Hint(const QString& hint) {
 
 // Commands ------------------------------------------------------------------------------
 
-void TfrmMain::ShowNotice(const QString& text) {
-  FNotice = text;
-  FNoticeAge.start();
-  ApplicationEvents1Idle();
-}
-
 // Shown, restored when it was minimised, on its screen and in front.
 void TfrmMain::ShowWatchWindow1Click() {
   setWindowState(windowState() & ~Qt::WindowMinimized);
-  FitOnScreen();
+  FitOnScreen(*this);
   show();
-  FitWhenFramed(kFramingTries);
+  FitWhenFramed(*this);
   raise();
   activateWindow();
   RaiseOpenBox();  // a box the window waits for stays in front of it
@@ -570,73 +485,6 @@ void TfrmMain::cbFeedsChange() { FWatches.Pick(cbFeeds->currentIndex()); }
 
 void TfrmMain::btnRefreshFeedClick() { FWatches.Refresh(); }
 
-// Rebuilds the Watches submenu (the Current Watch submenu is emptied with it) and gives every
-// level its accelerators.
-void TfrmMain::PopupMenu1Popup() {
-  mnuWatches->clear();
-  mnuCurrentItems->clear();
-  mnuAutoRun->setChecked(AutoStartEnabled());  // the desktop's settings may have changed it
-  if (FWatches.ItemIndex() >= 0) {
-    mnuCurrentItems->setTitle(ToQString("Current watch for \"" +
-                                        ElideCaption(FWatches.Items(FWatches.ItemIndex())) + "\""));
-  }
-  QStringList watches, watchCaptions;
-  for (const std::string& watch : FWatches.Watches()) {
-    watches << ToQString(watch);
-    watchCaptions << ToQString(ElideCaption(watch));
-  }
-  AddEntries(mnuWatches, watchCaptions, watches, &TfrmMain::WatchMenuItemClick);
-  if (FWatches.ItemIndex() >= 0 && FWatches.ItemIndex() < kMaxSubmenuEntries) {
-    QAction* current = mnuWatches->actions()[FWatches.ItemIndex()];
-    current->setCheckable(true);
-    current->setChecked(true);
-  }
-  // An offer's title is shortened, never its price (at most 30 characters).
-  QStringList offers, offerCaptions;
-  for (int i = 0; i < lvDeals->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* row = lvDeals->topLevelItem(i);
-    offers << row->text(0) + " - " + row->text(1);
-    offerCaptions << ToQString(ElideCaption(row->text(0).toStdString(), kMaxOfferTitleLength)) +
-                         " - " + row->text(1);
-  }
-  AddEntries(mnuCurrentItems, offerCaptions, offers, &TfrmMain::DealMenuItemClick);
-  for (QMenu* level : {PopupMenu1, mnuWatches, mnuCurrentItems}) {
-    std::vector<QAction*> items;
-    std::vector<std::string> captions;
-    for (QAction* item : level->actions()) {
-      if (item->isSeparator()) continue;
-      items.push_back(item);
-      captions.push_back(item->text().toStdString());
-    }
-    AssignAccelerators(captions);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      const QString caption = ToQString(captions[i]);
-      if (items[i]->text() != caption) items[i]->setText(caption);
-    }
-  }
-}
-
-// One entry per caption, each remembering its position, with the whole text as its tooltip;
-// past kMaxSubmenuEntries one entry leads to the window, which lists them all.
-void TfrmMain::AddEntries(QMenu* menu, const QStringList& captions, const QStringList& texts,
-                          void (TfrmMain::*handler)(const QAction*)) {
-  for (int i = 0; i < captions.size(); ++i) {
-    if (i == kMaxSubmenuEntries) {
-      menu->addSeparator();
-      Connect(menu->addAction(kMoreEntriesCaption), &TfrmMain::ShowWatchWindow1Click);
-      return;
-    }
-    QAction* entry = menu->addAction(captions[i]);
-    entry->setToolTip(texts[i]);
-    entry->setData(i);
-    connect(entry, &QAction::triggered, this, [this, entry, handler] {
-      RunCommand([this, entry, handler] { (this->*handler)(entry); });
-    });
-  }
-}
-
-void TfrmMain::WatchMenuItemClick(const QAction* sender) { FWatches.Pick(sender->data().toInt()); }
-
 // Deal list ------------------------------------------------------------------------------
 
 QString TfrmMain::RowLink(const QTreeWidgetItem* row) {
@@ -649,8 +497,10 @@ void TfrmMain::OpenLink(const std::string& link) {
   if (IsWebAddress(link)) {
     FContext.Shell.Open(QUrl(ToQString(link)));
   } else {
-    ShowNotice(link.empty() ? QString("This offer has no address to open.")
-                            : "Not opened, not a web address: " + ToQString(ElideCaption(link)));
+    // A box, not the status bar: the list's hint would replace a status message at once.
+    FContext.Dialogs.ShowMessage(link.empty() ? std::string("This offer has no address to open.")
+                                              : "Not opened, not a web address: " +
+                                                    ElideCaption(link));
   }
 }
 
@@ -688,12 +538,6 @@ void TfrmMain::SortDealsByPrice() {
   while (lvDeals->topLevelItemCount() > 0) rows.push_back(lvDeals->takeTopLevelItem(0));
   for (const std::size_t i : PriceOrder(prices, FSortOrder == Qt::DescendingOrder))
     lvDeals->addTopLevelItem(rows[i]);
-}
-
-void TfrmMain::DealMenuItemClick(const QAction* sender) {
-  if (const QTreeWidgetItem* row = lvDeals->topLevelItem(sender->data().toInt())) {
-    OpenLink(RowLink(row).toStdString());
-  }
 }
 
 }  // namespace kestrel

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 #include <filesystem>
@@ -45,9 +44,6 @@ struct TMainWindowContext {
   // The options the program was started with, repeated by the autostart entry.
   std::vector<std::string> StartArguments = {};
 };
-
-// The frame moved (and, where it is larger, shrunk) so that all of it lies inside area.
-QRect FitInto(QRect frame, const QRect& area);
 
 class TfrmMain : public QMainWindow {
   Q_OBJECT
@@ -121,8 +117,6 @@ class TfrmMain : public QMainWindow {
   void lvDealsSortStart(int column, bool& allow);
   // Opens the link of the row whose position the entry remembers.
   void DealMenuItemClick(const QAction* sender);
-  // Shows text in the status bar for a while, in place of the idle text (hints still win).
-  void ShowNotice(const QString& text);
   // The link kept with a row of lvDeals.
   static QString RowLink(const QTreeWidgetItem* row);
 
@@ -183,9 +177,6 @@ class TfrmMain : public QMainWindow {
   void CreatePopupMenu();
   void ShowTrayIcon();
   void WatchForTray();
-  // Keeps the whole window on the screen it belongs to; see FitInto.
-  void FitOnScreen();
-  void FitWhenFramed(int triesLeft);
   void ShowLoadState();
   void Connect(QAction* action, void (TfrmMain::*handler)());
   bool RaiseOpenBox();
@@ -211,8 +202,6 @@ class TfrmMain : public QMainWindow {
   TLoadState FLoadState;
   bool FProcessingEvents = false;
   QTimer FTrayWatch;  // looks for a tray while there is none
-  QString FNotice;    // shown instead of the idle text until FNoticeAge expires
-  QElapsedTimer FNoticeAge;
   int FSortColumn = -1;
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;
   TProxySettingsFile FProxyFile;

@@ -9,35 +9,57 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace kestrel {
 
 namespace {
 
-// $HOME, else the password database's home; nullptr when neither names one.
-const char* HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == '\0') {
-    const passwd* entry = ::getpwuid(::getuid());
-    home = entry != nullptr ? entry->pw_dir : nullptr;
-  }
-  return home != nullptr && home[0] != '\0' ? home : nullptr;
-}
-
-// $XDG_CONFIG_HOME when absolute, else $HOME/.config, else the password database's home.
-std::filesystem::path ConfigHome() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return xdg;
-  const char* home = HomeFolder();
-  if (home == nullptr) {
-    throw std::runtime_error(
-        "Cannot create folder \"~/.config/kestrel\". No home folder is set for this user");
-  }
-  return std::filesystem::path(home) / ".config";
+// The absolute path an environment variable holds; empty when it is unset, empty or relative.
+std::filesystem::path AbsoluteFromEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || value[0] != '/') return {};
+  return value;
 }
 
 }  // namespace
+
+std::filesystem::path HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') {
+    const passwd* entry = ::getpwuid(::geteuid());
+    home = entry != nullptr ? entry->pw_dir : nullptr;
+  }
+  if (home == nullptr || home[0] == '\0') {
+    throw std::runtime_error("No home folder is set for this user");
+  }
+  return home;
+}
+
+std::filesystem::path ConfigHome() {
+  std::filesystem::path config = AbsoluteFromEnvironment("XDG_CONFIG_HOME");
+  return config.empty() ? HomeFolder() / ".config" : config;
+}
+
+std::filesystem::path DataHome() {
+  std::filesystem::path data = AbsoluteFromEnvironment("XDG_DATA_HOME");
+  return data.empty() ? HomeFolder() / ".local" / "share" : data;
+}
+
+std::vector<std::filesystem::path> DataDirs() {
+  std::vector<std::filesystem::path> folders;
+  const char* value = std::getenv("XDG_DATA_DIRS");
+  std::string_view rest = value != nullptr ? value : "";
+  while (!rest.empty()) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view entry = rest.substr(0, colon);
+    if (entry.starts_with('/')) folders.emplace_back(entry);
+    rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
+  }
+  if (folders.empty()) folders = {"/usr/local/share", "/usr/share"};
+  return folders;
+}
 
 std::filesystem::path ExecutablePath() { return std::filesystem::read_symlink("/proc/self/exe"); }
 
@@ -52,7 +74,13 @@ bool IsWritableFolder(const std::filesystem::path& folder) {
 
 std::filesystem::path SettingsFolder(const std::filesystem::path& executableFolder) {
   if (IsWritableFolder(executableFolder)) return executableFolder;
-  const std::filesystem::path config = ConfigHome();
+  std::filesystem::path config;
+  try {
+    config = ConfigHome();
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(std::string("Cannot create folder \"~/.config/kestrel\". ") +
+                             error.what());
+  }
   const std::filesystem::path folder = config / "kestrel";
   std::error_code error;
   std::filesystem::create_directories(config, error);
@@ -69,13 +97,7 @@ std::filesystem::path SettingsFolder(const std::filesystem::path& executableFold
   return folder;
 }
 
-std::filesystem::path DataFolder() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / "kestrel";
-  const char* home = HomeFolder();
-  if (home == nullptr) throw std::runtime_error("No home folder is set for this user");
-  return std::filesystem::path(home) / ".local" / "share" / "kestrel";
-}
+std::filesystem::path DataFolder() { return DataHome() / "kestrel"; }
 
 std::filesystem::path HelpFilePath(const std::filesystem::path& executableFolder,
                                    const std::filesystem::path& installedDataFolder) {

@@ -1,9 +1,29 @@
-// Where the program finds itself, keeps "watch.dat" and "proxy.ini", and finds its help page.
+// Where the program finds itself, keeps "watch.dat" and "proxy.ini", and finds its help page;
+// the user's home and XDG base folders, looked up in this one place.
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace kestrel {
+
+// The user's home: $HOME when set and not empty, otherwise the home the password database
+// gives for this user (a program started without HOME still finds its files). Throws
+// std::runtime_error "No home folder is set for this user" when neither gives one.
+std::filesystem::path HomeFolder();
+
+// $XDG_CONFIG_HOME when it is an absolute path, otherwise HomeFolder()/.config (an unset,
+// empty or relative value is ignored, as the XDG base directory rules say). Throws as
+// HomeFolder() does.
+std::filesystem::path ConfigHome();
+
+// $XDG_DATA_HOME when it is an absolute path, otherwise HomeFolder()/.local/share. Throws as
+// HomeFolder() does.
+std::filesystem::path DataHome();
+
+// The folders of $XDG_DATA_DIRS in their order, relative entries left out; /usr/local/share
+// and /usr/share when it is unset or names no absolute folder.
+std::vector<std::filesystem::path> DataDirs();
 
 // Full path of the running executable (from /proc/self/exe). Throws std::system_error when it
 // cannot be read.

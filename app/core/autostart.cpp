@@ -2,11 +2,11 @@
 #include "app/core/autostart.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 #include <system_error>
 #include <utility>
 
+#include "app/core/app_paths.h"
 #include "app/core/ini_file.h"
 #include "feed/model/text.h"
 
@@ -14,21 +14,21 @@ namespace kestrel {
 
 namespace {
 
-// Empty when neither XDG_CONFIG_HOME nor HOME tells where the configuration lives.
-std::filesystem::path ConfigHome() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  std::filesystem::path base = config != nullptr ? config : "";
-  if (base.is_absolute()) return base;
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return {};
-  return std::filesystem::path(home) / ".config";
+// Empty when no folder tells where the configuration lives (no XDG_CONFIG_HOME, no home).
+std::filesystem::path ConfigHomeOrEmpty() {
+  try {
+    return ConfigHome();
+  } catch (const std::runtime_error&) {
+    return {};
+  }
 }
+
 }  // namespace
 
 EAutoStartError::EAutoStartError() : std::runtime_error("Failed to set data for 'Kestrel'") {}
 
 std::filesystem::path AutoStartEntryPath() {
-  const std::filesystem::path config = ConfigHome();
+  const std::filesystem::path config = ConfigHomeOrEmpty();
   if (config.empty()) throw EAutoStartError();
   return config / "autostart" / "Kestrel.desktop";
 }
@@ -72,7 +72,7 @@ void SetAutoStart(bool enable, const std::filesystem::path& executablePath,
   if (!enable) {
     // Turning autostart off never fails for the user: an entry that is already gone, or one
     // that cannot be removed, leaves nothing the program could do about it.
-    if (const std::filesystem::path config = ConfigHome(); !config.empty()) {
+    if (const std::filesystem::path config = ConfigHomeOrEmpty(); !config.empty()) {
       std::error_code ignored;
       std::filesystem::remove(config / "autostart" / "Kestrel.desktop", ignored);
     }
@@ -93,7 +93,7 @@ void SetAutoStart(bool enable, const std::filesystem::path& executablePath,
 }
 
 bool AutoStartEnabled() {
-  const std::filesystem::path config = ConfigHome();
+  const std::filesystem::path config = ConfigHomeOrEmpty();
   if (config.empty()) return false;
   try {
     const TIniFile entry(config / "autostart" / "Kestrel.desktop");

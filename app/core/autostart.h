@@ -17,8 +17,8 @@ class EAutoStartError : public std::runtime_error {
 };
 
 // $XDG_CONFIG_HOME/autostart/Kestrel.desktop; ~/.config/autostart/Kestrel.desktop when
-// XDG_CONFIG_HOME is unset, empty or not an absolute path. Throws EAutoStartError when HOME
-// is unset too.
+// XDG_CONFIG_HOME is unset, empty or not an absolute path (see ConfigHome in app_paths.h).
+// Throws EAutoStartError when no home folder is known either.
 std::filesystem::path AutoStartEntryPath();
 
 // The Exec value that runs command (the program, then its arguments): each quoted in double

@@ -2,17 +2,17 @@
 #include "app/core/password_protection.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <vector>
+
+#include "app/core/app_paths.h"
 
 namespace kestrel {
 
@@ -29,14 +29,6 @@ struct TKey {
 
 void InitSodium() {
   if (sodium_init() < 0) throw std::runtime_error("Unable to initialise libsodium");
-}
-
-std::filesystem::path HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  if (const passwd* entry = getpwuid(geteuid()); entry != nullptr && entry->pw_dir != nullptr) {
-    return entry->pw_dir;
-  }
-  throw std::runtime_error("Unable to find the home folder");
 }
 
 [[noreturn]] void ThrowErrno(const std::filesystem::path& path) {
@@ -107,10 +99,7 @@ EKeyFileError::EKeyFileError(const std::filesystem::path& path)
                          "save passwords with a new key.") {}
 
 std::filesystem::path DefaultKeyPath() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::filesystem::path base = data != nullptr ? data : "";
-  if (!base.is_absolute()) base = HomeFolder() / ".local" / "share";
-  return base / "kestrel" / "key";
+  return DataHome() / "kestrel" / "key";
 }
 
 TPasswordProtection::TPasswordProtection(std::filesystem::path keyFile)

@@ -17,7 +17,8 @@ class EKeyFileError : public std::runtime_error {
 };
 
 // $XDG_DATA_HOME/kestrel/key; ~/.local/share/kestrel/key when XDG_DATA_HOME is unset, empty or
-// not an absolute path (as the XDG base directory rules say).
+// not an absolute path (DataHome in app_paths.h). Throws std::runtime_error "No home folder is
+// set for this user" when no home is known either.
 std::filesystem::path DefaultKeyPath();
 
 // Seals passwords as Base64 (original alphabet, padded) of a random 24-byte nonce followed by

@@ -2,7 +2,9 @@
 #include "app/core/app_paths.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/exception_message.h"
 #include "tests/support/scoped_env.h"
@@ -10,6 +12,50 @@
 
 namespace kestrel {
 namespace {
+
+// One lookup serves the settings folder, the autostart entry and the key file: each variable
+// counts only when it holds an absolute path, and a missing HOME falls back to the home the
+// password database knows.
+TEST(XdgFolders, FollowTheBaseDirectoryRules) {
+  const passwd* entry = ::getpwuid(::geteuid());
+  ASSERT_NE(entry, nullptr);
+  const std::filesystem::path databaseHome = entry->pw_dir;
+  const struct {
+    std::optional<std::string> Home, Config, Data;
+    std::filesystem::path ExpectedConfig, ExpectedData;
+  } cases[] = {
+      {"/home/u", "/cfg", "/dat", "/cfg", "/dat"},
+      {"/home/u", std::nullopt, std::nullopt, "/home/u/.config", "/home/u/.local/share"},
+      {"/home/u", "", "", "/home/u/.config", "/home/u/.local/share"},
+      {"/home/u", "rel/cfg", "rel/dat", "/home/u/.config", "/home/u/.local/share"},
+      {std::nullopt, std::nullopt, "/dat", databaseHome / ".config", "/dat"},
+      {"", "/cfg", std::nullopt, "/cfg", databaseHome / ".local/share"},
+  };
+  for (const auto& c : cases) {
+    const testing::TScopedEnv home("HOME", c.Home);
+    const testing::TScopedEnv config("XDG_CONFIG_HOME", c.Config);
+    const testing::TScopedEnv data("XDG_DATA_HOME", c.Data);
+    EXPECT_EQ(ConfigHome(), c.ExpectedConfig) << c.Home.value_or("(unset)");
+    EXPECT_EQ(DataHome(), c.ExpectedData) << c.Home.value_or("(unset)");
+  }
+}
+
+TEST(XdgFolders, DataDirsKeepTheirOrderAndDefaultToTheSystemFolders) {
+  const struct {
+    std::optional<std::string> Value;
+    std::vector<std::filesystem::path> Expected;
+  } cases[] = {
+      {"/opt/share:/usr/share", {"/opt/share", "/usr/share"}},
+      {"relative::/x/", {"/x/"}},
+      {"", {"/usr/local/share", "/usr/share"}},
+      {"relative", {"/usr/local/share", "/usr/share"}},
+      {std::nullopt, {"/usr/local/share", "/usr/share"}},
+  };
+  for (const auto& c : cases) {
+    const testing::TScopedEnv dirs("XDG_DATA_DIRS", c.Value);
+    EXPECT_EQ(DataDirs(), c.Expected) << c.Value.value_or("(unset)");
+  }
+}
 
 TEST(SettingsFolder, IsTheExecutablesFolderWhenItIsWritable) {
   testing::TTempDir dir;

@@ -255,9 +255,13 @@ TEST_F(DealListWindowTest, LinksAreTrimmedAndResolvedAndARefusedOneIsSaid) {
   EXPECT_EQ(Shell.Opened,
             (std::vector<QUrl>{QUrl("http://h/offer/1"),
                                QUrl(QString::fromStdString(Server.Url("/offer/2")))}));
-  form.ApplicationEvents1Idle();
-  EXPECT_EQ(form.StatusBar1->currentMessage(),
-            "Not opened, not a web address: javascript:alert(1)");
+  // In a box: the list's hint would replace a status-bar message before it could be read.
+  EXPECT_EQ(Dialogs.Messages,
+            std::vector<std::string>{"Not opened, not a web address: javascript:alert(1)"});
+  form.lvDeals->setCurrentItem(form.lvDeals->topLevelItem(2));
+  form.lvDealsDblClick();
+  EXPECT_EQ(Dialogs.Messages.size(), 2u);
+  EXPECT_EQ(Shell.Opened.size(), 2u);
 }
 
 TEST_F(DealListWindowTest, EnterOnASelectedRowOpensItsOffer) {

@@ -1,0 +1,130 @@
+// TfrmMain's tray menu: its items, the Watches and Current Watch submenus rebuilt at every
+// opening, and the accelerators of each level.
+#include <QMenu>
+#include <QTreeWidget>
+
+#include "app/core/accelerators.h"
+#include "app/core/autostart.h"
+#include "app/core/menu_captions.h"
+#include "app/main_window.h"
+
+namespace kestrel {
+
+namespace {
+
+QString ToQString(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+void TfrmMain::CreatePopupMenu() {
+  FPopupMenu = std::make_unique<QMenu>();
+  PopupMenu1 = FPopupMenu.get();
+  PopupMenu1->setObjectName("PopupMenu1");
+  ShowWatchWindow1 = PopupMenu1->addAction("Show Watch Window");
+  PopupMenu1->setDefaultAction(ShowWatchWindow1);  // drawn bold; the double-click runs it
+  PopupMenu1->addSeparator();
+  AddWatch1 = PopupMenu1->addAction("Add &Watch...");
+  AddWatch1->setShortcut(QKeySequence("Ctrl+A"));
+  mnuWatches = PopupMenu1->addMenu("Watches");
+  mnuCurrentItems = PopupMenu1->addMenu("Current Watch");
+  PopupMenu1->addSeparator();
+  mnuAutoRun = PopupMenu1->addAction(kAutoStartCaption);
+  mnuAutoRun->setCheckable(true);
+  ViewKestrelHelp1 = PopupMenu1->addAction("&View Kestrel Help");
+  ViewKestrelHelp1->setShortcut(QKeySequence(Qt::Key_F1));
+  AboutKestrel1 = PopupMenu1->addAction("&About Kestrel...");
+  PopupMenu1->addSeparator();
+  CloseKestrel1 = PopupMenu1->addAction("&Close Kestrel");
+  // Long watches and offers are shortened in the menus; the tooltip holds the whole text.
+  for (QMenu* menu : {mnuWatches, mnuCurrentItems}) menu->setToolTipsVisible(true);
+  // The shortcuts shown in the menu also work while the window is active.
+  addAction(AddWatch1);
+  addAction(ViewKestrelHelp1);
+
+  // Showing the window and ending the program work whatever is open.
+  connect(ShowWatchWindow1, &QAction::triggered, this, [this] {
+    if (!FQuitting) ShowWatchWindow1Click();
+  });
+  connect(CloseKestrel1, &QAction::triggered, this, &TfrmMain::CloseKestrel1Click);
+  Connect(AddWatch1, &TfrmMain::ToolButton1Click);
+  Connect(ViewKestrelHelp1, &TfrmMain::ViewKestrelHelp1Click);
+  Connect(AboutKestrel1, &TfrmMain::ToolButton7Click);
+  Connect(mnuAutoRun, &TfrmMain::mnuAutoRunClick);
+  connect(PopupMenu1, &QMenu::aboutToShow, this,
+          [this] { RunHandler([this] { PopupMenu1Popup(); }); });
+}
+
+// Rebuilds the Watches submenu (the Current Watch submenu is emptied with it) and gives every
+// level its accelerators.
+void TfrmMain::PopupMenu1Popup() {
+  mnuWatches->clear();
+  mnuCurrentItems->clear();
+  mnuAutoRun->setChecked(AutoStartEnabled());  // the desktop's settings may have changed it
+  if (FWatches.ItemIndex() >= 0) {
+    mnuCurrentItems->setTitle(ToQString("Current watch for \"" +
+                                        ElideCaption(FWatches.Items(FWatches.ItemIndex())) + "\""));
+  }
+  QStringList watches, watchCaptions;
+  for (const std::string& watch : FWatches.Watches()) {
+    watches << ToQString(watch);
+    watchCaptions << ToQString(ElideCaption(watch));
+  }
+  AddEntries(mnuWatches, watchCaptions, watches, &TfrmMain::WatchMenuItemClick);
+  if (FWatches.ItemIndex() >= 0 && FWatches.ItemIndex() < kMaxSubmenuEntries) {
+    QAction* current = mnuWatches->actions()[FWatches.ItemIndex()];
+    current->setCheckable(true);
+    current->setChecked(true);
+  }
+  // An offer's title is shortened, never its price (at most 30 characters).
+  QStringList offers, offerCaptions;
+  for (int i = 0; i < lvDeals->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = lvDeals->topLevelItem(i);
+    offers << row->text(0) + " - " + row->text(1);
+    offerCaptions << ToQString(ElideCaption(row->text(0).toStdString(), kMaxOfferTitleLength)) +
+                         " - " + row->text(1);
+  }
+  AddEntries(mnuCurrentItems, offerCaptions, offers, &TfrmMain::DealMenuItemClick);
+  for (QMenu* level : {PopupMenu1, mnuWatches, mnuCurrentItems}) {
+    std::vector<QAction*> items;
+    std::vector<std::string> captions;
+    for (QAction* item : level->actions()) {
+      if (item->isSeparator()) continue;
+      items.push_back(item);
+      captions.push_back(item->text().toStdString());
+    }
+    AssignAccelerators(captions);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const QString caption = ToQString(captions[i]);
+      if (items[i]->text() != caption) items[i]->setText(caption);
+    }
+  }
+}
+
+// One entry per caption, each remembering its position, with the whole text as its tooltip;
+// past kMaxSubmenuEntries one entry leads to the window, which lists them all.
+void TfrmMain::AddEntries(QMenu* menu, const QStringList& captions, const QStringList& texts,
+                          void (TfrmMain::*handler)(const QAction*)) {
+  for (int i = 0; i < captions.size(); ++i) {
+    if (i == kMaxSubmenuEntries) {
+      menu->addSeparator();
+      Connect(menu->addAction(kMoreEntriesCaption), &TfrmMain::ShowWatchWindow1Click);
+      return;
+    }
+    QAction* entry = menu->addAction(captions[i]);
+    entry->setToolTip(texts[i]);
+    entry->setData(i);
+    connect(entry, &QAction::triggered, this, [this, entry, handler] {
+      RunCommand([this, entry, handler] { (this->*handler)(entry); });
+    });
+  }
+}
+
+void TfrmMain::WatchMenuItemClick(const QAction* sender) { FWatches.Pick(sender->data().toInt()); }
+
+void TfrmMain::DealMenuItemClick(const QAction* sender) {
+  if (const QTreeWidgetItem* row = lvDeals->topLevelItem(sender->data().toInt())) {
+    OpenLink(RowLink(row).toStdString());
+  }
+}
+
+}  // namespace kestrel
