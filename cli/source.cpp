@@ -11,17 +11,11 @@
 
 #include "cli/command.h"
 #include "feed/http/curl_http_client.h"
+#include "feed/model/text.h"
 
 namespace kestrel::cli {
 
 namespace {
-
-bool StartsWithNoCase(const std::string& text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  return true;
-}
 
 [[noreturn]] void CannotOpen(const std::string& path, int error) {
   throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(error));
@@ -55,7 +49,8 @@ void LoadSource(simplerss::TSimpleRSS& rss, const std::string& source, std::istr
     std::stringstream buffer;
     buffer << input.rdbuf();
     rss.LoadFromStream(buffer);
-  } else if (StartsWithNoCase(source, "http://") || StartsWithNoCase(source, "https://")) {
+  } else if (simplerss::StartsWithIgnoreCase(source, "http://") ||
+             simplerss::StartsWithIgnoreCase(source, "https://")) {
     simplerss::TCurlHTTPClient client;
     rss.SetIndyHTTP(&client);
     try {

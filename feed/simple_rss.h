@@ -14,4 +14,5 @@
 #include "feed/model/simple_rss_const.h"
 #include "feed/model/text.h"
 #include "feed/read/reader_helpers.h"
+#include "feed/xml/namespaces.h"
 #include "feed/xml/xml_document.h"

@@ -2,11 +2,9 @@
 #include "app/core/ini_file.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <system_error>
 
@@ -21,20 +19,7 @@ constexpr std::size_t kMaxValueLength = 2047;
 constexpr std::string_view kBlanks = " \t\r\n\v\f";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-std::string_view Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+std::string_view Trim(std::string_view text) { return simplerss::TrimBlanks(text, kBlanks); }
 
 // The value part of a key line, with the Windows rules applied.
 std::string ValueOf(std::string_view line) {
@@ -44,45 +29,6 @@ std::string ValueOf(std::string_view line) {
     value = value.substr(1, value.size() - 2);
   }
   return simplerss::Utf8Substr(value, 0, kMaxValueLength);
-}
-
-void AppendUtf8(std::string& out, unsigned code) {
-  if (code < 0x80) {
-    out += char(code);
-  } else if (code < 0x800) {
-    out += char(0xC0 | (code >> 6));
-    out += char(0x80 | (code & 0x3F));
-  } else {
-    out += char(0xE0 | (code >> 12));
-    out += char(0x80 | ((code >> 6) & 0x3F));
-    out += char(0x80 | (code & 0x3F));
-  }
-}
-
-// UTF-8 of each byte 0x80..0xFF of Windows-1252, built once with iconv.
-const std::array<std::string, 128>& Windows1252Table() {
-  static const std::array<std::string, 128> table = [] {
-    std::array<std::string, 128> result;
-    iconv_t cd = iconv_open("UTF-8", "WINDOWS-1252");
-    if (cd == iconv_t(-1)) throw std::system_error(errno, std::generic_category(), "iconv_open");
-    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
-      char in = char(byte);
-      char out[8];
-      char* inPtr = &in;
-      char* outPtr = out;
-      std::size_t inLeft = 1;
-      std::size_t outLeft = sizeof out;
-      if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == std::size_t(-1)) {
-        AppendUtf8(result[byte - 0x80], byte);  // undefined in the code page
-      } else {
-        result[byte - 0x80].assign(out, outPtr);
-      }
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-    iconv_close(cd);
-    return result;
-  }();
-  return table;
 }
 
 // Reads the whole file; false when it does not exist.
@@ -152,18 +98,7 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 std::string DecodeSettingsText(std::string_view bytes) {
   if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
   if (simplerss::IsValidUtf8(bytes)) return std::string(bytes);
-  const auto& table = Windows1252Table();
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      text += c;
-    } else {
-      text += table[byte - 0x80];
-    }
-  }
-  return text;
+  return simplerss::Windows1252ToUtf8(bytes);
 }
 
 // ---- TIniFile
@@ -206,7 +141,7 @@ TIniFile::TLine TIniFile::ParseLine(std::string text) {
 std::size_t TIniFile::FindSection(std::string_view section) const {
   const std::string_view name = Trim(section);
   for (std::size_t i = 0; i < FLines.size(); ++i) {
-    if (FLines[i].IsSection && SameName(FLines[i].Section, name)) return i;
+    if (FLines[i].IsSection && simplerss::EqualsIgnoreCase(FLines[i].Section, name)) return i;
   }
   return std::string::npos;
 }
@@ -214,7 +149,7 @@ std::size_t TIniFile::FindSection(std::string_view section) const {
 std::size_t TIniFile::FindKey(std::size_t sectionLine, std::string_view key) const {
   const std::string_view name = Trim(key);
   for (std::size_t i = sectionLine + 1; i < FLines.size() && !FLines[i].IsSection; ++i) {
-    if (FLines[i].IsKey && SameName(FLines[i].Key, name)) return i;
+    if (FLines[i].IsKey && simplerss::EqualsIgnoreCase(FLines[i].Key, name)) return i;
   }
   return std::string::npos;
 }

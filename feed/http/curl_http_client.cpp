@@ -15,6 +15,8 @@
 #include <ostream>
 #include <string_view>
 
+#include "feed/model/text.h"
+
 namespace simplerss {
 
 namespace {
@@ -71,20 +73,6 @@ bool IsSuccess(long status) { return status >= 200 && status <= 299; }
 
 constexpr long kNotModified = 304;
 
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-    text.remove_suffix(1);
-  return text;
-}
-
 long ResponseCode(CURL* easy) {
   long status = 0;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -127,9 +115,9 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
   const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) return bytes;
   const std::string_view name = line.substr(0, colon);
-  if (SameName(name, "ETag")) transfer.Validators.ETag = Trimmed(line.substr(colon + 1));
-  if (SameName(name, "Last-Modified"))
-    transfer.Validators.LastModified = Trimmed(line.substr(colon + 1));
+  if (EqualsIgnoreCase(name, "ETag")) transfer.Validators.ETag = TrimBlanks(line.substr(colon + 1));
+  if (EqualsIgnoreCase(name, "Last-Modified"))
+    transfer.Validators.LastModified = TrimBlanks(line.substr(colon + 1));
   return bytes;
 }
 

@@ -119,7 +119,6 @@ namespace {
 // ASCII-only character classes: the result must not depend on the process locale.
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsAllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return IsDigit(c); });
@@ -129,25 +128,18 @@ bool IsAllLetters(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return IsLetter(c); });
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
-  return true;
-}
-
 // 1-12 for a month name or its three-letter abbreviation in any letter case; 0 otherwise.
 int MonthFromName(std::string_view word) {
   if (word.size() < 3) return 0;
   for (size_t i = 0; i < kMonthNames.size(); ++i)
-    if (StartsWithNoCase(word, kMonthNames[i])) return static_cast<int>(i) + 1;
+    if (StartsWithIgnoreCase(word, kMonthNames[i])) return static_cast<int>(i) + 1;
   return 0;
 }
 
 bool IsDayName(std::string_view word) {
   if (word.size() < 3) return false;
   for (std::string_view name : kDayNames)
-    if (StartsWithNoCase(word, name)) return true;
+    if (StartsWithIgnoreCase(word, name)) return true;
   return false;
 }
 
@@ -215,12 +207,6 @@ bool ParseSlashDate(std::string_view word, int& year, int& month, int& day) {
 // A numeric zone written with a colon ("+01:00"), which is no clock time.
 bool IsZoneOffset(std::string_view word) {
   return word.size() > 1 && (word.front() == '+' || word.front() == '-');
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 }  // namespace

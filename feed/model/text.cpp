@@ -1,6 +1,8 @@
-// Strict integer conversion and UTF-8 character counting shared by the whole feed library.
+// Strict integer conversion, UTF-8 and Windows-1252 text, letter case and blanks: the text
+// helpers of the whole feed library and the program.
 #include "feed/model/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -81,37 +83,9 @@ int StrToIntDef(std::string_view text, int fallback) {
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at text[pos], or 0 when it is malformed (bad lead
-// byte, missing continuation, overlong form, surrogate or beyond U+10FFFF).
-size_t SequenceLength(std::string_view text, size_t pos) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  if (lead < 0x80) return 1;
-  size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (pos + length > text.size()) return 0;
-  if (byte(pos + 1) < low || byte(pos + 1) > high) return 0;
-  for (size_t i = 2; i < length; ++i)
-    if ((byte(pos + i) & 0xC0) != 0x80) return 0;
-  return length;
-}
-
 // Bytes taken by the character at pos; a malformed byte is a character of its own.
 size_t CharLength(std::string_view text, size_t pos) {
-  const size_t length = SequenceLength(text, pos);
+  const size_t length = Utf8SequenceLength(text, pos);
   return length == 0 ? 1 : length;
 }
 
@@ -136,7 +110,7 @@ std::string ValidUtf8(std::string_view text) {
   std::string result;
   result.reserve(text.size());
   for (size_t pos = 0; pos < text.size();) {
-    const size_t length = SequenceLength(text, pos);
+    const size_t length = Utf8SequenceLength(text, pos);
     if (length == 0) {
       result += "\xEF\xBF\xBD";  // U+FFFD
       ++pos;
@@ -168,7 +142,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 bool IsValidUtf8(std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
-    const size_t length = SequenceLength(text, pos);
+    const size_t length = Utf8SequenceLength(text, pos);
     if (length == 0) return false;
     pos += length;
   }
@@ -180,6 +154,85 @@ std::string_view TrimControl(std::string_view text) {
   while (!text.empty() && is_control(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_control(text.back())) text.remove_suffix(1);
   return text;
+}
+
+std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& code) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(pos);
+  std::size_t length;
+  char32_t minimum;
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, minimum = 0x80, code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, minimum = 0x800, code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, minimum = 0x10000, code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (pos + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(pos + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(pos + k) & 0x3F);
+  }
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
+  char32_t code;
+  return DecodeUtf8(text, pos, code);
+}
+
+// Windows-1252
+
+namespace {
+
+// Code points of the bytes 0x80 to 0x9F; the five the code page leaves undefined read as the C1
+// controls of the same number.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+char32_t Windows1252CodePoint(unsigned char byte) {
+  return byte >= 0x80 && byte < 0xA0 ? char32_t{kWindows1252High[byte - 0x80]} : char32_t{byte};
+}
+
+std::string Windows1252ToUtf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 4);
+  for (const char c : bytes) AppendUtf8(text, Windows1252CodePoint(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// ASCII letter case and blanks
+
+namespace {
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
+}
+
+bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string_view TrimBlanks(std::string_view text, std::string_view blanks) {
+  const std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 }  // namespace simplerss

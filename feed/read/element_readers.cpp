@@ -10,6 +10,7 @@
 #include "feed/read/element_readers_p.h"
 #include "feed/feed_component.h"
 #include "feed/read/reader_helpers.h"
+#include "feed/xml/namespaces.h"
 
 namespace simplerss {
 
@@ -63,10 +64,10 @@ struct TVocabulary {
   std::string_view URI;
 };
 constexpr TVocabulary kVocabularies[] = {
-    {"dc", "http://purl.org/dc/elements/1.1/"},
-    {"content", "http://purl.org/rss/1.0/modules/content/"},
-    {"atom", "http://www.w3.org/2005/Atom"},
-    {"media", "http://search.yahoo.com/mrss/"},
+    {"dc", DublinCoreNamespace},
+    {"content", ContentNamespace},
+    {"atom", AtomNamespace},
+    {"media", MediaRSSNamespace},
 };
 // iTunes names go by the prefix as written.
 constexpr std::string_view kITunesPrefix = "itunes";
@@ -77,9 +78,7 @@ constexpr std::string_view kForeign = "#foreign";
 bool SameURI(std::string_view a, std::string_view b) {
   if (a.ends_with('/')) a.remove_suffix(1);
   if (b.ends_with('/')) b.remove_suffix(1);
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
+  return EqualsIgnoreCase(a, b);
 }
 
 std::string_view KnownPrefix(std::string_view uri) {
@@ -234,12 +233,6 @@ class TStringWriter : public pugi::xml_writer {
  private:
   std::string& FText;
 };
-
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 // The number text of a node: throws for markup and for an empty node.
 std::string NumberText(TXMLNode node) {

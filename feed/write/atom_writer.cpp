@@ -206,7 +206,7 @@ void AddFeedAuthor(TXMLNode feed, const TRSSChannel& channel,
 
 void TSimpleParserAtom::Generate() {
   TXMLDocument& document = writer::StartDocument(*FSimpleRSS);
-  TXMLNode feed = document.AddChild("feed", writer::AtomNamespace);
+  TXMLNode feed = document.AddChild("feed", AtomNamespace);
   const TRSSChannel& channel = *FSimpleRSS->Channel();
   const TRSSChannelOpt& optional = *channel.Optional();
   if (const std::string language = writer::LanguageText(optional); writer::IsLanguageTag(language))

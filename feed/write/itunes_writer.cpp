@@ -72,7 +72,7 @@ void WriteItemExtra(TXMLNode itemNode, const TiTunesItemExtra& extra) {
 
 void TSimpleParseriTunes::Generate() {
   writer::TRSSDocumentHooks hooks;
-  hooks.OnRoot = [](TXMLNode rss) { rss.DeclareNamespace("itunes", writer::ITunesNamespace); };
+  hooks.OnRoot = [](TXMLNode rss) { rss.DeclareNamespace("itunes", ITunesNamespace); };
   hooks.OnChannel = [this](TXMLNode channel) {
     WriteChannelExtra(channel, *FSimpleRSS->Channel()->iTunes());
   };

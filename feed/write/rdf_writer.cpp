@@ -76,8 +76,8 @@ void AddTextInput(TXMLNode root, const TRSSTextInput& input) {
 
 void TSimpleParserRDF::Generate() {
   TXMLDocument& document = writer::StartDocument(*FSimpleRSS);
-  TXMLNode root = document.AddChild("rdf:RDF", writer::RDFNamespace);
-  root.DeclareNamespace("", writer::RSS1Namespace);
+  TXMLNode root = document.AddChild("rdf:RDF", RDFNamespace);
+  root.DeclareNamespace("", RSS1Namespace);
   writer::AppendGeneratorComment(*FSimpleRSS, document, root);
 
   // The sequence inside the channel and the item descriptions list the same items.
@@ -92,7 +92,7 @@ void TSimpleParserRDF::Generate() {
                      std::any_of(items.begin(), items.end(), [](const TRSSItem* item) {
                        return item->PubDate()->IncludeDate();
                      });
-  if (dated) root.DeclareNamespace("dc", writer::DublinCoreNamespace);
+  if (dated) root.DeclareNamespace("dc", DublinCoreNamespace);
   WriteChannel(AddElement(root, "channel"), channel, items);
   const TRSSChannelOpt& optional = *channel.Optional();
   if (optional.Image()->Include()) AddImage(root, *optional.Image()->Required());

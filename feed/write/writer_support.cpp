@@ -7,29 +7,12 @@
 #include <cstdlib>
 #include <cwchar>
 
+#include "feed/model/text.h"
 #include "feed/write/writer_support_p.h"
 
 namespace simplerss::writer {
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
@@ -37,34 +20,6 @@ bool IsXmlChar(char32_t code) {
   if (code < 0x20) return code == 0x09 || code == 0x0A || code == 0x0D;
   return (code < 0xD800) || (code >= 0xE000 && code <= 0xFFFD) ||
          (code >= 0x10000 && code <= 0x10FFFF);
-}
-
-// Length of the well-formed UTF-8 sequence at text[i] and its code point; 0 when the bytes
-// there are not one (bad lead or continuation byte, cut short, overlong, surrogate).
-std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& code) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  std::size_t length;
-  char32_t minimum;
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, minimum = 0x80, code = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, minimum = 0x800, code = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, minimum = 0x10000, code = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(i + k) & 0x3F);
-  }
-  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
 }
 
 // Zones -------------------------------------------------------------------------------------
@@ -87,12 +42,6 @@ constexpr TNamedZone kNamedZones[] = {
     {"JST", 540, false},   {"KST", 540, false},   {"ACST", 570, false}, {"ACDT", 630, false},
     {"AEST", 600, false},  {"AEDT", 660, false},  {"NZST", 720, false}, {"NZDT", 780, false},
 };
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return (x >= 'a' && x <= 'z' ? x - 32 : x) == (y >= 'a' && y <= 'z' ? y - 32 : y);
-  });
-}
 
 const TNamedZone* FindNamedZone(std::string_view zone) {
   for (const TNamedZone& named : kNamedZones) {

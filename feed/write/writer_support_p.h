@@ -11,6 +11,7 @@
 
 #include "feed/export.h"
 #include "feed/feed_component.h"
+#include "feed/xml/namespaces.h"
 
 namespace simplerss::writer {
 
@@ -20,11 +21,6 @@ inline constexpr std::string_view LicenceSentence =
     "RSS 2.0 is licenced under the Creative Commons Attribution/Share Alike license.";
 // The Creative Commons Attribution-ShareAlike 1.0 licence.
 inline constexpr std::string_view LicenceAddress = "http://creativecommons.org/licenses/by-sa/1.0/";
-inline constexpr std::string_view ITunesNamespace = "http://www.itunes.com/dtds/podcast-1.0.dtd";
-inline constexpr std::string_view RDFNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
-inline constexpr std::string_view RSS1Namespace = "http://purl.org/rss/1.0/";
-inline constexpr std::string_view DublinCoreNamespace = "http://purl.org/dc/elements/1.1/";
-inline constexpr std::string_view AtomNamespace = "http://www.w3.org/2005/Atom";
 // The RSS and iTunes writers build RSS 2.0 whatever version the model was read from.
 inline constexpr std::string_view RSSVersion = "2.0";
 

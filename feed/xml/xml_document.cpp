@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "feed/model/text.h"
+#include "feed/xml/namespaces.h"
 #include "feed/xml/xml_encoding_p.h"
 #include "feed/xml/xml_references_p.h"
 
@@ -16,8 +17,6 @@ namespace simplerss {
 
 namespace {
 
-constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
-constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 constexpr const char* kNotSingleText = "Element does not contain a single text node";
 constexpr const char* kNotActive = "No active document";
 constexpr const char* kEmptyName = "A node name must not be empty";
@@ -34,12 +33,6 @@ std::string_view PrefixOf(std::string_view name) {
 std::string_view LocalOf(std::string_view name) {
   const std::size_t colon = name.find(':');
   return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::string RequireName(std::string_view name) {
@@ -60,8 +53,8 @@ bool Declares(std::string_view attribute, std::string_view prefix) {
 // The URI bound to prefix on element or its nearest ancestor that declares it; empty when
 // unbound. A loop, not a recursion: documents may nest arbitrarily deep.
 std::string_view LookupNamespace(pugi::xml_node element, std::string_view prefix) {
-  if (prefix == "xml") return kXmlNamespace;
-  if (prefix == "xmlns") return kXmlnsNamespace;
+  if (prefix == "xml") return XMLNamespace;
+  if (prefix == "xmlns") return XMLNSNamespace;
   for (pugi::xml_node node = element; node.type() == pugi::node_element; node = node.parent()) {
     for (pugi::xml_attribute attribute : node.attributes()) {
       if (Declares(attribute.name(), prefix)) return attribute.value();
@@ -74,7 +67,7 @@ std::string_view LookupNamespace(pugi::xml_node element, std::string_view prefix
 std::string_view NamespaceOf(const TXMLNode& node) {
   if (const pugi::xml_attribute attribute = node.RawAttribute()) {
     const std::string_view name = attribute.name();
-    if (name == "xmlns") return kXmlnsNamespace;
+    if (name == "xmlns") return XMLNSNamespace;
     const std::string_view prefix = PrefixOf(name);
     return prefix.empty() ? std::string_view() : LookupNamespace(node.Raw(), prefix);
   }

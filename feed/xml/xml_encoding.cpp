@@ -20,64 +20,16 @@ namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::size_t kQuotedCharacters = 40;
 
-// UTF-8 ----------------------------------------------------------------------------------------
-
-// Length of the well-formed UTF-8 sequence starting at text[pos]; 0 when it is malformed.
-std::size_t SequenceLength(std::string_view text, std::size_t pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // overlong
-    if (lead == 0xED) high = 0x9F;  // surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;   // overlong
-    if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (pos + length > text.size()) return 0;
-  if (byte(pos + 1) < low || byte(pos + 1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if ((byte(pos + i) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
-// text with every malformed byte replaced by U+FFFD.
+// text with every malformed byte, and every NUL (which would end what() early), replaced by
+// U+FFFD.
 std::string Sanitized(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t length = SequenceLength(text, pos);
-    if (length == 0 || text[pos] == '\0') {  // a NUL would end what() early
-      result += kReplacement;
-      ++pos;
-    } else {
-      result += text.substr(pos, length);
-      pos += length;
-    }
-  }
+  std::string result = ValidUtf8(text);
+  for (std::size_t pos = result.find('\0'); pos != std::string::npos; pos = result.find('\0', pos))
+    result.replace(pos, 1, kReplacement);
   return result;
 }
 
 // Encoding names -------------------------------------------------------------------------------
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x >= 'A' && x <= 'Z' ? x + 32 : x) == (y >= 'A' && y <= 'Z' ? y + 32 : y);
-         });
-}
-
-bool StartsWithIgnoreCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualsIgnoreCase(text.substr(0, prefix.size()), prefix);
-}
 
 bool IsUtf8Name(std::string_view name) {
   return EqualsIgnoreCase(name, "UTF-8") || EqualsIgnoreCase(name, "UTF8");
@@ -197,26 +149,19 @@ TTranscoded Transcode(std::string& bytes, const TConverter& converter, std::size
   return {std::move(out), firstBad};
 }
 
-// windows-1252 code points of the bytes 0x80 to 0x9F; the five the code page leaves undefined
-// read as the C1 controls of the same number, as web browsers read them.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 // bytes read as UTF-8 where they are well-formed UTF-8, and each other byte as windows-1252.
 std::string Utf8ElseWindows1252(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
   for (std::size_t pos = 0; pos < bytes.size();) {
-    const std::size_t length = SequenceLength(bytes, pos);
+    const std::size_t length = Utf8SequenceLength(bytes, pos);
     if (length > 0) {
       out.append(bytes, pos, length);
       pos += length;
       continue;
     }
     const auto byte = static_cast<unsigned char>(bytes[pos++]);
-    AppendUtf8(out, byte < 0xA0 ? kWindows1252High[byte - 0x80] : char32_t{byte});
+    AppendUtf8(out, Windows1252CodePoint(byte));
   }
   return out;
 }
@@ -283,7 +228,7 @@ std::size_t FirstInvalidUtf8(std::string_view text) {
         continue;
       }
     }
-    const std::size_t length = SequenceLength(text, pos);
+    const std::size_t length = Utf8SequenceLength(text, pos);
     if (length == 0) return pos;
     pos += length;
   }
