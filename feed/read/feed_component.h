@@ -64,6 +64,11 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   // needs.
   bool Strict() const { return FStrict; }
   void SetStrict(bool value) { FStrict = value; }
+  /// The document's own address: relative addresses in it (links, enclosures, images) are
+  /// resolved against it where no xml:base applies. Empty until set (a load from a file
+  /// leaves it so, and addresses then stay relative); kept across loads.
+  const std::string& DocumentURL() const { return FDocumentURL; }
+  void SetDocumentURL(std::string url) { FDocumentURL = std::move(url); }
   TPersistent* Owner() const { return FOwner; }
 
   const TNotifyEvent& OnCreate() const { return FOnCreate; }
@@ -113,6 +118,7 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   TNotifyEvent FOnGenerateXML;
   std::vector<std::string> FWarnings;
   bool FStrict = false;
+  std::string FDocumentURL;
 };
 
 // Base of the per-format reader/writer classes; one object serves one run on one component.
