@@ -105,6 +105,7 @@ void WriteOptional(TJsonWriter& json, const TRSSChannelOpt* opt) {
   json.BeginObject();
   json.Member("Language", LanguageName(opt->Language()));
   json.Member("XLang", opt->XLang());
+  json.Member("IncludeLanguage", opt->IncludeLanguage());
   json.Member("Copyright", opt->Copyright());
   json.Member("ManagingEditor", opt->ManagingEditor());
   json.Member("WebMaster", opt->WebMaster());
@@ -154,6 +155,9 @@ void WriteChanneliTunes(TJsonWriter& json, const TiTunesChannelExtra* extra) {
   json.EndObject();
 }
 
+void WritePeople(TJsonWriter& json, const TRSSPeople* people);
+void WriteLinks(TJsonWriter& json, const TRSSLinks* links);
+
 void WriteChannel(TJsonWriter& json, const TRSSChannel* channel) {
   const TRSSChannelReq* req = channel->Required();
   json.BeginObject();
@@ -165,6 +169,9 @@ void WriteChannel(TJsonWriter& json, const TRSSChannel* channel) {
   WriteOptional(json.Key("Optional"), channel->Optional());
   WriteChanneliTunes(json.Key("iTunes"), channel->iTunes());
   json.Member("AboutURL", channel->AboutURL());
+  WritePeople(json.Key("Authors"), channel->Authors());
+  WriteLinks(json.Key("Links"), channel->Links());
+  json.Member("Publisher", channel->Publisher());
   json.EndObject();
 }
 
@@ -193,6 +200,145 @@ const char* ContentTypeName(TContentType type) {
   return "?";
 }
 
+std::string Base64(const std::string& bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    unsigned group = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 2]);
+    text += kDigits[(group >> 18) & 63];
+    text += kDigits[(group >> 12) & 63];
+    text += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
+    text += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
+  }
+  return text;
+}
+
+// A text with its kind, or null when the feed gave none. Bytes (Binary) go out in Base64.
+void WriteText(TJsonWriter& json, const TRSSText* text) {
+  if (!text || !text->Include()) {
+    json.Value(nullptr);
+    return;
+  }
+  json.BeginObject();
+  json.Member("Value", text->Binary() ? Base64(text->Value()) : text->Value());
+  json.Member("Type", text->Type());
+  if (text->Binary()) json.Member("Base64", true);
+  json.EndObject();
+}
+
+void WritePeople(TJsonWriter& json, const TRSSPeople* people) {
+  json.BeginArray();
+  if (people) {
+    for (const TRSSPerson* person : *people) {
+      json.BeginObject();
+      json.Member("Name", person->Name());
+      json.Member("Email", person->EMail());
+      json.Member("URI", person->URI());
+      json.EndObject();
+    }
+  }
+  json.EndArray();
+}
+
+void WriteLength(TJsonWriter& json, std::optional<std::int64_t> length) {
+  if (length)
+    json.Member("Length", *length);
+  else
+    json.Member("Length", nullptr);
+}
+
+void WriteFiles(TJsonWriter& json, const TRSSFiles* files) {
+  json.BeginArray();
+  if (files) {
+    for (const TRSSFile* file : *files) {
+      json.BeginObject();
+      json.Member("URL", file->URL());
+      WriteLength(json, file->Length());
+      json.Member("Type", file->Type());
+      if (!file->Medium().empty()) json.Member("Medium", file->Medium());
+      json.EndObject();
+    }
+  }
+  json.EndArray();
+}
+
+void WriteLinks(TJsonWriter& json, const TRSSLinks* links) {
+  json.BeginArray();
+  for (const TRSSLink* link : *links) {
+    json.BeginObject();
+    json.Member("Href", link->Href());
+    json.Member("Rel", link->Rel());
+    json.Member("Type", link->Type());
+    json.Member("HrefLang", link->HrefLang());
+    json.Member("Title", link->Title());
+    WriteLength(json, link->Length());
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+// The item's further parts. Items read without them (or made by a program that filled only
+// the single author and enclosure) list those.
+void WriteItemParts(TJsonWriter& json, const TRSSItem* item) {
+  const TRSSItemParts* parts = item->HasParts() ? item->Parts() : nullptr;
+  WriteText(json.Key("Content"), parts && parts->HasContent() ? parts->Content() : nullptr);
+  WriteText(json.Key("Summary"), parts && parts->HasSummary() ? parts->Summary() : nullptr);
+  const TRSSAuthor* author = item->Author();
+  if (parts && parts->HasAuthors()) {
+    WritePeople(json.Key("Authors"), parts->Authors());
+  } else {
+    json.Key("Authors").BeginArray();
+    if (!author->Name().empty() || !author->EMail().empty() || !author->URL().empty()) {
+      json.BeginObject();
+      json.Member("Name", author->Name());
+      json.Member("Email", author->EMail());
+      json.Member("URI", author->URL());
+      json.EndObject();
+    }
+    json.EndArray();
+  }
+  WritePeople(json.Key("Contributors"), parts ? parts->Contributors() : nullptr);
+  const TRSSItemEnclosure* enclosure = item->Enclosure();
+  if (parts && parts->HasEnclosures()) {
+    WriteFiles(json.Key("Enclosures"), parts->Enclosures());
+  } else {
+    json.Key("Enclosures").BeginArray();
+    if (enclosure->Include()) {
+      json.BeginObject();
+      json.Member("URL", enclosure->URL());
+      json.Member("Length", enclosure->Length());
+      json.Member("Type", enclosure->EnclosureType());
+      json.EndObject();
+    }
+    json.EndArray();
+  }
+  if (parts && parts->HasLinks()) {
+    WriteLinks(json.Key("Links"), parts->Links());
+  } else {
+    json.Key("Links").BeginArray();
+    if (item->IncludeLink()) {
+      json.BeginObject();
+      json.Member("Href", item->Link());
+      json.Member("Rel", "alternate");
+      json.Member("Type", "");
+      json.Member("HrefLang", "");
+      json.Member("Title", "");
+      json.Member("Length", nullptr);
+      json.EndObject();
+    }
+    json.EndArray();
+  }
+  json.Key("Media").BeginObject();
+  WriteFiles(json.Key("Contents"), parts ? parts->MediaContents() : nullptr);
+  WriteFiles(json.Key("Thumbnails"), parts ? parts->MediaThumbnails() : nullptr);
+  json.Member("Description", parts ? parts->MediaDescription() : std::string());
+  json.EndObject();
+  json.Member("About", parts ? parts->About() : std::string());
+}
+
 void WriteItem(TJsonWriter& json, const TRSSItem* item) {
   json.BeginObject();
   json.Member("Title", item->Title());
@@ -208,6 +354,7 @@ void WriteItem(TJsonWriter& json, const TRSSItem* item) {
   for (const TRSSItemCategory* category : *item->Categories()) {
     json.BeginObject();
     json.Member("Title", category->Title());
+    json.Member("Category", category->Title());
     json.Member("Domain", category->Domain());
     json.Member("IncludeDomain", category->IncludeDomain());
     json.EndObject();
@@ -244,6 +391,7 @@ void WriteItem(TJsonWriter& json, const TRSSItem* item) {
   json.Member("IncludeTitle", item->IncludeTitle());
   json.Member("IncludeLink", item->IncludeLink());
   json.Member("IncludeDescription", item->IncludeDescription());
+  WriteItemParts(json, item);
   json.EndObject();
 }
 

@@ -29,11 +29,17 @@ std::string LowerAscii(std::string_view text) {
 }
 
 // An attribute named itunes, or a declaration of the itunes prefix; the value does not matter.
+constexpr const char* kITunesNamespace = "http://www.itunes.com/dtds/podcast-1.0.dtd";
+
 bool MentionsiTunes(TXMLNode root) {
   TXMLNodeList attributes = root.AttributeNodes();
   for (int i = 0; i < attributes.Count(); ++i) {
     std::string_view name = attributes.Nodes(i).NodeName();
     if (name == "itunes" || name == "xmlns:itunes") return true;
+    // Any prefix bound to the iTunes namespace.
+    if (name.starts_with("xmlns:") &&
+        attributes.Nodes(i).RawAttribute().value() == std::string_view(kITunesNamespace))
+      return true;
   }
   return false;
 }

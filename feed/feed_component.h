@@ -51,10 +51,6 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   // Not owned; must outlive its use by LoadFromHTTP.
   THTTPClient* IndyHTTP() const { return FIndyHTTP; }
   void SetIndyHTTP(THTTPClient* value) { FIndyHTTP = value; }
-  /// The address the document was read from (the final URL after redirections for
-  /// LoadFromHTTP): the base of relative links. "" until set.
-  const std::string& DocumentURL() const { return FDocumentURL; }
-  void SetDocumentURL(std::string url) { FDocumentURL = std::move(url); }
   // Always "ver 0.4 (ZovaVudav) Release 1".
   std::string SimpleRSSVersion() const;
 
@@ -75,6 +71,12 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   // comments stay), and the same model always gives the same document.
   bool WriteGeneratorComment() const { return FWriteGeneratorComment; }
   void SetWriteGeneratorComment(bool value) { FWriteGeneratorComment = value; }
+  /// The document's own address: relative addresses in it (links, enclosures, images) are
+  /// resolved against it where no xml:base applies. LoadFromHTTP sets it to the final URL
+  /// after redirections; empty until set (a load from a file leaves it so, and addresses
+  /// then stay relative); kept across loads.
+  const std::string& DocumentURL() const { return FDocumentURL; }
+  void SetDocumentURL(std::string url) { FDocumentURL = std::move(url); }
   TPersistent* Owner() const { return FOwner; }
 
   const TNotifyEvent& OnCreate() const { return FOnCreate; }

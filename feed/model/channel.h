@@ -8,6 +8,7 @@
 
 #include "feed/export.h"
 #include "feed/model/date_time.h"
+#include "feed/model/item_parts.h"
 #include "feed/model/itunes.h"
 #include "feed/model/languages.h"
 #include "feed/model/persistent.h"
@@ -236,8 +237,16 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   TRSSChannelOpt();
   ~TRSSChannelOpt() override;
 
+  /// langEN until set: the model's default, whether the feed stated a language or not.
   TLanguages Language() const { return FLanguage; }
-  void SetLanguage(TLanguages value) { FLanguage = value; }
+  /// Stores the language and sets IncludeLanguage.
+  void SetLanguage(TLanguages value) {
+    FLanguage = value;
+    FIncludeLanguage = true;
+  }
+  /// Whether a language was stated (by the feed, or by a caller through SetLanguage): the
+  /// writers put out a language only then.
+  bool IncludeLanguage() const { return FIncludeLanguage; }
   const std::string& XLang() const { return FXLang; }
   void SetXLang(std::string value) { FXLang = std::move(value); }
   const std::string& Copyright() const { return FCopyright; }
@@ -306,6 +315,7 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   bool FIncludeRating = false;
   std::string FRating;
   std::string FXLang;
+  bool FIncludeLanguage = false;
 };
 
 // One per feed component; replaced by a fresh one at the start of every parse.
@@ -324,7 +334,23 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
   const std::string& AboutURL() const { return FAboutURL; }
   void SetAboutURL(std::string value) { FAboutURL = std::move(value); }
 
+  // Beyond the fields above -------------------------------------------------------------------
+  /// The feed's own authors (Atom author, Dublin Core creator), in document order.
+  TRSSPeople* Authors() const { return FAuthors.get(); }
+  /// Every Atom link of the feed, in document order.
+  TRSSLinks* Links() const { return FLinks.get(); }
+  /// dc:publisher; empty when none.
+  const std::string& Publisher() const { return FPublisher; }
+  void SetPublisher(std::string value) { FPublisher = std::move(value); }
+  /// The channel link as written when it was resolved against a base; empty otherwise.
+  const std::string& WrittenLink() const { return FWrittenLink; }
+  void SetWrittenLink(std::string value) { FWrittenLink = std::move(value); }
+
  private:
+  std::unique_ptr<TRSSPeople> FAuthors = std::make_unique<TRSSPeople>(this);
+  std::unique_ptr<TRSSLinks> FLinks = std::make_unique<TRSSLinks>(this);
+  std::string FPublisher;
+  std::string FWrittenLink;
   std::unique_ptr<TRSSChannelOpt> FOptional;
   std::unique_ptr<TRSSChannelReq> FRequired;
   std::string FAboutURL;

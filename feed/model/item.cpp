@@ -101,6 +101,12 @@ TRSSItem::~TRSSItem() {
   FSource.reset();
   FAuthor.reset();
   FiTunes.reset();
+  FParts.reset();
+}
+
+TRSSItemParts* TRSSItem::Parts() const {
+  if (!FParts) FParts = std::make_unique<TRSSItemParts>();
+  return FParts.get();
 }
 
 TiTunesItemExtra* TRSSItem::iTunes() const {

@@ -8,6 +8,7 @@
 
 #include "feed/export.h"
 #include "feed/model/date_time.h"
+#include "feed/model/item_parts.h"
 #include "feed/model/itunes.h"
 #include "feed/model/persistent.h"
 
@@ -157,6 +158,13 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   // A null value leaves the item without one until the next iTunes() makes a fresh one.
   void SetiTunes(std::unique_ptr<TiTunesItemExtra> value) { FiTunes = AdoptPart(std::move(value)); }
 
+  // Content, people, enclosures, links and media beyond the fields above -----------------
+  /// The item's further parts (item_parts.h), made on first use like iTunes(): a reader
+  /// makes them only for an item that carries such data. Not for two threads at once.
+  TRSSItemParts* Parts() const;
+  /// Whether Parts() has been made: the item carries (or was given) some of those data.
+  bool HasParts() const { return static_cast<bool>(FParts); }
+
   bool IncludeComments() const { return FIncludeComments; }
   bool IncludeAuthor() const { return FIncludeAuthor; }
   bool IncludeTitle() const { return FIncludeTitle; }
@@ -189,6 +197,7 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   TPartPtr<TRSSItemCategories> FCategories;
   TContentType FContentType = ctText;
   mutable TPartPtr<TiTunesItemExtra> FiTunes;
+  mutable std::unique_ptr<TRSSItemParts> FParts;
 };
 
 // The feed's items in document order; owned by the feed component.

@@ -65,20 +65,62 @@ TXMLNode LinkWithRel(TXMLNode first, std::string_view rel) {
   return {};
 }
 
-// The first link with rel="enclosure" among first and its siblings becomes the enclosure: URL
-// from href (required), Length and EnclosureType from length and type when there.
-void ReadEnclosureLink(TXMLNode first, TRSSItem* item) {
-  if (const TXMLNode link = LinkWithRel(first, "enclosure")) {
-    const TXMLNode href = FindAttribute(link, "href");
-    if (!href) throw RequiredFieldMissing("link", "href");
-    TRSSItemEnclosure* enclosure = item->Enclosure();
-    enclosure->SetURL(Text(href));
-    const TXMLNode type = FindAttribute(link, "type");
-    enclosure->SetEnclosureType(type ? Text(type) : std::string());
-    enclosure->SetInclude(true);
-    if (const TXMLNode length = FindAttribute(link, "length"))
-      enclosure->SetLength(Number64(length));
+// One link into links: every attribute, the href resolved against the base in force.
+void ReadLinkInto(TXMLNode link, TRSSLinks* links, const std::string& documentURL) {
+  const std::string_view names[] = {"href", "rel", "type", "hreflang", "title", "length"};
+  TXMLNode found[std::size(names)];
+  for (std::size_t i = 0; i < std::size(names); ++i) found[i] = FindAttribute(link, names[i]);
+  if (!found[0]) return;
+  TRSSLink* entry = links->Add();
+  std::string written = Text(found[0]);
+  entry->SetHref(ResolveAddress(found[0], written, documentURL));
+  if (entry->Href() != written) entry->SetWrittenHref(std::move(written));
+  if (found[1]) entry->SetRel(Text(found[1]));
+  if (found[2]) entry->SetType(Text(found[2]));
+  if (found[3]) entry->SetHrefLang(Text(found[3]));
+  if (found[4]) entry->SetTitle(Text(found[4]));
+  if (found[5]) {
+    const std::string length = Text(found[5]);
+    if (!length.empty() && length.size() < 19 &&
+        length.find_first_not_of("0123456789") == std::string::npos)
+      entry->SetLength(std::stoll(length));
   }
+}
+
+// Every link of the entry, from first on: each kept in the entry's Links; the alternate one
+// (see AlternateLink) is the item's link; each with rel="enclosure" an enclosure, the first
+// of them also Enclosure (URL from href, required; Length and EnclosureType when there).
+void ReadEntryLinks(TXMLNode first, TRSSItem* item) {
+  const std::string& base = DocumentURLOf(item);
+  if (const TXMLNode alternate = AlternateLink(first)) {
+    if (const TXMLNode href = FindAttribute(alternate, "href")) {
+      std::string written = Text(href);
+      std::string resolved = ResolveAddress(href, written, base);
+      if (resolved != written) item->Parts()->SetWrittenLink(std::move(written));
+      item->SetLink(std::move(resolved));
+    }
+  }
+  TRSSLinks* links = item->Parts()->Links();
+  ForEachNamesake(first, [&](TXMLNode link) { ReadLinkInto(link, links, base); });
+  bool firstEnclosure = true;
+  for (const TRSSLink* link : *links) {
+    if (link->Rel() != "enclosure") continue;
+    TRSSFile* file = item->Parts()->Enclosures()->Add();
+    file->SetURL(link->Href());
+    if (link->WrittenHref() != link->Href()) file->SetWrittenURL(link->WrittenHref());
+    file->SetType(link->Type());
+    file->SetLength(link->Length());
+    if (firstEnclosure) {
+      TRSSItemEnclosure* enclosure = item->Enclosure();
+      enclosure->SetURL(link->Href());
+      enclosure->SetEnclosureType(link->Type());
+      enclosure->SetInclude(true);
+      enclosure->SetLength(link->Length().value_or(0));
+      firstEnclosure = false;
+    }
+  }
+  // An enclosure link without href.
+  if (firstEnclosure && LinkWithRel(first, "enclosure")) throw RequiredFieldMissing("link", "href");
 }
 
 // Texts ----------------------------------------------------------------------------------------
@@ -100,7 +142,50 @@ std::string ContentText(TXMLNode element) {
   return MarkupText(element);
 }
 
+// Whether a content type names text: none, "text", "html", "xhtml", text/*, XML.
+bool IsTextType(std::string_view type) {
+  return type.empty() || type == "text" || type == "html" || type == "xhtml" ||
+         type.starts_with("text/") || type.ends_with("+xml") || type.ends_with("/xml");
+}
+
+// The kind of an Atom text construct or content: "text", "html", "xhtml" (Atom 0.3's
+// text/plain, text/html and application/xhtml+xml given their Atom 1.0 names), or the media
+// type as written.
+std::string TextKind(TXMLNode element) {
+  const TXMLValue type = element.Attributes("type");
+  if (type.IsNull()) return "text";
+  const std::string& written = type.AsString();
+  if (written == "text/plain") return "text";
+  if (written == "text/html") return "html";
+  if (written == "application/xhtml+xml") return "xhtml";
+  return written;
+}
+
+// Fills text from an Atom text construct or content: its kind and value. Content of a media
+// type that is not text is Base64 (RFC 4287 4.1.3.3): its bytes are kept, Binary.
+void ReadAtomText(TXMLNode element, TRSSText* text) {
+  text->SetType(TextKind(element));
+  text->SetInclude(true);
+  const TXMLValue mode = element.Attributes("mode");
+  const bool base64 = mode.IsNull() ? !IsTextType(text->Type()) && element.Attributes("src").IsNull()
+                                    : mode.AsString() == "base64";
+  if (base64 && !IsTextType(text->Type())) {
+    text->SetValue(DecodeAtomContent(0, Text(element)));
+    text->SetBinary(true);
+    return;
+  }
+  text->SetValue(ContentText(element));
+}
+
 // Feed data ------------------------------------------------------------------------------------
+
+// A title, tagline or rights text: its Text, Base64-decoded for mode "base64".
+std::string PlainText(TXMLNode element) {
+  const TXMLValue mode = element.Attributes("mode");
+  if (!mode.IsNull() && mode.AsString() == "base64")
+    return ValidUtf8(DecodeAtomContent(0, Text(element)));
+  return Text(element);
+}
 
 TRSSChannelReq* Req(TReading& r) { return r.Channel()->Required(); }
 TRSSChannelOpt* Opt(TReading& r) { return r.Channel()->Optional(); }
@@ -108,18 +193,24 @@ TRSSChannelOpt* Opt(TReading& r) { return r.Channel()->Optional(); }
 // Every child of head is visited, so a repeated element's last occurrence wins; the link is
 // chosen among all of them.
 constexpr TElementRow kHeadRows[] = {
-    {"title", [](TXMLNode e, TReading& r) { Req(r)->SetTitle(Text(e)); }},
+    {"title", [](TXMLNode e, TReading& r) { Req(r)->SetTitle(PlainText(e)); }},
     {"link",
      [](TXMLNode e, TReading& r) {
        if (FollowsALink(e)) return;
-       if (std::optional<std::string> href = AlternateHref(e)) Req(r)->SetLink(std::move(*href));
+       const std::string& base = r.SimpleRSS()->DocumentURL();
+       ForEachNamesake(e, [&](TXMLNode link) { ReadLinkInto(link, r.Channel()->Links(), base); });
+       const TXMLNode alternate = AlternateLink(e);
+       if (const TXMLNode href = alternate ? FindAttribute(alternate, "href") : TXMLNode())
+         ReadChannelLink(href, Text(href), r);
      }},
-    {"tagline", [](TXMLNode e, TReading& r) { Req(r)->SetDesc(Text(e)); }},
-    {"subtitle", [](TXMLNode e, TReading& r) { Req(r)->SetDesc(Text(e)); }},
+    {"tagline", [](TXMLNode e, TReading& r) { Req(r)->SetDesc(PlainText(e)); }},
+    {"subtitle", [](TXMLNode e, TReading& r) { Req(r)->SetDesc(PlainText(e)); }},
+    {"author", [](TXMLNode e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add()); }},
+    {"copyright", [](TXMLNode e, TReading& r) { Opt(r)->SetCopyright(PlainText(e)); }},
     {"generator", [](TXMLNode e, TReading& r) { Opt(r)->SetGenerator(Text(e)); }},
     {"modified", [](TXMLNode e, TReading& r) { ReadW3CDate(e, Opt(r)->PubDate()); }},
     {"updated", [](TXMLNode e, TReading& r) { ReadW3CDate(e, Opt(r)->PubDate()); }},
-    {"rights", [](TXMLNode e, TReading& r) { Opt(r)->SetCopyright(Text(e)); }},
+    {"rights", [](TXMLNode e, TReading& r) { Opt(r)->SetCopyright(PlainText(e)); }},
     {"category", [](TXMLNode e, TReading& r) { ReadChannelCategory(e, r.Channel()); }},
 };
 
@@ -127,17 +218,26 @@ constexpr TElementRow kHeadRows[] = {
 
 // Author texts go straight into the author, so the item's IncludeAuthor stays false. Atom 1.0
 // calls the address uri, Atom 0.3 url.
+// Every author from the first on goes into Authors; the first is also the Author.
 void ReadAuthor(TXMLNode author, TRSSItem* item) {
-  const std::string_view names[] = {"name", "email", "uri", "url"};
-  TXMLNode found[std::size(names)];
-  FindChildren(author, names, found);
-  if (found[0]) item->Author()->SetName(Text(found[0]));
-  if (found[1]) item->Author()->SetEMail(Text(found[1]));
-  if (const TXMLNode address = found[2] ? found[2] : found[3])
-    item->Author()->SetURL(Text(address));
+  ForEachNamesake(author, [&](TXMLNode node) { ReadPerson(node, item->Parts()->Authors()->Add()); });
+  const TRSSPerson* first = item->Parts()->Authors()->Items(0);
+  if (!first->Name().empty()) item->Author()->SetName(first->Name());
+  if (!first->EMail().empty()) item->Author()->SetEMail(first->EMail());
+  if (!first->URI().empty()) item->Author()->SetURL(first->URI());
+}
+
+void ReadContributors(TXMLNode first, TRSSItem* item) {
+  ForEachNamesake(first, [&](TXMLNode node) { ReadPerson(node, item->Parts()->Contributors()->Add()); });
 }
 
 void SetDescription(TXMLNode e, TRSSItem* item) { item->SetDescription(ContentText(e)); }
+
+// The content: the description (as before), and the content with its kind.
+void ReadContent(TXMLNode e, TRSSItem* item) {
+  ReadAtomText(e, item->Parts()->Content());
+  SetDescription(e, item);
+}
 
 // Atom 1.0's source holds the source feed's own elements: its title, and its address as the
 // link rel="self" (else its alternate link). The RSS form, a url attribute around the title,
@@ -163,23 +263,21 @@ void ReadEntrySource(TXMLNode element, TRSSItem* item) {
 // pubDate over both, an RSS enclosure over an enclosure link. A summary is the description
 // only where the content gives none, so it is not read for nothing.
 constexpr TItemRow kEntryRows[] = {
-    {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(Text(e)); }},
-    {"link",
-     [](TXMLNode e, TRSSItem* item) {
-       if (std::optional<std::string> href = AlternateHref(e)) item->SetLink(std::move(*href));
-     }},
-    {"content", SetDescription},
+    {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(PlainText(e)); }},
+    {"link", ReadEntryLinks},
+    {"content", ReadContent},
     {"summary",
      [](TXMLNode e, TRSSItem* item) {
+       ReadAtomText(e, item->Parts()->Summary());
        if (!item->IncludeDescription()) SetDescription(e, item);
      }},
     {"author", ReadAuthor},
+    {"contributor", ReadContributors},
     {"comments", [](TXMLNode e, TRSSItem* item) { item->SetComments(Text(e)); }},
     {"modified", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"updated", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"issued", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"published", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
-    {"link", ReadEnclosureLink},
     {"enclosure", ReadEnclosure},
     // An id is no address, so IsPermaLink is left false.
     {"id",
@@ -189,6 +287,13 @@ constexpr TItemRow kEntryRows[] = {
      }},
     {"pubDate", [](TXMLNode e, TRSSItem* item) { ReadRFC822Date(e, item->PubDate()); }},
     {"source", ReadEntrySource},
+    {"content:encoded", ReadEncodedContent},
+    {"dc:creator", ReadCreators},
+    {"dc:subject", ReadSubjects},
+    {"media:content", ReadMediaContents},
+    {"media:thumbnail", ReadMediaThumbnails},
+    {"media:description", ReadMediaDescription},
+    {"media:group", ReadMediaGroups},
 };
 
 constexpr TItemTable kEntryTable = {"entry", {"title", "content"}, kEntryRows};
@@ -218,6 +323,12 @@ void TSimpleParserAtom::Parse() {
   }();
   TReading reading(FSimpleRSS, Warnings(), FSimpleRSS->Strict());
   const TXMLNode root = FSimpleRSS->XMLFile()->DocumentElement();
+  // Atom 1.0 states no version: its namespace tells it.
+  if (root.Attributes("version").IsNull() && root.NamespaceURI() == "http://www.w3.org/2005/Atom")
+    FSimpleRSS->SetVersion("1.0");
+  // The feed's xml:lang is its language, unless a language element says otherwise.
+  if (const TXMLValue lang = root.Attributes("xml:lang"); !lang.IsNull() && !lang.AsString().empty())
+    ReadLanguageCode(lang.AsString(), reading.Channel());
   if (const TXMLNode head = FindChild(root, "head")) {
     ReadChildren(head, reading, kHeadRows);
     ReadChildren(root, reading, feedRows);

@@ -2,6 +2,7 @@
 // blocks, the channel rows and the item walk.
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -49,6 +50,11 @@ std::string TReading::Place() const {
   return std::string(FElement) + " " + std::to_string(FNumber);
 }
 
+void TReading::Lenient(const ESimpleRSSException& failure) {
+  if (FStrict) throw failure;
+  FWarnings.push_back(Place() + ": " + failure.what());
+}
+
 void TReading::Recover(const std::exception& failure) {
   if (FStrict) throw;
   FWarnings.push_back(Place() + ": " + failure.what());
@@ -68,9 +74,13 @@ constexpr TVocabulary kVocabularies[] = {
     {"content", ContentNamespace},
     {"atom", AtomNamespace},
     {"media", MediaRSSNamespace},
+    {"dcterms", DublinCoreTermsNamespace},
+    {"itunes", ITunesNamespace},
 };
-// iTunes names go by the prefix as written.
-constexpr std::string_view kITunesPrefix = "itunes";
+// The RSS 1.0 and 0.90 vocabularies: whatever prefix binds them (rss:item), their elements
+// are the RDF document's own.
+constexpr std::string_view kOwnVocabularies[] = {"http://purl.org/rss/1.0/",
+                                                 "http://my.netscape.com/rdf/simple/0.9/"};
 // The prefix given to an element of a namespace no reader names: it matches no name.
 constexpr std::string_view kForeign = "#foreign";
 
@@ -79,6 +89,12 @@ bool SameURI(std::string_view a, std::string_view b) {
   if (a.ends_with('/')) a.remove_suffix(1);
   if (b.ends_with('/')) b.remove_suffix(1);
   return EqualsIgnoreCase(a, b);
+}
+
+bool IsOwnVocabulary(std::string_view uri) {
+  for (const std::string_view own : kOwnVocabularies)
+    if (SameURI(uri, own)) return true;
+  return false;
 }
 
 std::string_view KnownPrefix(std::string_view uri) {
@@ -116,14 +132,15 @@ class TNamer {
       // An unprefixed child is in the parent's vocabulary unless it declares another.
       if (!child.first_attribute()) return {};
       const pugi::xml_attribute declared = child.attribute("xmlns");
-      if (!declared || SameURI(declared.value(), Own())) return {};
+      if (!declared || SameURI(declared.value(), Own()) || IsOwnVocabulary(declared.value()))
+        return {};
       const std::string_view known = KnownPrefix(declared.value());
       return known.empty() ? kForeign : known;
     }
-    if (writtenPrefix == kITunesPrefix) return kITunesPrefix;
     const std::string_view uri = TXMLNode(child).LookupNamespaceURI(writtenPrefix);
     if (uri.empty()) return writtenPrefix;
-    if (SameURI(uri, Own())) return {};
+    if (SameURI(uri, Own())) return OwnModulePrefix();
+    if (IsOwnVocabulary(uri)) return {};
     const std::string_view known = KnownPrefix(uri);
     return known.empty() ? writtenPrefix : known;
   }
@@ -135,6 +152,14 @@ class TNamer {
   }
 
  private:
+  // A module's element (itunes:category, media:group) names its children of the module by
+  // the module's prefix, as the readers name them everywhere; any other element names its
+  // own vocabulary plainly.
+  std::string_view OwnModulePrefix() {
+    const std::string_view known = KnownPrefix(Own());
+    return known == "atom" ? std::string_view() : known;
+  }
+
   std::string_view Own() {
     if (!FOwn) FOwn = TXMLNode(FParent).LookupNamespaceURI(TName(FParent.name()).Prefix);
     return *FOwn;
@@ -328,8 +353,11 @@ TCategoryText CategoryText(TXMLNode element) {
 }  // namespace
 
 void ReadLanguage(TXMLNode element, TRSSChannel* channel) {
+  ReadLanguageCode(Text(element), channel);
+}
+
+void ReadLanguageCode(std::string code, TRSSChannel* channel) {
   TRSSChannelOpt* optional = channel->Optional();
-  std::string code = Text(element);
   optional->SetLanguage(StrToLanguage(code));
   optional->SetXLang(optional->Language() == langX ? std::move(code) : std::string());
 }
@@ -363,7 +391,8 @@ void ReadImage(TXMLNode element, TReading& reading) {
     if (!found[i]) throw RequiredFieldMissing("image", names[i]);
   TRSSImage* image = reading.Channel()->Optional()->Image();
   image->SetInclude(true);
-  image->Required()->SetURL(Text(found[0]));
+  image->Required()->SetURL(
+      ResolveAddress(found[0], Text(found[0]), reading.SimpleRSS()->DocumentURL()));
   image->Required()->SetTitle(Text(found[1]));
   image->Required()->SetLink(Text(found[2]));
   TRSSImageOpt* optional = image->Optional();
@@ -396,18 +425,43 @@ void ReadChannelCategory(TXMLNode element, TRSSChannel* channel) {
 // Item blocks ----------------------------------------------------------------------------------
 
 void ReadEnclosure(TXMLNode element, TRSSItem* item) {
-  // Each attribute looked up once: the requirement check keeps what it found.
-  const TXMLNode url = FindAttribute(element, "url");
-  if (!url) throw RequiredFieldMissing("enclosure", "url");
-  const TXMLNode length = FindAttribute(element, "length");
-  if (!length) throw RequiredFieldMissing("enclosure", "length");
-  const TXMLNode type = FindAttribute(element, "type");
-  if (!type) throw RequiredFieldMissing("enclosure", "type");
-  TRSSItemEnclosure* enclosure = item->Enclosure();
-  enclosure->SetURL(Text(url));
-  enclosure->SetEnclosureType(Text(type));
-  enclosure->SetInclude(true);
-  enclosure->SetLength(Number64(length));
+  const std::string& base = DocumentURLOf(item);
+  bool first = true;
+  std::exception_ptr lengthFailure;  // the first enclosure's, passed on once all is stored
+  ForEachNamesake(element, [&](TXMLNode node) {
+    const TXMLNode url = FindAttribute(node, "url");
+    if (!url) {
+      if (first) throw RequiredFieldMissing("enclosure", "url");
+      return;
+    }
+    const TXMLNode length = FindAttribute(node, "length");
+    const TXMLNode type = FindAttribute(node, "type");
+    TRSSFile* file = item->Parts()->Enclosures()->Add();
+    std::string written = Text(url);
+    file->SetURL(ResolveAddress(url, written, base));
+    if (file->URL() != written) file->SetWrittenURL(std::move(written));
+    if (type) file->SetType(Text(type));
+    std::optional<std::int64_t> bytes;
+    if (length) {
+      try {
+        bytes = Number64(length);
+      } catch (const EVariantTypeCastError&) {
+        if (first) lengthFailure = std::current_exception();
+      } catch (const EConvertError&) {
+        if (first) lengthFailure = std::current_exception();
+      }
+    }
+    file->SetLength(bytes);
+    if (first) {
+      TRSSItemEnclosure* enclosure = item->Enclosure();
+      enclosure->SetURL(file->URL());
+      enclosure->SetEnclosureType(file->Type());
+      enclosure->SetInclude(true);
+      enclosure->SetLength(bytes.value_or(0));
+    }
+    first = false;
+  });
+  if (lengthFailure) std::rethrow_exception(lengthFailure);
 }
 
 void ReadSource(TXMLNode element, TRSSItem* item) {
@@ -428,6 +482,293 @@ void ReadGUID(TXMLNode element, TRSSItem* item, std::optional<bool> permaLinkWit
   else if (permaLinkWithoutAttribute)
     guid->SetIsPermaLink(*permaLinkWithoutAttribute);
 }
+
+// Addresses, people ---------------------------------------------------------------------------
+
+TSimpleRSS* ComponentOf(const TRSSItem* item) {
+  return item->Collection() ? dynamic_cast<TSimpleRSS*>(item->Collection()->Owner()) : nullptr;
+}
+
+const std::string& DocumentURLOf(const TRSSItem* item) {
+  static const std::string none;
+  const TSimpleRSS* component = ComponentOf(item);
+  return component ? component->DocumentURL() : none;
+}
+
+namespace {
+
+// The scheme of an absolute reference ("http"); empty for a relative one.
+std::string_view SchemeOf(std::string_view reference) {
+  const std::size_t colon = reference.find(':');
+  if (colon == std::string_view::npos || colon == 0) return {};
+  const auto isAlpha = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+  if (!isAlpha(reference[0])) return {};
+  for (std::size_t i = 1; i < colon; ++i) {
+    const char c = reference[i];
+    if (!isAlpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return {};
+  }
+  return reference.substr(0, colon);
+}
+
+// RFC 3986 5.2.4.
+std::string RemoveDotSegments(std::string_view path) {
+  std::string output;
+  while (!path.empty()) {
+    if (path.starts_with("../")) {
+      path.remove_prefix(3);
+    } else if (path.starts_with("./")) {
+      path.remove_prefix(2);
+    } else if (path.starts_with("/./")) {
+      path.remove_prefix(2);
+    } else if (path == "/.") {
+      path = "/";
+    } else if (path.starts_with("/../") || path == "/..") {
+      path = path.size() == 3 ? std::string_view("/") : path.substr(3);
+      const std::size_t slash = output.rfind('/');
+      output.erase(slash == std::string::npos ? 0 : slash);
+    } else if (path == "." || path == "..") {
+      path = {};
+    } else {
+      const std::size_t next = path.find('/', path.front() == '/' ? 1 : 0);
+      output += path.substr(0, next);
+      path = next == std::string_view::npos ? std::string_view() : path.substr(next);
+    }
+  }
+  return output;
+}
+
+struct TReference {
+  std::string_view Scheme, Authority, Path, Query, Fragment;
+  bool HasAuthority = false, HasQuery = false, HasFragment = false;
+};
+
+TReference Split(std::string_view text) {
+  TReference r;
+  r.Scheme = SchemeOf(text);
+  if (!r.Scheme.empty()) text.remove_prefix(r.Scheme.size() + 1);
+  if (const std::size_t hash = text.find('#'); hash != std::string_view::npos) {
+    r.HasFragment = true;
+    r.Fragment = text.substr(hash + 1);
+    text = text.substr(0, hash);
+  }
+  if (const std::size_t mark = text.find('?'); mark != std::string_view::npos) {
+    r.HasQuery = true;
+    r.Query = text.substr(mark + 1);
+    text = text.substr(0, mark);
+  }
+  if (text.starts_with("//")) {
+    r.HasAuthority = true;
+    const std::size_t slash = text.find('/', 2);
+    r.Authority = text.substr(2, slash == std::string_view::npos ? slash : slash - 2);
+    text = slash == std::string_view::npos ? std::string_view() : text.substr(slash);
+  }
+  r.Path = text;
+  return r;
+}
+
+}  // namespace
+
+std::string ResolveReference(std::string_view base, std::string_view reference) {
+  if (!SchemeOf(reference).empty() || SchemeOf(base).empty()) return std::string(reference);
+  const TReference b = Split(base);
+  const TReference r = Split(reference);
+  std::string path;
+  std::string_view authority = b.Authority;
+  bool hasAuthority = b.HasAuthority;
+  std::string_view query = b.Query;
+  bool hasQuery = b.HasQuery;
+  if (r.HasAuthority) {
+    authority = r.Authority;
+    hasAuthority = true;
+    path = RemoveDotSegments(r.Path);
+    query = r.Query;
+    hasQuery = r.HasQuery;
+  } else if (r.Path.empty()) {
+    path = std::string(b.Path);
+    if (r.HasQuery) {
+      query = r.Query;
+      hasQuery = true;
+    }
+  } else {
+    if (r.Path.front() == '/') {
+      path = RemoveDotSegments(r.Path);
+    } else {
+      std::string merged;
+      if (b.HasAuthority && b.Path.empty()) {
+        merged = "/";
+      } else {
+        const std::size_t slash = b.Path.rfind('/');
+        if (slash != std::string_view::npos) merged = std::string(b.Path.substr(0, slash + 1));
+      }
+      merged += r.Path;
+      path = RemoveDotSegments(merged);
+    }
+    query = r.Query;
+    hasQuery = r.HasQuery;
+  }
+  std::string result(b.Scheme);
+  result += ':';
+  if (hasAuthority) {
+    result += "//";
+    result += authority;
+  }
+  result += path;
+  if (hasQuery) {
+    result += '?';
+    result += query;
+  }
+  if (r.HasFragment) {
+    result += '#';
+    result += r.Fragment;
+  }
+  return result;
+}
+
+std::string ResolveAddress(TXMLNode node, const std::string& written,
+                           const std::string& documentURL) {
+  // The usual case, an absolute address, costs no walk.
+  if (!SchemeOf(written).empty()) return written;
+  // The xml:base attributes in force, innermost first.
+  std::vector<std::string_view> bases;
+  for (TXMLNode element = node.RawAttribute() ? node.ParentNode() : node; element;
+       element = element.ParentNode()) {
+    if (const pugi::xml_attribute base = element.Raw().attribute("xml:base"))
+      bases.push_back(base.value());
+  }
+  if (bases.empty() && documentURL.empty()) return written;
+  std::string base = documentURL;
+  for (auto it = bases.rbegin(); it != bases.rend(); ++it)
+    base = base.empty() ? std::string(*it) : ResolveReference(base, *it);
+  return ResolveReference(base, written);
+}
+
+void ReadPerson(TXMLNode element, TRSSPerson* person) {
+  const std::string_view names[] = {"name", "email", "uri", "url"};
+  TXMLNode found[std::size(names)];
+  FindChildren(element, names, found);
+  if (!found[0] && !found[1] && !found[2] && !found[3]) {
+    // A bare text, as RSS modules and some Atom 0.3 feeds write a person.
+    SplitPersonText(Text(element), person);
+    return;
+  }
+  if (found[0]) person->SetName(Text(found[0]));
+  if (found[1]) person->SetEMail(Text(found[1]));
+  if (const TXMLNode address = found[2] ? found[2] : found[3]) person->SetURI(Text(address));
+}
+
+// Item parts -----------------------------------------------------------------------------------
+
+void ReadEncodedContent(TXMLNode element, TRSSItem* item) {
+  TRSSText* content = item->Parts()->Content();
+  content->SetValue(MarkupText(element));
+  content->SetType("html");
+  content->SetInclude(true);
+  item->SetDescription(content->Value());
+}
+
+void ReadCreators(TXMLNode element, TRSSItem* item) {
+  ForEachNamesake(element, [&](TXMLNode node) {
+    TRSSPerson* person = item->Parts()->Authors()->Add();
+    ReadPerson(node, person);
+    TRSSAuthor* author = item->Author();
+    if (author->Name().empty() && author->EMail().empty()) {
+      author->SetName(person->Name());
+      author->SetEMail(person->EMail());
+    }
+  });
+}
+
+void ReadSubjects(TXMLNode element, TRSSItem* item) {
+  ForEachNamesake(element, [&](TXMLNode node) { item->Categories()->Add()->SetTitle(Text(node)); });
+}
+
+void ReadTermsDate(TXMLNode element, TRSSItem* item) {
+  if (!item->PubDate()->IncludeDate()) ReadW3CDate(element, item->PubDate());
+}
+
+void ReadItemLink(TXMLNode element, TRSSItem* item) {
+  std::string written = Text(element);
+  std::string resolved = ResolveAddress(element, written, DocumentURLOf(item));
+  if (resolved != written) item->Parts()->SetWrittenLink(std::move(written));
+  item->SetLink(std::move(resolved));
+}
+
+void ReadItemAuthor(TXMLNode element, TRSSItem* item) {
+  std::string text = Text(element);
+  SplitPersonText(text, item->Parts()->Authors()->Add());
+  item->Author()->SetName(std::move(text));
+}
+
+namespace {
+
+// A Media RSS file: the url attribute (none: nothing read), type, medium and fileSize.
+void ReadMediaFile(TXMLNode element, TRSSFiles* files, const std::string& base) {
+  const TXMLNode url = FindAttribute(element, "url");
+  if (!url) return;
+  TRSSFile* file = files->Add();
+  std::string written = Text(url);
+  file->SetURL(ResolveAddress(url, written, base));
+  if (file->URL() != written) file->SetWrittenURL(std::move(written));
+  if (const TXMLNode type = FindAttribute(element, "type")) file->SetType(Text(type));
+  if (const TXMLNode medium = FindAttribute(element, "medium")) file->SetMedium(Text(medium));
+  if (const TXMLNode size = FindAttribute(element, "fileSize")) {
+    const std::string text = Text(size);
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
+        text.size() < 19)
+      file->SetLength(std::stoll(text));
+  }
+}
+
+}  // namespace
+
+void ReadMediaContents(TXMLNode element, TRSSItem* item) {
+  const std::string& base = DocumentURLOf(item);
+  ForEachNamesake(element, [&](TXMLNode node) {
+    ReadMediaFile(node, item->Parts()->MediaContents(), base);
+  });
+}
+
+void ReadMediaThumbnails(TXMLNode element, TRSSItem* item) {
+  const std::string& base = DocumentURLOf(item);
+  ForEachNamesake(element, [&](TXMLNode node) {
+    ReadMediaFile(node, item->Parts()->MediaThumbnails(), base);
+  });
+}
+
+void ReadMediaDescription(TXMLNode element, TRSSItem* item) {
+  std::string text = Text(element);
+  if (!item->IncludeDescription()) item->SetDescription(text);
+  item->Parts()->SetMediaDescription(std::move(text));
+}
+
+void ReadMediaGroups(TXMLNode element, TRSSItem* item) {
+  ForEachNamesake(element, [&](TXMLNode group) {
+    const std::string_view names[] = {"media:content", "media:thumbnail", "media:description"};
+    TXMLNode found[std::size(names)];
+    FindChildren(group, names, found);
+    if (found[0]) ReadMediaContents(found[0], item);
+    if (found[1]) ReadMediaThumbnails(found[1], item);
+    if (found[2] && item->Parts()->MediaDescription().empty()) ReadMediaDescription(found[2], item);
+  });
+}
+
+namespace {
+
+constexpr TItemRow kSharedItemRows[] = {
+    {"dc:creator", ReadCreators},
+    {"dc:subject", ReadSubjects},
+    {"dcterms:modified", ReadTermsDate},
+    {"dcterms:created", ReadTermsDate},
+    {"dcterms:issued", ReadTermsDate},
+    {"media:content", ReadMediaContents},
+    {"media:thumbnail", ReadMediaThumbnails},
+    {"media:description", ReadMediaDescription},
+    {"media:group", ReadMediaGroups},
+};
+
+}  // namespace
+
+std::span<const TItemRow> SharedItemRows() { return kSharedItemRows; }
 
 // Item walk ------------------------------------------------------------------------------------
 
@@ -466,8 +807,9 @@ void ReadItem(TXMLNode element, TReading& reading, const TItemTable& table) {
   names[rows] = table.Required[0];
   names[rows + 1] = table.Required[1];
   FindChildren(element, std::span<const std::string_view>(names, rows + 2), found);
+  // An item with neither (only a link, say) is read on, with a warning.
   if (!found[rows] && !found[rows + 1])
-    throw RequiredFieldMissing(table.Element, table.Required[0]);
+    reading.Lenient(RequiredFieldMissing(table.Element, table.Required[0]));
   for (std::size_t i = 0; i < rows; ++i) {
     if (!found[i]) continue;
     reading.Optional([&] { table.Rows[i].Action(found[i], item); });
@@ -482,10 +824,20 @@ namespace {
 TRSSChannelOpt* Opt(TReading& r) { return r.Channel()->Optional(); }
 TRSSChannelReq* Req(TReading& r) { return r.Channel()->Required(); }
 
+}  // namespace
+
+void ReadChannelLink(TXMLNode node, std::string written, TReading& reading) {
+  std::string resolved = ResolveAddress(node, written, reading.SimpleRSS()->DocumentURL());
+  if (resolved != written) reading.Channel()->SetWrittenLink(std::move(written));
+  reading.Channel()->Required()->SetLink(std::move(resolved));
+}
+
+namespace {
+
 constexpr TElementRow kChannelRows[] = {
     {"category", [](TXMLNode e, TReading& r) { ReadChannelCategory(e, r.Channel()); }},
     {"title", [](TXMLNode e, TReading& r) { Req(r)->SetTitle(Text(e)); }},
-    {"link", [](TXMLNode e, TReading& r) { Req(r)->SetLink(Text(e)); }},
+    {"link", [](TXMLNode e, TReading& r) { ReadChannelLink(e, Text(e), r); }},
     {"description", [](TXMLNode e, TReading& r) { Req(r)->SetDesc(MarkupText(e)); }},
     {"language", [](TXMLNode e, TReading& r) { ReadLanguage(e, r.Channel()); }},
     {"copyright", [](TXMLNode e, TReading& r) { Opt(r)->SetCopyright(Text(e)); }},
@@ -503,6 +855,17 @@ constexpr TElementRow kChannelRows[] = {
     {"textInput", [](TXMLNode e, TReading& r) { ReadTextInput(e, r.Channel()); }},
     {"skipHours", [](TXMLNode e, TReading& r) { ReadSkipHours(e, r.SimpleRSS()); }},
     {"skipDays", [](TXMLNode e, TReading& r) { ReadSkipDays(e, r.SimpleRSS()); }},
+    {"dc:creator", [](TXMLNode e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add()); }},
+    {"dc:publisher", [](TXMLNode e, TReading& r) { r.Channel()->SetPublisher(Text(e)); }},
+    {"dc:rights",
+     [](TXMLNode e, TReading& r) {
+       if (!Opt(r)->IncludeCopyright()) Opt(r)->SetCopyright(Text(e));
+     }},
+    {"dc:subject", [](TXMLNode e, TReading& r) { ReadChannelCategory(e, r.Channel()); }},
+    {"dcterms:modified",
+     [](TXMLNode e, TReading& r) {
+       if (!Opt(r)->PubDate()->IncludeDate()) ReadW3CDate(e, Opt(r)->PubDate());
+     }},
 };
 
 const TElementRow* FindRow(std::span<const TElementRow> rows, pugi::xml_node child, TNamer& namer) {

@@ -39,6 +39,11 @@ class TReading {
   TSimpleRSS* SimpleRSS() const { return FSimpleRSS; }
   TRSSChannel* Channel() const;
 
+  // A failure of a part the format requires, which lenient reading gets over: strict mode
+  // throws failure; otherwise the warning "<place>: <message>" is recorded.
+  void Lenient(const ESimpleRSSException& failure);
+  bool Strict() const { return FStrict; }
+
   // Where the read is: the channel, or the number-th (from 1) element named element.
   void AtChannel() { FElement = {}; }
   void At(std::string_view element, int number) {
@@ -86,9 +91,10 @@ class TReading {
 // named "title" when it is unprefixed (and declares no other default namespace) or its prefix
 // binds the namespace of the element being read; it is named "dc:date" when its local name is
 // "date" and its prefix binds the Dublin Core namespace, whatever the prefix (likewise content,
-// atom, media), or, for an unknown or unbound namespace, when it is written so. iTunes names
-// go by the prefix as written ("it:author" is no iTunes element). So atom:link or media:content
-// never stand in for, or hide, an RSS link or content.
+// atom, media, dcterms, itunes), or, for an unknown or unbound namespace, when it is written
+// so ("it:author" bound to the iTunes namespace is "itunes:author"). Elements of the RSS 1.0
+// and 0.90 namespaces are named plainly whatever their prefix ("rss:item" is "item"). So
+// atom:link or media:content never stand in for, or hide, an RSS link or content.
 
 // For each of names, the first child element of element that is so named: found[i] answers
 // names[i] (a false handle when none), all in one pass over the children. found must hold
@@ -134,6 +140,8 @@ void ReadW3CDate(TXMLNode node, TRFC822DateTime* date);
 // Language := StrToLanguage(text); XLang := the text when the code is outside the table
 // (langX), else empty.
 void ReadLanguage(TXMLNode element, TRSSChannel* channel);
+// The same for a code given as text (Atom's xml:lang).
+void ReadLanguageCode(std::string code, TRSSChannel* channel);
 // Without attributes: Cloud.Include false, nothing read. Otherwise domain, port (number),
 // path, registerProcedure, protocol are all read first; a missing one throws
 // EVariantTypeCastError (Null into String, or Integer for the port) and a bad port the
@@ -149,9 +157,11 @@ void ReadTextInput(TXMLNode element, TRSSChannel* channel);
 // domain attribute (or its scheme) when there is one.
 void ReadChannelCategory(TXMLNode element, TRSSChannel* channel);
 
-// Requires enclosure -> url, length, type among the attributes (in this order); then URL,
-// EnclosureType and Include := true. A length that is not a number is left out on its own
-// (Length stays 0) after the rest is stored: the reading's Optional records it.
+// Every enclosure from element on (its namesakes): each is appended to the item's Enclosures
+// (url required, length and type when given); the first also fills Enclosure: URL,
+// EnclosureType, Include := true and Length. A missing url throws RequiredFieldMissing
+// ("enclosure", "url") before anything is stored; a length that is not a number is left out
+// on its own (Length stays 0) after the rest is stored: the reading's Optional records it.
 void ReadEnclosure(TXMLNode element, TRSSItem* item);
 // Requires source -> url among the attributes; then Source.Include := true, Title := text of
 // the element, URL := the attribute.
@@ -160,6 +170,48 @@ void ReadSource(TXMLNode element, TRSSItem* item);
 // attribute, when found, is exactly "true"; without the attribute it becomes
 // permaLinkWithoutAttribute, or stays as it is when that is empty.
 void ReadGUID(TXMLNode element, TRSSItem* item, std::optional<bool> permaLinkWithoutAttribute);
+
+// Addresses, people, files ------------------------------------------------------------------
+
+// The feed component an item belongs to; null for an item outside a component's collection.
+TSimpleRSS* ComponentOf(const TRSSItem* item);
+// Its DocumentURL; empty without a component.
+const std::string& DocumentURLOf(const TRSSItem* item);
+// reference resolved against base as RFC 3986 section 5 says (an absolute reference stays as
+// it is, dot segments removed). An empty or relative base leaves reference as it is.
+SIMPLERSS_TEST_API std::string ResolveReference(std::string_view base, std::string_view reference);
+// The address written in node (an element or attribute) resolved against the xml:base in
+// force there (the attribute on node's element or its nearest ancestor's, each resolved
+// against the one above), else against documentURL.
+std::string ResolveAddress(TXMLNode node, const std::string& written,
+                           const std::string& documentURL);
+// The channel's link: written resolved (ResolveAddress against the component's DocumentURL);
+// the written text kept as WrittenLink when it differs.
+void ReadChannelLink(TXMLNode node, std::string written, TReading& reading);
+// An Atom person construct: name, email and uri (Atom 0.3: url).
+void ReadPerson(TXMLNode element, TRSSPerson* person);
+// Each element from first on among its namesakes (the siblings named alike as written).
+template <class TVisit>
+void ForEachNamesake(TXMLNode first, TVisit&& visit) {
+  for (TXMLNode node = first; node; node = node.NextNamesake()) visit(node);
+}
+
+// Item parts several readers share: the full content (content:encoded, as HTML), every
+// dc:creator as an author (the first also the item's Author when it has none), every
+// dc:subject as a category, the Dublin Core terms dates (into PubDate), the link (resolved,
+// the written text kept when it differs), the author text (also split into Authors), and
+// Media RSS (content files, thumbnails, description: the item's Description when it has none;
+// each inside media:group too).
+void ReadEncodedContent(TXMLNode element, TRSSItem* item);
+void ReadCreators(TXMLNode element, TRSSItem* item);
+void ReadSubjects(TXMLNode element, TRSSItem* item);
+void ReadTermsDate(TXMLNode element, TRSSItem* item);
+void ReadItemLink(TXMLNode element, TRSSItem* item);
+void ReadItemAuthor(TXMLNode element, TRSSItem* item);
+void ReadMediaContents(TXMLNode element, TRSSItem* item);
+void ReadMediaThumbnails(TXMLNode element, TRSSItem* item);
+void ReadMediaDescription(TXMLNode element, TRSSItem* item);
+void ReadMediaGroups(TXMLNode element, TRSSItem* item);
 
 // Channel and item tables ---------------------------------------------------------------------
 
@@ -177,6 +229,10 @@ struct TItemRow {
   std::string_view Name;
   void (*Action)(TXMLNode element, TRSSItem* item);
 };
+
+// The rows of the item parts above, for the RSS and RDF item tables (the dcterms dates only
+// fill a date not read otherwise).
+std::span<const TItemRow> SharedItemRows();
 
 // What a format's items are: the element name ("item", "entry", for places and the required
 // message), the two children of which one is required (the message names the first), and
@@ -199,7 +255,9 @@ void ReadItem(TXMLNode element, TReading& reading, const TItemTable& table);
 // The channel rows RSS, RDF and Atom read alike, in this order: category, title, link,
 // description (its markup as text), language, copyright, managingEditor, webMaster, pubDate,
 // lastBuildDate (RFC 822 dates), dc:date (a W3C date into PubDate), generator, docs, cloud,
-// ttl, image, rating, textInput, skipHours, skipDays.
+// ttl, image, rating, textInput, skipHours, skipDays, then the Dublin Core ones: dc:creator
+// (an author), dc:publisher, dc:rights (the copyright when there is none), dc:subject (a
+// category), dcterms:modified (PubDate when there is none). Link and image URL are resolved.
 std::span<const TElementRow> ChannelRows();
 // Runs, for each child element of parent in document order, the first row of rows that names
 // it, as an Optional of the reading (rows that read an item place the reading themselves; the

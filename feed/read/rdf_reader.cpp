@@ -1,6 +1,6 @@
 // The RDF (RSS 1.0) reader: a flat scan of the root's children. The channel's elements are
 // read inside `channel` and, as some documents place them, as root children too; items are
-// root children. The RDF structure itself (rdf:about, the items sequence) is not read.
+// root children. An item's rdf:about is kept; the items sequence is not read.
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -13,11 +13,12 @@ namespace simplerss {
 namespace {
 
 // Item children, each read from the first child of that name when there is one.
-constexpr TItemRow kItemRows[] = {
+constexpr TItemRow kOwnItemRows[] = {
     {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(Text(e)); }},
-    {"link", [](TXMLNode e, TRSSItem* item) { item->SetLink(Text(e)); }},
+    {"link", ReadItemLink},
+    {"content:encoded", ReadEncodedContent},
     {"description", [](TXMLNode e, TRSSItem* item) { item->SetDescription(MarkupText(e)); }},
-    {"author", [](TXMLNode e, TRSSItem* item) { item->Author()->SetName(Text(e)); }},
+    {"author", ReadItemAuthor},
     {"comments", [](TXMLNode e, TRSSItem* item) { item->SetComments(Text(e)); }},
     {"dc:date", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"enclosure", ReadEnclosure},
@@ -28,7 +29,34 @@ constexpr TItemRow kItemRows[] = {
     {"source", ReadSource},
 };
 
-constexpr TItemTable kItemTable = {"item", {"title", "description"}, kItemRows};
+const std::vector<TItemRow>& ItemRows() {
+  static const std::vector<TItemRow> rows = [] {
+    std::vector<TItemRow> all(std::begin(kOwnItemRows), std::end(kOwnItemRows));
+    all.insert(all.end(), SharedItemRows().begin(), SharedItemRows().end());
+    return all;
+  }();
+  return rows;
+}
+
+// An item, and its rdf:about address as its identifier (unless it has a guid of its own).
+void ReadRDFItem(TXMLNode element, TReading& reading) {
+  const TXMLNode about = FindAttribute(element, "rdf:about");
+  TRSSItems* items = reading.SimpleRSS()->Items();
+  const int index = items->Count();
+  try {
+    ReadItem(element, reading, {"item", {"title", "description"}, ItemRows()});
+  } catch (...) {
+    if (about && items->Count() > index) items->Items(index)->Parts()->SetAbout(Text(about));
+    throw;
+  }
+  if (!about) return;
+  TRSSItem* item = items->Items(index);
+  item->Parts()->SetAbout(Text(about));
+  if (!item->GUID()->Include()) {
+    item->GUID()->SetInclude(true);
+    item->GUID()->SetGUID(Text(about));
+  }
+}
 
 // Inside `channel`, an image or text input that only points at the root's element
 // (rdf:resource, no content) is a reference, not the element itself.
@@ -59,7 +87,7 @@ void ReadChannelElement(TXMLNode channel, TReading& reading) {
 std::vector<TElementRow> RootRows() {
   std::vector<TElementRow> rows = {
       {"channel", ReadChannelElement},
-      {"item", [](TXMLNode e, TReading& r) { ReadItem(e, r, kItemTable); }, true},
+      {"item", ReadRDFItem, true},
   };
   rows.insert(rows.end(), ChannelRows().begin(), ChannelRows().end());
   return rows;
@@ -70,6 +98,7 @@ std::vector<TElementRow> RootRows() {
 void TSimpleParserRDF::Parse() {
   static const std::vector<TElementRow> rows = RootRows();
   TReading reading(FSimpleRSS, Warnings(), FSimpleRSS->Strict());
+  FSimpleRSS->SetVersion("1.0");
   ReadChildren(FSimpleRSS->XMLFile()->DocumentElement(), reading, rows);
 }
 

@@ -13,15 +13,15 @@ void SetBody(TXMLNode e, TRSSItem* item) { item->SetDescription(MarkupText(e)); 
 
 constexpr TItemRow kItemRowsToLink[] = {
     {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(Text(e)); }},
-    {"link", [](TXMLNode e, TRSSItem* item) { item->SetLink(Text(e)); }},
+    {"link", ReadItemLink},
 };
 // content, content:encoded and description all store the description, so the last one found
-// wins: description over content:encoded over content.
+// wins: description over content:encoded over content. content:encoded is also the content.
 constexpr TItemRow kItemRowsAfterLink[] = {
     {"content", SetBody},
-    {"content:encoded", SetBody},
+    {"content:encoded", ReadEncodedContent},
     {"description", SetBody},
-    {"author", [](TXMLNode e, TRSSItem* item) { item->Author()->SetName(Text(e)); }},
+    {"author", ReadItemAuthor},
     {"comments", [](TXMLNode e, TRSSItem* item) { item->SetComments(Text(e)); }},
     {"dc:date", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"enclosure", ReadEnclosure},
@@ -59,6 +59,7 @@ std::vector<TItemRow> RSSItemRows(std::span<const TItemRow> afterLink) {
   std::vector<TItemRow> rows(std::begin(kItemRowsToLink), std::end(kItemRowsToLink));
   rows.insert(rows.end(), afterLink.begin(), afterLink.end());
   rows.insert(rows.end(), std::begin(kItemRowsAfterLink), std::end(kItemRowsAfterLink));
+  rows.insert(rows.end(), SharedItemRows().begin(), SharedItemRows().end());
   return rows;
 }
 
@@ -72,8 +73,10 @@ void ReadRSSDocument(TReading& reading, std::span<const TElementRow> channelRows
   TXMLNode found[3];
   const std::string_view required[] = {"title", "link", "description"};
   FindChildren(channel, required, found);
+  // A channel without one of them is read on, with a warning.
+  reading.AtChannel();
   for (std::size_t i = 0; i < std::size(required); ++i)
-    if (!found[i]) throw RequiredFieldMissing(required[i]);
+    if (!found[i]) reading.Lenient(RequiredFieldMissing(required[i]));
   ReadChildren(channel, reading, channelRows);
 }
 

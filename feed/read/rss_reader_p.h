@@ -14,14 +14,16 @@ namespace simplerss {
 std::vector<TElementRow> RSSChannelRows(void (*readItem)(TXMLNode, TReading&),
                                         std::span<const TElementRow> afterDocs = {});
 // The RSS item rows, with afterLink inserted after "link": title, link, content,
-// content:encoded, description (each of the three storing its markup as the description, so
-// the last found wins), author, comments, dc:date, enclosure, guid, pubDate, source.
+// content:encoded (also the content), description (each of the three storing its markup as
+// the description, so the last found wins), author, comments, dc:date, enclosure, guid,
+// pubDate, source, then the shared item rows (SharedItemRows).
 std::vector<TItemRow> RSSItemRows(std::span<const TItemRow> afterLink = {});
 // An RSS item: title or description required.
 TItemTable RSSItemTable(std::span<const TItemRow> rows);
 
-// Reads the component's document: requires channel -> title, link, description (named alone),
-// then runs the row that names each channel child, in document order.
+// Reads the component's document: requires channel; a missing title, link or description
+// (named alone) is a warning (TReading::Lenient). Then runs the row that names each channel
+// child, in document order.
 void ReadRSSDocument(TReading& reading, std::span<const TElementRow> channelRows);
 
 }  // namespace simplerss

@@ -17,6 +17,8 @@ inline constexpr std::string_view RSS1Namespace = "http://purl.org/rss/1.0/";
 /// Dublin Core elements (dc:date, dc:creator, ...).
 inline constexpr std::string_view DublinCoreNamespace = "http://purl.org/dc/elements/1.1/";
 /// The RSS 1.0 content module (content:encoded).
+/// Dublin Core terms (dcterms:modified, dcterms:created, ...).
+inline constexpr std::string_view DublinCoreTermsNamespace = "http://purl.org/dc/terms/";
 inline constexpr std::string_view ContentNamespace = "http://purl.org/rss/1.0/modules/content/";
 /// Atom 1.0 (RFC 4287).
 inline constexpr std::string_view AtomNamespace = "http://www.w3.org/2005/Atom";

@@ -298,6 +298,36 @@ TXMLNodeList TXMLNode::AttributeNodes() const {
   return TXMLNodeList(*this, TXMLNodeList::TKind::lkAttributes);
 }
 
+TXMLNode TXMLNode::ParentNode() const {
+  if (FAttribute) return TXMLNode(FNode);
+  const pugi::xml_node parent = FNode.parent();
+  return parent && parent.type() == pugi::node_element ? TXMLNode(parent) : TXMLNode();
+}
+
+TXMLNode TXMLNode::FirstChild() const {
+  return FAttribute ? TXMLNode() : TXMLNode(FNode.first_child());
+}
+
+TXMLNode TXMLNode::NextSibling() const {
+  return FAttribute ? TXMLNode() : TXMLNode(FNode.next_sibling());
+}
+
+TXMLNode TXMLNode::PreviousSibling() const {
+  return FAttribute ? TXMLNode() : TXMLNode(FNode.previous_sibling());
+}
+
+TXMLNode TXMLNode::NextNamesake() const {
+  if (FAttribute || FNode.type() != pugi::node_element) return {};
+  return TXMLNode(FNode.next_sibling(FNode.name()));
+}
+
+bool TXMLNode::HasChildElement() const {
+  if (FAttribute) return false;
+  for (pugi::xml_node child = FNode.first_child(); child; child = child.next_sibling())
+    if (child.type() == pugi::node_element) return true;
+  return false;
+}
+
 bool TXMLNode::HasChildNodes() const {
   if (FAttribute) return false;
   for (pugi::xml_node child : FNode.children()) {
@@ -384,57 +414,12 @@ void TXMLNode::DeclareNamespace(std::string_view prefix, std::string_view uri) {
   attribute.set_value(uri.data(), uri.size());
 }
 
-void FindChildNodes(TXMLNode element, std::span<const std::string_view> names,
-                    std::span<TXMLNode> found) {
-  const std::size_t count = std::min(names.size(), found.size());
-  std::fill(found.begin(), found.end(), TXMLNode());
-  if (element.RawAttribute() || !element.Raw()) return;
-  const pugi::xml_node owner = element.Raw();
-  const bool document = owner.type() == pugi::node_document;
-  TChildFilter filter(owner);
-  // Names still looked for: the empty name finds nothing, and each name takes the first match.
-  // A reader's item table fits on the stack.
-  std::string_view onStack[32];
-  std::vector<std::string_view> onHeap;
-  if (count > std::size(onStack)) onHeap.resize(count);
-  std::string_view* open = count > std::size(onStack) ? onHeap.data() : onStack;
-  std::copy_n(names.begin(), count, open);
-  std::size_t missing = 0;
-  for (std::size_t i = 0; i < count; ++i) missing += !open[i].empty();
-  for (pugi::xml_node child = owner.first_child(); missing > 0 && child;
-       child = child.next_sibling()) {
-    if (document && IsHolder(child)) continue;
-    // Measured once per child, then compared with each name by length first.
-    const std::string_view full = NodeNameText(child);
-    const std::size_t colon = full.find(':');
-    const std::string_view local =
-        colon == std::string_view::npos ? std::string_view() : full.substr(colon + 1);
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::string_view name = open[i];
-      if (name.empty() || !(name == full || (colon != std::string_view::npos && name == local))) {
-        continue;
-      }
-      // A child that fails the namespace rule for one name fails it for every name.
-      if (!filter.Accepts(child)) break;
-      found[i] = TXMLNode(child);
-      open[i] = {};
-      --missing;
-    }
-  }
-}
-
 TXMLNode FindAttributeNode(TXMLNode element, std::string_view name) {
   if (element.RawAttribute() || !element.Raw()) return {};
   const pugi::xml_attribute attribute = FindAttribute(element.Raw(), name);
   return attribute ? TXMLNode(element.Raw(), attribute) : TXMLNode();
 }
 
-TXMLNode FindChildNode(TXMLNode element, std::string_view name) {
-  TXMLNode found;
-  FindChildNodes(element, std::span<const std::string_view>(&name, 1),
-                 std::span<TXMLNode>(&found, 1));
-  return found;
-}
 
 // TXMLNodeList ----------------------------------------------------------------------------------
 

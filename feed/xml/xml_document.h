@@ -114,6 +114,20 @@ class SIMPLERSS_API TXMLNode {
   // Attributes in document order, xmlns declarations included; empty for non-elements.
   TXMLNodeList AttributeNodes() const;
   bool HasChildNodes() const;
+  /// Whether an element has at least one child element; false for any other node.
+  bool HasChildElement() const;
+  /// The parent element (an attribute's: its element); a false handle for the root element,
+  /// top-level nodes and unattached nodes.
+  TXMLNode ParentNode() const;
+  /// The first child node of any kind; a false handle when none and on an attribute.
+  TXMLNode FirstChild() const;
+  /// The sibling node after (before) this one, of any kind; a false handle when none and on
+  /// an attribute. The raw document's holder of unattached nodes may follow the root.
+  TXMLNode NextSibling() const;
+  TXMLNode PreviousSibling() const;
+  /// The next sibling element whose name as written equals this element's (repeated
+  /// elements: links, enclosures); a false handle when none and on other nodes.
+  TXMLNode NextNamesake() const;
   // Value of the first attribute whose qualified or local name is name; null when absent,
   // the empty text for a present empty attribute (unlike NodeValue, which reads it as null).
   TXMLValue Attributes(std::string_view name) const;
@@ -178,14 +192,6 @@ class SIMPLERSS_API TXMLNodeList {
   std::vector<TXMLNode> FNodes;
 };
 
-// For each of names, the child that element.ChildNodes().FindNode(names[i]) would give, all
-// found in one pass over the children and without a snapshot: found[i] answers names[i] (a
-// false handle when none, names[i] is empty, or element is an attribute). Only the first
-// min(names.size(), found.size()) names are looked up. Never changes the document.
-SIMPLERSS_API void FindChildNodes(TXMLNode element, std::span<const std::string_view> names,
-                                  std::span<TXMLNode> found);
-// element.ChildNodes().FindNode(name) without the snapshot.
-SIMPLERSS_API TXMLNode FindChildNode(TXMLNode element, std::string_view name);
 // element.AttributeNodes().FindNode(name) without the snapshot.
 SIMPLERSS_API TXMLNode FindAttributeNode(TXMLNode element, std::string_view name);
 

@@ -21,13 +21,8 @@ using testing::TWarningCase;
 
 class AtomReaderFailure : public testing::TReaderFailureTest {};
 
-TEST_P(AtomReaderFailure, FailsWithExactMessage) { ExpectFailure("atom", xtAtom); }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, AtomReaderFailure,
-                         ::testing::Values(TFailureCase{
-                             "entry_without_title_or_content.xml",
-                             "Required Field Missing. Field: entry -> title"}),
-                         testing::FixtureName<TFailureCase>);
+
 
 class AtomReaderWarning : public testing::TReaderWarningTest {};
 
@@ -55,13 +50,22 @@ INSTANTIATE_TEST_SUITE_P(
                      kNullInteger}),
     testing::FixtureName<TWarningCase>);
 
-TEST(AtomReader, FailingEntryStaysAfterTheEntriesReadBeforeIt) {
+TEST(AtomReader, EntryWithoutTitleOrContentIsReadOnWithAWarning) {
   TSimpleRSS rss;
-  EXPECT_THROW(LoadFixture(rss, "atom/entry_without_title_or_content.xml"), ESimpleRSSException);
-  ASSERT_EQ(rss.Items()->Count(), 2);
-  EXPECT_EQ(rss.Items()->Items(0)->Title(), "First");
-  EXPECT_EQ(rss.Items()->Items(1)->Link(), "");
-  EXPECT_FALSE(rss.Items()->Items(1)->GUID()->Include());
+  LoadFixture(rss, "atom/entry_without_title_or_content.xml");
+  EXPECT_THAT(rss.Warnings(),
+              ::testing::ElementsAre("entry 2: Required Field Missing. Field: entry -> title"));
+  TSimpleRSS strict;
+  strict.SetStrict(true);
+  EXPECT_THROW_MSG(LoadFixture(strict, "atom/entry_without_title_or_content.xml"),
+                   ESimpleRSSException, "Required Field Missing. Field: entry -> title");
+  ASSERT_EQ(strict.Items()->Count(), 2);
+  EXPECT_EQ(strict.Items()->Items(0)->Title(), "First");
+  EXPECT_EQ(strict.Items()->Items(1)->Link(), "");
+  EXPECT_FALSE(strict.Items()->Items(1)->GUID()->Include());
+  // Read on: the entry keeps what it has.
+  ASSERT_EQ(rss.Items()->Count(), 3);
+  EXPECT_EQ(rss.Items()->Items(1)->Link(), "http://example.org/2");
 }
 
 // Feed data -----------------------------------------------------------------------------------
@@ -77,7 +81,7 @@ TEST(AtomReader, ReadsFeedDataDirectlyUnderFeed) {
   EXPECT_EQ(rss.Channel()->Optional()->Generator(), "Diarist");
   EXPECT_DOUBLE_EQ(rss.Channel()->Optional()->PubDate()->DateTime(), Date(2004, 6, 1, 12, 0, 0));
   EXPECT_EQ(rss.Channel()->Optional()->PubDate()->TimeZone(), "Z");
-  EXPECT_FALSE(rss.Channel()->Optional()->IncludeCopyright());
+  EXPECT_EQ(rss.Channel()->Optional()->Copyright(), "Copyright (c) 2004 Ada Marsh");
   ASSERT_EQ(rss.Items()->Count(), 3);
   EXPECT_EQ(rss.Items()->Items(0)->Title(), "June begins");
   EXPECT_EQ(rss.Items()->Items(0)->Description(), "Swifts over the lagoon all morning.");

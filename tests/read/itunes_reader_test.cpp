@@ -120,11 +120,12 @@ TEST(iTunesReader, NestedCategoryGivesTheSubCategory) {
   EXPECT_EQ(item->iTunes()->Category()->SubCategory(), "");
 }
 
-TEST(iTunesReader, ElementsUnderAnotherPrefixAreIgnored) {
+TEST(iTunesReader, ElementsUnderAnotherPrefixBoundToITunesAreRead) {
   TSimpleRSS rss;
-  LoadFixture(rss, "itunes/other_prefix_ignored.xml");
-  EXPECT_FALSE(rss.Channel()->iTunes()->Explict());
-  EXPECT_EQ(rss.Channel()->iTunes()->Subtitle(), "");
+  LoadFixture(rss, "itunes/other_prefix_bound_to_itunes.xml");
+  EXPECT_EQ(rss.XMLType(), xtiTunes);
+  EXPECT_TRUE(rss.Channel()->iTunes()->Explict());
+  EXPECT_EQ(rss.Channel()->iTunes()->Subtitle(), "read");
 }
 
 TEST(iTunesReader, ItunesAuthorNeverStandsInForThePlainAuthor) {

@@ -22,20 +22,19 @@ using testing::TWarningCase;
 
 class RdfReaderFailure : public testing::TReaderFailureTest {};
 
-TEST_P(RdfReaderFailure, FailsWithExactMessage) { ExpectFailure("rdf", xtRDF); }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, RdfReaderFailure,
-                         ::testing::Values(TFailureCase{
-                             "item_without_title_or_description.xml",
-                             "Required Field Missing. Field: item -> title"}),
-                         testing::FixtureName<TFailureCase>);
-
-TEST(RdfReader, FailingItemStaysAfterTheItemsReadBeforeIt) {
+TEST(RdfReader, ItemWithoutTitleOrDescriptionIsReadOnWithAWarning) {
+  TSimpleRSS strict;
+  strict.SetStrict(true);
+  EXPECT_THROW_MSG(LoadFixture(strict, "rdf/item_without_title_or_description.xml"),
+                   ESimpleRSSException, "Required Field Missing. Field: item -> title");
+  ASSERT_EQ(strict.Items()->Count(), 2);
   TSimpleRSS rss;
-  EXPECT_THROW(LoadFixture(rss, "rdf/item_without_title_or_description.xml"), ESimpleRSSException);
-  ASSERT_EQ(rss.Items()->Count(), 2);
+  LoadFixture(rss, "rdf/item_without_title_or_description.xml");
+  EXPECT_EQ(rss.Warnings().size(), 1u);
+  ASSERT_EQ(rss.Items()->Count(), 3);
   EXPECT_EQ(rss.Items()->Items(0)->Title(), "First");
-  EXPECT_EQ(rss.Items()->Items(1)->Link(), "");
+  EXPECT_EQ(rss.Items()->Items(1)->Link(), "http://example.org/2");
   EXPECT_FALSE(rss.Items()->Items(1)->IncludeTitle());
   EXPECT_EQ(rss.Channel()->Required()->Title(), "Site");
 }
@@ -50,12 +49,6 @@ INSTANTIATE_TEST_SUITE_P(
         TWarningCase{"enclosure_without_url.xml",
                      "item 1: Required Field Missing. Field: enclosure -> url",
                      "Required Field Missing. Field: enclosure -> url"},
-        TWarningCase{"enclosure_without_length.xml",
-                     "item 1: Required Field Missing. Field: enclosure -> length",
-                     "Required Field Missing. Field: enclosure -> length"},
-        TWarningCase{"enclosure_without_type.xml",
-                     "item 1: Required Field Missing. Field: enclosure -> type",
-                     "Required Field Missing. Field: enclosure -> type"},
         TWarningCase{"source_without_url.xml",
                      "item 1: Required Field Missing. Field: source -> url",
                      "Required Field Missing. Field: source -> url"},

@@ -23,25 +23,37 @@ TEST_P(RSSReaderFailure, FailsWithExactMessage) { ExpectFailure("rss", xtRSS); }
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, RSSReaderFailure,
     ::testing::Values(
-        TFailureCase{"channel_without_title_and_link.xml", "Required Field Missing. Field: title"},
-        TFailureCase{"root_without_channel.xml", "Required Field Missing. Field: title"},
-        TFailureCase{"channel_without_description.xml",
-                     "Required Field Missing. Field: description"},
-        TFailureCase{"channel_link_only_atom.xml", "Required Field Missing. Field: link"},
-        TFailureCase{"item_without_title_or_description.xml",
-                     "Required Field Missing. Field: item -> title"}),
+        TFailureCase{"root_without_channel.xml", "Required Field Missing. Field: title"}),
     testing::FixtureName<TFailureCase>);
 
-TEST(RSSReader, FailingItemStaysInTheCollectionAfterTheItemsBeforeIt) {
+TEST(RSSReader, ItemWithoutTitleOrDescriptionIsReadOnWithAWarning) {
   TSimpleRSS rss;
-  EXPECT_THROW_MSG(LoadFixture(rss, "rss/item_without_title_or_description.xml"),
-                   ESimpleRSSException, "Required Field Missing. Field: item -> title");
-  ASSERT_EQ(rss.Items()->Count(), 2);
+  LoadFixture(rss, "rss/item_without_title_or_description.xml");
+  ASSERT_EQ(rss.Items()->Count(), 3);
   const TRSSItem* first = rss.Items()->Items(0);
   EXPECT_EQ(first->Description(), "only a description");
   EXPECT_FALSE(first->IncludeTitle());
-  EXPECT_EQ(rss.Items()->Items(1)->Link(), "");
+  EXPECT_FALSE(rss.Items()->Items(1)->IncludeTitle());
+  EXPECT_FALSE(rss.Items()->Items(1)->IncludeDescription());
   EXPECT_EQ(rss.Channel()->Required()->Title(), "t");
+  TSimpleRSS strict;
+  strict.SetStrict(true);
+  EXPECT_THROW_MSG(LoadFixture(strict, "rss/item_without_title_or_description.xml"),
+                   ESimpleRSSException, "Required Field Missing. Field: item -> title");
+  ASSERT_EQ(strict.Items()->Count(), 2);
+}
+
+TEST(RSSReader, ChannelWithoutTitleAndLinkIsReadWithAWarningForEach) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/channel_without_title_and_link.xml");
+  EXPECT_THAT(rss.Warnings(),
+              ::testing::ElementsAre("channel: Required Field Missing. Field: title",
+                                     "channel: Required Field Missing. Field: link"));
+  EXPECT_EQ(rss.Items()->Count(), 1);
+  TSimpleRSS strict;
+  strict.SetStrict(true);
+  EXPECT_THROW_MSG(LoadFixture(strict, "rss/channel_without_title_and_link.xml"),
+                   ESimpleRSSException, "Required Field Missing. Field: title");
 }
 
 // Warnings -------------------------------------------------------------------------------------
@@ -53,9 +65,14 @@ TEST_P(RSSReaderWarning, LenientReadWarnsAndStrictReadFails) { ExpectWarning("rs
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, RSSReaderWarning,
     ::testing::Values(
-        TWarningCase{"enclosure_without_type.xml",
-                     "item 1: Required Field Missing. Field: enclosure -> type",
-                     "Required Field Missing. Field: enclosure -> type"},
+        TWarningCase{"channel_without_description.xml",
+                     "channel: Required Field Missing. Field: description",
+                     "Required Field Missing. Field: description"},
+        TWarningCase{"channel_link_only_atom.xml", "channel: Required Field Missing. Field: link",
+                     "Required Field Missing. Field: link"},
+        TWarningCase{"item_with_only_a_link.xml",
+                     "item 1: Required Field Missing. Field: item -> title",
+                     "Required Field Missing. Field: item -> title"},
         TWarningCase{"enclosure_length_not_a_number.xml",
                      "item 1: Could not convert variant of type (Null) into type (Integer)",
                      kNullInteger},
@@ -108,11 +125,6 @@ TEST(RSSReader, AWarningLeavesOutItsFieldAndTheReadGoesOn) {
 
 TEST(RSSReader, PartsLeftOutAreNotIncluded) {
   TSimpleRSS rss;
-  LoadFixture(rss, "rss/enclosure_without_type.xml");
-  const TRSSItemEnclosure* enclosure = rss.Items()->Items(0)->Enclosure();
-  EXPECT_EQ(enclosure->URL(), "");
-  EXPECT_EQ(enclosure->Length(), 0);
-  EXPECT_FALSE(enclosure->Include());
   LoadFixture(rss, "rss/source_without_url.xml");
   EXPECT_FALSE(rss.Items()->Items(0)->Source()->Include());
   EXPECT_EQ(rss.Items()->Items(0)->Source()->Title(), "");

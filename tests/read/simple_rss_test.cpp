@@ -102,9 +102,9 @@ INSTANTIATE_TEST_SUITE_P(
             xtiTunes},
         TDetectionCase{"empty_itunes_attribute", "<rss itunes=''>" + kChannel + "</rss>", xtiTunes},
         TDetectionCase{
-            "other_prefix_named_itunes_not_declared",
+            "other_prefix_bound_to_the_itunes_namespace",
             "<rss xmlns:it='http://www.itunes.com/dtds/podcast-1.0.dtd'>" + kChannel + "</rss>",
-            xtRSS},
+            xtiTunes},
         TDetectionCase{"rdf",
                        "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>" +
                            kChannel + "</rdf:RDF>",
@@ -144,7 +144,11 @@ TEST(SimpleRSS, VersionComesFromTheRootAndIsKeptWithoutOne) {
   Load(rss, "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>" + kChannel +
                 "</rdf:RDF>");
   EXPECT_EQ(rss.XMLType(), xtRDF);
-  EXPECT_EQ(rss.Version(), "0.91");
+  EXPECT_EQ(rss.Version(), "1.0");
+  Load(rss, "<feed xmlns='http://www.w3.org/2005/Atom'><title>T</title></feed>");
+  EXPECT_EQ(rss.Version(), "1.0");
+  Load(rss, "<feed version='0.3' xmlns='http://purl.org/atom/ns#'><title>T</title></feed>");
+  EXPECT_EQ(rss.Version(), "0.3");
   Load(rss, "<rss version=''>" + kChannel + "</rss>");
   EXPECT_EQ(rss.Version(), "");
 }
@@ -189,8 +193,10 @@ TEST(SimpleRSS, OnParseXMLFiresOncePerSuccessfulLoadOnly) {
   });
   Load(rss, "<rss>" + kChannel + "</rss>");
   EXPECT_EQ(fired, 1);
+  rss.SetStrict(true);
   EXPECT_THROW_MSG(Load(rss, "<rss><channel><title>T</title></channel></rss>"), ESimpleRSSException,
                    "Required Field Missing. Field: link");
+  rss.SetStrict(false);
   EXPECT_THROW_MSG(Load(rss, "<rss>"), EDOMParseError, "Start-end tags mismatch\nLine: 1\n<rss>");
   EXPECT_THROW_MSG(Load(rss, "<html/>"), ESimpleRSSException, "unkown format: html");
   EXPECT_EQ(fired, 1);

@@ -1,0 +1,197 @@
+// What an item carries beyond its title, link, description and single author and enclosure:
+// the full content and summary with their kinds, every person, enclosure and link, Media RSS,
+// and the RDF address of the item. An item makes these parts on first use (TRSSItem::Parts),
+// so the items of feeds that carry none of them pay nothing.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "feed/export.h"
+#include "feed/model/persistent.h"
+
+namespace simplerss {
+
+/// A text of the item together with its kind: "text", "html", "xhtml", or a media type (Atom
+/// content of another type). For a media type that is neither text nor XML, Value holds the
+/// bytes decoded from the document's Base64 and Binary() is true.
+class SIMPLERSS_API TRSSText : public TPersistent {
+ public:
+  const std::string& Value() const { return FValue; }
+  void SetValue(std::string value) { FValue = std::move(value); }
+  /// "text" until set.
+  const std::string& Type() const { return FType; }
+  void SetType(std::string value) { FType = std::move(value); }
+  bool Binary() const { return FBinary; }
+  void SetBinary(bool value) { FBinary = value; }
+  /// True once the feed gave this text (even an empty one).
+  bool Include() const { return FInclude; }
+  void SetInclude(bool value) { FInclude = value; }
+
+ private:
+  std::string FValue;
+  std::string FType = "text";
+  bool FBinary = false;
+  bool FInclude = false;
+};
+
+class TRSSPeople;
+
+/// A person named by the feed (author, creator, contributor): any of the three may be empty.
+class SIMPLERSS_API TRSSPerson : public TCollectionItem<TRSSPeople> {
+ public:
+  explicit TRSSPerson(TRSSPeople* collection) : TCollectionItem(collection) {}
+  const std::string& Name() const { return FName; }
+  void SetName(std::string value) { FName = std::move(value); }
+  const std::string& EMail() const { return FEMail; }
+  void SetEMail(std::string value) { FEMail = std::move(value); }
+  const std::string& URI() const { return FURI; }
+  void SetURI(std::string value) { FURI = std::move(value); }
+
+ private:
+  std::string FName;
+  std::string FEMail;
+  std::string FURI;
+};
+
+class SIMPLERSS_API TRSSPeople : public TOwnedCollection<TRSSPeople, TRSSPerson> {
+ public:
+  using TOwnedCollection::TOwnedCollection;
+};
+
+/// Splits the usual RSS author forms: "mail@example.org (Name)" and "Name <mail@example.org>"
+/// give both parts, a text with "@" and no blank the address alone, any other text the name.
+SIMPLERSS_API void SplitPersonText(const std::string& text, TRSSPerson* person);
+
+class TRSSFiles;
+
+/// A media file: an RSS enclosure, an Atom enclosure link or a Media RSS content or
+/// thumbnail. Length and Type are optional; a length the feed did not give is empty.
+class SIMPLERSS_API TRSSFile : public TCollectionItem<TRSSFiles> {
+ public:
+  explicit TRSSFile(TRSSFiles* collection) : TCollectionItem(collection) {}
+  /// The address, resolved against the document's base.
+  const std::string& URL() const { return FURL; }
+  void SetURL(std::string value) { FURL = std::move(value); }
+  /// The address as the document wrote it; equal to URL() when nothing was resolved.
+  const std::string& WrittenURL() const { return FWrittenURL.empty() ? FURL : FWrittenURL; }
+  void SetWrittenURL(std::string value) { FWrittenURL = std::move(value); }
+  std::optional<std::int64_t> Length() const { return FLength; }
+  void SetLength(std::optional<std::int64_t> value) { FLength = value; }
+  const std::string& Type() const { return FType; }
+  void SetType(std::string value) { FType = std::move(value); }
+  /// Media RSS's medium ("image", "video", ...); empty otherwise.
+  const std::string& Medium() const { return FMedium; }
+  void SetMedium(std::string value) { FMedium = std::move(value); }
+
+ private:
+  std::string FURL;
+  std::string FWrittenURL;
+  std::optional<std::int64_t> FLength;
+  std::string FType;
+  std::string FMedium;
+};
+
+class SIMPLERSS_API TRSSFiles : public TOwnedCollection<TRSSFiles, TRSSFile> {
+ public:
+  using TOwnedCollection::TOwnedCollection;
+};
+
+class TRSSLinks;
+
+/// A link as Atom writes it: every attribute of RFC 4287 4.2.7. Rel is "alternate" when the
+/// feed left it out; Length is empty when not given.
+class SIMPLERSS_API TRSSLink : public TCollectionItem<TRSSLinks> {
+ public:
+  explicit TRSSLink(TRSSLinks* collection) : TCollectionItem(collection) {}
+  /// The address, resolved against the document's base.
+  const std::string& Href() const { return FHref; }
+  void SetHref(std::string value) { FHref = std::move(value); }
+  /// The address as written; equal to Href() when nothing was resolved.
+  const std::string& WrittenHref() const { return FWrittenHref.empty() ? FHref : FWrittenHref; }
+  void SetWrittenHref(std::string value) { FWrittenHref = std::move(value); }
+  const std::string& Rel() const { return FRel; }
+  void SetRel(std::string value) { FRel = std::move(value); }
+  const std::string& Type() const { return FType; }
+  void SetType(std::string value) { FType = std::move(value); }
+  const std::string& HrefLang() const { return FHrefLang; }
+  void SetHrefLang(std::string value) { FHrefLang = std::move(value); }
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(std::string value) { FTitle = std::move(value); }
+  std::optional<std::int64_t> Length() const { return FLength; }
+  void SetLength(std::optional<std::int64_t> value) { FLength = value; }
+
+ private:
+  std::string FHref;
+  std::string FWrittenHref;
+  std::string FRel = "alternate";
+  std::string FType;
+  std::string FHrefLang;
+  std::string FTitle;
+  std::optional<std::int64_t> FLength;
+};
+
+class SIMPLERSS_API TRSSLinks : public TOwnedCollection<TRSSLinks, TRSSLink> {
+ public:
+  using TOwnedCollection::TOwnedCollection;
+};
+
+/// The parts an item makes on first use; each part, too, is made when first asked for.
+class SIMPLERSS_API TRSSItemParts : public TPersistent {
+ public:
+  TRSSItemParts();
+  ~TRSSItemParts() override;
+
+  /// The full content: RSS content:encoded (type "html"), Atom content with its type.
+  TRSSText* Content() const;
+  /// A summary given beside the content: Atom summary, RSS description when content:encoded
+  /// holds the full text.
+  TRSSText* Summary() const;
+  /// Every author and creator in document order (RSS author split, dc:creator, Atom author).
+  TRSSPeople* Authors() const;
+  /// Atom contributors.
+  TRSSPeople* Contributors() const;
+  /// Every enclosure: RSS enclosure elements and Atom links with rel="enclosure".
+  TRSSFiles* Enclosures() const;
+  /// Every Atom link of the entry, in document order.
+  TRSSLinks* Links() const;
+  /// Media RSS content files, inside media:group or not.
+  TRSSFiles* MediaContents() const;
+  /// Media RSS thumbnails.
+  TRSSFiles* MediaThumbnails() const;
+  /// media:description text; empty when none.
+  const std::string& MediaDescription() const { return FMediaDescription; }
+  void SetMediaDescription(std::string value) { FMediaDescription = std::move(value); }
+  /// Whether the item has any enclosure, without making the list.
+  bool HasEnclosures() const { return FEnclosures && FEnclosures->Count() > 0; }
+  bool HasAuthors() const { return FAuthors && FAuthors->Count() > 0; }
+  bool HasLinks() const { return FLinks && FLinks->Count() > 0; }
+  bool HasContent() const { return FContent && FContent->Include(); }
+  bool HasSummary() const { return FSummary && FSummary->Include(); }
+  /// The RSS 1.0 item's rdf:about address.
+  const std::string& About() const { return FAbout; }
+  void SetAbout(std::string value) { FAbout = std::move(value); }
+  /// The item link as written when it was resolved against a base; empty otherwise.
+  const std::string& WrittenLink() const { return FWrittenLink; }
+  void SetWrittenLink(std::string value) { FWrittenLink = std::move(value); }
+  /// The xml:lang in force for the item; empty when none was stated.
+  const std::string& Language() const { return FLanguage; }
+  void SetLanguage(std::string value) { FLanguage = std::move(value); }
+
+ private:
+  mutable std::unique_ptr<TRSSText> FContent;
+  mutable std::unique_ptr<TRSSText> FSummary;
+  mutable std::unique_ptr<TRSSPeople> FAuthors;
+  mutable std::unique_ptr<TRSSPeople> FContributors;
+  mutable std::unique_ptr<TRSSFiles> FEnclosures;
+  mutable std::unique_ptr<TRSSLinks> FLinks;
+  mutable std::unique_ptr<TRSSFiles> FMediaContents;
+  mutable std::unique_ptr<TRSSFiles> FMediaThumbnails;
+  std::string FMediaDescription;
+  std::string FAbout;
+  std::string FWrittenLink;
+  std::string FLanguage;
+};
+
+}  // namespace simplerss
