@@ -62,14 +62,14 @@ TCheckReport TWatcher::Fetch(const std::string& watch) {
   const simplerss::THTTPValidators known =
       record.Checked ? simplerss::THTTPValidators{record.ETag, record.LastModified}
                      : simplerss::THTTPValidators{};
-  std::stringstream body;
   std::vector<TDealRow> rows;
   simplerss::THTTPConditionalResult answer;
   try {
-    answer = FClient.GetIfChanged(DealRequestUrl(FFeedHost, watch), known, body);
+    // The component's conditional load: redirections, the answer's charset and a 304 alike.
+    simplerss::TSimpleRSS rss;
+    rss.SetIndyHTTP(&FClient);
+    answer = rss.LoadFromHTTP(DealRequestUrl(FFeedHost, watch), known);
     if (!answer.NotModified) {
-      simplerss::TSimpleRSS rss;
-      rss.LoadFromStream(body);
       rows = DealRows(*rss.Items());
       const auto* channel = rss.Channel()->Optional();
       FTtl[watch] = std::chrono::minutes(channel->IncludeTTL() ? channel->TTL() : 0);
