@@ -23,9 +23,11 @@ void AddDealsCommand(CLI::App& app);
 struct EReportedFailure {};
 
 // Loads source into rss: "-" reads all of input; an address starting with http:// or https://
-// (any letter case) is fetched with a libcurl client; anything else is a file path. A file
-// that cannot be read throws std::runtime_error 'Cannot open file "<path>". <reason>'; load
-// and parse failures are the library's exceptions, passed on.
+// (any letter case) is fetched with a libcurl client (redirections followed; a permanent one
+// is reported on standard error as "kestrel-feed: warning: <source> has moved permanently to
+// <url>"); anything else is a file path. A file that cannot be read throws std::runtime_error
+// 'Cannot open file "<path>". <reason>'; fetch, load and parse failures are the library's
+// exceptions (EHTTPStatusError, EHTTPConnectError, ...), passed on.
 void LoadSource(simplerss::TSimpleRSS& rss, const std::string& source, std::istream& input);
 
 // Adds --strict to command: the first warning of a load fails it (TSimpleRSS::SetStrict).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -53,13 +54,18 @@ void LoadSource(simplerss::TSimpleRSS& rss, const std::string& source, std::istr
              simplerss::StartsWithIgnoreCase(source, "https://")) {
     simplerss::TCurlHTTPClient client;
     rss.SetIndyHTTP(&client);
+    simplerss::THTTPResponse response;
     try {
-      rss.LoadFromHTTP(source);
+      response = rss.LoadFromHTTP(source);
     } catch (...) {
       rss.SetIndyHTTP(nullptr);
       throw;
     }
     rss.SetIndyHTTP(nullptr);
+    // The user's address is out of date: say where the feed lives now.
+    if (!response.MovedTo.empty())
+      std::cerr << "kestrel-feed: warning: " << source << " has moved permanently to "
+                << response.MovedTo << std::endl;
   } else {
     std::istringstream file(ReadFile(source));  // takes the string over, without a copy
     rss.LoadFromStream(file);

@@ -102,25 +102,26 @@ void LoadDeals(simplerss::TSimpleRSS& rss, std::string_view feedHost, std::strin
     throw simplerss::ESimpleRSSException("Required Component Missing. Component: idHTTP");
   }
   const std::string url = DealRequestUrl(feedHost, watch);
-  std::stringstream body;
+  simplerss::THTTPResponse response;
   try {
-    client->Get(url, body);
+    response = rss.LoadFromHTTP(url);
   } catch (const simplerss::EHTTPStatusError& error) {
-    std::string_view status = error.what();
-    if (status.starts_with("HTTP/"))
-      status.remove_prefix(std::min(status.find(' ') + 1, status.size()));
-    throw EDealLoadError("The price-comparison service answered: " + std::string(status));
+    // The status without the request's address, which the user did not type.
+    std::string status = error.what();
+    if (const std::string where = " (" + error.URL() + ")"; status.ends_with(where))
+      status.resize(status.size() - where.size());
+    if (status.starts_with("HTTP/")) status.erase(0, std::min(status.find(' ') + 1, status.size()));
+    throw EDealLoadError("The price-comparison service answered: " + status);
   } catch (const simplerss::EHTTPError&) {
     throw EDealLoadError(kConnectionError);
-  }
-  try {
-    rss.LoadFromStream(body);
   } catch (const std::exception& error) {
     throw EDealLoadError(std::string("The answer was not a feed: ") + error.what());
   }
   // Rows are taken before any is handed on, so an onRow that lets another load replace the
-  // component's items cannot leave this loop walking freed items.
-  for (const TDealRow& row : DealRows(*rss.Items(), url)) onRow(row);
+  // component's items cannot leave this loop walking freed items. Links resolve against the
+  // address that answered, after redirections.
+  for (const TDealRow& row : DealRows(*rss.Items(), response.URL.empty() ? url : response.URL))
+    onRow(row);
 }
 
 }  // namespace kestrel

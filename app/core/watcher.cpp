@@ -64,15 +64,16 @@ TCheckReport TWatcher::Fetch(const std::string& watch) {
   const simplerss::THTTPValidators known =
       record.Checked ? simplerss::THTTPValidators{record.ETag, record.LastModified}
                      : simplerss::THTTPValidators{};
-  std::stringstream body;
   std::vector<TDealRow> rows;
   simplerss::THTTPConditionalResult answer;
   try {
-    answer = FClient.GetIfChanged(url, known, body);
+    // The component's conditional load: redirections, the answer's charset and a 304 alike.
+    simplerss::TSimpleRSS rss;
+    rss.SetIndyHTTP(&FClient);
+    answer = rss.LoadFromHTTP(url, known);
     if (!answer.NotModified) {
-      simplerss::TSimpleRSS rss;
-      rss.LoadFromStream(body);
-      rows = DealRows(*rss.Items(), url);  // links resolved as the deal list shows them
+      // links resolved against the final address, as the deal list shows them
+      rows = DealRows(*rss.Items(), rss.DocumentURL());
       const auto* channel = rss.Channel()->Optional();
       FTtl[watch] = std::chrono::minutes(channel->IncludeTTL() ? channel->TTL() : 0);
     }

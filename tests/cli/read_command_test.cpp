@@ -164,7 +164,33 @@ TEST(ReadCommand, HttpSourceIsFetched) {
 
   const TToolRun missing = RunTool({"read", server.Url("/missing.xml")});
   EXPECT_EQ(missing.ExitStatus, 1);
-  EXPECT_EQ(missing.Err, "kestrel-feed: No document element found\nLine: 1\n\n");
+  EXPECT_EQ(missing.Err,
+            "kestrel-feed: HTTP/1.1 404 Not Found (" + server.Url("/missing.xml") + ")\n");
+}
+
+TEST(ReadCommand, HttpSourceSaysWhereItMovedAndWhatFailed) {
+  const std::string feed = ReadFile(kGolden);
+  TLoopbackServer server;
+  server.Get("/feed.xml", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(feed, "application/rss+xml");
+  });
+  server.Get("/old.xml", [&](const httplib::Request&, httplib::Response& response) {
+    response.status = 301;
+    response.set_header("Location", server.Url("/feed.xml"));
+  });
+  server.Start();
+  const TToolRun moved = RunTool({"read", server.Url("/old.xml")});
+  EXPECT_EQ(moved.ExitStatus, 0) << moved.Err;
+  EXPECT_EQ(moved.Out, ReadFile(kGolden + ".json"));
+  EXPECT_EQ(moved.Err, "kestrel-feed: warning: " + server.Url("/old.xml") +
+                           " has moved permanently to " + server.Url("/feed.xml") + "\n");
+
+  const int port = UnusedLoopbackPort();
+  const TToolRun refused =
+      RunTool({"read", "http://127.0.0.1:" + std::to_string(port) + "/feed.xml"});
+  EXPECT_EQ(refused.ExitStatus, 1);
+  EXPECT_EQ(refused.Err, "kestrel-feed: Cannot connect to 127.0.0.1 port " +
+                             std::to_string(port) + ": Connection refused\n");
 }
 
 }  // namespace

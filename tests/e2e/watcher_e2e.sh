@@ -6,7 +6,8 @@
 # check sends one notification naming the watch with old and new prices. Clicking it shows
 # the window on that watch; the deal list's context menu opens the price chart, which is
 # screenshot; with the About box open, SIGTERM ends the program within two seconds, and the
-# price history on disk passes its integrity check.
+# price history on disk passes its integrity check. A second start then watches through a feed
+# host that serves one watch compressed and has moved the other for good (301): both are read.
 # Usage: watcher_e2e.sh PATH_TO_KESTREL PATH_TO_KESTREL_SERVICE [FOLDER_FOR_THE_SCREENSHOT]
 set -euo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
@@ -157,4 +158,30 @@ offers = db.execute("SELECT COUNT(*) FROM offers WHERE watch = 'camera'").fetcho
 changes = db.execute("SELECT COUNT(*) FROM price_changes").fetchone()[0]
 assert offers > 0 and changes > offers, (offers, changes)
 PY
+# Through a feed host in front of the service: "monitor" arrives gzip-compressed, "lens" by a
+# permanent redirection to the service. Both watches are new, so each first check reads a
+# whole feed and records its offers.
+/usr/bin/python3 "$here/feed_front.py" "$feed_host" >"$work/front.log" 2>&1 &
+pids+=($!)
+fronted() { sed -n 's/^front //p' "$work/front.log"; }
+wait_for 20 fronted || fail "the feed host in front of the service did not start"
+printf 'monitor\r\nlens\r\n' >"$work/bin/watch.dat"
+"$work/bin/kestrel" --feed-host "$(fronted)" --check-interval 1 >>"$work/kestrel.log" 2>&1 &
+kestrel=$!
+pids+=("$kestrel")
+wait_for 30 grep -q '^200 monitor gzip' "$work/front.log" || fail "no compressed answer was sent"
+wait_for 30 grep -q '^301 lens moved' "$work/front.log" || fail "the moved watch was not asked for"
+recorded() {
+  /usr/bin/python3 - "$XDG_DATA_HOME/kestrel/history.sqlite" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+count = lambda watch: db.execute("SELECT COUNT(*) FROM offers WHERE watch = ?", (watch,)).fetchone()[0]
+sys.exit(0 if count("monitor") > 0 and count("lens") > 0 else 1)
+PY
+}
+wait_for 30 recorded || fail "the compressed or the redirected watch was not read: $(cat "$work/front.log")"
+kill -TERM "$kestrel"
+wait_for 10 ended || fail "SIGTERM did not end the second run"
+wait "$kestrel" || fail "the second run exited with status $?"
+
 echo "watcher_e2e: passed (notified ${notified} s after the prices moved; SIGTERM with a box open ended it in ${quit_ms} ms)"

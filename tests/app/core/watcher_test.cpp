@@ -127,7 +127,8 @@ TEST_F(WatcherTest, FailedChecksBackOffAndNeverNotify) {
   service.Status = 500;
   TCheckReport report = *watcher.CheckDue(kStart);
   EXPECT_EQ(report.Result, TCheckResult::Failed);
-  EXPECT_EQ(report.Error, "HTTP/1.1 500 Internal Server Error");
+  EXPECT_TRUE(report.Error.starts_with("HTTP/1.1 500 Internal Server Error (http://127.0.0.1:"))
+      << report.Error;
   EXPECT_EQ(watcher.LastSuccess(), std::nullopt);
   EXPECT_EQ(watcher.Schedule().NextDue(), kStart + 1min);
   report = *watcher.CheckDue(kStart + 1min);
@@ -141,7 +142,7 @@ TEST_F(WatcherTest, FailedChecksBackOffAndNeverNotify) {
   watcher.SetFeedHost("http://127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort()));
   report = watcher.Check("tv", kStart + 63min);
   EXPECT_EQ(report.Result, TCheckResult::Failed);
-  EXPECT_TRUE(report.Error.starts_with("Failed to connect to 127.0.0.1 port")) << report.Error;
+  EXPECT_TRUE(report.Error.starts_with("Cannot connect to 127.0.0.1 port")) << report.Error;
 }
 
 // The user's request cancels a check in flight; the check is due again soon, as no failure.
