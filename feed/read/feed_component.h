@@ -29,6 +29,13 @@ SIMPLERSS_API std::string XMLTypeName(TXMLType type);
 class TSimpleRSS;
 using TNotifyEvent = std::function<void(TSimpleRSS* sender)>;
 
+// Threads: separate components may be used in separate threads at the same time, each
+// reading, writing and fetching (each with an HTTP client of its own); what the library
+// shares between them (the language table, the source of new identifiers, date conversion)
+// is safe for that. One component, with everything it owns (channel, items, document), is
+// used from one thread at a time: two threads that share one must take turns themselves.
+// Changing the environment (setenv of TZ or SOURCE_DATE_EPOCH) or the locale while another
+// thread reads or writes a feed is not safe, as for any code that reads them.
 class SIMPLERSS_API TSimpleRSS : public TPersistent {
  public:
   // owner is optional and not used beyond Owner(). Fires onCreate as the last step when

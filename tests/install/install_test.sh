@@ -38,9 +38,10 @@ logged "cmake --install" cmake --install "$build" --prefix "$prefix"
 # A library built with sanitizers needs their run-time in every program that links it.
 compiler=$(cache_value CMAKE_CXX_COMPILER)
 flags=""
-if [ "$(cache_value KESTREL_SANITIZE)" = ON ]; then
-  flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
-fi
+case $(cache_value KESTREL_SANITIZE | tr '[:upper:]' '[:lower:]') in
+  on | yes | true | 1 | address) flags="-fsanitize=address,undefined -fno-omit-frame-pointer" ;;
+  thread) flags="-fsanitize=thread -fno-omit-frame-pointer" ;;
+esac
 
 # The same library of the other kind: shared when this build is static, and the other way.
 if [ "$(cache_value BUILD_SHARED_LIBS)" = OFF ]; then
