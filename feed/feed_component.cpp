@@ -118,6 +118,18 @@ void TSimpleRSS::LoadFromStream(std::istream& stream) {
   ParseXML();
 }
 
+void TSimpleRSS::LoadFromMemory(std::string_view document) {
+  FWarnings.clear();
+  ClearXML();
+  FXMLFile->SetStrict(FStrict);
+  FXMLFile->LoadFromString(document);
+  ParseXML();
+}
+
+void TSimpleRSS::LoadFromMemory(std::span<const std::byte> document) {
+  LoadFromMemory(std::string_view(reinterpret_cast<const char*>(document.data()), document.size()));
+}
+
 void TSimpleRSS::ClearXML() {
   FXMLFile->SetActive(false);
   FXMLFile = std::make_unique<TXMLDocument>();

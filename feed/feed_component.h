@@ -6,7 +6,9 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "feed/export.h"
@@ -27,6 +29,13 @@ SIMPLERSS_API std::string XMLTypeName(TXMLType type);
 class TSimpleRSS;
 using TNotifyEvent = std::function<void(TSimpleRSS* sender)>;
 
+// Threads: separate components may be used in separate threads at the same time, each
+// reading, writing and fetching (each with an HTTP client of its own); what the library
+// shares between them (the language table, the source of new identifiers, date conversion)
+// is safe for that. One component, with everything it owns (channel, items, document), is
+// used from one thread at a time: two threads that share one must take turns themselves.
+// Changing the environment (setenv of TZ or SOURCE_DATE_EPOCH) or the locale while another
+// thread reads or writes a feed is not safe, as for any code that reads them.
 class SIMPLERSS_API TSimpleRSS : public TPersistent {
  public:
   // owner is optional and not used beyond Owner(). Fires onCreate as the last step when
@@ -108,6 +117,14 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   // not well-formed, the empty stream included, throws EDOMParseError, leaves the document
   // inactive and channel, items, Version and XMLType as they were.
   void LoadFromStream(std::istream& stream);
+  // LoadFromStream over a caller's buffer holding a whole document: the same checks, warnings
+  // and strictness (an undefined entity, bytes not in the declared encoding, a reader's
+  // repair: each a warning, or in strict mode the failure), the same errors with the same
+  // messages, and the same model after failure. The bytes are copied once, into the document
+  // (whose names and values point into its own text); the buffer need not outlive the call.
+  void LoadFromMemory(std::string_view document);
+  // The same over raw bytes.
+  void LoadFromMemory(std::span<const std::byte> document);
   // Replaces the XML document by a new, empty, active one with the default options.
   void ClearXML();
   // Replaces channel and items by fresh ones and the warnings by the document's load

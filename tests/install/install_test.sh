@@ -38,9 +38,10 @@ logged "cmake --install" cmake --install "$build" --prefix "$prefix"
 # A library built with sanitizers needs their run-time in every program that links it.
 compiler=$(cache_value CMAKE_CXX_COMPILER)
 flags=""
-if [ "$(cache_value KESTREL_SANITIZE)" = ON ]; then
-  flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
-fi
+case $(cache_value KESTREL_SANITIZE | tr '[:upper:]' '[:lower:]') in
+  on | yes | true | 1 | address) flags="-fsanitize=address,undefined -fno-omit-frame-pointer" ;;
+  thread) flags="-fsanitize=thread -fno-omit-frame-pointer" ;;
+esac
 
 # The same library of the other kind: shared when this build is static, and the other way.
 if [ "$(cache_value BUILD_SHARED_LIBS)" = OFF ]; then
@@ -83,8 +84,9 @@ check_library() {
   done
   (cd "$includedir" && find feed -name '*.h' -printf '#include <%p>\n') >"$work/all.cpp"
   # shellcheck disable=SC2046 # a word list
+  # No -std= of its own: simplerss.pc brings the standard the headers need.
   logged "$kind: the installed headers do not compile" \
-    "$compiler" -std=c++20 -fsyntax-only $(pkgc --cflags) "$work/all.cpp"
+    "$compiler" -fsyntax-only $(pkgc --cflags) "$work/all.cpp"
 
   case $kind in
     shared)
@@ -110,29 +112,39 @@ check_library() {
   check_consumer "$kind" "$consumer/feed-title" "find_package"
   check_fetch_consumer "$kind" "$consumer/feed-fetch" "find_package"
 
-  # pkg-config and a plain compiler command: the plain link line for the shared library, the
-  # --static one for the archive. The shared library's users need none of its own dependencies.
-  local static_option="" rpath=""
+  # pkg-config and the compiler command a user types, `g++ main.cpp $(pkg-config --cflags
+  # --libs simplerss)` (with --static for the archive), nothing else but the sanitizers' flags
+  # when the library has them. The shared library's users need none of its own dependencies.
+  local static_option=""
   if [ "$kind" = static ]; then
     static_option=--static
   else
-    rpath="-Wl,-rpath,$libdir"
     [ -z "$(pkgc --print-requires-private)" ] ||
       fail "shared: simplerss.pc asks for private dependencies"
   fi
   # shellcheck disable=SC2046,SC2086 # the flags are word lists
   logged "$kind: building the consumer with pkg-config" \
-    "$compiler" -std=c++20 $flags $(pkgc --cflags) "$source/tests/install/consumer/main.cpp" \
-    -o "$work/feed-title-pc-$kind" $rpath $(pkgc $static_option --libs)
-  check_consumer "$kind" "$work/feed-title-pc-$kind" "pkg-config"
+    "$compiler" $flags "$source/tests/install/consumer/main.cpp" -o "$work/feed-title-pc-$kind" \
+    $(pkgc $static_option --cflags --libs)
+  LD_LIBRARY_PATH=$libdir check_consumer "$kind" "$work/feed-title-pc-$kind" "pkg-config"
+
   local curl_pc=${pc%/*}/simplerss-curl.pc
   [ -f "$curl_pc" ] || fail "$kind: simplerss-curl.pc not installed"
   # shellcheck disable=SC2046,SC2086 # the flags are word lists
   logged "$kind: building the libcurl consumer with pkg-config" \
-    "$compiler" -std=c++20 $flags $(pkgc --cflags) "$source/tests/install/consumer/fetch.cpp" \
-    -o "$work/feed-fetch-pc-$kind" $rpath \
-    $(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config $static_option --libs simplerss-curl)
-  check_fetch_consumer "$kind" "$work/feed-fetch-pc-$kind" "pkg-config"
+    "$compiler" $flags "$source/tests/install/consumer/fetch.cpp" -o "$work/feed-fetch-pc-$kind" \
+    $(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config $static_option --cflags --libs simplerss-curl)
+  LD_LIBRARY_PATH=$libdir check_fetch_consumer "$kind" "$work/feed-fetch-pc-$kind" "pkg-config"
+
+  # The README's example, as a reader copies it into main.cpp and builds it the same way.
+  sed -n '/^```cpp$/,/^```$/{/^```/d;p}' "$source/README.md" >"$work/readme-$kind.cpp"
+  [ -s "$work/readme-$kind.cpp" ] || fail "README.md has no C++ example"
+  # shellcheck disable=SC2046,SC2086 # the flags are word lists
+  logged "$kind: building the README example with pkg-config" \
+    "$compiler" $flags "$work/readme-$kind.cpp" -o "$work/readme-$kind" \
+    $(pkgc $static_option --cflags --libs)
+  [ "$(LD_LIBRARY_PATH=$libdir "$work/readme-$kind" "$fixture" | head -n 1)" = "${expected%%$'\n'*}" ] ||
+    fail "$kind: the README example read the fixture wrongly"
   [ "$(pkgc --modversion)" = "$version" ] ||
     fail "$kind: simplerss.pc has the wrong version"
 }

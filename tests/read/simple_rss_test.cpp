@@ -6,12 +6,16 @@
 
 #include <functional>
 #include <iostream>
+#include <span>
 #include <sstream>
+#include <typeinfo>
+#include <vector>
 
 #include "feed/http/curl_http_client.h"
 #include "feed/simple_rss.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/test_data.h"
 
 namespace simplerss {
 namespace {
@@ -182,6 +186,80 @@ TEST(SimpleRSS, LoadFromStreamStartsAtTheBeginningOfTheStream) {
   stream.seekg(10);
   rss.LoadFromStream(stream);
   EXPECT_EQ(rss.Channel()->Required()->Title(), "T");
+}
+
+// What one load left: the failure (its type and message) or none, and the model after it.
+struct TLoadOutcome {
+  std::string Failure;
+  std::string Title;
+  int Items = 0;
+  std::vector<std::string> Warnings;
+  bool operator==(const TLoadOutcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TLoadOutcome& outcome) {
+  out << "failure '" << outcome.Failure << "', title '" << outcome.Title << "', " << outcome.Items
+      << " items, warnings:";
+  for (const std::string& warning : outcome.Warnings) out << " '" << warning << "'";
+  return out;
+}
+
+template <class F>
+TLoadOutcome Outcome(TSimpleRSS& rss, F load) {
+  TLoadOutcome outcome;
+  try {
+    load();
+  } catch (const std::exception& error) {
+    outcome.Failure = std::string(typeid(error).name()) + ": " + error.what();
+  }
+  outcome.Title = rss.Channel()->Required()->Title();
+  outcome.Items = rss.Items()->Count();
+  outcome.Warnings = rss.Warnings();
+  return outcome;
+}
+
+// A caller's buffer reads exactly as a stream of the same bytes: the same model, warnings and
+// failures, leniently and strictly, at the XML level (entities, character references,
+// encodings) as at the reader's. Each load follows one of a good document, so a failure's
+// effect on the model shows too.
+TEST(SimpleRSS, LoadFromMemoryReadsAsLoadFromStream) {
+  const std::string good = "<rss>" + kChannel + "</rss>";
+  std::vector<std::string> documents = {"", "<html/>", "<rss><channel>", good};
+  for (const char* fixture : {"rss/undefined_entity.xml", "rss/nul_character_reference.xml",
+                              "rss/ttl_not_a_number.xml", "rss/unreadable_pub_date.xml",
+                              "rss/utf8_byte_order_mark.xml", "rss/channel_without_description.xml",
+                              "xml/utf8_undeclared_latin1_bytes.xml", "xml/utf16_le_bom.xml"})
+    documents.push_back(kestrel::testing::TestDataBytes(fixture));
+  for (const bool strict : {false, true}) {
+    for (const std::string& document : documents) {
+      TSimpleRSS fromStream, fromText, fromBytes;
+      for (TSimpleRSS* rss : {&fromStream, &fromText, &fromBytes}) {
+        rss->SetStrict(strict);
+        Load(*rss, good);
+      }
+      const TLoadOutcome expected = Outcome(fromStream, [&] { Load(fromStream, document); });
+      EXPECT_EQ(Outcome(fromText, [&] { fromText.LoadFromMemory(std::string_view(document)); }),
+                expected)
+          << "strict " << strict << ": " << document;
+      EXPECT_EQ(
+          Outcome(fromBytes, [&] { fromBytes.LoadFromMemory(std::as_bytes(std::span(document))); }),
+          expected)
+          << "strict " << strict << ": " << document;
+    }
+  }
+}
+
+TEST(SimpleRSS, LoadFromMemoryStrictlyRefusesAnUndefinedEntity) {
+  const std::string document = kestrel::testing::TestDataBytes("rss/undefined_entity.xml");
+  TSimpleRSS rss;
+  rss.LoadFromMemory(document);
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "A &madeup; B");
+  EXPECT_EQ(rss.Warnings(),
+            std::vector<std::string>{"line 4: Undefined entity '&madeup;', left as written"});
+  rss.SetStrict(true);
+  EXPECT_THROW_MSG(
+      rss.LoadFromMemory(document), EDOMParseError,
+      "Undefined entity '&madeup;'\nLine: 4\n  <item><title>A &madeup; B</title></ite");
 }
 
 TEST(SimpleRSS, OnParseXMLFiresOncePerSuccessfulLoadOnly) {
