@@ -127,9 +127,12 @@ int main(int argc, char* argv[]) {
     QObject::connect(&application, &QGuiApplication::commitDataRequest,
                      [quit](QSessionManager&) { quit(); });
 
-    frmMain->FormCreate();
+    // Checking starts before the watches are read, so it follows them from the start: a first
+    // watch whose service hangs, or the box that reports it, holds up no background check.
     if (requestTimeout) watching.Watcher().SetDeadline(std::chrono::seconds(*requestTimeout));
     watching.Start();
+    frmMain->FormCreate();
+    if (frmMain->HasTray()) tray.SetHint(watching.TrayHint());
     // The first watch is fetched inside FormCreate, before the event loop runs; a quit asked
     // for meanwhile (Close Kestrel, a signal) finds no loop to end, so it is honoured here.
     if (!frmMain->Quitting()) QApplication::exec();

@@ -41,9 +41,10 @@ class TWatcherController final : public QObject {
   TWatcherController(TWatchingContext context, TDialogs& dialogs, TTrayIcon& tray);
   ~TWatcherController() override;
 
-  // Call after the window's FormCreate: reads the interval (a bad one is reported and the
-  // default kept), reports a price history that could not be used, adds the interval box and
-  // the deal list's context menu, and starts checking (every watch is due at once).
+  // Call before or after the window's FormCreate (the watches it reads are followed): reads
+  // the interval (a bad one is reported and the default kept), reports a price history that
+  // could not be used, adds the interval box and the deal list's context menu, and starts
+  // checking (every watch is due at once).
   void Start();
 
   // The timer's handler: cancels checks past their deadline and starts the due ones, unless

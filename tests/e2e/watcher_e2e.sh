@@ -8,8 +8,8 @@
 # screenshot; with the About box open, SIGTERM ends the program within two seconds, and the
 # price history on disk passes its integrity check. Last, a service that accepts connections
 # and never answers: the deal list gives up at its time-out and says so in a box, the checks of
-# both watches go on beside the hung ones, and SIGTERM still ends the program well under two
-# seconds.
+# both watches go on beside the hung ones while the box is open, and SIGTERM still ends the
+# program well under two seconds.
 # Usage: watcher_e2e.sh PATH_TO_KESTREL PATH_TO_KESTREL_SERVICE [FOLDER_FOR_THE_SCREENSHOT]
 set -euo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
@@ -199,9 +199,8 @@ asked=$SECONDS
 wait_for 20 kestrel_windows || fail "the deal list did not give up on the hung service"
 gave_up=$((SECONDS - asked))
 [ "$gave_up" -le 10 ] || fail "the deal list gave up only after $gave_up s"
-box=$(kestrel_windows | tail -n1)
-xdotool windowactivate --sync "$box" key Return
-# Background checks of both watches run, and run again, while earlier ones hang.
+# Background checks of both watches run, and run again, while earlier ones hang and the box
+# waits for its OK.
 both() {
   [ "$(count '^camera$' "$work/hung.log")" -ge 3 ] && [ "$(count '^phone$' "$work/hung.log")" -ge 2 ]
 }
