@@ -38,6 +38,12 @@ int main(int argc, char* argv[]) {
   options.add_option("--feed-host", feedHost, "The price-comparison service's address")
       ->check(CLI::Validator(CheckFeedHost, "URL", "http(s) address"))
       ->capture_default_str();
+  std::optional<int> requestTimeout;
+  options
+      .add_option("--request-timeout", requestTimeout,
+                  "Seconds a request to the service may take before it is given up (by default "
+                  "30 for the deal list, 60 for a background check)")
+      ->check(CLI::Range(1, 3600));
   std::optional<int> checkInterval;
   options
       .add_option("--check-interval", checkInterval,
@@ -105,6 +111,7 @@ int main(int argc, char* argv[]) {
                                     .StartArguments = startArguments});
     QApplication::setWindowIcon(frmMain->windowIcon());
     dialogs.SetOwner(frmMain.get());
+    if (requestTimeout) frmMain->Requests().SetDeadline(std::chrono::seconds(*requestTimeout));
 
     kestrel::TDesktopNotifier notifier(tray);
     kestrel::TWatcherController watching(
@@ -120,13 +127,19 @@ int main(int argc, char* argv[]) {
     QObject::connect(&application, &QGuiApplication::commitDataRequest,
                      [quit](QSessionManager&) { quit(); });
 
-    frmMain->FormCreate();
+    // Checking starts before the watches are read, so it follows them from the start: a first
+    // watch whose service hangs, or the box that reports it, holds up no background check.
+    if (requestTimeout) watching.Watcher().SetDeadline(std::chrono::seconds(*requestTimeout));
     watching.Start();
+    frmMain->FormCreate();
+    if (frmMain->HasTray()) tray.SetHint(watching.TrayHint());
     // The first watch is fetched inside FormCreate, before the event loop runs; a quit asked
     // for meanwhile (Close Kestrel, a signal) finds no loop to end, so it is honoured here.
     if (!frmMain->Quitting()) QApplication::exec();
-    // However the loop ended, the end goes the one way: no box may hold it up.
+    // However the loop ended, the end goes the one way: no box may hold it up, and no
+    // background check (each ends within a fraction of a second of its cancel).
     frmMain->CloseKestrel1Click();
+    watching.Stop();
     // A copy started from now on waits for the lock, and then reads what is saved here.
     instance.StopListening();
     frmMain->FormDestroy();

@@ -90,6 +90,7 @@ TfrmMain::TfrmMain(TMainWindowContext context)
   // The anti-freeze: the window repaints and its commands work while a request waits. The
   // guard keeps a nested wait from processing events inside the outer processing.
   IdHTTP.SetIdleCallback([this] {
+    FRequests.Idle();  // a request past its deadline ends
     if (FProcessingEvents) return;
     FProcessingEvents = true;
     QCoreApplication::processEvents();

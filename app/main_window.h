@@ -121,6 +121,8 @@ class TfrmMain : public QMainWindow {
   static QString RowLink(const QTreeWidgetItem* row);
 
   TWatchList& Watches() { return FWatches; }
+  // The deal list's requests (their deadline is settable).
+  TDealRequests& Requests() { return FRequests; }
   // The service the deal list asks.
   const std::string& FeedHost() const { return FContext.FeedHost; }
   // The watch whose offers the deal list shows ("" before any was shown); it may have been

@@ -1,6 +1,7 @@
 // TWatcherController: timer, interval box, context menu, chart and notifications.
 #include "app/watcher_controller.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QLocale>
 #include <QMenu>
@@ -22,9 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// While the deal list's request holds the client, a due check waits this long and asks again.
-constexpr auto kBusyRetry = 1s;
-
 TCheckSchedule::TTime Now() { return TCheckSchedule::TClock::now(); }
 
 QString FromUtf8(const std::string& text) {
@@ -38,13 +36,29 @@ TWatcherController::TWatcherController(TWatchingContext context, TDialogs& dialo
       FDialogs(dialogs),
       FTray(tray),
       FHistory(FContext.HistoryFile, FContext.Window.FeedHost()),
-      FWatcher(FContext.Window.IdHTTP, FContext.Window.FeedHost(), FHistory) {
+      FWatcher(FContext.Window.FeedHost(), FHistory, &TWatcher::SystemSeconds,
+               [this](simplerss::TCurlHTTPClient& client) {
+                 client.SetProxy(FContext.Window.IdHTTP.Proxy());
+               }) {
   tmCheck = new QTimer(this);
   tmCheck->setSingleShot(true);
   connect(tmCheck, &QTimer::timeout, this, [this] { RunDue(); });
+  // From a check's thread: Collect runs on the event loop. Events still queued when the
+  // controller goes are dropped with it.
+  FWatcher.SetOnFinished(
+      [this] { QMetaObject::invokeMethod(this, [this] { Collect(); }, Qt::QueuedConnection); });
 }
 
-TWatcherController::~TWatcherController() { FContext.Window.WatchesChanged = nullptr; }
+TWatcherController::~TWatcherController() {
+  FContext.Window.WatchesChanged = nullptr;
+  Stop();
+}
+
+void TWatcherController::Stop() {
+  FStopped = true;
+  tmCheck->stop();
+  FWatcher.CancelAll();
+}
 
 void TWatcherController::Start() {
   TfrmMain& window = FContext.Window;
@@ -59,7 +73,12 @@ void TWatcherController::Start() {
   CreateControls();
   ReportProblem();
   window.WatchesChanged = [this] {
-    FWatcher.Schedule().SetWatches(FContext.Window.Watches().Watches(), Now());
+    const TWatchList& list = FContext.Window.Watches();
+    FWatcher.Schedule().SetWatches(list.Watches(), Now());
+    // The current watch's news is being looked at; the drop-down may have been filled anew.
+    if (list.ItemIndex() >= 0)
+      std::erase(FNews, list.Watches()[std::size_t(list.ItemIndex())]);
+    MarkNews();
     Arm();
   };
   schedule.SetWatches(window.Watches().Watches(), Now());
@@ -111,8 +130,15 @@ void TWatcherController::edIntervalChange(int minutes) {
   Arm();
 }
 
+// The timer fires when the next watch is due (while a check can still start) or the next
+// running check reaches its deadline.
 void TWatcherController::Arm() {
-  const std::optional<TCheckSchedule::TTime> next = FWatcher.Schedule().NextDue();
+  if (FStopped) return;
+  std::optional<TCheckSchedule::TTime> next = FWatcher.NextDeadline();
+  if (FWatcher.Running() < TWatcher::kMostChecks) {
+    const std::optional<TCheckSchedule::TTime> due = FWatcher.Schedule().NextDue();
+    if (due && (!next || *due < *next)) next = due;
+  }
   if (!next) {
     tmCheck->stop();
     return;
@@ -123,24 +149,53 @@ void TWatcherController::Arm() {
 
 void TWatcherController::RunDue() {
   TfrmMain& window = FContext.Window;
-  if (window.Quitting() || FWatcher.Checking()) return;  // a running check re-arms at its end
-  if (window.IdHTTP.Busy()) {
-    tmCheck->start(kBusyRetry);
-    return;
-  }
+  if (FStopped || window.Quitting()) return;
+  FWatcher.CancelOverdue(Now());
   FWatcher.SetFeedHost(window.FeedHost());
-  const std::optional<TCheckReport> report = FWatcher.CheckDue(Now());
-  if (window.Quitting()) return;
-  if (report) {
-    if (report->Notification) {
-      const std::string watch = report->Watch;
-      FContext.Notifier.Notify(*report->Notification, [this, watch] { OpenWatch(watch); });
-    }
+  FWatcher.StartDue(Now());
+  Arm();
+}
+
+void TWatcherController::Collect() {
+  TfrmMain& window = FContext.Window;
+  const std::vector<TCheckReport> reports = FWatcher.Finish();
+  if (FStopped || window.Quitting()) return;
+  for (const TCheckReport& report : reports)
+    if (report.Notification) FRound.push_back(*report.Notification);
+  if (!reports.empty()) {
     if (window.HasTray()) FTray.SetHint(TrayHint());
     ReportProblem();
-    window.ShowPendingWatch();
   }
+  FWatcher.StartDue(Now());
+  if (FWatcher.Running() == 0 && !FRound.empty()) Notify(std::exchange(FRound, {}));
   Arm();
+}
+
+void TWatcherController::Notify(const std::vector<TNotification>& round) {
+  for (const TNotification& notification : round) {
+    if (std::find(FNews.begin(), FNews.end(), notification.Watch) == FNews.end())
+      FNews.push_back(notification.Watch);
+  }
+  MarkNews();
+  for (const TNotification& shown : SummariseRound(round)) {
+    const std::string watch = shown.Watch;
+    FContext.Notifier.Notify(shown, [this, watch] { OpenWatch(watch); });
+  }
+}
+
+// Watches with news are bold in the drop-down, their tooltip says so.
+void TWatcherController::MarkNews() {
+  QComboBox* feeds = FContext.Window.cbFeeds;
+  const std::vector<std::string>& watches = FContext.Window.Watches().Watches();
+  for (int i = 0; i < feeds->count() && i < int(watches.size()); ++i) {
+    const bool news =
+        std::find(FNews.begin(), FNews.end(), watches[std::size_t(i)]) != FNews.end();
+    QFont font = feeds->font();
+    font.setBold(news);
+    feeds->setItemData(i, news ? QVariant(font) : QVariant(), Qt::FontRole);
+    feeds->setItemData(i, news ? QVariant("New deals since you last looked") : QVariant(),
+                       Qt::ToolTipRole);
+  }
 }
 
 // Shown after the current handler, so a check never waits on the box.
@@ -166,7 +221,8 @@ void TWatcherController::OpenWatch(const std::string& watch) {
   window.RunHandler([&] {
     window.ShowWatchWindow1Click();
     const std::vector<std::string>& watches = window.Watches().Watches();
-    const auto found = std::find(watches.begin(), watches.end(), watch);
+    const std::string wanted = watch.empty() && !FNews.empty() ? FNews.front() : watch;
+    const auto found = std::find(watches.begin(), watches.end(), wanted);
     if (found != watches.end()) window.Watches().Pick(int(found - watches.begin()));
   });
 }

@@ -1,7 +1,9 @@
-// TWatcherController: the background checks wired to the main window. A timer runs the
-// watcher when the schedule says, through the window's HTTP client (its proxy and its
-// anti-freeze); notifications open the deal list on their watch; the status bar holds the
-// check interval; the deal list's context menu opens an offer's price chart and sets the
+// TWatcherController: the background checks wired to the main window. A timer starts the
+// watcher's checks when the schedule says, each on a thread and a client of its own with the
+// window's proxy, so neither the window nor the deal list waits on them; a check's end comes
+// back to the event loop. The notifications of a check round are shown together (one summary
+// beyond a few) and open the deal list on their watch; the drop-down marks every watch with
+// news until it is shown; the status bar holds the check interval; the deal list's context menu opens an offer's price chart and sets the
 // watch's target price; the tray tooltip tells when the last check succeeded.
 #pragma once
 
@@ -39,22 +41,32 @@ class TWatcherController final : public QObject {
   TWatcherController(TWatchingContext context, TDialogs& dialogs, TTrayIcon& tray);
   ~TWatcherController() override;
 
-  // Call after the window's FormCreate: reads the interval (a bad one is reported and the
-  // default kept), reports a price history that could not be used, adds the interval box and
-  // the deal list's context menu, and starts checking (every watch is due at once).
+  // Call before or after the window's FormCreate (the watches it reads are followed): reads
+  // the interval (a bad one is reported and the default kept), reports a price history that
+  // could not be used, adds the interval box and the deal list's context menu, and starts
+  // checking (every watch is due at once).
   void Start();
 
-  // The timer's handler: one due check, unless the program is quitting, a check runs, or the
-  // client is busy with the deal list (then it tries again a second later).
+  // The timer's handler: cancels checks past their deadline and starts the due ones, unless
+  // the program is quitting.
   void RunDue();
+  // Takes the ended checks (run on the event loop after each end): tray hint, problems, and,
+  // once no check runs, the round's notifications.
+  void Collect();
+  // Cancels the running checks and waits for them (a fraction of a second); no check starts
+  // after it. For the end of the program.
+  void Stop();
   // The price chart of the deal list's current row, for the watch the rows belong to; a
   // plain message when the history has none for it.
   void ShowPriceHistory();
   // Asks for the shown watch's target price: empty removes it; a text without a price and its
   // currency throws "'<text>' is not a price with its currency, such as $500.00".
   void EditTargetPrice();
-  // A notification's click: shows the window and the watch's deal list (when still listed).
+  // A notification's click: shows the window and the watch's deal list (when still listed);
+  // "" (a round's summary) shows the first watch with news.
   void OpenWatch(const std::string& watch);
+  // The watches whose news the user has not looked at yet, in the order the news came.
+  const std::vector<std::string>& News() const { return FNews; }
   // "Kestrel 0.8" and a second line: "No check has succeeded yet" or "Last check succeeded
   // at <time>" (a date too when not today).
   QString TrayHint() const;
@@ -71,6 +83,8 @@ class TWatcherController final : public QObject {
  private:
   void CreateControls();
   void Arm();
+  void Notify(const std::vector<TNotification>& round);
+  void MarkNews();
   void ReportProblem();
   void edIntervalChange(int minutes);
 
@@ -79,6 +93,9 @@ class TWatcherController final : public QObject {
   TTrayIcon& FTray;
   TPriceHistory FHistory;
   TWatcher FWatcher;
+  std::vector<TNotification> FRound;  // notifications of the checks of this round so far
+  std::vector<std::string> FNews;
+  bool FStopped = false;
 };
 
 }  // namespace kestrel

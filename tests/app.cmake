@@ -15,6 +15,11 @@ if(app_gui_tests AND TARGET kestrel_app_gui)
   set_tests_properties(app_gui_test PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
 
+# The background-check measurement of bench/watch, built here so it never stops building.
+if(TARGET kestrel_app_core AND TARGET kestrel_service_core AND NOT TARGET kestrel-watch-loop)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/bench/watch ${CMAKE_BINARY_DIR}/bench/watch)
+endif()
+
 # One run of the real program under Xvfb with a tray host; needs the X tools of bootstrap.sh.
 if(TARGET kestrel AND TARGET kestrel-service)
   add_test(NAME app_e2e COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/tray_e2e.sh

@@ -18,8 +18,16 @@ void TDealRequests::CancelAll() {
   FClient.Cancel();
 }
 
+void TDealRequests::Idle() {
+  if (!FRunning || FOverdue || std::chrono::steady_clock::now() - FStarted < FDeadline) return;
+  FOverdue = true;
+  FClient.Cancel();
+}
+
 TDealRequests::TResult TDealRequests::Run(const std::function<void()>& load) {
   FRunning = true;
+  FOverdue = false;
+  FStarted = std::chrono::steady_clock::now();
   FNext = -1;
   TResult result{TOutcome::Loaded, -1, {}};
   try {
@@ -30,6 +38,11 @@ TDealRequests::TResult TDealRequests::Run(const std::function<void()>& load) {
   FRunning = false;
   if (FCancelled) return {TOutcome::Cancelled, -1, {}};
   if (FNext >= 0) return {TOutcome::Replaced, std::exchange(FNext, -1), {}};
+  if (FOverdue)
+    return {TOutcome::Failed, -1,
+            "The price-comparison service did not answer within " +
+                std::to_string(FDeadline.count()) +
+                (FDeadline.count() == 1 ? " second." : " seconds.")};
   return result;
 }
 

@@ -2,6 +2,7 @@
 // it, the end of the program cancels it, and what the status bar says of them.
 #pragma once
 
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -29,8 +30,17 @@ class TDealRequests {
     std::string Message;
   };
 
+  // A request that has not ended this long after its start is cancelled and fails.
+  static constexpr std::chrono::seconds kDefaultDeadline = std::chrono::seconds(30);
+
   // True while a request runs.
   bool Busy() const { return FRunning; }
+  std::chrono::seconds Deadline() const { return FDeadline; }
+  void SetDeadline(std::chrono::seconds deadline) { FDeadline = deadline; }
+  // Call from the client's idle callback: cancels the request once it has run past the
+  // deadline; Run then gives Failed with "The price-comparison service did not answer within
+  // <N> seconds.".
+  void Idle();
   // While a request runs: cancels it and makes index the watch to show once it has returned
   // (a later call wins). Returns false, doing nothing, when none runs.
   bool Replace(int index);
@@ -45,6 +55,9 @@ class TDealRequests {
   simplerss::TCurlHTTPClient& FClient;
   bool FRunning = false;
   bool FCancelled = false;
+  bool FOverdue = false;
+  std::chrono::seconds FDeadline = kDefaultDeadline;
+  std::chrono::steady_clock::time_point FStarted;
   int FNext = -1;
 };
 

@@ -1,8 +1,9 @@
 // kestrel-watch-loop: background checks of 100 watches against the stand-in service served
-// in-process, driven from a Qt event loop the way the tray program drives them (one check
-// per turn of the loop, the client's idle callback processing events while it waits). It
-// counts the requests each round costs and how they were answered, and times the longest the
-// event loop went without running a 10 ms timer, the stall a user would feel in the window.
+// in-process, driven from a Qt event loop the way the tray program drives them (checks start
+// when due, run on their own threads, and each end comes back to the loop, which records it).
+// It counts the requests each round costs and how they were answered, the notifications the
+// round shows (its news summed up as the program does), and times the longest the event loop
+// went without running a 10 ms timer, the stall a user would feel in the window.
 // Three rounds: the first checks (full answers), the same feeds again (304s), and after the
 // service moved its prices (full answers and notifications).
 // Usage: kestrel-watch-loop [CATALOGUE]
@@ -52,7 +53,8 @@ struct TRound {
   std::string Name;
   int Requests = 0;
   std::map<std::string, int> Statuses;  // "200", "304", ...
-  int Notifications = 0;
+  int WatchesWithNews = 0;
+  int Notifications = 0;  // as shown: separate ones, or one summary
   qint64 Milliseconds = 0;
   qint64 LongestGapMs = 0;  // between two runs of the 10 ms timer
   int GapsOver250Ms = 0;
@@ -75,10 +77,11 @@ class TLog {
   std::map<std::string, int> FStatuses;
 };
 
-// Runs every due check, one per turn of the event loop, until none is due; meanwhile a 10 ms
-// timer measures how late the loop comes back to it.
+// Starts every due check and records each as it ends, until none runs and none is due;
+// meanwhile a 10 ms timer measures how late the loop comes back to it.
 TRound RunRound(const std::string& name, kestrel::TWatcher& watcher, TLog& log) {
-  TRound round{name};
+  TRound round;
+  round.Name = name;
   QElapsedTimer clock;
   clock.start();
   qint64 lastTick = clock.elapsed();
@@ -90,22 +93,24 @@ TRound RunRound(const std::string& name, kestrel::TWatcher& watcher, TLog& log) 
     lastTick = now;
   });
   tick.start(kTickMs);
-  QTimer step;
-  step.setSingleShot(true);
-  QObject::connect(&step, &QTimer::timeout, [&] {
-    const auto report = watcher.CheckDue(TCheckSchedule::TClock::now());
-    if (!report) {
-      QCoreApplication::exit();
-      return;
+  std::vector<kestrel::TNotification> news;
+  QObject context;
+  const auto collect = [&] {
+    for (const kestrel::TCheckReport& report : watcher.Finish()) {
+      if (report.Notification) news.push_back(*report.Notification);
+      if (report.Result == kestrel::TCheckResult::Failed)
+        std::cerr << "check of " << report.Watch << " failed: " << report.Error << "\n";
     }
-    round.Notifications += report->Notification.has_value();
-    if (report->Result == kestrel::TCheckResult::Failed)
-      std::cerr << "check of " << report->Watch << " failed: " << report->Error << "\n";
-    step.start(0);
-  });
-  step.start(0);
-  QCoreApplication::exec();
+    watcher.StartDue(TCheckSchedule::TClock::now());
+    if (watcher.Running() == 0) QCoreApplication::exit();
+  };
+  watcher.SetOnFinished(
+      [&] { QMetaObject::invokeMethod(&context, collect, Qt::QueuedConnection); });
+  watcher.StartDue(TCheckSchedule::TClock::now());
+  if (watcher.Running() > 0) QCoreApplication::exec();
   round.Milliseconds = clock.elapsed();
+  round.WatchesWithNews = int(news.size());
+  round.Notifications = int(kestrel::SummariseRound(news).size());
   round.Statuses = log.Take();
   for (const auto& [status, count] : round.Statuses) round.Requests += count;
   return round;
@@ -131,11 +136,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   int status = 0;
   {
-    simplerss::TCurlHTTPClient client;
-    // The tray program's anti-freeze.
-    client.SetIdleCallback([] { QCoreApplication::processEvents(); });
-    kestrel::TPriceHistory history(folder / "history.sqlite");
-    kestrel::TWatcher watcher(client, service.BaseUrl(), history);
+    kestrel::TPriceHistory history(folder / "history.sqlite", service.BaseUrl());
+    kestrel::TWatcher watcher(service.BaseUrl(), history);
     watcher.Schedule().SetWatches(watches, TCheckSchedule::TClock::now());
 
     std::vector<TRound> rounds;
@@ -146,18 +148,21 @@ int main(int argc, char** argv) {
     watcher.Schedule().CheckAllNow(TCheckSchedule::TClock::now());
     rounds.push_back(RunRound("prices moved", watcher, log));
 
-    std::cout << watches.size() << " watches, one request at a time\n"
-              << "| round | requests | 200 | 304 | other | notifications | ms | longest "
-                 "event-loop gap ms | gaps over 250 ms "
-                 "|\n|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    std::cout << watches.size() << " watches, at most " << kestrel::TWatcher::kMostChecks
+              << " requests at a time\n"
+              << "| round | requests | 200 | 304 | other | watches with news | notifications | "
+                 "ms | longest event-loop gap ms | gaps over 250 ms "
+                 "|\n|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const TRound& round : rounds) {
       const int ok = round.Statuses.contains("200") ? round.Statuses.at("200") : 0;
       const int notModified = round.Statuses.contains("304") ? round.Statuses.at("304") : 0;
       std::cout << "| " << round.Name << " | " << round.Requests << " | " << ok << " | "
                 << notModified << " | " << round.Requests - ok - notModified << " | "
-                << round.Notifications << " | " << round.Milliseconds << " | " << round.LongestGapMs
+                << round.WatchesWithNews << " | " << round.Notifications << " | " << round.Milliseconds << " | " << round.LongestGapMs
                 << " | " << round.GapsOver250Ms << " |\n";
-      if (round.Requests > int(watches.size()) || round.GapsOver250Ms > 0) status = 1;
+      if (round.Requests > int(watches.size()) || round.GapsOver250Ms > 0 ||
+          round.Notifications > int(kestrel::kMostSeparate))
+        status = 1;
     }
   }
   std::filesystem::remove_all(folder);

@@ -8,6 +8,10 @@
 # screenshot; with the About box open, SIGTERM ends the program within two seconds, and the
 # price history on disk passes its integrity check. A second start then watches through a feed
 # host that serves one watch compressed and has moved the other for good (301): both are read.
+# Last, a service that accepts connections
+# and never answers: the deal list gives up at its time-out and says so in a box, the checks of
+# both watches go on beside the hung ones while the box is open, and SIGTERM still ends the
+# program well under two seconds.
 # Usage: watcher_e2e.sh PATH_TO_KESTREL PATH_TO_KESTREL_SERVICE [FOLDER_FOR_THE_SCREENSHOT]
 set -euo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"
@@ -184,4 +188,59 @@ kill -TERM "$kestrel"
 wait_for 10 ended || fail "SIGTERM did not end the second run"
 wait "$kestrel" || fail "the second run exited with status $?"
 
-echo "watcher_e2e: passed (notified ${notified} s after the prices moved; SIGTERM with a box open ended it in ${quit_ms} ms)"
+
+# A service that accepts and never answers; it logs each request's keyword.
+/usr/bin/python3 - "$work/hung.log" >"$work/hung.port" 2>&1 <<'PY' &
+import socket, sys, threading, urllib.parse
+log = open(sys.argv[1], "a", buffering=1)
+server = socket.socket()
+server.bind(("127.0.0.1", 0))
+server.listen(64)
+print(server.getsockname()[1], flush=True)
+held = []
+def hold(conn):
+    data = b""
+    while b"\r\n" not in data:
+        chunk = conn.recv(4096)
+        if not chunk:
+            return
+        data += chunk
+    query = urllib.parse.urlparse(data.split(b" ")[1].decode()).query
+    log.write(urllib.parse.parse_qs(query).get("form_keyword", [""])[0] + "\n")
+    held.append(conn)  # never answered, never closed
+while True:
+    conn, _ = server.accept()
+    threading.Thread(target=hold, args=(conn,), daemon=True).start()
+PY
+pids+=($!)
+wait_for 20 test -s "$work/hung.port" || fail "the hung service did not start"
+hung_host="http://127.0.0.1:$(head -n1 "$work/hung.port")"
+
+printf 'camera\r\nphone\r\n' >"$work/bin/watch.dat"
+"$work/bin/kestrel" --feed-host "$hung_host" --check-interval 1 --request-timeout 3 \
+  >>"$work/kestrel.log" 2>&1 &
+kestrel=$!
+pids+=("$kestrel")
+wait_for 30 tray_icon "$kestrel" || fail "no tray icon with the hung service"
+icon=$(tray_icon "$kestrel")
+# The deal list's request at start ends at its time-out with a box that says so.
+asked=$SECONDS
+wait_for 20 kestrel_windows || fail "the deal list did not give up on the hung service"
+gave_up=$((SECONDS - asked))
+[ "$gave_up" -le 10 ] || fail "the deal list gave up only after $gave_up s"
+# Background checks of both watches run, and run again, while earlier ones hang and the box
+# waits for its OK.
+both() {
+  [ "$(count '^camera$' "$work/hung.log")" -ge 3 ] && [ "$(count '^phone$' "$work/hung.log")" -ge 2 ]
+}
+wait_for 30 both || fail "checks stopped behind the hung service: $(sort "$work/hung.log" | uniq -c | tr '\n' ' ')"
+started=$(date +%s%N)
+kill -TERM "$kestrel"
+wait_for 10 ended || fail "SIGTERM with hung checks did not end the program"
+hung_quit_ms=$((($(date +%s%N) - started) / 1000000))
+status=0
+wait "$kestrel" || status=$?
+[ "$status" -eq 0 ] || fail "kestrel exited with status $status after the hung service"
+[ "$hung_quit_ms" -le 1500 ] || fail "SIGTERM with hung checks took $hung_quit_ms ms"
+
+echo "watcher_e2e: passed (notified ${notified} s after the prices moved; SIGTERM with a box open ended it in ${quit_ms} ms; the hung service: gave up in ${gave_up} s, SIGTERM in ${hung_quit_ms} ms)"

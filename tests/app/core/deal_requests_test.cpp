@@ -79,6 +79,21 @@ TEST_F(DealRequestsTest, AFailureKeepsItsMessageAndASuccessIsLoaded) {
   EXPECT_EQ(Requests.Run([] {}).Outcome, TOutcome::Loaded);
 }
 
+// A service that never answers: past the deadline the request ends with a message saying so,
+// and the next request runs as usual.
+TEST_F(DealRequestsTest, ARequestPastItsDeadlineFailsSayingSo) {
+  Requests.SetDeadline(std::chrono::seconds(1));
+  Client.SetIdleCallback([this] { Requests.Idle(); });
+  const auto result = Requests.Run([this] {
+    std::ostringstream body;
+    Client.Get(Server.Url("/slow"), body);
+  });
+  EXPECT_EQ(result.Outcome, TOutcome::Failed);
+  EXPECT_EQ(result.Message, "The price-comparison service did not answer within 1 second.");
+  EXPECT_FALSE(Requests.Busy());
+  EXPECT_EQ(Requests.Run([] {}).Outcome, TOutcome::Loaded);
+}
+
 TEST(LoadState, SaysLoadingThenWhenTheListWasLoaded) {
   const testing::TScopedEnv zone("TZ", "UTC");
   tzset();

@@ -71,5 +71,22 @@ TEST(OfferChanges, OneNotificationSumsUpAWatchsChanges) {
             "Lumera TV: $450.00 (new)\nand 2 more");
 }
 
+// Three watches with news in a round notify one by one; a fourth makes one summary instead.
+TEST(SummariseRound, MoreThanThreeWatchesGiveOneSummary) {
+  const std::vector<TNotification> three = {
+      {"tv", "New offer for \"tv\"", "Sonex TV: $899.00"},
+      {"camera", "2 deals for \"camera\"", "a\nb"},
+      {"phone", "Price drop for \"phone\"", "Galaxa Phone: $859.99 \u2192 $799.00"}};
+  EXPECT_EQ(SummariseRound({}), std::vector<TNotification>{});
+  EXPECT_EQ(SummariseRound(three), three);
+  std::vector<TNotification> five = three;
+  five.push_back({"lens", "New offer for \"lens\"", "x"});
+  five.push_back({"drone", "New offer for \"drone\"", "y"});
+  EXPECT_EQ(SummariseRound(five),
+            (std::vector<TNotification>{
+                {"", "News for 5 watches",
+                 "New offer for \"tv\"\n2 deals for \"camera\"\nPrice drop for \"phone\"\nand 2 more"}}));
+}
+
 }  // namespace
 }  // namespace kestrel

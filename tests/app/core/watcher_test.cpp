@@ -1,11 +1,15 @@
 // Background checks against a real loopback service whose offers change between checks: the
 // first check records, later ones notify once per watch, unchanged feeds cost a 304, failures
-// back off, a cancelled check is postponed, and the feed's ttl and the target price count.
+// back off, a check the service never answers holds up no other and ends at its deadline or
+// when cancelled, and the feed's ttl and the target price count.
 #include "app/core/watcher.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <set>
+#include <thread>
 
 #include "feed/http/curl_http_client.h"
 #include "tests/support/loopback_server.h"
@@ -25,6 +29,11 @@ class TChangingService {
  public:
   TChangingService() {
     FServer.Get("/export_feeds.php", [this](const httplib::Request& req, httplib::Response& res) {
+      // A keyword the service never answers (until the test ends).
+      if (req.get_param_value("form_keyword") == "hang") {
+        FServer.WaitUntil([] { return false; }, 60s);
+        return;
+      }
       std::lock_guard lock(FMutex);
       ++Requests;
       if (Status != 200) {
@@ -70,21 +79,28 @@ class TChangingService {
 
 class WatcherTest : public ::testing::Test {
  protected:
-  WatcherTest() {
-    client.SetIdleCallback([this] {
-      if (onIdle) onIdle();
-    });
+  // The watch the schedule has due, checked to its end.
+  std::optional<TCheckReport> CheckDue(TTime now) {
+    const std::optional<std::string> due = watcher.Schedule().Due(now);
+    if (!due) return std::nullopt;
+    return watcher.Check(*due, now);
   }
-
-  TCheckReport CheckAt(const std::string& watch, TTime now) { return watcher.Check(watch, now); }
+  // Reports of started checks until count have finished (each check ends within seconds here).
+  std::vector<TCheckReport> FinishUntil(std::size_t count) {
+    std::vector<TCheckReport> reports;
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (reports.size() < count && std::chrono::steady_clock::now() < giveUp) {
+      for (TCheckReport& report : watcher.Finish()) reports.push_back(std::move(report));
+      std::this_thread::sleep_for(5ms);
+    }
+    return reports;
+  }
 
   TChangingService service;
   testing::TTempDir dir;
-  simplerss::TCurlHTTPClient client;
   TPriceHistory history{dir.File("history.sqlite")};
   std::int64_t wall = 1'800'000'000;
-  TWatcher watcher{client, service.Host(), history, [this] { return wall; }};
-  std::function<void()> onIdle;
+  TWatcher watcher{service.Host(), history, [this] { return wall; }};
 };
 
 TEST_F(WatcherTest, FirstCheckRecordsLaterOnesNotifyOnceAndUnchangedFeedsCostA304) {
@@ -92,14 +108,14 @@ TEST_F(WatcherTest, FirstCheckRecordsLaterOnesNotifyOnceAndUnchangedFeedsCostA30
                     {{"Sonex TV", "$999.00", "/offer/1"}, {"Lumera TV", "$499.00", "/offer/2"}});
   watcher.Schedule().SetWatches({"tv"}, kStart);
 
-  TCheckReport report = *watcher.CheckDue(kStart);
+  TCheckReport report = *CheckDue(kStart);
   EXPECT_EQ(report.Result, TCheckResult::Changed);
   EXPECT_EQ(report.Notification, std::nullopt);  // a first check has nothing to compare with
   EXPECT_EQ(watcher.LastSuccess(), wall);
-  EXPECT_EQ(watcher.CheckDue(kStart + 59min), std::nullopt);
+  EXPECT_EQ(CheckDue(kStart + 59min), std::nullopt);
 
   wall += 3600;
-  report = *watcher.CheckDue(kStart + 60min);
+  report = *CheckDue(kStart + 60min);
   EXPECT_EQ(report.Result, TCheckResult::NotModified);
   EXPECT_EQ(report.Notification, std::nullopt);
   EXPECT_EQ(service.NotModified, 1);
@@ -108,7 +124,7 @@ TEST_F(WatcherTest, FirstCheckRecordsLaterOnesNotifyOnceAndUnchangedFeedsCostA30
                            {"Lumera TV", "$499.00", "/offer/2"},
                            {"Nikara TV", "$1,299.00", "/offer/3"}});
   wall += 3600;
-  report = *watcher.CheckDue(kStart + 120min);
+  report = *CheckDue(kStart + 120min);
   EXPECT_EQ(report.Result, TCheckResult::Changed);
   EXPECT_EQ(report.Notification,
             (TNotification{"tv", "2 deals for \"tv\"",
@@ -125,17 +141,17 @@ TEST_F(WatcherTest, FirstCheckRecordsLaterOnesNotifyOnceAndUnchangedFeedsCostA30
 TEST_F(WatcherTest, FailedChecksBackOffAndNeverNotify) {
   watcher.Schedule().SetWatches({"tv"}, kStart);
   service.Status = 500;
-  TCheckReport report = *watcher.CheckDue(kStart);
+  TCheckReport report = *CheckDue(kStart);
   EXPECT_EQ(report.Result, TCheckResult::Failed);
   EXPECT_TRUE(report.Error.starts_with("HTTP/1.1 500 Internal Server Error (http://127.0.0.1:"))
       << report.Error;
   EXPECT_EQ(watcher.LastSuccess(), std::nullopt);
   EXPECT_EQ(watcher.Schedule().NextDue(), kStart + 1min);
-  report = *watcher.CheckDue(kStart + 1min);
+  report = *CheckDue(kStart + 1min);
   EXPECT_EQ(watcher.Schedule().NextDue(), kStart + 3min);
 
   service.Status = 200;
-  report = *watcher.CheckDue(kStart + 3min);
+  report = *CheckDue(kStart + 3min);
   EXPECT_EQ(report.Result, TCheckResult::Changed);
   EXPECT_EQ(watcher.Schedule().Failures("tv"), 0);
 
@@ -145,48 +161,65 @@ TEST_F(WatcherTest, FailedChecksBackOffAndNeverNotify) {
   EXPECT_TRUE(report.Error.starts_with("Cannot connect to 127.0.0.1 port")) << report.Error;
 }
 
-// The user's request cancels a check in flight; the check is due again soon, as no failure.
-TEST_F(WatcherTest, ACancelledCheckIsPostponedAndACheckInsideACheckStartsNothing) {
+// A service that never answers one watch: the other watches' checks run beside it and end;
+// at its deadline the hung check is cancelled, fails with its reason and backs off.
+TEST_F(WatcherTest, AHungCheckHoldsUpNoOtherAndFailsAtItsDeadline) {
   service.SetOffers("tv", {{"Sonex TV", "$999.00", "/offer/1"}});
-  watcher.Schedule().SetWatches({"tv", "camera"}, kStart);
-  std::optional<TCheckReport> nested;
-  onIdle = [&] {
-    nested = watcher.CheckDue(kStart);
-    client.Cancel();
-  };
-  // The idle callback runs only while an answer is awaited; a held-back answer makes it run.
-  service.Ttl = "";
-  testing::TLoopbackServer slow;
-  std::atomic<bool> release = false;
-  slow.Get("/export_feeds.php", [&](const httplib::Request&, httplib::Response& res) {
-    slow.WaitUntil([&] { return release.load(); }, 5s);
-    res.set_content("<rss/>", "application/rss+xml");
-  });
-  slow.Start();
-  watcher.SetFeedHost(slow.Url(""));
-  const TCheckReport report = *watcher.CheckDue(kStart);
-  release = true;
-  EXPECT_EQ(report.Result, TCheckResult::Postponed);
-  EXPECT_EQ(nested, std::nullopt);
-  EXPECT_EQ(watcher.Schedule().Failures("tv"), 0);
-  EXPECT_EQ(watcher.Schedule().Due(kStart + 4s), "camera");
-  onIdle = nullptr;
-  watcher.SetFeedHost(service.Host());
-  watcher.Schedule().Postpone("camera", kStart + 1h);
-  EXPECT_EQ(watcher.CheckDue(kStart + TWatcher::kPostponement)->Result, TCheckResult::Changed);
+  service.SetOffers("camera", {{"Nikara Camera", "$859.00", "/offer/2"}});
+  std::atomic<int> ended = 0;
+  watcher.SetOnFinished([&ended] { ++ended; });
+  watcher.Schedule().SetWatches({"hang", "tv", "camera"}, kStart);
+  EXPECT_EQ(watcher.StartDue(kStart), 3);
+  EXPECT_EQ(watcher.StartDue(kStart), 0);  // none due while its check runs
+  std::vector<TCheckReport> reports = FinishUntil(2);
+  ASSERT_EQ(reports.size(), 2u);
+  std::set<std::string> done;
+  for (const TCheckReport& report : reports) {
+    done.insert(report.Watch);
+    EXPECT_EQ(report.Result, TCheckResult::Changed) << report.Watch << ": " << report.Error;
+  }
+  EXPECT_EQ(done, (std::set<std::string>{"tv", "camera"}));
+  EXPECT_EQ(watcher.Running(), 1);
+  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(watcher.NextDeadline(), kStart + TWatcher::kDefaultDeadline);
+
+  watcher.CancelOverdue(kStart + 59s);
+  EXPECT_TRUE(watcher.Finish().empty());
+  watcher.CancelOverdue(kStart + 60s);
+  reports = FinishUntil(1);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].Watch, "hang");
+  EXPECT_EQ(reports[0].Result, TCheckResult::Failed);
+  EXPECT_EQ(reports[0].Error, "No answer from the service within 60 seconds.");
+  EXPECT_EQ(watcher.Schedule().Failures("hang"), 1);
+  EXPECT_EQ(watcher.Running(), 0);
+  EXPECT_EQ(watcher.NextDeadline(), std::nullopt);
+}
+
+// Quitting cancels a check the service never answers: it ends at once, postponed, not failed.
+TEST_F(WatcherTest, CancelAllEndsAHungCheckWithoutCountingAFailure) {
+  watcher.Schedule().SetWatches({"hang"}, kStart);
+  EXPECT_EQ(watcher.StartDue(kStart), 1);
+  watcher.CancelAll();
+  const std::vector<TCheckReport> reports = watcher.Finish();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].Result, TCheckResult::Postponed);
+  EXPECT_EQ(reports[0].Error, "Operation aborted.");
+  EXPECT_EQ(watcher.Schedule().Failures("hang"), 0);
+  EXPECT_EQ(watcher.Schedule().NextDue(), kStart + TWatcher::kPostponement);
 }
 
 TEST_F(WatcherTest, TheFeedsTtlAndTheTargetPriceCount) {
   service.Ttl = "<ttl>90</ttl>";
   service.SetOffers("tv", {{"Sonex TV", "$999.00", "/offer/1"}});
   watcher.Schedule().SetWatches({"tv"}, kStart);
-  watcher.CheckDue(kStart);
+  CheckDue(kStart);
   EXPECT_EQ(watcher.Schedule().NextDue(), kStart + 90min);
 
   history.SetTarget({service.Host(), "tv"}, ParsePrice("$900.00"));
   service.SetOffers("tv",
                     {{"Sonex TV", "$949.00", "/offer/1"}, {"Lumera TV", "$899.00", "/offer/2"}});
-  const TCheckReport report = *watcher.CheckDue(kStart + 90min);
+  const TCheckReport report = *CheckDue(kStart + 90min);
   EXPECT_EQ(report.Notification,
             (TNotification{"tv", "New offer for \"tv\"", "Lumera TV: $899.00"}));
 }

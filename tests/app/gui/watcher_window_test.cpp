@@ -7,11 +7,14 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineSeries>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
+#include <atomic>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -23,6 +26,7 @@
 #include "service/deal_feed.h"
 #include "service/server.h"
 #include "tests/app/gui/window_test_support.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -220,6 +224,137 @@ TEST_F(WatcherWindowTest, TheIntervalBoxKeepsItsSettingAndABadHistoryIsReportedO
                                             Dir.File("history.sqlite").string() +
                                             "\" is damaged (file is not a database)"))
       << Dialogs.Errors[0];
+}
+
+// A small service of one offer per keyword, "/offer/<keyword>" (relative) at $100.00 until
+// Fall(), then $50.00; the keyword "hang" is never answered.
+class TSmallService {
+ public:
+  TSmallService() {
+    Server.Get("/export_feeds.php", [this](const httplib::Request& req, httplib::Response& res) {
+      const std::string keyword = req.get_param_value("form_keyword");
+      if (keyword == "hang") {
+        ++Hung;
+        Server.WaitUntil([] { return false; }, 60s);
+        return;
+      }
+      ++Answered[keyword];
+      const bool fallen = Fallen;
+      const std::string etag = fallen ? "\"2\"" : "\"1\"";
+      res.set_header("ETag", etag);
+      if (req.get_header_value("If-None-Match") == etag) {
+        res.status = 304;
+        return;
+      }
+      res.set_content("<rss version=\"2.0\"><channel><title>t</title><link>http://x/</link>"
+                      "<description>d</description><item><title>Offer " + keyword +
+                          "</title><link>/offer/" + keyword +
+                          "</link><description>Prices from: " +
+                          (fallen ? "$50.00" : "$100.00") +
+                          " at 3 stores</description></item></channel></rss>",
+                      "application/rss+xml");
+    });
+    Server.Start();
+  }
+  int AnsweredFor(const std::string& keyword) {
+    std::lock_guard lock(Mutex);
+    return Answered[keyword];
+  }
+
+  testing::TLoopbackServer Server;
+  std::atomic<bool> Fallen = false;
+  std::atomic<int> Hung = 0;
+  std::mutex Mutex;
+  std::map<std::string, std::atomic<int>> Answered;
+};
+
+class SmallServiceWindowTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    Watching.reset();
+    Form.reset();
+  }
+  TWatcherController& Start(const std::string& watches) {
+    Dir.Write("watch.dat", watches);
+    Form = std::make_unique<TfrmMain>(TMainWindowContext{
+        Dialogs, Shell, Tray, Dir.Path(), Dir.File("Kestrel.html"), [] {}, Service.Server.Url("")});
+    Form->Requests().SetDeadline(1s);
+    Watching = std::make_unique<TWatcherController>(
+        TWatchingContext{.Window = *Form,
+                         .Notifier = Notifier,
+                         .SettingsFile = Dir.File("proxy.ini"),
+                         .HistoryFile = Dir.File("history.sqlite"),
+                         .Interval = 1s},
+        Dialogs, Tray);
+    Form->FormCreate();
+    Watching->Start();
+    return *Watching;
+  }
+
+  TSmallService Service;
+  testing::TTempDir Dir;
+  testing::TFakeDialogs Dialogs;
+  testing::TFakeShell Shell;
+  testing::TFakeTray Tray;
+  TRecordingNotifier Notifier;
+  std::unique_ptr<TfrmMain> Form;
+  std::unique_ptr<TWatcherController> Watching;
+};
+
+// The first watch's service never answers: the deal list leaves "Loading…" at its deadline
+// and says why, the buttons work again, and the other watch's checks go on meanwhile.
+TEST_F(SmallServiceWindowTest, AServiceThatNeverAnswersHoldsUpNeitherTheWindowNorOtherChecks) {
+  TWatcherController& watching = Start("hang\r\ntv\r\n");
+  EXPECT_EQ(Dialogs.Messages,
+            std::vector<std::string>{
+                "The price-comparison service did not answer within 1 second."});
+  EXPECT_NE(Form->lblLoadState->text(), QString::fromUtf8("Loading\u2026"));
+  QTRY_VERIFY_WITH_TIMEOUT(Service.AnsweredFor("tv") >= 3, 15000);  // every second
+  EXPECT_GE(Service.Hung, 2);  // the deal list's and the background check's
+  EXPECT_EQ(watching.Watcher().Running(), 1);  // the hung check, still within its deadline
+  Form->ApplicationEvents1Idle();
+  EXPECT_TRUE(Form->btnRefreshFeed->isEnabled());
+  EXPECT_TRUE(Form->btnRemoveFeed->isEnabled());
+}
+
+// Prices fall for five watches in one round: one summary names them, every one is marked in
+// the drop-down, the click shows the first; links relative in the feed chart as shown.
+TEST_F(SmallServiceWindowTest, ARoundWithNewsForManyWatchesGivesOneSummary) {
+  TWatcherController& watching = Start("a\r\nb\r\nc\r\nd\r\ne\r\n");
+  for (const char* watch : {"a", "b", "c", "d", "e"})
+    QTRY_VERIFY_WITH_TIMEOUT(Service.AnsweredFor(watch) >= 2, 15000);  // baseline, then a 304
+  EXPECT_TRUE(Notifier.Shown.empty());
+  Service.Fallen = true;
+  QTRY_COMPARE_WITH_TIMEOUT(Notifier.Shown.size(), std::size_t(1), 15000);
+  EXPECT_EQ(Notifier.Shown[0].Watch, "");
+  EXPECT_EQ(Notifier.Shown[0].Title, "News for 5 watches");
+  EXPECT_TRUE(Notifier.Shown[0].Body.ends_with("\nand 2 more")) << Notifier.Shown[0].Body;
+  std::vector<std::string> news = watching.News();
+  std::sort(news.begin(), news.end());
+  EXPECT_EQ(news, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  // "a" is shown (the first watch), so its news is taken as looked at only once picked again.
+  for (int i = 0; i < Form->cbFeeds->count(); ++i)
+    EXPECT_TRUE(Form->cbFeeds->itemData(i, Qt::FontRole).value<QFont>().bold()) << i;
+
+  Form->hide();
+  const std::string first = watching.News().front();
+  Notifier.Clicks[0]();
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_EQ(Form->cbFeeds->currentText().toStdString(), first);
+  EXPECT_EQ(watching.News().size(), 4u);
+  const int shown = Form->cbFeeds->currentIndex();
+  EXPECT_FALSE(Form->cbFeeds->itemData(shown, Qt::FontRole).value<QFont>().bold());
+  QTRY_COMPARE(Form->lvDeals->topLevelItemCount(), 1);
+
+  // The row's link is resolved; the history holds the offer under that same link.
+  Form->lvDeals->setCurrentItem(Form->lvDeals->topLevelItem(0));
+  EXPECT_EQ(TfrmMain::RowLink(Form->lvDeals->topLevelItem(0)).toStdString(),
+            Service.Server.Url("/offer/" + first));
+  watching.PriceHistory1->trigger();
+  EXPECT_TRUE(Dialogs.Messages.empty()) << Dialogs.Messages.front();
+  auto* chart = Form->findChild<TPriceChartDialog*>("frmPriceChart");
+  ASSERT_NE(chart, nullptr);
+  chart->close();
 }
 
 // Without a session bus the notification goes to the tray icon's balloon, and its click too.
