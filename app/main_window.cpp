@@ -216,13 +216,21 @@ void TfrmMain::RunHandler(const std::function<void()>& handler) {
 // Mirrors the watch list into the drop-down without running cbFeedsChange.
 void TfrmMain::SyncFeeds() {
   const QSignalBlocker blocker(cbFeeds);
-  QStringList watches;
-  for (const std::string& watch : FWatches.Watches()) watches << QString::fromStdString(watch);
+  // A long watch is shortened in the list, which would otherwise span the screen; its
+  // tooltip holds all of it.
+  QStringList watches, captions;
+  for (const std::string& watch : FWatches.Watches()) {
+    watches << ToQString(watch);
+    captions << ToQString(ElideCaption(watch));
+  }
   QStringList shown;
-  for (int i = 0; i < cbFeeds->count(); ++i) shown << cbFeeds->itemText(i);
+  for (int i = 0; i < cbFeeds->count(); ++i) shown << cbFeeds->itemData(i, Qt::ToolTipRole).toString();
   if (shown != watches) {
     cbFeeds->clear();
-    cbFeeds->addItems(watches);
+    for (int i = 0; i < watches.size(); ++i) {
+      cbFeeds->addItem(captions[i]);
+      cbFeeds->setItemData(i, watches[i], Qt::ToolTipRole);
+    }
   }
   cbFeeds->setCurrentIndex(FWatches.ItemIndex());
 }

@@ -167,6 +167,22 @@ TEST_F(MainWindowTest, StartWithWatchesShowsTheFirstWhileTheWindowIsHidden) {
   EXPECT_TRUE(form.btnRemoveFeed->isEnabled());
 }
 
+// A 186-character watch is shortened wherever it is shown, and stays whole in the list.
+TEST_F(MainWindowTest, ALongWatchIsShortenedInTheDropDownAndTheTrayMenu) {
+  const std::string name = "Extremely long " + std::string(171, 'w');
+  Dir.Write("watch.dat", name + "\r\n");
+  TTestForm& form = Start();
+  const QString shortened = QString::fromStdString("Extremely long " + std::string(44, 'w')) +
+                            QChar(0x2026);
+  ASSERT_EQ(form.cbFeeds->count(), 1);
+  EXPECT_EQ(form.cbFeeds->itemText(0), shortened);
+  EXPECT_EQ(form.cbFeeds->itemData(0, Qt::ToolTipRole).toString().toStdString(), name);
+  emit form.PopupMenu1->aboutToShow();
+  EXPECT_EQ(form.mnuWatches->actions()[0]->text(), "&" + shortened);
+  EXPECT_EQ(form.mnuCurrentItems->title(), "C&urrent Watch: \"" + shortened + "\"");
+  EXPECT_EQ(form.Watches().Items(0), name);
+}
+
 TEST_F(MainWindowTest, ClosingHidesToTheTrayAndTheDoubleClickShowsAgain) {
   TTestForm& form = Start();
   ASSERT_TRUE(Tray.DoubleClick);
