@@ -463,18 +463,20 @@ void TfrmMain::ShowWatchWindow1Click() {
 }
 
 void TfrmMain::ToolButton7Click() {
-  FContext.Dialogs.ShowInformation(std::string(kVersionText) + " by " + kAuthorName + "\n" +
-                                   kWebSiteAddress);
+  FContext.Dialogs.ShowInformation(std::string(kVersionText) + " by " + kAuthorName);
 }
 
-// A missing help file shows nothing, as the shell's open of a missing file reports nothing.
+// A missing help page is said: F1 must never do nothing without a word.
 void TfrmMain::ViewKestrelHelp1Click() {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(FContext.HelpFile, error)) return;
+  if (FContext.HelpFile.empty() || !std::filesystem::is_regular_file(FContext.HelpFile, error)) {
+    FContext.Dialogs.ShowMessage(kHelpMissingText);
+    return;
+  }
   FContext.Shell.Open(QUrl::fromLocalFile(QString::fromStdString(FContext.HelpFile.string())));
 }
 
-void TfrmMain::btnCheckForUpdateClick() { FContext.Shell.Open(QUrl(kUpdatePageAddress)); }
+void TfrmMain::btnCheckForUpdateClick() { FContext.Dialogs.ShowInformation(kUpdateText); }
 
 void TfrmMain::CloseKestrel1Click() {
   if (FQuitting) return;
