@@ -6,10 +6,15 @@ namespace kestrel {
 inline constexpr const char* kAppTitle = "Kestrel";
 inline constexpr const char* kVersionText = "Kestrel 0.8";
 inline constexpr const char* kAuthorName = "the Kestrel developers";
-// The product's web site, shown in the About box.
-inline constexpr const char* kWebSiteAddress = "https://kestrel.example.org/";
-// The page that Check for update opens.
-inline constexpr const char* kUpdatePageAddress = "https://kestrel.example.org/";
+// Kestrel has no web site: About names no address, and Check for an update says where
+// updates come from instead of opening a page.
+inline constexpr const char* kUpdateText =
+    "This is Kestrel 0.8. Updates come from where you installed it: your distribution's "
+    "packages, or a newer build of its source.";
+// Where View Kestrel Help looked, said when it found no page.
+inline constexpr const char* kHelpMissingText =
+    "The help page Kestrel.html is not installed: it was looked for beside the program, in "
+    "share/kestrel and share/doc/kestrel, and in the data folders of the desktop.";
 inline constexpr const char* kIdleStatusText = "Kestrel 0.8 - Close Kestrel to the tray...";
 // Without a tray, closing the window ends the program.
 inline constexpr const char* kIdleStatusTextWithoutTray =

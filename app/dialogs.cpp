@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -42,6 +43,39 @@ class TLengthValidator final : public QValidator {
   qsizetype FLimit;
 };
 
+// A box's text wraps at blanks only, so a long run without one (a long watch name, a link)
+// would make the box wider than the screen: such runs get a break opportunity (a zero-width
+// space) after every kLongestUnbrokenRun characters.
+constexpr int kLongestUnbrokenRun = 40;
+
+QString Breakable(const QString& text) {
+  QString result;
+  int run = 0;
+  for (const QChar c : text) {
+    run = c.isSpace() ? 0 : run + 1;
+    if (run > kLongestUnbrokenRun && !c.isLowSurrogate()) {
+      result += QChar(0x200B);
+      run = 1;
+    }
+    result += c;
+  }
+  return result;
+}
+
+// An input box whose OK goes through accepts first: a refused answer keeps it open.
+class TCheckedInputBox final : public QInputDialog {
+ public:
+  TCheckedInputBox(QWidget* owner, std::function<bool(QInputDialog&)> accepts)
+      : QInputDialog(owner), FAccepts(std::move(accepts)) {}
+  void done(int result) override {
+    if (result == QDialog::Accepted && !FAccepts(*this)) return;
+    QInputDialog::done(result);
+  }
+
+ private:
+  std::function<bool(QInputDialog&)> FAccepts;
+};
+
 // A box of a shown owner opens over it (Qt centres it there); otherwise at the centre of the
 // screen the user works on, not over the spot where the hidden window would be.
 void Place(QDialog& box, const QWidget* owner) {
@@ -63,7 +97,7 @@ void MakeModal(QDialog& box, const QWidget* owner) {
 
 int ExecBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
             QWidget* owner) {
-  QMessageBox box(icon, kAppTitle, QString::fromStdString(text), buttons, owner);
+  QMessageBox box(icon, kAppTitle, Breakable(QString::fromStdString(text)), buttons, owner);
   if (buttons & QMessageBox::Yes) box.setDefaultButton(QMessageBox::Yes);
   MakeModal(box, owner);
   return box.exec();
@@ -84,18 +118,47 @@ std::optional<std::string> TQtDialogs::ClipboardText() {
   return data->text().toStdString();
 }
 
+std::optional<std::string> TDialogs::CheckedInputQuery(const std::string& caption,
+                                                       const std::string& prompt,
+                                                       const std::string& defaultAnswer,
+                                                       const TAnswerCheck& check) {
+  std::string shown = defaultAnswer;
+  for (;;) {
+    std::optional<std::string> answer = InputQuery(caption, prompt, shown);
+    if (!answer) return std::nullopt;
+    const std::string refusal = check(*answer);
+    if (refusal.empty()) return answer;
+    ShowError(refusal);
+    shown = *answer;
+  }
+}
+
 std::optional<std::string> TQtDialogs::InputQuery(const std::string& caption,
                                                   const std::string& prompt,
                                                   const std::string& defaultAnswer) {
+  return CheckedInputQuery(caption, prompt, defaultAnswer, [](const std::string&) { return ""; });
+}
+
+std::optional<std::string> TQtDialogs::CheckedInputQuery(const std::string& caption,
+                                                         const std::string& prompt,
+                                                         const std::string& defaultAnswer,
+                                                         const TAnswerCheck& check) {
   if (FEnded) return std::nullopt;
   const QString answer = QString::fromStdString(defaultAnswer);
   // Declared before the box: the edit line refers to it for as long as the box lives.
   TLengthValidator validator(std::max(kMaxTypedLength, answer.toUcs4().size()), nullptr);
-  QInputDialog box(FOwner);
+  const QString promptText = Breakable(QString::fromStdString(prompt));
+  TCheckedInputBox box(FOwner, [&check, &promptText](QInputDialog& self) {
+    const std::string refusal = check(self.textValue().toStdString());
+    self.setLabelText(refusal.empty() ? promptText
+                                      : promptText + "\n\n" + Breakable(QString::fromStdString(refusal)));
+    return refusal.empty();
+  });
   box.setWindowTitle(QString::fromStdString(caption));
-  box.setLabelText(QString::fromStdString(prompt));
+  box.setLabelText(promptText);
   box.setInputMode(QInputDialog::TextInput);
   box.setTextValue(answer);
+  if (auto* label = box.findChild<QLabel*>()) label->setWordWrap(true);
   if (auto* edit = box.findChild<QLineEdit*>()) {
     // The box's layout takes its size from its contents, so the edit line sets the width.
     edit->setMinimumWidth(kInputLineWidth);

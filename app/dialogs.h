@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "app/core/watch_list.h"
@@ -17,6 +18,17 @@ class TDialogs : public TWatchPrompts {
  public:
   // The standard error box of a failed handler: stop icon, message, one OK button.
   virtual void ShowError(const std::string& message) = 0;
+  // What a check of an input box's answer says: "" accepts it, any other text refuses it and
+  // is shown to the user.
+  using TAnswerCheck = std::function<std::string(const std::string& answer)>;
+  // An input box as InputQuery whose OK is refused while check finds fault with the answer:
+  // the message shows and the box stays open with the answer as typed. The accepted answer,
+  // or nullopt when cancelled. This form asks again with the answer (after an error box) until
+  // the check passes or the user cancels.
+  virtual std::optional<std::string> CheckedInputQuery(const std::string& caption,
+                                                       const std::string& prompt,
+                                                       const std::string& defaultAnswer,
+                                                       const TAnswerCheck& check);
   // An information box with one OK button.
   virtual void ShowInformation(const std::string& text) = 0;
   // A plain box: no icon, one OK button.
@@ -44,9 +56,15 @@ class TQtDialogs final : public TDialogs {
   // Throws std::runtime_error "Cannot open clipboard" when there is no clipboard to read.
   std::optional<std::string> ClipboardText() override;
   // A longer default answer stays whole; the user can type at most 255 characters beyond
-  // what it holds. Shown at the centre of the screen, wide enough for its caption.
+  // what it holds. Shown at the centre of the screen, wide enough for its caption; a long
+  // prompt wraps, so the box is never wider than the screen.
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                         const std::string& defaultAnswer) override;
+  // The refusal shows in the box itself, under the prompt.
+  std::optional<std::string> CheckedInputQuery(const std::string& caption,
+                                               const std::string& prompt,
+                                               const std::string& defaultAnswer,
+                                               const TAnswerCheck& check) override;
   bool Confirm(const std::string& question) override;
   void ShowError(const std::string& message) override;
   void ShowInformation(const std::string& text) override;

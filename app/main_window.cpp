@@ -217,13 +217,21 @@ void TfrmMain::RunHandler(const std::function<void()>& handler) {
 // Mirrors the watch list into the drop-down without running cbFeedsChange.
 void TfrmMain::SyncFeeds() {
   const QSignalBlocker blocker(cbFeeds);
-  QStringList watches;
-  for (const std::string& watch : FWatches.Watches()) watches << QString::fromStdString(watch);
+  // A long watch is shortened in the list, which would otherwise span the screen; its
+  // tooltip holds all of it.
+  QStringList watches, captions;
+  for (const std::string& watch : FWatches.Watches()) {
+    watches << ToQString(watch);
+    captions << ToQString(ElideCaption(watch));
+  }
   QStringList shown;
-  for (int i = 0; i < cbFeeds->count(); ++i) shown << cbFeeds->itemText(i);
+  for (int i = 0; i < cbFeeds->count(); ++i) shown << cbFeeds->itemData(i, Qt::ToolTipRole).toString();
   if (shown != watches) {
     cbFeeds->clear();
-    cbFeeds->addItems(watches);
+    for (int i = 0; i < watches.size(); ++i) {
+      cbFeeds->addItem(captions[i]);
+      cbFeeds->setItemData(i, watches[i], Qt::ToolTipRole);
+    }
   }
   cbFeeds->setCurrentIndex(FWatches.ItemIndex());
 }
@@ -456,18 +464,20 @@ void TfrmMain::ShowWatchWindow1Click() {
 }
 
 void TfrmMain::ToolButton7Click() {
-  FContext.Dialogs.ShowInformation(std::string(kVersionText) + " by " + kAuthorName + "\n" +
-                                   kWebSiteAddress);
+  FContext.Dialogs.ShowInformation(std::string(kVersionText) + " by " + kAuthorName);
 }
 
-// A missing help file shows nothing, as the shell's open of a missing file reports nothing.
+// A missing help page is said: F1 must never do nothing without a word.
 void TfrmMain::ViewKestrelHelp1Click() {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(FContext.HelpFile, error)) return;
+  if (FContext.HelpFile.empty() || !std::filesystem::is_regular_file(FContext.HelpFile, error)) {
+    FContext.Dialogs.ShowMessage(kHelpMissingText);
+    return;
+  }
   FContext.Shell.Open(QUrl::fromLocalFile(QString::fromStdString(FContext.HelpFile.string())));
 }
 
-void TfrmMain::btnCheckForUpdateClick() { FContext.Shell.Open(QUrl(kUpdatePageAddress)); }
+void TfrmMain::btnCheckForUpdateClick() { FContext.Dialogs.ShowInformation(kUpdateText); }
 
 void TfrmMain::CloseKestrel1Click() {
   if (FQuitting) return;

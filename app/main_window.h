@@ -37,7 +37,7 @@ struct TMainWindowContext {
   TShell& Shell;
   TTrayIcon& Tray;
   std::filesystem::path SettingsFolder;  // holds "watch.dat" and "proxy.ini"
-  std::filesystem::path HelpFile;        // opened by View Kestrel Help when it exists
+  std::filesystem::path HelpFile;        // opened by View Kestrel Help; empty: none found
   // Ends the event loop and every nested one (the boxes' loops are already ended by then).
   std::function<void()> Quit = [] { QCoreApplication::exit(0); };
   std::string FeedHost = KESTREL_FEED_HOST;  // the service the deal list asks

@@ -10,9 +10,15 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "app/core/menu_captions.h"
+#include "app/window_placement.h"
+
 namespace kestrel {
 
 namespace {
+
+// The chart's own title has the room of the chart's width; the window title, of a title bar.
+constexpr std::size_t kMaxChartTitleLength = 80;
 
 qreal Msecs(std::int64_t seconds) { return qreal(seconds) * 1000.0; }
 qreal Units(std::int64_t cents) { return qreal(cents) / 100.0; }
@@ -62,12 +68,12 @@ TPriceLine PriceLine(const TOfferHistory& history, const std::string& currency) 
 TPriceChartDialog::TPriceChartDialog(const TOfferHistory& history,
                                      const std::optional<TPrice>& target, QWidget* parent)
     : QDialog(parent) {
-  setWindowTitle("Price history - " + FromUtf8(history.Description));
+  setWindowTitle("Price history - " + FromUtf8(ElideCaption(history.Description)));
   resize(560, 380);
   const std::string currency = LatestCurrency(history);
   TPriceLine prices = PriceLine(history, currency);
   auto* chart = new QChart;
-  chart->setTitle(FromUtf8(history.Description));
+  chart->setTitle(FromUtf8(ElideCaption(history.Description, kMaxChartTitleLength)));
   chart->addSeries(prices.Series);
 
   // A little room either side, and a minute at least, so a short history is not squeezed
@@ -109,6 +115,12 @@ TPriceChartDialog::TPriceChartDialog(const TOfferHistory& history,
   ChartView->setRenderHint(QPainter::Antialiasing);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(ChartView);
+}
+
+// At any scale the whole window, title bar and bottom edge included, stays above the panel.
+void TPriceChartDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FitWhenFramed(*this);
 }
 
 }  // namespace kestrel

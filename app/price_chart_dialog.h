@@ -7,6 +7,7 @@
 
 #include "app/core/price_history.h"
 
+class QShowEvent;
 class QChartView;
 
 namespace kestrel {
@@ -20,6 +21,9 @@ class TPriceChartDialog final : public QDialog {
                     QWidget* parent = nullptr);
 
   QChartView* ChartView;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace kestrel

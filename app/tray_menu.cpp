@@ -61,7 +61,7 @@ void TfrmMain::PopupMenu1Popup() {
   mnuCurrentItems->clear();
   mnuAutoRun->setChecked(AutoStartEnabled());  // the desktop's settings may have changed it
   if (FWatches.ItemIndex() >= 0) {
-    mnuCurrentItems->setTitle(ToQString("Current watch for \"" +
+    mnuCurrentItems->setTitle(ToQString("Current Watch: \"" +
                                         ElideCaption(FWatches.Items(FWatches.ItemIndex())) + "\""));
   }
   QStringList watches, watchCaptions;

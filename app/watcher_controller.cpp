@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "app/app_info.h"
+#include "app/core/menu_captions.h"
 #include "app/core/watch_settings.h"
 #include "app/price_chart_dialog.h"
 #include "feed/model/text.h"
@@ -119,7 +120,7 @@ void TWatcherController::CreateControls() {
     const std::string& watch = FContext.Window.ShownWatch();
     PriceHistory1->setEnabled(deals->currentItem() != nullptr);
     TargetPrice1->setEnabled(!watch.empty());
-    TargetPrice1->setText("&Target Price for \"" + FromUtf8(watch) + "\"...");
+    TargetPrice1->setText("&Target Price for \"" + FromUtf8(ElideCaption(watch)) + "\"...");
     mnuDeal->popup(deals->viewport()->mapToGlobal(at));
   });
 }
@@ -253,17 +254,29 @@ void TWatcherController::EditTargetPrice() {
   if (watch.empty()) return;
   const TWatchKey key{FContext.Window.FeedHost(), watch};
   const std::optional<TPrice> current = FHistory.Watch(key).Target;
-  const std::optional<std::string> answer = FDialogs.InputQuery(
-      "Target price", "Notify about \"" + watch + "\" only below this price (empty: always):",
-      current ? current->Written : "");
-  if (!answer) return;
-  const std::string text(simplerss::TrimControl(*answer));
-  std::optional<TPrice> target;
-  if (!text.empty()) {
-    target = ParsePrice(text);
-    if (!target)
-      throw std::runtime_error("'" + text + "' is not a price with its currency, such as $500.00");
+  // A bare amount is in the currency of the offers shown.
+  std::string currency;
+  const QTreeWidget* deals = FContext.Window.lvDeals;
+  for (int i = 0; i < deals->topLevelItemCount() && currency.empty(); ++i) {
+    if (const auto price = ParsePrice(deals->topLevelItem(i)->text(1).toStdString()))
+      currency = price->Currency;
   }
+  const auto read = [&currency](const std::string& answer) {
+    return ParseTargetPrice(simplerss::TrimControl(answer), currency);
+  };
+  const std::optional<std::string> answer = FDialogs.CheckedInputQuery(
+      "Target price",
+      "Notify about \"" + ElideCaption(watch) + "\" only below this price (empty: always):",
+      current ? current->Written : "", [&read, &currency](const std::string& answer) {
+        const std::string text(simplerss::TrimControl(answer));
+        if (text.empty() || read(text)) return std::string();
+        return "'" + text + "' is not a price" +
+               (currency.empty() ? std::string(" with its currency, such as $500.00")
+                                 : ", such as 500 or 500 " + currency);
+      });
+  if (!answer) return;
+  std::optional<TPrice> target;
+  if (!simplerss::TrimControl(*answer).empty()) target = read(*answer);
   FHistory.SetTarget(key, target);
   ReportProblem();
 }

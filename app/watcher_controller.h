@@ -59,8 +59,10 @@ class TWatcherController final : public QObject {
   // The price chart of the deal list's current row, for the watch the rows belong to; a
   // plain message when the history has none for it.
   void ShowPriceHistory();
-  // Asks for the shown watch's target price: empty removes it; a text without a price and its
-  // currency throws "'<text>' is not a price with its currency, such as $500.00".
+  // Asks for the shown watch's target price: empty removes it; a bare amount is in the
+  // currency of the offers shown. The box refuses any other text and stays open, saying
+  // "'<text>' is not a price, such as 500 or 500 <code>" (without a currency to take:
+  // "'<text>' is not a price with its currency, such as $500.00").
   void EditTargetPrice();
   // A notification's click: shows the window and the watch's deal list (when still listed);
   // "" (a round's summary) shows the first watch with news.

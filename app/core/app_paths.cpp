@@ -102,12 +102,25 @@ std::filesystem::path DataFolder() { return DataHome() / "kestrel"; }
 std::filesystem::path HelpFilePath(const std::filesystem::path& executableFolder,
                                    const std::filesystem::path& installedDataFolder) {
   const char* const name = "Kestrel.html";
-  for (const std::filesystem::path& candidate :
-       {executableFolder / name, executableFolder.parent_path() / "share" / "kestrel" / name}) {
+  std::vector<std::filesystem::path> candidates = {
+      executableFolder / name, executableFolder.parent_path() / "share" / "kestrel" / name,
+      executableFolder.parent_path() / "share" / "doc" / "kestrel" / name,
+      installedDataFolder / name};
+  std::vector<std::filesystem::path> dataFolders = DataDirs();
+  try {
+    dataFolders.insert(dataFolders.begin(), DataHome());
+  } catch (const std::runtime_error&) {
+    // No home: the system's data folders remain.
+  }
+  for (const std::filesystem::path& data : dataFolders) {
+    candidates.push_back(data / "kestrel" / name);
+    candidates.push_back(data / "doc" / "kestrel" / name);
+  }
+  for (const std::filesystem::path& candidate : candidates) {
     std::error_code error;
     if (std::filesystem::is_regular_file(candidate, error)) return candidate;
   }
-  return installedDataFolder / name;
+  return {};
 }
 
 }  // namespace kestrel

@@ -45,10 +45,11 @@ std::filesystem::path SettingsFolder(const std::filesystem::path& executableFold
 // Throws std::runtime_error "No home folder is set for this user" when neither gives a folder.
 std::filesystem::path DataFolder();
 
-// The help page "Kestrel.html": beside the executable when a file of that name is there (a
-// build tree or a portable copy), then in share/kestrel of the folder above the executable's
-// (an install moved to another prefix), otherwise in installedDataFolder (which may not hold
-// it either; opening it then shows nothing).
+// The help page "Kestrel.html" where it is installed, in this order: beside the executable (a
+// build tree or a portable copy); in share/kestrel or share/doc/kestrel of the folder above
+// the executable's (an install moved to another prefix); in installedDataFolder; in the
+// kestrel or doc/kestrel folder of DataHome() and of each of DataDirs(). An empty path when
+// none of them holds it.
 std::filesystem::path HelpFilePath(const std::filesystem::path& executableFolder,
                                    const std::filesystem::path& installedDataFolder);
 

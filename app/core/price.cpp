@@ -214,6 +214,13 @@ std::optional<TPrice> ParsePrice(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<TPrice> ParseTargetPrice(std::string_view text,
+                                       std::string_view defaultCurrency) {
+  if (std::optional<TPrice> price = ParsePrice(text)) return price;
+  if (defaultCurrency.empty()) return std::nullopt;
+  return ParsePrice(std::string(text) + " " + std::string(defaultCurrency));
+}
+
 std::vector<std::size_t> PriceOrder(const std::vector<std::string>& texts, bool descending) {
   std::vector<std::optional<TPrice>> prices;
   prices.reserve(texts.size());

@@ -39,6 +39,12 @@ struct TPrice {
 // more than two decimals, or more than 15 whole digits.
 std::optional<TPrice> ParsePrice(std::string_view text);
 
+// The target price a user typed: a price with its currency as ParsePrice reads it, or else a
+// bare amount ("1000", "1,000.50") taken in defaultCurrency (an ISO 4217 code that ParsePrice
+// knows); its Written text is then the amount followed by a blank and the code ("1000 USD").
+// nullopt when neither reads, also for a bare amount without a defaultCurrency.
+std::optional<TPrice> ParseTargetPrice(std::string_view text, std::string_view defaultCurrency);
+
 // The order in which to show price texts sorted by amount: indexes into texts, ascending (or
 // descending) by amount within each currency, currencies in alphabetical order of their code,
 // and texts without a price last whichever the direction. Equal prices keep their order.

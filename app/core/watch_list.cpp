@@ -3,7 +3,9 @@
 
 #include <stdexcept>
 
+#include "app/core/menu_captions.h"
 #include "app/core/watch_file.h"
+#include "feed/model/text.h"
 
 namespace kestrel {
 
@@ -68,7 +70,8 @@ void TWatchList::Add() {
   const std::string defaultAnswer = FPrompts.ClipboardText().value_or("");
   const std::optional<std::string> answer =
       FPrompts.InputQuery(kAddWatchCaption, kAddWatchPrompt, defaultAnswer);
-  if (!answer || answer->empty()) return;
+  // A blank answer holds no words to search for: it adds nothing, as an empty one.
+  if (!answer || simplerss::TrimControl(*answer).empty()) return;
   FWatches.push_back(OneLine(*answer));
   FItemIndex = Count() - 1;
   FModified = true;
@@ -79,7 +82,8 @@ void TWatchList::Add() {
 
 void TWatchList::RemoveCurrent() {
   if (FItemIndex < 0) return;
-  if (!FPrompts.Confirm("Are you sure you would like to remove " + Items(FItemIndex) + "?")) {
+  if (!FPrompts.Confirm("Are you sure you would like to remove " +
+                        ElideCaption(Items(FItemIndex)) + "?")) {
     return;
   }
   FWatches.erase(FWatches.begin() + FItemIndex);

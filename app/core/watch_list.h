@@ -59,7 +59,8 @@ class TWatchList {
   bool Modified() const { return FModified; }
 
   // Add: asks for keywords, defaulting to the clipboard text; a non-empty answer is appended,
-  // made current, written to the file and shown. Cancel or an empty answer change nothing.
+  // made current, written to the file and shown. Cancel or a blank answer (nothing but
+  // blanks and control characters) change nothing.
   // Line breaks and NUL bytes in the answer become blanks (see OneLine in the source).
   void Add();
   // Remove: asks "Are you sure you would like to remove <watch>?"; on Yes deletes the current

@@ -8,10 +8,9 @@
 # screenshot; with the About box open, SIGTERM ends the program within two seconds, and the
 # price history on disk passes its integrity check. A second start then watches through a feed
 # host that serves one watch compressed and has moved the other for good (301): both are read.
-# Last, a service that accepts connections
-# and never answers: the deal list gives up at its time-out and says so in a box, the checks of
-# both watches go on beside the hung ones while the box is open, and SIGTERM still ends the
-# program well under two seconds.
+# Last, a service that accepts connections and never answers: the deal list gives up at its
+# time-out and says so in a box, the checks of both watches go on beside the hung ones while
+# the box is open, and SIGTERM still ends the program well under two seconds.
 # Usage: watcher_e2e.sh PATH_TO_KESTREL PATH_TO_KESTREL_SERVICE [FOLDER_FOR_THE_SCREENSHOT]
 set -euo pipefail
 here="$(dirname "${BASH_SOURCE[0]}")"

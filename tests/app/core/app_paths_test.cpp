@@ -92,17 +92,31 @@ TEST(SettingsFolder, ReportsAFallbackFolderThatCannotBeMade) {
 }
 
 // Beside the executable, then in the prefix the executable was installed (or moved) to, then
-// in the data folder the build was made for.
-TEST(HelpFilePath, PrefersThePageBesideTheExecutableThenItsOwnPrefix) {
-  testing::TTempDir prefix;
+// in the data folder the build was made for, then in the XDG data folders; else none.
+TEST(HelpFilePath, LooksWhereThePageIsInstalledInOrder) {
+  testing::TTempDir prefix, data, system;
+  const testing::TScopedEnv dataHome("XDG_DATA_HOME", (data.Path() / "home").string());
+  const testing::TScopedEnv dataDirs("XDG_DATA_DIRS", "relative:" + system.Path().string());
   const std::filesystem::path bin = prefix.Path() / "bin";
   std::filesystem::create_directories(bin);
-  std::filesystem::create_directories(prefix.Path() / "share/kestrel");
-  EXPECT_EQ(HelpFilePath(bin, "/usr/share/kestrel"), "/usr/share/kestrel/Kestrel.html");
-  prefix.Write("share/kestrel/Kestrel.html", "<html></html>");
-  EXPECT_EQ(HelpFilePath(bin, "/usr/share/kestrel"), prefix.Path() / "share/kestrel/Kestrel.html");
-  prefix.Write("bin/Kestrel.html", "<html></html>");
-  EXPECT_EQ(HelpFilePath(bin, "/usr/share/kestrel"), bin / "Kestrel.html");
+  const std::filesystem::path built = data.Path() / "built";
+  std::filesystem::create_directories(built);
+  EXPECT_EQ(HelpFilePath(bin, built), std::filesystem::path()) << "nowhere";
+  const auto Put = [](const testing::TTempDir& dir, const std::string& name) {
+    std::filesystem::create_directories((dir.Path() / name).parent_path());
+    return dir.Write(name, "<html></html>");
+  };
+  // Each found place wins over those found before it.
+  const std::pair<const testing::TTempDir*, const char*> places[] = {
+      {&system, "doc/kestrel/Kestrel.html"},  {&system, "kestrel/Kestrel.html"},
+      {&data, "home/doc/kestrel/Kestrel.html"}, {&data, "home/kestrel/Kestrel.html"},
+      {&data, "built/Kestrel.html"},          {&prefix, "share/doc/kestrel/Kestrel.html"},
+      {&prefix, "share/kestrel/Kestrel.html"}, {&prefix, "bin/Kestrel.html"},
+  };
+  for (const auto& [dir, name] : places) {
+    const std::filesystem::path page = Put(*dir, name);
+    EXPECT_EQ(HelpFilePath(bin, built), page);
+  }
 }
 
 TEST(ExecutablePath, IsThisTestProgram) { EXPECT_EQ(ExecutablePath().filename(), "app_core_test"); }

@@ -63,6 +63,26 @@ TEST(Price, TextsWithoutAWellFormedAmountGiveNothing) {
   for (const char* text : cases) EXPECT_EQ(ParsePrice(text), std::nullopt) << text;
 }
 
+// A target typed without a currency is in the watch's currency; one typed with it keeps it.
+TEST(Price, ATargetWithoutCurrencyTakesTheDefaultOne) {
+  const struct {
+    const char* Text;
+    const char* Default;
+    std::optional<TPrice> Expected;
+  } cases[] = {
+      {"1000", "USD", TPrice{100000, "USD", "1000 USD"}},
+      {"1,000.50", "USD", TPrice{100050, "USD", "1,000.50 USD"}},
+      {"12,50", "EUR", TPrice{1250, "EUR", "12,50 EUR"}},
+      {"$5", "EUR", TPrice{500, "USD", "$5"}},
+      {"1000", "", std::nullopt},
+      {"cheap", "USD", std::nullopt},
+      {"", "USD", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseTargetPrice(c.Text, c.Default), c.Expected) << c.Text;
+  }
+}
+
 TEST(Price, SameAmountIgnoresHowItIsWritten) {
   const TPrice dollars = *ParsePrice("$1,199.00");
   EXPECT_TRUE(dollars.SameAmount(*ParsePrice("1199 USD")));

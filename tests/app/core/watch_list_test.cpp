@@ -85,10 +85,12 @@ TEST_F(WatchListTest, AddWithoutClipboardTextOffersAnEmptyLine) {
   EXPECT_EQ(Prompts.Asked, Watches{"Add a watch...|Please enter your search keywords.|"});
 }
 
-TEST_F(WatchListTest, CancelOrAnEmptyAnswerChangesNothing) {
+// A blank answer holds no word the service could search for: it is refused as an empty one.
+TEST_F(WatchListTest, CancelOrAnEmptyOrBlankAnswerChangesNothing) {
   Load("tv\r\n");
   for (const std::optional<std::string>& answer :
-       {std::optional<std::string>(), std::optional<std::string>("")}) {
+       {std::optional<std::string>(), std::optional<std::string>(""),
+        std::optional<std::string>("   "), std::optional<std::string>(" \t\r\n ")}) {
     Prompts.Answer = answer;
     List.Add();
   }
@@ -124,6 +126,18 @@ TEST_F(WatchListTest, AnswerWithLineBreaksOrNulReadsBackAsOneWatch) {
     List.LoadWatches(File());
     EXPECT_EQ(List.Watches(), (Watches{"first", watch})) << shown;
   }
+}
+
+// A watch name of any length stays whole in the list; the question shows it shortened.
+TEST_F(WatchListTest, RemovingALongWatchAsksWithItsNameShortened) {
+  const std::string name(186, 'w');
+  Load(name + "\r\n");
+  List.SetItemIndex(0);
+  List.RemoveCurrent();
+  ASSERT_EQ(Prompts.Questions.size(), 1u);
+  EXPECT_EQ(Prompts.Questions[0],
+            "Are you sure you would like to remove " + std::string(59, 'w') + "\u2026?");
+  EXPECT_TRUE(List.Watches().empty());
 }
 
 TEST_F(WatchListTest, ClipboardFailureEndsAddBeforeTheInputBox) {

@@ -122,7 +122,7 @@ TEST_F(DealListWindowTest, StartUpShowsTheFirstWatchsOffersAndTheSubmenuOpensThe
 
   emit form.PopupMenu1->aboutToShow();
   EXPECT_EQ(WithoutAccelerator(form.mnuCurrentItems->title()),
-            "Current watch for \"zoom  bag\"");  // the watch's own "&" marks an accelerator
+            "Current Watch: \"zoom  bag\"");  // the watch's own "&" marks an accelerator
   QStringList entries;
   for (const QAction* entry : form.mnuCurrentItems->actions()) {
     entries << WithoutAccelerator(entry->text());

@@ -167,6 +167,22 @@ TEST_F(MainWindowTest, StartWithWatchesShowsTheFirstWhileTheWindowIsHidden) {
   EXPECT_TRUE(form.btnRemoveFeed->isEnabled());
 }
 
+// A 186-character watch is shortened wherever it is shown, and stays whole in the list.
+TEST_F(MainWindowTest, ALongWatchIsShortenedInTheDropDownAndTheTrayMenu) {
+  const std::string name = "Extremely long " + std::string(171, 'w');
+  Dir.Write("watch.dat", name + "\r\n");
+  TTestForm& form = Start();
+  const QString shortened = QString::fromStdString("Extremely long " + std::string(44, 'w')) +
+                            QChar(0x2026);
+  ASSERT_EQ(form.cbFeeds->count(), 1);
+  EXPECT_EQ(form.cbFeeds->itemText(0), shortened);
+  EXPECT_EQ(form.cbFeeds->itemData(0, Qt::ToolTipRole).toString().toStdString(), name);
+  emit form.PopupMenu1->aboutToShow();
+  EXPECT_EQ(form.mnuWatches->actions()[0]->text(), "&" + shortened);
+  EXPECT_EQ(form.mnuCurrentItems->title(), "C&urrent Watch: \"" + shortened + "\"");
+  EXPECT_EQ(form.Watches().Items(0), name);
+}
+
 TEST_F(MainWindowTest, ClosingHidesToTheTrayAndTheDoubleClickShowsAgain) {
   TTestForm& form = Start();
   ASSERT_TRUE(Tray.DoubleClick);
@@ -354,22 +370,29 @@ TEST_F(MainWindowTest, HintsShowInTheStatusBarAndTheIdleTextComesBack) {
   }));
 }
 
+// Kestrel has no web site: neither About nor Check for an update points to an address.
 TEST_F(MainWindowTest, AboutHelpAndUpdateUseTheBoxAndTheShell) {
   TTestForm& form = Start();
   form.AboutKestrel1->trigger();
   form.ToolButton9->trigger();
+  form.btnCheckForUpdate->trigger();
   EXPECT_EQ(Dialogs.Informations,
-            std::vector<std::string>(
-                2, "Kestrel 0.8 by the Kestrel developers\nhttps://kestrel.example.org/"));
-  form.ViewKestrelHelp1->trigger();  // no help file: nothing happens
+            (std::vector<std::string>{"Kestrel 0.8 by the Kestrel developers",
+                                      "Kestrel 0.8 by the Kestrel developers",
+                                      "This is Kestrel 0.8. Updates come from where you installed "
+                                      "it: your distribution's packages, or a newer build of its "
+                                      "source."}));
+  form.ViewKestrelHelp1->trigger();  // no help page: said, never silent
   EXPECT_TRUE(Shell.Opened.empty());
+  EXPECT_EQ(Dialogs.Messages,
+            std::vector<std::string>{
+                "The help page Kestrel.html is not installed: it was looked for beside the "
+                "program, in share/kestrel and share/doc/kestrel, and in the data folders of the "
+                "desktop."});
   Dir.Write("Kestrel.html", "<html></html>");
   form.ViewKestrelHelp1->trigger();
-  form.btnCheckForUpdate->trigger();
-  EXPECT_EQ(Shell.Opened,
-            (std::vector<QUrl>{
-                QUrl::fromLocalFile(QString::fromStdString(Dir.File("Kestrel.html").string())),
-                QUrl("https://kestrel.example.org/")}));
+  EXPECT_EQ(Shell.Opened, std::vector<QUrl>{QUrl::fromLocalFile(
+                              QString::fromStdString(Dir.File("Kestrel.html").string()))});
   EXPECT_TRUE(Dialogs.Errors.empty());
 }
 

@@ -35,7 +35,7 @@ class TFakeDialogs final : public TDialogs {
   std::optional<std::string> Answer;
   bool ConfirmAnswer = true;
   bool Ended = false;
-  std::vector<std::string> Errors, Informations, Messages, Questions, Defaults;
+  std::vector<std::string> Errors, Informations, Messages, Questions, Defaults, Refusals;
 
   std::optional<std::string> ClipboardText() override {
     if (ClipboardFails) throw std::runtime_error("Cannot open clipboard");
@@ -45,6 +45,19 @@ class TFakeDialogs final : public TDialogs {
                                         const std::string& defaultAnswer) override {
     Defaults.push_back(defaultAnswer);
     return Ended ? std::nullopt : Answer;
+  }
+  // The user reads a refusal and cancels: it is kept in Refusals.
+  std::optional<std::string> CheckedInputQuery(const std::string& caption,
+                                               const std::string& prompt,
+                                               const std::string& defaultAnswer,
+                                               const TAnswerCheck& check) override {
+    std::optional<std::string> answer = InputQuery(caption, prompt, defaultAnswer);
+    if (!answer) return answer;
+    if (std::string refusal = check(*answer); !refusal.empty()) {
+      Refusals.push_back(std::move(refusal));
+      return std::nullopt;
+    }
+    return answer;
   }
   bool Confirm(const std::string& question) override {
     Questions.push_back(question);

@@ -1,0 +1,75 @@
+// The program's own boxes on the offscreen platform: the input box and its checked form.
+#include "app/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <functional>
+
+namespace kestrel {
+namespace {
+
+// Runs step on the box once it is open; the box's own loop runs meanwhile.
+void WhenOpen(std::function<void(QInputDialog&)> step) {
+  QTimer::singleShot(0, [step = std::move(step)] {
+    auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    step(*box);
+  });
+}
+
+void PressOk(QInputDialog& box) {
+  box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+}
+
+// A prompt naming a 186-character watch wraps: OK and Cancel stay on the screen.
+TEST(QtDialogs, AnInputBoxWithALongPromptFitsTheScreen) {
+  TQtDialogs dialogs;
+  const std::string watch =
+      "Extremely long product name " + std::string(150, 'x') + " with words too";
+  int width = 0;
+  int available = 0;
+  WhenOpen([&](QInputDialog& box) {
+    width = box.frameGeometry().width();
+    available = box.screen()->availableGeometry().width();
+    box.reject();
+  });
+  EXPECT_EQ(dialogs.InputQuery("Target price", "Notify about \"" + watch + "\" below:", ""),
+            std::nullopt);
+  EXPECT_GT(width, 0);
+  EXPECT_LE(width, available);
+}
+
+// A refused answer keeps the box open with the reason under the prompt; the answer typed
+// stays to be mended.
+TEST(QtDialogs, ACheckedInputBoxStaysOpenWithTheRefusal) {
+  TQtDialogs dialogs;
+  QString shown;
+  QString kept;
+  WhenOpen([&](QInputDialog& box) {
+    box.findChild<QLineEdit*>()->setText("cheap");
+    PressOk(box);
+    shown = box.labelText();
+    kept = box.textValue();
+    const bool open = box.isVisible();
+    box.findChild<QLineEdit*>()->setText("500");
+    PressOk(box);
+    EXPECT_TRUE(open);
+  });
+  const auto check = [](const std::string& answer) {
+    return answer == "cheap" ? std::string("'cheap' is not a price") : std::string();
+  };
+  EXPECT_EQ(dialogs.CheckedInputQuery("Target price", "Price:", "", check), "500");
+  EXPECT_EQ(shown, "Price:\n\n'cheap' is not a price");
+  EXPECT_EQ(kept, "cheap");
+}
+
+}  // namespace
+}  // namespace kestrel
