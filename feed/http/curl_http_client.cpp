@@ -285,7 +285,7 @@ void TCurlHTTPClient::TImpl::SetHeaders(const std::string& userAgent,
     return value;
   };
   bool acceptGiven = false;
-  for (const THTTPHeader& header : extra) acceptGiven |= SameName(header.Name, "Accept");
+  for (const THTTPHeader& header : extra) acceptGiven |= EqualsIgnoreCase(header.Name, "Accept");
   if (!acceptGiven) add(kAcceptHeader);
   for (const THTTPHeader& header : extra)
     // "Name;" is libcurl's way of sending a header with no value.
