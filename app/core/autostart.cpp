@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/core/file_io.h"
 #include "app/core/ini_file.h"
 #include "feed/model/text.h"
 
