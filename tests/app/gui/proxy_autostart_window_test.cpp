@@ -36,12 +36,7 @@ using testing::TFakeDialogs;
 using testing::TFakeShell;
 using testing::TFakeTray;
 using testing::TScopedEnv;
-
-class TTestForm final : public TfrmMain {
- public:
-  using TfrmMain::TfrmMain;
-  void ShowWatch(int) override {}  // no feed requests here
-};
+using testing::TTestForm;
 
 const std::string kStoredIni =
     "[Proxy Settings]\r\nServer=stored.example.net\r\nPort=8080\r\nUsername=bob\r\n"

@@ -20,12 +20,7 @@ namespace {
 using testing::ReadBytes;
 using testing::TFakeShell;
 using testing::TFakeTray;
-
-class TTestForm final : public TfrmMain {
- public:
-  using TfrmMain::TfrmMain;
-  void ShowWatch(int) override {}  // no feed requests here
-};
+using testing::TTestForm;
 
 // Runs act on the first modal box once it is open; fails the test (and closes every box) when
 // none opens within 5 seconds.
