@@ -12,7 +12,7 @@
 #include "app/core/autostart.h"
 #include "app/core/proxy_settings.h"
 #include "app/main_window.h"
-#include "tests/app/gui/window_test_support.h"
+#include "tests/app/window_test_support.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 

@@ -17,7 +17,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "tests/app/gui/window_test_support.h"
+#include "tests/app/window_test_support.h"
 #include "tests/support/temp_dir.h"
 
 // Readable failure output for Qt texts.

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "app/main_window.h"
-#include "tests/app/gui/window_test_support.h"
+#include "tests/app/window_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace kestrel {
