@@ -1,5 +1,5 @@
 # Install rules of the feed library as the SimpleRSS package, included from feed/CMakeLists.txt:
-# the library and its public headers, forwarding headers where a header moved,
+# the library and its public headers,
 # SimpleRSSConfig.cmake with its version file, and simplerss.pc. All in the install component
 # SimpleRSS (`cmake --install BUILD --component SimpleRSS` installs the library alone).
 # The libcurl HTTP client, kestrel_feed_curl, is the package's component Curl
@@ -28,32 +28,6 @@ install(TARGETS kestrel_feed_curl EXPORT SimpleRSSCurlTargets
   FILE_SET HEADERS DESTINATION ${SIMPLERSS_INCLUDE_DIR} COMPONENT SimpleRSSCurl)
 install(EXPORT SimpleRSSCurlTargets NAMESPACE SimpleRSS:: DESTINATION ${SIMPLERSS_CMAKE_DIR}
   COMPONENT SimpleRSSCurl)
-
-# Headers installed by earlier releases at paths that have since moved: each includes the header
-# that took its place, so code written against those releases still compiles. Made here rather
-# than kept in the source tree, where nothing may include them.
-set(forwarding_dir ${CMAKE_CURRENT_BINARY_DIR}/forwarding)
-foreach(move IN ITEMS "read/simple_rss.h>feed_component.h"
-                      "read/xml_document.h>xml/xml_document.h"
-                      "read/http_client.h>http/curl_http_client.h")
-  string(REPLACE ">" ";" move ${move})
-  list(GET move 0 old_path)
-  list(GET move 1 new_path)
-  file(CONFIGURE OUTPUT ${forwarding_dir}/feed/${old_path} CONTENT
-"// Moved to feed/${new_path}, which this header includes; include that one instead.
-#pragma once
-
-#include \"feed/${new_path}\"
-")
-  get_filename_component(old_folder ${old_path} DIRECTORY)
-  # A header that forwards to the libcurl client's goes with it.
-  set(forwarding_component SimpleRSS)
-  if(new_path STREQUAL "http/curl_http_client.h")
-    set(forwarding_component SimpleRSSCurl)
-  endif()
-  install(FILES ${forwarding_dir}/feed/${old_path}
-    DESTINATION ${SIMPLERSS_INCLUDE_DIR}/feed/${old_folder} COMPONENT ${forwarding_component})
-endforeach()
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/SimpleRSSConfig.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/SimpleRSSConfig.cmake INSTALL_DESTINATION ${SIMPLERSS_CMAKE_DIR})

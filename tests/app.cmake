@@ -1,13 +1,40 @@
 # The tray program: its plain logic without a display (proxy settings against a real proxy), its window under the offscreen
 # platform, and one end-to-end run of the real executable under Xvfb with a tray.
-file(GLOB app_core_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/core/*_test.cpp)
+set(app_core_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/accelerators_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/app_paths_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/autostart_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/check_schedule_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/deal_list_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/deal_requests_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/ini_file_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/menu_captions_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/offer_changes_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/offer_link_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/password_protection_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/price_history_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/price_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/proxy_settings_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/real_proxy_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/watch_file_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/watch_list_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/watch_settings_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/watcher_test.cpp)
 if(app_core_tests AND TARGET kestrel_app_core)
   kestrel_add_test(app_core_test
-    SOURCES ${app_core_tests} ${CMAKE_CURRENT_SOURCE_DIR}/app/core/temp_folder.cpp
+    SOURCES ${app_core_tests}
     LIBS kestrel_app_core kestrel_test_support PkgConfig::SODIUM PkgConfig::SQLITE3)
 endif()
 
-file(GLOB app_gui_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/gui/*.cpp)
+set(app_gui_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/deal_list_window_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/gui_test_main.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/main_window_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/proxy_autostart_window_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/proxy_dialog_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/quit_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/single_instance_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/watcher_window_test.cpp)
 if(app_gui_tests AND TARGET kestrel_app_gui)
   find_package(Qt6 REQUIRED COMPONENTS Test)
   kestrel_add_test(app_gui_test SOURCES ${app_gui_tests}

@@ -5,7 +5,13 @@ add_library(kestrel_write_test_support STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/write/write_test_support.cpp)
 target_link_libraries(kestrel_write_test_support PUBLIC kestrel_feed kestrel_test_support)
 
-file(GLOB write_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/write/*_test.cpp)
+set(write_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/write/atom_writer_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/write/itunes_writer_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/write/rdf_writer_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/write/round_trip_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/write/rss_writer_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/write/writer_support_test.cpp)
 if(write_tests)
   kestrel_add_test(write_test SOURCES ${write_tests} LIBS kestrel_write_test_support)
 endif()

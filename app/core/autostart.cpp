@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/core/app_paths.h"
+#include "app/core/file_io.h"
 #include "app/core/ini_file.h"
 #include "feed/model/text.h"
 

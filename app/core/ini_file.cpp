@@ -1,4 +1,4 @@
-// TIniFile and the atomic file replacement it writes with.
+// TIniFile: the INI reader and writer with the Windows rules.
 #include "app/core/ini_file.h"
 
 #include <fcntl.h>
@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "app/core/file_io.h"
 #include "feed/model/text.h"
 
 namespace kestrel {
@@ -17,7 +18,6 @@ namespace {
 // Windows reads at most this many characters of a value.
 constexpr std::size_t kMaxValueLength = 2047;
 constexpr std::string_view kBlanks = " \t\r\n\v\f";
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view text) { return simplerss::TrimBlanks(text, kBlanks); }
 
@@ -62,44 +62,6 @@ EIniWriteError::EIniWriteError(const std::filesystem::path& path)
 
 EIniReadError::EIniReadError(const std::filesystem::path& path)
     : std::runtime_error("Unable to read " + path.string()) {}
-
-// ---- Atomic replacement
-
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         mode_t newFileMode) {
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), temp);
-
-  auto fail = [&](const char* what, bool open) {
-    const int error = errno;
-    if (open) close(fd);
-    unlink(temp.c_str());
-    throw std::system_error(error, std::generic_category(), what);
-  };
-  struct stat existing;
-  const mode_t mode = stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : newFileMode;
-  if (fchmod(fd, mode) != 0) fail("fchmod", true);
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      fail("write", true);
-    }
-    done += std::size_t(count);
-  }
-  // Flushed before the rename, so a crash cannot leave an empty file under the final name.
-  if (fsync(fd) != 0) fail("fsync", true);
-  if (close(fd) != 0) fail("close", false);
-  if (rename(temp.c_str(), path.c_str()) != 0) fail("rename", false);
-}
-
-std::string DecodeSettingsText(std::string_view bytes) {
-  if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
-  if (simplerss::IsValidUtf8(bytes)) return std::string(bytes);
-  return simplerss::Windows1252ToUtf8(bytes);
-}
 
 // ---- TIniFile
 

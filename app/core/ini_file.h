@@ -1,8 +1,5 @@
-// TIniFile: a settings file with the rules of the Windows INI routines, and the atomic file
-// replacement it writes with (also used for the autostart entry).
+// TIniFile: a settings file with the rules of the Windows INI routines.
 #pragma once
-
-#include <sys/types.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -23,18 +20,6 @@ class EIniReadError : public std::runtime_error {
  public:
   explicit EIniReadError(const std::filesystem::path& path);
 };
-
-// Replaces the file at path with bytes: they go to a temporary file in the same folder, which
-// is flushed to disk and renamed over path, so readers see the old or the new file, never half
-// of one. An existing file keeps its permission bits; a new one gets newFileMode. Throws
-// std::system_error on any failure, leaving path and the folder as they were.
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                         mode_t newFileMode);
-
-// Decodes file bytes to UTF-8: a leading UTF-8 byte-order mark is dropped; bytes that are not
-// valid UTF-8 are read as Windows-1252 (the five bytes that code page leaves undefined become
-// the control characters of the same number, as Windows does).
-std::string DecodeSettingsText(std::string_view bytes);
 
 // The file is read once, at construction; writes change the copy in memory and UpdateFile()
 // writes it back. Reading rules, as on Windows:

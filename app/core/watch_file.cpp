@@ -8,7 +8,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "app/core/ini_file.h"
+#include "app/core/file_io.h"
 
 namespace kestrel {
 

@@ -2,6 +2,7 @@
 // date readers (RFC 822 and W3C / ISO 8601) that the feed readers use.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,20 @@ SIMPLERSS_API TDateTime ParseInternetDate(const std::string& text);
 // are ignored. The zone comes back as written, empty without one. False, leaving both alone,
 // for anything else and for fields out of range (24:00 included). Never throws.
 SIMPLERSS_API bool TryParseW3CDate(std::string_view text, TDateTime& value, std::string& zone);
+
+class SIMPLERSS_API TRFC822DateTime;
+
+/// Offset from UTC in minutes of a zone text as feeds write it: "Z", "UT", "UTC", "GMT", the
+/// North American names of RFC 822, the common European and Pacific abbreviations, and
+/// "+hhmm", "+hh:mm" or "+hh" with either sign. Nothing for any other text (the empty one,
+/// RFC 822's military letters but "Z", whose signs senders never agreed on).
+SIMPLERSS_API std::optional<int> ZoneOffsetMinutes(std::string_view zone);
+/// The date as RSS writes it: FormatRFC822, except that a zone RFC 822 has no form for goes out
+/// as its numeric offset ("+02:00" as "+0200"), or as "-0000" (offset unknown) when it has none.
+SIMPLERSS_API std::string RFC822Text(const TRFC822DateTime& date);
+/// The date as a W3C / RFC 3339 date-time, "2004-05-12T10:20:30+02:00": the clock time as held,
+/// then the zone's offset, "Z" for UTC, "-00:00" (offset unknown) when it has none.
+SIMPLERSS_API std::string W3CText(const TRFC822DateTime& date);
 
 class SIMPLERSS_API TRFC822DateTime : public TPersistent {
  public:

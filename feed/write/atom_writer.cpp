@@ -84,7 +84,7 @@ std::string EntryId(const TRSSItem& item, const std::string& feedId) {
     return NamedUUID(feedId + "\nguid\n" + guid.GUID());
   }
   if (item.IncludeLink() && writer::IsAbsoluteIRI(item.Link())) return item.Link();
-  const std::string date = item.PubDate()->IncludeDate() ? writer::W3CText(*item.PubDate()) : "";
+  const std::string date = item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : "";
   return NamedUUID(feedId + "\nentry\n" + item.Title() + '\n' + item.Description() + '\n' + date);
 }
 
@@ -93,21 +93,21 @@ std::string EntryId(const TRSSItem& item, const std::string& feedId) {
 // Seconds of the date's instant on a scale of its own: clock time less the zone's offset (an
 // unknown zone counts as UTC, as its text "-00:00" says). Only for comparing dates.
 double Instant(const TRFC822DateTime& date) {
-  return date.DateTime() * 86400.0 - writer::ZoneOffsetMinutes(date.TimeZone()).value_or(0) * 60.0;
+  return date.DateTime() * 86400.0 - ZoneOffsetMinutes(date.TimeZone()).value_or(0) * 60.0;
 }
 
 // The feed's updated date: the channel's publication date, else its last build date, else the
 // latest date of an entry, else kNoDate.
 std::string FeedUpdated(const TRSSChannel& channel, const std::vector<const TRSSItem*>& items) {
   const TRSSChannelOpt& optional = *channel.Optional();
-  if (optional.PubDate()->IncludeDate()) return writer::W3CText(*optional.PubDate());
-  if (optional.LastBuildDate()->IncludeDate()) return writer::W3CText(*optional.LastBuildDate());
+  if (optional.PubDate()->IncludeDate()) return W3CText(*optional.PubDate());
+  if (optional.LastBuildDate()->IncludeDate()) return W3CText(*optional.LastBuildDate());
   const TRFC822DateTime* latest = nullptr;
   for (const TRSSItem* item : items) {
     const TRFC822DateTime* date = item->PubDate();
     if (date->IncludeDate() && (!latest || Instant(*date) > Instant(*latest))) latest = date;
   }
-  return latest ? writer::W3CText(*latest) : std::string(kNoDate);
+  return latest ? W3CText(*latest) : std::string(kNoDate);
 }
 
 // Elements ------------------------------------------------------------------------------------
@@ -173,7 +173,7 @@ void AddEntry(TXMLNode feed, const TRSSItem& item, const std::string& feedId,
   WriteElement(entry, "title", item.Title());
   if (item.IncludeLink()) AddLink(entry, "alternate", item.Link());
   WriteElement(entry, "updated",
-               item.PubDate()->IncludeDate() ? writer::W3CText(*item.PubDate()) : feedUpdated);
+               item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : feedUpdated);
   if (HasAuthor(item))
     AddPerson(entry, item.Author()->Name(), item.Author()->EMail(), item.Author()->URL());
   const TRSSItemCategories& categories = *item.Categories();

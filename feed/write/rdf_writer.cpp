@@ -37,7 +37,7 @@ void WriteChannel(TXMLNode channel, const TRSSChannel& model,
   WriteElement(channel, "description", model.Required()->StoredDesc());
   const TRSSChannelOpt& optional = *model.Optional();
   if (optional.PubDate()->IncludeDate())
-    WriteElement(channel, "dc:date", writer::W3CText(*optional.PubDate()));
+    WriteElement(channel, "dc:date", W3CText(*optional.PubDate()));
   if (optional.Image()->Include())
     AddReference(channel, "image", optional.Image()->Required()->StoredURL());
   TXMLNode sequence = AddElement(AddElement(channel, "items"), "rdf:Seq");
@@ -61,7 +61,7 @@ void AddItem(TXMLNode root, const TRSSItem& item) {
   WriteElement(element, "link", item.Link());
   if (item.IncludeDescription()) WriteElement(element, "description", item.Description());
   if (item.PubDate()->IncludeDate())
-    WriteElement(element, "dc:date", writer::W3CText(*item.PubDate()));
+    WriteElement(element, "dc:date", W3CText(*item.PubDate()));
 }
 
 void AddTextInput(TXMLNode root, const TRSSTextInput& input) {

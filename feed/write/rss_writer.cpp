@@ -102,9 +102,9 @@ const TChannelRow ChannelRows[] = {
     {"webMaster", [](const TRSSChannel& c) { return Opt(c).IncludeWebMaster(); },
      [](const TRSSChannel& c) { return Opt(c).WebMaster(); }, nullptr},
     {"pubDate", [](const TRSSChannel& c) { return Opt(c).PubDate()->IncludeDate(); },
-     [](const TRSSChannel& c) { return writer::RFC822Text(*Opt(c).PubDate()); }, nullptr},
+     [](const TRSSChannel& c) { return RFC822Text(*Opt(c).PubDate()); }, nullptr},
     {"lastBuildDate", [](const TRSSChannel& c) { return Opt(c).LastBuildDate()->IncludeDate(); },
-     [](const TRSSChannel& c) { return writer::RFC822Text(*Opt(c).LastBuildDate()); }, nullptr},
+     [](const TRSSChannel& c) { return RFC822Text(*Opt(c).LastBuildDate()); }, nullptr},
     {"category", nullptr, nullptr,
      [](TXMLNode channel, const TRSSChannelOpt& o) {
        AddCategories(channel, *o.Categories(),
@@ -197,7 +197,7 @@ const TItemRow ItemRows[] = {
      AddEnclosure},
     {"guid", [](const TRSSItem& i) { return i.GUID()->Include(); }, nullptr, AddGUID},
     {"pubDate", [](const TRSSItem& i) { return i.PubDate()->IncludeDate(); },
-     [](const TRSSItem& i) { return writer::RFC822Text(*i.PubDate()); }, nullptr},
+     [](const TRSSItem& i) { return RFC822Text(*i.PubDate()); }, nullptr},
     {"source", [](const TRSSItem& i) { return i.Source()->Include(); }, nullptr, AddSource},
 };
 

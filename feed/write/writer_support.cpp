@@ -1,5 +1,5 @@
 // Pieces the writers share: document head, generator comment, element helpers, the item
-// selection rule and the date texts.
+// selection rule, and the IRI and language-tag checks.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -22,60 +22,6 @@ bool IsXmlChar(char32_t code) {
          (code >= 0x10000 && code <= 0x10FFFF);
 }
 
-// Zones -------------------------------------------------------------------------------------
-
-struct TNamedZone {
-  std::string_view Name;
-  int Minutes;
-  bool RFC822;  // kept as written in RSS: RFC 822's own names, and UTC, which every reader knows
-};
-
-constexpr TNamedZone kNamedZones[] = {
-    {"UT", 0, true},       {"GMT", 0, true},      {"Z", 0, true},       {"UTC", 0, true},
-    {"EST", -300, true},   {"EDT", -240, true},   {"CST", -360, true},  {"CDT", -300, true},
-    {"MST", -420, true},   {"MDT", -360, true},   {"PST", -480, true},  {"PDT", -420, true},
-    {"AST", -240, false},  {"ADT", -180, false},  {"NST", -210, false}, {"NDT", -150, false},
-    {"AKST", -540, false}, {"AKDT", -480, false}, {"HST", -600, false}, {"WET", 0, false},
-    {"WEST", 60, false},   {"BST", 60, false},    {"CET", 60, false},   {"CEST", 120, false},
-    {"MET", 60, false},    {"MEST", 120, false},  {"EET", 120, false},  {"EEST", 180, false},
-    {"MSK", 180, false},   {"SGT", 480, false},   {"HKT", 480, false},  {"AWST", 480, false},
-    {"JST", 540, false},   {"KST", 540, false},   {"ACST", 570, false}, {"ACDT", 630, false},
-    {"AEST", 600, false},  {"AEDT", 660, false},  {"NZST", 720, false}, {"NZDT", 780, false},
-};
-
-const TNamedZone* FindNamedZone(std::string_view zone) {
-  for (const TNamedZone& named : kNamedZones) {
-    if (EqualsIgnoreCase(zone, named.Name)) return &named;
-  }
-  return nullptr;
-}
-
-bool IsDigits(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// "+hhmm", "+hh:mm" or "+hh", either sign, hours below 24 and minutes below 60.
-std::optional<int> NumericOffset(std::string_view zone) {
-  if (zone.size() < 3 || (zone[0] != '+' && zone[0] != '-')) return std::nullopt;
-  std::string_view hours = zone.substr(1, 2), minutes = zone.substr(3);
-  if (minutes.starts_with(':') && minutes.size() == 3) minutes.remove_prefix(1);
-  if (!IsDigits(hours) || !IsDigits(minutes) || (minutes.size() != 0 && minutes.size() != 2))
-    return std::nullopt;
-  const int h = (hours[0] - '0') * 10 + (hours[1] - '0');
-  const int m = minutes.empty() ? 0 : (minutes[0] - '0') * 10 + (minutes[1] - '0');
-  if (h > 23 || m > 59) return std::nullopt;
-  return (zone[0] == '-' ? -1 : 1) * (h * 60 + m);
-}
-
-// "+hhmm" (RFC 822) or "+hh:mm" (W3C).
-std::string OffsetText(int minutes, bool colon) {
-  char text[8];
-  const int magnitude = minutes < 0 ? -minutes : minutes;
-  std::snprintf(text, sizeof text, colon ? "%c%02d:%02d" : "%c%02d%02d", minutes < 0 ? '-' : '+',
-                magnitude / 60, magnitude % 60);
-  return text;
-}
-
 // The index of the first byte of text that is not a printable ASCII character, a tab, a line
 // feed or a carriage return; text.size() when there is none (the common case, checked fast).
 std::size_t FirstNonPlainByte(std::string_view text) {
@@ -84,14 +30,6 @@ std::size_t FirstNonPlainByte(std::string_view text) {
     if ((byte < 0x20 && byte != 0x09 && byte != 0x0A && byte != 0x0D) || byte >= 0x7F) return i;
   }
   return text.size();
-}
-
-// RFC 822 keeps its own zone names, its military letters and "+hhmm" as written.
-bool IsRFC822Zone(std::string_view zone) {
-  if (const TNamedZone* named = FindNamedZone(zone)) return named->RFC822;
-  if (zone.size() == 1) return (zone[0] >= 'A' && zone[0] <= 'Z' && zone[0] != 'J');
-  return zone.size() == 5 && (zone[0] == '+' || zone[0] == '-') && IsDigits(zone.substr(1)) &&
-         NumericOffset(zone);
 }
 
 }  // namespace
@@ -137,30 +75,6 @@ bool IsLanguageTag(std::string_view text) {
     if (end == text.size()) return true;
     start = end + 1;
   }
-}
-
-std::optional<int> ZoneOffsetMinutes(std::string_view zone) {
-  if (const TNamedZone* named = FindNamedZone(zone)) return named->Minutes;
-  return NumericOffset(zone);
-}
-
-std::string RFC822Text(const TRFC822DateTime& date) {
-  std::string text = date.FormatRFC822();
-  const std::string& zone = date.TimeZone();
-  if (IsRFC822Zone(zone)) return text;
-  text.resize(text.size() - zone.size());
-  const std::optional<int> offset = ZoneOffsetMinutes(zone);
-  return text + (offset ? OffsetText(*offset, false) : "-0000");
-}
-
-std::string W3CText(const TRFC822DateTime& date) {
-  const TDateTimeParts p = DecodeDateTime(date.DateTime());
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", p.Year, p.Month, p.Day, p.Hour,
-                p.Minute, p.Second);
-  const std::optional<int> offset = ZoneOffsetMinutes(date.TimeZone());
-  if (!offset) return text + std::string("-00:00");
-  return text + (*offset == 0 ? std::string("Z") : OffsetText(*offset, true));
 }
 
 std::string XmlSafeText(std::string_view text) {

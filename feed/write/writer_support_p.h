@@ -1,6 +1,6 @@
 // Pieces the writers share: the document head, the generator comment, the two ways of
-// producing an element (written versus added), the rule that picks the items to write and the
-// date texts of RSS and of W3C (Atom, Dublin Core).
+// producing an element (written versus added), the rule that picks the items to write, and
+// the IRI and language-tag checks.
 #pragma once
 
 #include <ctime>
@@ -75,18 +75,6 @@ SIMPLERSS_TEST_API bool IsAbsoluteIRI(std::string_view text);
 // Whether text has the shape of a language tag (RFC 5646): letters, then groups of letters and
 // digits, each of 1 to 8 characters, joined by hyphens ("en", "zh-cn", "de-CH-1996").
 SIMPLERSS_TEST_API bool IsLanguageTag(std::string_view text);
-
-// Offset from UTC in minutes of a zone text as feeds write it: "Z", "UT", "UTC", "GMT", the
-// North American names of RFC 822, the common European and Pacific abbreviations, and
-// "+hhmm", "+hh:mm" or "+hh" with either sign. Nothing for any other text (the empty one,
-// RFC 822's military letters but "Z", whose signs senders never agreed on).
-SIMPLERSS_TEST_API std::optional<int> ZoneOffsetMinutes(std::string_view zone);
-// The date as RSS writes it: FormatRFC822, except that a zone RFC 822 has no form for goes out
-// as its numeric offset ("+02:00" as "+0200"), or as "-0000" (offset unknown) when it has none.
-SIMPLERSS_TEST_API std::string RFC822Text(const TRFC822DateTime& date);
-// The date as a W3C / RFC 3339 date-time, "2004-05-12T10:20:30+02:00": the clock time as held,
-// then the zone's offset, "Z" for UTC, "-00:00" (offset unknown) when it has none.
-SIMPLERSS_TEST_API std::string W3CText(const TRFC822DateTime& date);
 
 // Where the iTunes writer adds to the RSS document; empty hooks leave plain RSS 2.0.
 struct TRSSDocumentHooks {

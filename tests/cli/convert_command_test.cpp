@@ -9,6 +9,7 @@
 #include "feed/simple_rss.h"
 #include "tests/cli/run_tool.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/test_data.h"
 #include "tests/write/write_test_support.h"
 
 using kestrel::testing::RunTool;
@@ -18,13 +19,6 @@ namespace {
 
 const std::string kSource = std::string(KESTREL_TEST_DATA) + "/golden/itunes_podcast_feed.xml";
 const std::string kDateHead = "SimpleRSS https://kestrel.example.org/ at ";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 // The generator comment's date, which differs from run to run.
 std::string DateOf(const std::string& document) {
@@ -44,7 +38,7 @@ std::string MaskDate(std::string document) {
 // What the library itself writes for the source, date masked, with the line break the tool adds.
 std::string Expected(const std::string& source, bool indent, simplerss::TXMLType writer) {
   simplerss::TSimpleRSS rss;
-  std::istringstream stream(ReadFile(source));
+  std::istringstream stream(kestrel::testing::ReadBytes(source));
   rss.LoadFromStream(stream);
   simplerss::MakeParser(writer, &rss)->Generate();
   std::string text = rss.XMLFile()->SaveToString(indent);
@@ -74,7 +68,8 @@ TEST(ConvertCommand, PrintsTheWritersDocumentFromAFileOrStandardInput) {
   kestrel::testing::TScopedEnv locale("LC_ALL", "C");
   for (const TFormat& format : kFormats) {
     const TToolRun fromFile = RunTool({"convert", "--to", format.Name, kSource});
-    const TToolRun fromInput = RunTool({"convert", "--to", format.Name, "-"}, ReadFile(kSource));
+    const TToolRun fromInput =
+        RunTool({"convert", "--to", format.Name, "-"}, kestrel::testing::ReadBytes(kSource));
     for (const TToolRun& run : {fromFile, fromInput}) {
       EXPECT_EQ(run.ExitStatus, 0) << format.Name << run.Err;
       EXPECT_EQ(run.Err, "");

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "tests/cli/run_tool.h"
+#include "tests/support/fake_deal_service.h"
 #include "tests/support/loopback_server.h"
 
 namespace kestrel::testing {
@@ -23,33 +24,16 @@ constexpr const char* kOffers = R"(<?xml version="1.0" encoding="UTF-8"?>
 <item><title>Strap</title><link>http://h/offer/9</link><description>short</description></item>
 </channel></rss>)";
 
-// Serves /export_feeds.php with the status and body of the current case; records the targets.
+// The fake service answers with the status and body of the current case.
 class DealsCommandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Server.Get("/export_feeds.php", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(Mutex);
-      Targets.push_back(req.target);
-      res.status = Status;
-      if (Status == 302) res.set_header("Location", "/elsewhere");
-      res.set_content(Body, "application/rss+xml");
-    });
-    Server.Start();
-  }
-  std::vector<std::string> TakenTargets() {
-    std::lock_guard lock(Mutex);
-    return std::exchange(Targets, {});
-  }
+  std::vector<std::string> TakenTargets() { return Service.TakenTargets(); }
 
-  std::mutex Mutex;
-  int Status = 200;
-  std::string Body = kOffers;
-  std::vector<std::string> Targets;
-  TLoopbackServer Server;
+  TFakeDealService Service{kOffers};
 };
 
 TEST_F(DealsCommandTest, PrintsOneTabSeparatedRowPerOfferInFeedOrder) {
-  const TToolRun run = RunTool({"deals", "--host", Server.Url(""), "zoom", "&", "bag #2"});
+  const TToolRun run = RunTool({"deals", "--host", Service.Url(""), "zoom", "&", "bag #2"});
   EXPECT_EQ(run.ExitStatus, 0);
   EXPECT_EQ(run.Err, "");
   // The line break and tab of the second title print as blanks, keeping one row per line.
@@ -62,7 +46,7 @@ TEST_F(DealsCommandTest, PrintsOneTabSeparatedRowPerOfferInFeedOrder) {
 }
 
 TEST_F(DealsCommandTest, AHostWithATrailingSlashAsksTheSameAddress) {
-  const TToolRun run = RunTool({"deals", "--host", Server.Url("/"), "Grüße"});
+  const TToolRun run = RunTool({"deals", "--host", Service.Url("/"), "Grüße"});
   EXPECT_EQ(run.ExitStatus, 0) << run.Err;
   EXPECT_EQ(TakenTargets(), std::vector<std::string>{std::string(kQuery) + "Gr%C3%BC%C3%9Fe"});
 }
@@ -78,16 +62,15 @@ TEST_F(DealsCommandTest, FailuresExitWithOneAndTheTrayProgramsMessage) {
       {refused, 200, kOffers,
        "kestrel-feed: Error connecting to the Internet. Please check your Internet "
        "connection.\n"},
-      {Server.Url(""), 500, kOffers,
+      {Service.Url(""), 500, kOffers,
        "kestrel-feed: The price-comparison service answered: 500 Internal Server Error\n"},
-      {Server.Url(""), 302, kOffers,
+      {Service.Url(""), 302, kOffers,
        "kestrel-feed: The price-comparison service answered: 302 Found\n"},
-      {Server.Url(""), 200, "<html><body>busy</body></html>",
+      {Service.Url(""), 200, "<html><body>busy</body></html>",
        "kestrel-feed: The answer was not a feed: unkown format: html\n"},
   };
   for (const auto& c : cases) {
-    Status = c.Status;
-    Body = c.Body;
+    Service.SetAnswer(c.Status, c.Body);
     const TToolRun run = RunTool({"deals", "--host", c.Host, "camera"});
     EXPECT_EQ(run.ExitStatus, 1) << c.Host << " " << c.Status;
     EXPECT_EQ(run.Err, c.Err);

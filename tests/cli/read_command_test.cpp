@@ -13,24 +13,18 @@
 #include "tests/cli/run_tool.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
 
 namespace kestrel::testing {
 namespace {
 
 const std::string kGolden = std::string(KESTREL_TEST_DATA) + "/golden/rss_news_feed.xml";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
 TEST(ReadCommand, FileAndStandardInputPrintTheGoldenJson) {
-  const std::string expected = ReadFile(kGolden + ".json");
+  const std::string expected = kestrel::testing::ReadBytes(kGolden + ".json");
   ASSERT_FALSE(expected.empty());
   for (const TToolRun& run :
-       {RunTool({"read", kGolden}), RunTool({"read", "-"}, ReadFile(kGolden))}) {
+       {RunTool({"read", kGolden}), RunTool({"read", "-"}, kestrel::testing::ReadBytes(kGolden))}) {
     EXPECT_EQ(run.ExitStatus, 0);
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(run.Out, expected);
@@ -72,7 +66,8 @@ TEST(ReadCommand, OutputThatCannotBeWrittenIsAFailure) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(ReadFile(folder.File("err")), "kestrel-feed: Cannot write to standard output\n");
+  EXPECT_EQ(kestrel::testing::ReadBytes(folder.File("err")),
+            "kestrel-feed: Cannot write to standard output\n");
 }
 
 TEST(ReadCommand, EmptyStandardInputIsAParseError) {
@@ -114,7 +109,8 @@ TEST(ReadCommand, PrintsTheModelLaidOutAsNlohmannJsonDumpsIt) {
   std::vector<std::string> documents;
   for (const auto& entry :
        std::filesystem::directory_iterator(std::string(KESTREL_TEST_DATA) + "/golden"))
-    if (entry.path().extension() == ".xml") documents.push_back(ReadFile(entry.path().string()));
+    if (entry.path().extension() == ".xml")
+      documents.push_back(kestrel::testing::ReadBytes(entry.path().string()));
   ASSERT_FALSE(documents.empty());
   // The base64 content decodes to 01 09 1F 7F " \ / FF C3 ( é 😀: control characters, quote,
   // backslash and slash, a byte no UTF-8 text holds, a cut-off sequence, then valid UTF-8.
@@ -152,7 +148,7 @@ TEST(ReadCommand, StrictFailsOnTheFirstWarning) {
 }
 
 TEST(ReadCommand, HttpSourceIsFetched) {
-  const std::string feed = ReadFile(kGolden);
+  const std::string feed = kestrel::testing::ReadBytes(kGolden);
   TLoopbackServer server;
   server.Get("/feed.xml", [&](const httplib::Request&, httplib::Response& response) {
     response.set_content(feed, "application/rss+xml");
@@ -160,7 +156,7 @@ TEST(ReadCommand, HttpSourceIsFetched) {
   server.Start();
   const TToolRun served = RunTool({"read", server.Url("/feed.xml")});
   EXPECT_EQ(served.ExitStatus, 0) << served.Err;
-  EXPECT_EQ(served.Out, ReadFile(kGolden + ".json"));
+  EXPECT_EQ(served.Out, kestrel::testing::ReadBytes(kGolden + ".json"));
 
   const TToolRun missing = RunTool({"read", server.Url("/missing.xml")});
   EXPECT_EQ(missing.ExitStatus, 1);

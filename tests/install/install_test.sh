@@ -76,12 +76,9 @@ check_library() {
   includedir=$(pkgc --variable=includedir)
   libdir=$(pkgc --variable=libdir)
 
-  # Public headers only, and each of them (the forwarding ones included) compiles with no
-  # other include folder than the installed one.
+  # Public headers only, and each of them compiles with no other include folder than the
+  # installed one.
   [ -z "$(find "$root" -name '*_p.h')" ] || fail "$kind: internal headers installed"
-  for moved in read/simple_rss.h read/xml_document.h read/http_client.h; do
-    [ -f "$includedir/feed/$moved" ] || fail "$kind: no forwarding header feed/$moved"
-  done
   (cd "$includedir" && find feed -name '*.h' -printf '#include <%p>\n') >"$work/all.cpp"
   # shellcheck disable=SC2046 # a word list
   # No -std= of its own: simplerss.pc brings the standard the headers need.

@@ -170,7 +170,7 @@ constexpr unsigned kAll = fmRSS | fmITunes | fmRDF | fmAtom;
 
 std::string DateText(const TRFC822DateTime& date) {
   if (!date.IncludeDate()) return "";
-  const int offset = writer::ZoneOffsetMinutes(date.TimeZone()).value_or(0);
+  const int offset = simplerss::ZoneOffsetMinutes(date.TimeZone()).value_or(0);
   const TDateTimeParts p = DecodeDateTime(date.DateTime() - offset / 1440.0);
   char text[48];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ %+d min", p.Year, p.Month, p.Day,

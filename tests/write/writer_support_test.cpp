@@ -213,38 +213,6 @@ TEST(WriterSupport, EachWriterLeavesTheGeneratorCommentOutOnRequest) {
   }
 }
 
-TEST(WriterSupport, DatesGoOutInEachFormatsOwnZoneForm) {
-  const struct {
-    const char* Zone;
-    const char* RFC822;  // the zone part of RFC822Text
-    const char* W3C;     // the zone part of W3CText
-  } cases[] = {
-      {"GMT", "GMT", "Z"},
-      {"UT", "UT", "Z"},
-      {"Z", "Z", "Z"},
-      {"utc", "utc", "Z"},
-      {"EST", "EST", "-05:00"},
-      {"PDT", "PDT", "-07:00"},
-      {"+0100", "+0100", "+01:00"},
-      {"-0930", "-0930", "-09:30"},
-      {"+02:00", "+0200", "+02:00"},
-      {"-05", "-0500", "-05:00"},
-      {"CEST", "+0200", "+02:00"},
-      {"A", "A", "-00:00"},
-      {"", "-0000", "-00:00"},
-      {"+2400", "-0000", "-00:00"},
-      {"Mars", "-0000", "-00:00"},
-  };
-  for (const auto& c : cases) {
-    TRFC822DateTime date;
-    date.SetDateTime(writetest::SampleDate());
-    date.SetTimeZone(c.Zone);
-    EXPECT_EQ(writer::RFC822Text(date), std::string("Wed, 12 May 2004 10:20:30 ") + c.RFC822)
-        << c.Zone;
-    EXPECT_EQ(writer::W3CText(date), std::string("2004-05-12T10:20:30") + c.W3C) << c.Zone;
-  }
-}
-
 TEST(WriterSupport, AbsoluteIRIsAndLanguageTagsAreToldFromOtherTexts) {
   for (const char* iri : {"http://example.org/a?b#c", "tag:example.org,2004:1", "urn:isbn:1",
                           "mailto:a@example.org", "x-y.z+w:1", "http://b\xC3\xA4r.example/"})

@@ -12,15 +12,16 @@
 #include <thread>
 #include <vector>
 
-#include "temp_folder.h"
 #include "tests/support/exception_message.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_data.h"
 
 namespace kestrel {
 namespace {
 
-using test::ReadBytes;
-using test::TTempFolder;
-using test::WriteBytes;
+using testing::ReadBytes;
+using testing::TTempFolder;
+using testing::WriteBytes;
 
 // Output and exit status of a shell command line (built from safe temporary paths only).
 std::pair<std::string, int> RunCommand(const std::string& command) {

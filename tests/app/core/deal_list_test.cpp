@@ -9,6 +9,7 @@
 
 #include "feed/http/curl_http_client.h"
 #include "tests/support/exception_message.h"
+#include "tests/support/fake_deal_service.h"
 #include "tests/support/loopback_server.h"
 
 namespace kestrel {
@@ -93,47 +94,31 @@ constexpr const char* kTwoOffers = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 class LoadDealsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Server.Get("/export_feeds.php", [this](const httplib::Request& req, httplib::Response& res) {
-      {
-        std::lock_guard lock(Mutex);
-        Targets.push_back(req.target);
-      }
-      res.status = Status;
-      if (Status == 302) res.set_header("Location", "/elsewhere");
-      res.set_content(Answer, "application/rss+xml");
-    });
-    Server.Start();
-    Rss.SetIndyHTTP(&Client);
-  }
+  void SetUp() override { Rss.SetIndyHTTP(&Client); }
   std::vector<TDealRow> Load(const std::string& host, const std::string& watch) {
     std::vector<TDealRow> rows;
     LoadDeals(Rss, host, watch, [&rows](const TDealRow& row) { rows.push_back(row); });
     return rows;
   }
 
-  std::string Answer = kTwoOffers;
-  int Status = 200;
-  std::mutex Mutex;
-  std::vector<std::string> Targets;
-  testing::TLoopbackServer Server;
+  testing::TFakeDealService Service{kTwoOffers};
   simplerss::TCurlHTTPClient Client;
   simplerss::TSimpleRSS Rss;
 };
 
 TEST_F(LoadDealsTest, AsksWithTheRequestAddressAndHandsOnOneRowPerItem) {
-  EXPECT_EQ(Load(Server.Url(""), "zoom & bag"),
+  EXPECT_EQ(Load(Service.Url(""), "zoom & bag"),
             (std::vector<TDealRow>{{"Zoom lens", "$299.00 at 4 stores", "http://h/offer/2"},
                                    {"Camera bag", "$19.99 at 1 store", "http://h/offer/7"}}));
-  std::lock_guard lock(Mutex);
-  EXPECT_EQ(Targets, std::vector<std::string>{std::string(kQuery) + "zoom%20%26%20bag"});
+  EXPECT_EQ(Service.TakenTargets(),
+            std::vector<std::string>{std::string(kQuery) + "zoom%20%26%20bag"});
 }
 
 TEST_F(LoadDealsTest, AFeedWithoutItemsGivesNoRows) {
-  Answer =
+  Service.SetAnswer(
       "<rss version=\"2.0\"><channel><title>t</title><link>l</link>"
-      "<description>d</description></channel></rss>";
-  EXPECT_TRUE(Load(Server.Url(""), "nothing").empty());
+      "<description>d</description></channel></rss>");
+  EXPECT_TRUE(Load(Service.Url(""), "nothing").empty());
 }
 
 TEST_F(LoadDealsTest, EachWayOfFailingHasItsOwnMessage) {
@@ -146,22 +131,21 @@ TEST_F(LoadDealsTest, EachWayOfFailingHasItsOwnMessage) {
     std::string Message;
   } const cases[] = {
       {"refused", refused, 200, kTwoOffers, kConnectionError},
-      {"500", Server.Url(""), 500, kTwoOffers,
+      {"500", Service.Url(""), 500, kTwoOffers,
        "The price-comparison service answered: 500 Internal Server Error"},
-      {"400", Server.Url(""), 400, kTwoOffers,
+      {"400", Service.Url(""), 400, kTwoOffers,
        "The price-comparison service answered: 400 Bad Request"},
-      {"redirect", Server.Url(""), 302, kTwoOffers,
+      {"redirect", Service.Url(""), 302, kTwoOffers,
        "The price-comparison service answered: 302 Found"},
-      {"not XML", Server.Url(""), 200, "Service busy, try later",
+      {"not XML", Service.Url(""), 200, "Service busy, try later",
        "The answer was not a feed: No document element found\nLine: 1\nService busy, try later"},
-      {"empty", Server.Url(""), 200, "",
+      {"empty", Service.Url(""), 200, "",
        "The answer was not a feed: No document element found\nLine: 1\n"},
-      {"HTML", Server.Url(""), 200, "<html><body>Not a feed</body></html>",
+      {"HTML", Service.Url(""), 200, "<html><body>Not a feed</body></html>",
        "The answer was not a feed: unkown format: html"},
   };
   for (const auto& c : cases) {
-    Status = c.Status;
-    Answer = c.Answer;
+    Service.SetAnswer(c.Status, c.Answer);
     std::vector<TDealRow> rows;
     EXPECT_THROW_MSG(LoadDeals(Rss, c.Host, "x", [&rows](const TDealRow& r) { rows.push_back(r); }),
                      EDealLoadError, c.Message)
@@ -171,15 +155,16 @@ TEST_F(LoadDealsTest, EachWayOfFailingHasItsOwnMessage) {
 }
 
 TEST_F(LoadDealsTest, RowsAreOneLineAndTheirLinksResolvedAgainstTheRequest) {
-  Answer = R"(<rss version="2.0"><channel><title>t</title><link>l</link><description>d</description>
+  Service.SetAnswer(
+      R"(<rss version="2.0"><channel><title>t</title><link>l</link><description>d</description>
 <item><title>
       Zoom	lens
     </title><link>
       /offer/2
     </link><description>Prices from: $299.00
-at 4 stores</description></item></channel></rss>)";
-  EXPECT_EQ(Load(Server.Url(""), "zoom"),
-            (std::vector<TDealRow>{{"Zoom lens", "$299.00 at 4 stores", Server.Url("/offer/2")}}));
+at 4 stores</description></item></channel></rss>)");
+  EXPECT_EQ(Load(Service.Url(""), "zoom"),
+            (std::vector<TDealRow>{{"Zoom lens", "$299.00 at 4 stores", Service.Url("/offer/2")}}));
 }
 
 TEST(DealList, SingleLineJoinsLinesAndKeepsPlainBlanks) {

@@ -6,15 +6,16 @@
 
 #include <optional>
 
-#include "temp_folder.h"
 #include "tests/support/exception_message.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_data.h"
 
 namespace kestrel {
 namespace {
 
-using test::ReadBytes;
-using test::TTempFolder;
-using test::WriteBytes;
+using testing::ReadBytes;
+using testing::TTempFolder;
+using testing::WriteBytes;
 
 std::string Repeat(std::string_view text, std::size_t count) {
   std::string result;

@@ -7,15 +7,16 @@
 
 #include <functional>
 
-#include "temp_folder.h"
 #include "tests/support/exception_message.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_data.h"
 
 namespace kestrel {
 namespace {
 
-using test::ReadBytes;
-using test::TTempFolder;
-using test::WriteBytes;
+using testing::ReadBytes;
+using testing::TTempFolder;
+using testing::WriteBytes;
 
 const std::string kPassword = "s3cr\xC3\xA9t pass \"word\"";
 

@@ -7,16 +7,17 @@
 #include "app/core/ini_file.h"
 #include "feed/http/curl_http_client.h"
 #include "feed/model/errors.h"
-#include "temp_folder.h"
 #include "tests/support/exception_message.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_data.h"
 
 namespace kestrel {
 namespace {
 
 using simplerss::TProxySettings;
-using test::ReadBytes;
-using test::TTempFolder;
-using test::WriteBytes;
+using testing::ReadBytes;
+using testing::TTempFolder;
+using testing::WriteBytes;
 
 const std::string kPassword = "pr0xy p\xC3\xA4ss";
 

@@ -18,9 +18,10 @@
 
 #include "app/core/proxy_settings.h"
 #include "feed/http/curl_http_client.h"
-#include "temp_folder.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_data.h"
 
 extern char** environ;
 
@@ -30,9 +31,9 @@ namespace {
 using simplerss::EHTTPError;
 using simplerss::TCurlHTTPClient;
 using simplerss::TProxySettings;
-using test::ReadBytes;
-using test::TTempFolder;
-using test::WriteBytes;
+using testing::ReadBytes;
+using testing::TTempFolder;
+using testing::WriteBytes;
 
 constexpr const char* kProxyName = "kestrel-test-proxy";
 constexpr const char* kUser = "kuser";

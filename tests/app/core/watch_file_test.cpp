@@ -8,10 +8,12 @@
 
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
 
 namespace kestrel {
 namespace {
 
+using testing::ReadBytes;
 using Watches = std::vector<std::string>;
 
 struct TParseCase {
@@ -50,11 +52,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WatchTextFormat, EndsEveryLineWithCrLfAndAnEmptyListWithNothing) {
   EXPECT_EQ(FormatWatchText({}), "");
   EXPECT_EQ(FormatWatchText({"a", "", "R&D"}), "a\r\n\r\nR&D\r\n");
-}
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 TEST(WatchFile, LfFileReadsAndWritesBackWithCrLf) {

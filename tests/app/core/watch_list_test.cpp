@@ -11,10 +11,12 @@
 #include "app/core/watch_file.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
 
 namespace kestrel {
 namespace {
 
+using testing::ReadBytes;
 using Watches = std::vector<std::string>;
 
 // Answers the prompts from scripted values and records what was asked.
@@ -42,11 +44,6 @@ class TScriptedPrompts final : public TWatchPrompts {
     return ConfirmAnswer;
   }
 };
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 class WatchListTest : public ::testing::Test {
  protected:

@@ -12,7 +12,7 @@
 #include "app/core/autostart.h"
 #include "app/core/proxy_settings.h"
 #include "app/main_window.h"
-#include "tests/app/gui/window_test_support.h"
+#include "tests/app/window_test_support.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,12 +36,7 @@ using testing::TFakeDialogs;
 using testing::TFakeShell;
 using testing::TFakeTray;
 using testing::TScopedEnv;
-
-class TTestForm final : public TfrmMain {
- public:
-  using TfrmMain::TfrmMain;
-  void ShowWatch(int) override {}  // no feed requests here
-};
+using testing::TTestForm;
 
 const std::string kStoredIni =
     "[Proxy Settings]\r\nServer=stored.example.net\r\nPort=8080\r\nUsername=bob\r\n"

@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "app/dialogs.h"
+#include "app/main_window.h"
 #include "app/tray_icon.h"
+#include "tests/support/test_data.h"
 
 // Readable failure output for the addresses handed to the shell.
 QT_BEGIN_NAMESPACE
@@ -103,10 +105,13 @@ class TFakeTray final : public TTrayIcon {
   }
 };
 
-// The bytes of the file at path; "" when there is none.
-inline std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+// The main window with ShowWatch recorded instead of asking the service for the watch's feed.
+class TTestForm final : public TfrmMain {
+ public:
+  using TfrmMain::TfrmMain;
+  // The indexes ShowWatch was called with, oldest first.
+  std::vector<int> Shown;
+  void ShowWatch(int index) override { Shown.push_back(index); }
+};
 
 }  // namespace kestrel::testing

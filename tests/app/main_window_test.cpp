@@ -17,7 +17,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "tests/app/gui/window_test_support.h"
+#include "tests/app/window_test_support.h"
 #include "tests/support/temp_dir.h"
 
 // Readable failure output for Qt texts.
@@ -34,14 +34,7 @@ using testing::ReadBytes;
 using testing::TFakeDialogs;
 using testing::TFakeShell;
 using testing::TFakeTray;
-
-// The deal list is not there to fetch anything: record which watches were shown.
-class TTestForm final : public TfrmMain {
- public:
-  using TfrmMain::TfrmMain;
-  std::vector<int> Shown;
-  void ShowWatch(int index) override { Shown.push_back(index); }
-};
+using testing::TTestForm;
 
 QStringList Captions(const QMenu* menu) {
   QStringList captions;

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "app/main_window.h"
-#include "tests/app/gui/window_test_support.h"
+#include "tests/app/window_test_support.h"
 #include "tests/support/temp_dir.h"
 
 namespace kestrel {
@@ -20,12 +20,7 @@ namespace {
 using testing::ReadBytes;
 using testing::TFakeShell;
 using testing::TFakeTray;
-
-class TTestForm final : public TfrmMain {
- public:
-  using TfrmMain::TfrmMain;
-  void ShowWatch(int) override {}  // no feed requests here
-};
+using testing::TTestForm;
 
 // Runs act on the first modal box once it is open; fails the test (and closes every box) when
 // none opens within 5 seconds.

@@ -16,7 +16,7 @@
 #include <mutex>
 
 #include "app/main_window.h"
-#include "tests/app/gui/window_test_support.h"
+#include "tests/app/window_test_support.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 

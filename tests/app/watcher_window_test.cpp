@@ -25,7 +25,7 @@
 #include "app/watcher_controller.h"
 #include "service/deal_feed.h"
 #include "service/server.h"
-#include "tests/app/gui/window_test_support.h"
+#include "tests/app/window_test_support.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"

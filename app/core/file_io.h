@@ -1,0 +1,25 @@
+// Files the program writes and reads whole: replacement by an atomic rename (the INI file, the
+// watch file, the autostart entry) and the decoding of a settings file's bytes.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kestrel {
+
+// Replaces the file at path with bytes: they go to a temporary file in the same folder, which
+// is flushed to disk and renamed over path, so readers see the old or the new file, never half
+// of one. An existing file keeps its permission bits; a new one gets newFileMode. Throws
+// std::system_error on any failure, leaving path and the folder as they were.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         mode_t newFileMode);
+
+// Decodes file bytes to UTF-8: a leading UTF-8 byte-order mark is dropped; bytes that are not
+// valid UTF-8 are read as Windows-1252 (the five bytes that code page leaves undefined become
+// the control characters of the same number, as Windows does).
+std::string DecodeSettingsText(std::string_view bytes);
+
+}  // namespace kestrel
