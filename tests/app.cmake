@@ -28,13 +28,15 @@ endif()
 
 set(app_gui_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/app/deal_list_window_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/dialogs_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/gui_test_main.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/main_window_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/proxy_autostart_window_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/proxy_dialog_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/quit_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/single_instance_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/app/watcher_window_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/watcher_window_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/window_placement_test.cpp)
 if(app_gui_tests AND TARGET kestrel_app_gui)
   find_package(Qt6 REQUIRED COMPONENTS Test)
   kestrel_add_test(app_gui_test SOURCES ${app_gui_tests}
