@@ -215,6 +215,7 @@ struct TCurlHTTPClient::TImpl {
   TMulti Multi{nullptr, &curl_multi_cleanup};
   THeaders Headers{nullptr, &curl_slist_free_all};  // of the request in flight
   char ErrorText[CURL_ERROR_SIZE] = {};
+  std::string SystemCAFile;  // libcurl's built-in bundle, put back when no file of ours is set
 
   TImpl();
   void Prepare(const std::string& url, const TProxySettings& proxy, TTransfer& transfer);
@@ -246,6 +247,9 @@ TCurlHTTPClient::TImpl::TImpl() {
   SetOption(easy, CURLOPT_HEADERFUNCTION, &ReadHeader);
   SetOption(easy, CURLOPT_XFERINFOFUNCTION, &Progress);
   SetOption(easy, CURLOPT_NOPROGRESS, 0L);
+  if (char* bundle = nullptr;
+      curl_easy_getinfo(easy, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle)
+    SystemCAFile = bundle;
 }
 
 void TCurlHTTPClient::TImpl::Prepare(const std::string& url, const TProxySettings& proxy,
@@ -417,6 +421,9 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
   const bool conditional = known && !known->Empty();
   CURL* easy = FImpl->Easy.get();
   SetOption(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
+  // libcurl copies the text.
+  const std::string& caFile = FCAFile.empty() ? FImpl->SystemCAFile : FCAFile;
+  SetOption(easy, CURLOPT_CAINFO, caFile.empty() ? nullptr : caFile.c_str());
   FImpl->SetHeaders(FUserAgent, FExtraHeaders, conditional ? known : nullptr);
 
   THTTPResponse response;
