@@ -69,6 +69,7 @@ TCheckReport TWatcher::Fetch(const std::string& watch) {
     simplerss::TSimpleRSS rss;
     rss.SetIndyHTTP(&FClient);
     answer = rss.LoadFromHTTP(DealRequestUrl(FFeedHost, watch), known);
+    report.MovedTo = answer.MovedTo;
     if (!answer.NotModified) {
       rows = DealRows(*rss.Items());
       const auto* channel = rss.Channel()->Optional();

@@ -141,6 +141,22 @@ TEST_F(WatcherTest, FailedChecksBackOffAndNeverNotify) {
   EXPECT_TRUE(report.Error.starts_with("Cannot connect to 127.0.0.1 port")) << report.Error;
 }
 
+TEST_F(WatcherTest, AServiceThatMovedForGoodIsFollowedAndReported) {
+  service.SetOffers("tv", {{"Sonex TV", "$999.00", "/offer/1"}});
+  testing::TLoopbackServer old;
+  old.Get("/export_feeds.php", [&](const httplib::Request&, httplib::Response& res) {
+    res.status = 301;
+    res.set_header("Location", DealRequestUrl(service.Host(), "tv"));
+  });
+  old.Start();
+  watcher.SetFeedHost(old.Url(""));
+  const TCheckReport report = CheckAt("tv", kStart);
+  EXPECT_EQ(report.Result, TCheckResult::Changed) << report.Error;
+  EXPECT_EQ(report.MovedTo, DealRequestUrl(service.Host(), "tv"));
+  EXPECT_EQ(service.Requests, 1);
+  ASSERT_TRUE(history.Offer("tv", "/offer/1").has_value());
+}
+
 // The user's request cancels a check in flight; the check is due again soon, as no failure.
 TEST_F(WatcherTest, ACancelledCheckIsPostponedAndACheckInsideACheckStartsNothing) {
   service.SetOffers("tv", {{"Sonex TV", "$999.00", "/offer/1"}});
