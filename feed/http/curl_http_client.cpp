@@ -69,6 +69,12 @@ struct TTransfer {
 
 bool IsSuccess(long status) { return status >= 200 && status <= 299; }
 
+bool IsRedirection(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool IsPermanent(long status) { return status == 301 || status == 308; }
+
 constexpr long kNotModified = 304;
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -96,7 +102,18 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto& transfer = *static_cast<TTransfer*>(user);
   const size_t bytes = size * count;
   transfer.LastActivity = TClock::now();
-  if (!IsSuccess(ResponseCode(transfer.Easy))) {
+  const long status = ResponseCode(transfer.Easy);
+  if (IsRedirection(status)) {
+    // Read and dropped, so the answer ends normally and its Location can be followed; within
+    // the limit, so an endless one cannot keep the request forever.
+    if (transfer.MaxBodySize != 0 && bytes > transfer.MaxBodySize - transfer.Received) {
+      transfer.TooLarge = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
+    transfer.Received += bytes;
+    return bytes;
+  }
+  if (!IsSuccess(status)) {
     transfer.StatusRejected = true;
     return CURL_WRITEFUNC_ERROR;
   }
@@ -142,12 +159,6 @@ int Progress(void* user, curl_off_t downloaded, curl_off_t, curl_off_t, curl_off
   }
   return 0;
 }
-
-bool IsRedirection(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-bool IsPermanent(long status) { return status == 301 || status == 308; }
 
 // The scheme of an absolute URL, lower-cased; "" when there is none.
 std::string SchemeOf(std::string_view url) {
@@ -474,6 +485,10 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
       response.NotModified = true;
       return response;
     }
+    if (transfer.TooLarge ||
+        (result == CURLE_FILESIZE_EXCEEDED && (IsSuccess(status) || IsRedirection(status))))
+      throw EHTTPError("The response body is larger than " +
+                       std::to_string(transfer.MaxBodySize) + " bytes.");
     if (transfer.StatusRejected || (status != 0 && !IsSuccess(status))) {
       const std::string line = transfer.StatusLine.empty()
                                    ? "HTTP status " + std::to_string(status)

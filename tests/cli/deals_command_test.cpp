@@ -81,7 +81,7 @@ TEST_F(DealsCommandTest, FailuresExitWithOneAndTheTrayProgramsMessage) {
       {Server.Url(""), 500, kOffers,
        "kestrel-feed: The price-comparison service answered: 500 Internal Server Error\n"},
       {Server.Url(""), 302, kOffers,
-       "kestrel-feed: The price-comparison service answered: 302 Found\n"},
+       "kestrel-feed: The price-comparison service answered: 404 Not Found\n"},
       {Server.Url(""), 200, "<html><body>busy</body></html>",
        "kestrel-feed: The answer was not a feed: unkown format: html\n"},
   };

@@ -143,6 +143,17 @@ void LoadFromHTTP::Serve(TLoopbackServer& s) {
     res.status = 302;
     res.set_header("Location", "feed");
   });
+  // As servers often answer: a small page saying where the resource went.
+  s.Get("/redirect-with-body", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 301;
+    res.set_header("Location", "/feed");
+    res.set_content("<html><body>Moved to <a href=\"/feed\">/feed</a></body></html>", "text/html");
+  });
+  s.Get("/redirect-with-big-body", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Location", "/feed");
+    res.set_content(std::string(8000, 'x'), "text/html");
+  });
   // /chain/<n>: n more temporary redirections before the feed.
   s.Get("/chain/(\\d+)", [&s](const httplib::Request& req, httplib::Response& res) {
     const int left = std::stoi(req.matches[1]);
@@ -299,6 +310,9 @@ INSTANTIATE_TEST_SUITE_P(
              "/redirect/302/feed"},
         TRow{"TemporaryThenPermanent", "/redirect/302/redirect/301/feed", "ok", kCafe, "/feed"},
         TRow{"RelativeLocation", "/relative-redirect", "ok", kCafe, "/feed"},
+        TRow{"RedirectionWithABody", "/redirect-with-body", "ok", kCafe, "/feed", "/feed"},
+        TRow{"RedirectionWithABodyOverTheLimit", "/redirect-with-big-body",
+             "EHTTPError: The response body is larger than 4096 bytes."},
         TRow{"TenRedirections", "/chain/10", "ok", kCafe, "/feed"},
         TRow{"ElevenRedirections", "/chain/11",
              "EHTTPRedirectError: More than 10 redirections, the last to {base}/feed"},
