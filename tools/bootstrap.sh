@@ -18,7 +18,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libbrotli-dev libxml2-utils desktop-file-utils locales-all
   tinyproxy libglib2.0-bin xvfb xauth trayer xdotool openbox x11-utils fonts-dejavu-core imagemagick
   python3-dbus python3-gi
-  man-db groff-base curl
+  man-db groff-base curl openssl
 )
 bench_packages=(
   # peers of bench/compare.py: feedparser, gofeed (built offline with Go), KDE Syndication

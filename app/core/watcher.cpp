@@ -26,6 +26,7 @@ struct TWatcher::TRun {
   simplerss::THTTPValidators Validators;
   std::vector<TDealRow> Rows;
   std::chrono::minutes Ttl{0};
+  std::string MovedTo;
   bool Aborted = false;
   std::string Error;
   std::thread Thread;
@@ -45,6 +46,7 @@ struct TWatcher::TRun {
       const simplerss::THTTPConditionalResult answer = rss.LoadFromHTTP(Url, Known);
       NotModified = answer.NotModified;
       Validators = answer.Validators;
+      MovedTo = answer.MovedTo;
       if (!NotModified) {
         // links resolved against the final address, as the deal list shows them
         Rows = DealRows(*rss.Items(), rss.DocumentURL());
@@ -170,6 +172,7 @@ TCheckReport TWatcher::Complete(TRun& run) {
   if (run.Thread.joinable()) run.Thread.join();
   const std::string& watch = run.Key.Watch;
   TCheckReport report{watch, TCheckResult::Changed, "", std::nullopt};
+  report.MovedTo = run.MovedTo;
   if (run.Aborted && run.Overdue && !run.Cancelled) {
     report.Result = TCheckResult::Failed;
     report.Error = "No answer from the service within " + std::to_string(FDeadline.count()) +

@@ -36,6 +36,9 @@ struct TCheckReport {
   TCheckResult Result = TCheckResult::Changed;
   std::string Error;                          // the failure's message, for Failed
   std::optional<TNotification> Notification;  // at most one per watch and check
+  // Where the request went after a permanent redirection (301/308) of the service, "" when
+  // none: the feed host has moved, which the program should say or take over.
+  std::string MovedTo;
 };
 
 class TWatcher {

@@ -71,6 +71,12 @@ struct TTransfer {
 
 bool IsSuccess(long status) { return status >= 200 && status <= 299; }
 
+bool IsRedirection(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool IsPermanent(long status) { return status == 301 || status == 308; }
+
 constexpr long kNotModified = 304;
 
 long ResponseCode(CURL* easy) {
@@ -84,7 +90,18 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto& transfer = *static_cast<TTransfer*>(user);
   const size_t bytes = size * count;
   transfer.LastActivity = TClock::now();
-  if (!IsSuccess(ResponseCode(transfer.Easy))) {
+  const long status = ResponseCode(transfer.Easy);
+  if (IsRedirection(status)) {
+    // Read and dropped, so the answer ends normally and its Location can be followed; within
+    // the limit, so an endless one cannot keep the request forever.
+    if (transfer.MaxBodySize != 0 && bytes > transfer.MaxBodySize - transfer.Received) {
+      transfer.TooLarge = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
+    transfer.Received += bytes;
+    return bytes;
+  }
+  if (!IsSuccess(status)) {
     transfer.StatusRejected = true;
     return CURL_WRITEFUNC_ERROR;
   }
@@ -130,12 +147,6 @@ int Progress(void* user, curl_off_t downloaded, curl_off_t, curl_off_t, curl_off
   }
   return 0;
 }
-
-bool IsRedirection(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-bool IsPermanent(long status) { return status == 301 || status == 308; }
 
 // The scheme of an absolute URL, lower-cased; "" when there is none.
 std::string SchemeOf(std::string_view url) {
@@ -203,6 +214,7 @@ struct TCurlHTTPClient::TImpl {
   TMulti Multi{nullptr, &curl_multi_cleanup};
   THeaders Headers{nullptr, &curl_slist_free_all};  // of the request in flight
   char ErrorText[CURL_ERROR_SIZE] = {};
+  std::string SystemCAFile;  // libcurl's built-in bundle, put back when no file of ours is set
 
   TImpl();
   void Prepare(const std::string& url, const TProxySettings& proxy, TTransfer& transfer);
@@ -234,6 +246,9 @@ TCurlHTTPClient::TImpl::TImpl() {
   SetOption(easy, CURLOPT_HEADERFUNCTION, &ReadHeader);
   SetOption(easy, CURLOPT_XFERINFOFUNCTION, &Progress);
   SetOption(easy, CURLOPT_NOPROGRESS, 0L);
+  if (char* bundle = nullptr;
+      curl_easy_getinfo(easy, CURLINFO_CAINFO, &bundle) == CURLE_OK && bundle)
+    SystemCAFile = bundle;
 }
 
 void TCurlHTTPClient::TImpl::Prepare(const std::string& url, const TProxySettings& proxy,
@@ -405,6 +420,9 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
   const bool conditional = known && !known->Empty();
   CURL* easy = FImpl->Easy.get();
   SetOption(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
+  // libcurl copies the text.
+  const std::string& caFile = FCAFile.empty() ? FImpl->SystemCAFile : FCAFile;
+  SetOption(easy, CURLOPT_CAINFO, caFile.empty() ? nullptr : caFile.c_str());
   FImpl->SetHeaders(FUserAgent, FExtraHeaders, conditional ? known : nullptr);
 
   THTTPResponse response;
@@ -455,6 +473,10 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
       response.NotModified = true;
       return response;
     }
+    if (transfer.TooLarge ||
+        (result == CURLE_FILESIZE_EXCEEDED && (IsSuccess(status) || IsRedirection(status))))
+      throw EHTTPError("The response body is larger than " +
+                       std::to_string(transfer.MaxBodySize) + " bytes.");
     if (transfer.StatusRejected || (status != 0 && !IsSuccess(status))) {
       const std::string line = transfer.StatusLine.empty()
                                    ? "HTTP status " + std::to_string(status)

@@ -120,6 +120,12 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
   const std::vector<THTTPHeader>& ExtraHeaders() const { return FExtraHeaders; }
   void SetExtraHeaders(std::vector<THTTPHeader> headers);
 
+  /// A file of PEM certificates that https servers are checked against in place of the
+  /// system's; "" (at first) for the system's. Servers are always verified. A file that cannot
+  /// be read fails the next https request with libcurl's text. Taken at each request start.
+  const std::string& CAFile() const { return FCAFile; }
+  void SetCAFile(std::string path) { FCAFile = std::move(path); }
+
  private:
   struct TImpl;
   // known nullptr: an unconditional Get.
@@ -140,6 +146,7 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
   std::chrono::milliseconds FStallTimeout = kDefaultStallTimeout;
   std::string FUserAgent = kDefaultUserAgent;
   std::vector<THTTPHeader> FExtraHeaders;
+  std::string FCAFile;
 };
 
 }  // namespace simplerss

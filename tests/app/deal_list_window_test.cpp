@@ -195,7 +195,8 @@ TEST_F(DealListWindowTest, EachFailureShowsWhatHappenedOnce) {
       {"500", 500, kThreeOffers,
        "The price-comparison service answered: 500 Internal Server Error"},
       {"400", 400, kThreeOffers, "The price-comparison service answered: 400 Bad Request"},
-      {"redirect", 302, kThreeOffers, "The price-comparison service answered: 302 Found"},
+      // Followed: the address it points to is not served.
+      {"redirect", 302, kThreeOffers, "The price-comparison service answered: 404 Not Found"},
       {"not a feed", 200, "<html><body/></html>", "The answer was not a feed: unkown format: html"},
   };
   for (const auto& c : cases) {

@@ -65,7 +65,7 @@ TEST_F(DealsCommandTest, FailuresExitWithOneAndTheTrayProgramsMessage) {
       {Service.Url(""), 500, kOffers,
        "kestrel-feed: The price-comparison service answered: 500 Internal Server Error\n"},
       {Service.Url(""), 302, kOffers,
-       "kestrel-feed: The price-comparison service answered: 302 Found\n"},
+       "kestrel-feed: The price-comparison service answered: 404 Not Found\n"},
       {Service.Url(""), 200, "<html><body>busy</body></html>",
        "kestrel-feed: The answer was not a feed: unkown format: html\n"},
   };

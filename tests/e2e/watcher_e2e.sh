@@ -166,7 +166,7 @@ PY
 # whole feed and records its offers.
 /usr/bin/python3 "$here/feed_front.py" "$feed_host" >"$work/front.log" 2>&1 &
 pids+=($!)
-fronted() { sed -n 's/^front //p' "$work/front.log"; }
+fronted() { grep -o 'http://127\.0\.0\.1:[0-9]*' "$work/front.log"; }
 wait_for 20 fronted || fail "the feed host in front of the service did not start"
 printf 'monitor\r\nlens\r\n' >"$work/bin/watch.dat"
 "$work/bin/kestrel" --feed-host "$(fronted)" --check-interval 1 >>"$work/kestrel.log" 2>&1 &

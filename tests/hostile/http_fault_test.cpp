@@ -255,6 +255,39 @@ TEST(HttpFault, SilentServerIsEndedByCancelWhileIdleCallsGoOn) {
   EXPECT_EQ(silent.Connections(), 2);
 }
 
+// --- a host that never completes the connection
+
+TEST(HttpFault, ConnectionNeverAcceptedTimesOutAsAConnectTimeout) {
+  // A listener with a backlog of 0 whose queue is already full: the kernel drops further
+  // connection requests, so connecting waits as it does for a host that does not answer.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  std::vector<int> queued;
+  for (int i = 0; i < 4; ++i) {
+    queued.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+    connect(queued.back(), reinterpret_cast<sockaddr*>(&address), length);
+  }
+  const int port = ntohs(address.sin_port);
+  TCurlHTTPClient client;
+  client.SetConnectTimeout(std::chrono::milliseconds(500));
+  std::ostringstream body;
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_THROW_MSG(client.Get("http://127.0.0.1:" + std::to_string(port) + "/feed", body),
+                   simplerss::EHTTPTimeoutError,
+                   "Timed out after 500 ms connecting to 127.0.0.1 port " + std::to_string(port));
+  // Ended by the time-out, not by the kernel giving up (minutes later).
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  for (const int socket : queued) close(socket);
+  close(listener);
+}
+
 // --- an answer that never ends
 
 TEST(HttpFault, EndlessAnswerStopsAtTheDefaultCap) {

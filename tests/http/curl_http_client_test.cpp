@@ -5,18 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <atomic>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "feed/http/curl_http_client.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -333,6 +336,71 @@ TEST_F(HttpClientTest, UnreachableProxyFailureDoesNotShowThePassword) {
   EXPECT_EQ(message,
             "Cannot connect to proxy 127.0.0.1 port " + std::to_string(port) + ": Connection refused");
   EXPECT_THAT(message, ::testing::Not(::testing::HasSubstr("s3cret")));
+}
+
+// --- https: servers are verified, and a redirection never goes down to http
+
+TEST(HttpsClient, RedirectionFromHttpsToHttpIsRefusedAndServersAreVerified) {
+  kestrel::testing::TTempDir folder;
+  const std::string cert = folder.File("cert.pem").string();
+  const std::string key = folder.File("key.pem").string();
+  // A certificate of the test's own for 127.0.0.1, trusted through SetCAFile only.
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+                           " -addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" +
+                           cert + "' 2>/dev/null";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "openssl could not make a certificate";
+
+  TLoopbackServer plain;
+  std::atomic<int> plainHits = 0;
+  plain.Get("/feed", [&](const httplib::Request&, httplib::Response& res) {
+    ++plainHits;
+    res.set_content("plain", "text/plain");
+  });
+  plain.Start();
+  httplib::SSLServer secure(cert.c_str(), key.c_str());
+  const int port = secure.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  const std::string base = "https://127.0.0.1:" + std::to_string(port);
+  secure.Get("/feed", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("secure", "text/plain");
+  });
+  secure.Get("/down", [&](const httplib::Request&, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Location", plain.Url("/feed"));
+  });
+  secure.Get("/moved", [&](const httplib::Request&, httplib::Response& res) {
+    res.status = 301;
+    res.set_header("Location", base + "/feed");
+  });
+  std::thread serving([&] { secure.listen_after_bind(); });
+  while (!secure.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  struct TStop {
+    httplib::SSLServer& Server;
+    std::thread& Thread;
+    ~TStop() {
+      Server.stop();
+      Thread.join();
+    }
+  } stop{secure, serving};
+
+  TCurlHTTPClient client;
+  std::ostringstream body;
+  // Not trusted: the system's authorities do not know the test's certificate.
+  EXPECT_THAT(MessageOf<EHTTPError>([&] { client.Get(base + "/feed", body); }),
+              ::testing::StartsWith("SSL certificate problem: self"));
+
+  client.SetCAFile(cert);
+  std::ostringstream moved;
+  const simplerss::THTTPResponse response = client.GetIfChanged(base + "/moved", {}, moved);
+  EXPECT_EQ(moved.str(), "secure");
+  EXPECT_EQ(response.URL, base + "/feed");
+  EXPECT_EQ(response.MovedTo, base + "/feed");
+
+  std::ostringstream down;
+  EXPECT_THROW_MSG(client.Get(base + "/down", down), simplerss::EHTTPRedirectError,
+                   "Refused a redirection from https to http: " + plain.Url("/feed"));
+  EXPECT_EQ(down.str(), "");
+  EXPECT_EQ(plainHits, 0);
 }
 
 // --- the body cap

@@ -143,6 +143,17 @@ void LoadFromHTTP::Serve(TLoopbackServer& s) {
     res.status = 302;
     res.set_header("Location", "feed");
   });
+  // As servers often answer: a small page saying where the resource went.
+  s.Get("/redirect-with-body", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 301;
+    res.set_header("Location", "/feed");
+    res.set_content("<html><body>Moved to <a href=\"/feed\">/feed</a></body></html>", "text/html");
+  });
+  s.Get("/redirect-with-big-body", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 302;
+    res.set_header("Location", "/feed");
+    res.set_content(std::string(8000, 'x'), "text/html");
+  });
   // /chain/<n>: n more temporary redirections before the feed.
   s.Get("/chain/(\\d+)", [&s](const httplib::Request& req, httplib::Response& res) {
     const int left = std::stoi(req.matches[1]);
@@ -191,13 +202,13 @@ void LoadFromHTTP::Serve(TLoopbackServer& s) {
     s.WaitUntil([] { return false; });
     res.status = 503;
   });
-  // The whole feed in pieces 400 ms apart: longer in all than the stall time-out, but never
-  // that long without a byte.
+  // The whole feed in pieces 500 ms apart: 3 s in all, longer than the stall time-out, but
+  // never that long without a byte.
   s.Get("/trickle", [](const httplib::Request&, httplib::Response& res) {
     res.set_chunked_content_provider("application/rss+xml", [](size_t, httplib::DataSink& sink) {
-      const std::size_t piece = kFeed.size() / 5 + 1;
+      const std::size_t piece = kFeed.size() / 7 + 1;
       for (std::size_t at = 0; at < kFeed.size(); at += piece) {
-        if (at > 0) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        if (at > 0) std::this_thread::sleep_for(std::chrono::milliseconds(500));
         if (!sink.write(kFeed.data() + at, std::min(piece, kFeed.size() - at))) return false;
       }
       sink.done();
@@ -239,7 +250,7 @@ void LoadFromHTTP::Serve(TLoopbackServer& s) {
 TEST_P(LoadFromHTTP, GivesTheDocumentOrSaysWhatHappened) {
   const TRow& row = GetParam();
   TCurlHTTPClient client;
-  client.SetStallTimeout(std::chrono::seconds(1));
+  client.SetStallTimeout(std::chrono::seconds(2));
   client.SetMaxBodySize(4096);
   TSimpleRSS rss;
   rss.SetIndyHTTP(&client);
@@ -299,6 +310,9 @@ INSTANTIATE_TEST_SUITE_P(
              "/redirect/302/feed"},
         TRow{"TemporaryThenPermanent", "/redirect/302/redirect/301/feed", "ok", kCafe, "/feed"},
         TRow{"RelativeLocation", "/relative-redirect", "ok", kCafe, "/feed"},
+        TRow{"RedirectionWithABody", "/redirect-with-body", "ok", kCafe, "/feed", "/feed"},
+        TRow{"RedirectionWithABodyOverTheLimit", "/redirect-with-big-body",
+             "EHTTPError: The response body is larger than 4096 bytes."},
         TRow{"TenRedirections", "/chain/10", "ok", kCafe, "/feed"},
         TRow{"ElevenRedirections", "/chain/11",
              "EHTTPRedirectError: More than 10 redirections, the last to {base}/feed"},
@@ -310,10 +324,10 @@ INSTANTIATE_TEST_SUITE_P(
         TRow{"Gzip", "/gzip", "ok", kCafe},
         TRow{"Deflate", "/deflate", "ok", kCafe},
         TRow{"Brotli", "/br", "ok", kCafe},
-        // Time-outs and limits (stall time-out 1 s, body limit 4096 bytes in this table).
-        TRow{"StalledBody", "/stall", "EHTTPTimeoutError: Timed out after 1 s without data from {base}/stall"},
+        // Time-outs and limits (stall time-out 2 s, body limit 4096 bytes in this table).
+        TRow{"StalledBody", "/stall", "EHTTPTimeoutError: Timed out after 2 s without data from {base}/stall"},
         TRow{"SilentServer", "/silent",
-             "EHTTPTimeoutError: Timed out after 1 s without data from {base}/silent"},
+             "EHTTPTimeoutError: Timed out after 2 s without data from {base}/silent"},
         TRow{"SlowTrickle", "/trickle", "ok", kCafe},
         TRow{"Oversized", "/big", "EHTTPError: The response body is larger than 4096 bytes."},
         TRow{"OversizedOnceDecoded", "/big-gzip",

@@ -135,8 +135,9 @@ TEST_F(LoadDealsTest, EachWayOfFailingHasItsOwnMessage) {
        "The price-comparison service answered: 500 Internal Server Error"},
       {"400", Service.Url(""), 400, kTwoOffers,
        "The price-comparison service answered: 400 Bad Request"},
+      // Followed: the address it points to is not served.
       {"redirect", Service.Url(""), 302, kTwoOffers,
-       "The price-comparison service answered: 302 Found"},
+       "The price-comparison service answered: 404 Not Found"},
       {"not XML", Service.Url(""), 200, "Service busy, try later",
        "The answer was not a feed: No document element found\nLine: 1\nService busy, try later"},
       {"empty", Service.Url(""), 200, "",

@@ -161,6 +161,23 @@ TEST_F(WatcherTest, FailedChecksBackOffAndNeverNotify) {
   EXPECT_TRUE(report.Error.starts_with("Cannot connect to 127.0.0.1 port")) << report.Error;
 }
 
+// A feed host that moved for good (301): the check follows it and reports the new address.
+TEST_F(WatcherTest, AServiceThatMovedForGoodIsFollowedAndReported) {
+  service.SetOffers("tv", {{"Sonex TV", "$999.00", "/offer/1"}});
+  testing::TLoopbackServer old;
+  old.Get("/export_feeds.php", [&](const httplib::Request&, httplib::Response& res) {
+    res.status = 301;
+    res.set_header("Location", DealRequestUrl(service.Host(), "tv"));
+  });
+  old.Start();
+  TWatcher moved{old.Url(""), history, [this] { return wall; }};
+  moved.Schedule().SetWatches({"tv"}, kStart);
+  const TCheckReport report = moved.Check("tv", kStart);
+  EXPECT_EQ(report.Result, TCheckResult::Changed) << report.Error;
+  EXPECT_EQ(report.MovedTo, DealRequestUrl(service.Host(), "tv"));
+  EXPECT_EQ(service.Requests, 1);
+}
+
 // A service that never answers one watch: the other watches' checks run beside it and end;
 // at its deadline the hung check is cancelled, fails with its reason and backs off.
 TEST_F(WatcherTest, AHungCheckHoldsUpNoOtherAndFailsAtItsDeadline) {
