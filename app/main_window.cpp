@@ -94,6 +94,7 @@ TfrmMain::TfrmMain(TMainWindowContext context)
     if (FProcessingEvents) return;
     FProcessingEvents = true;
     QCoreApplication::processEvents();
+    ApplicationEvents1Idle();  // the loop never idles while a request waits
     FProcessingEvents = false;
   });
 

@@ -236,6 +236,9 @@ void TPriceHistory::OpenFile() {
   // syncs; NORMAL may lose the last commits on a power cut, never the file's consistency.
   TStatement(db, "PRAGMA journal_mode = WAL").Run();
   db.Exec("PRAGMA synchronous = NORMAL");
+  // Closing would copy the log into the database and sync both, on the way out of the program
+  // where a loaded disk makes that take seconds; the next open reads the log instead.
+  sqlite3_db_config(db.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (version == 1) Migrate();
   db.Prepare();
   // Another program holding the write lock shows now rather than at the first check.

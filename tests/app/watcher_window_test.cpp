@@ -8,6 +8,8 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
 #include <QLineSeries>
 #include <QSpinBox>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/app_info.h"
 #include "app/core/ini_file.h"
 #include "app/main_window.h"
 #include "app/price_chart_dialog.h"
@@ -280,10 +283,12 @@ class SmallServiceWindowTest : public ::testing::Test {
     Watching.reset();
     Form.reset();
   }
-  TWatcherController& Start(const std::string& watches) {
+  TWatcherController& Start(const std::string& watches,
+                            const std::function<void()>& duringCreate = {}) {
     Dir.Write("watch.dat", watches);
     Form = std::make_unique<TfrmMain>(TMainWindowContext{
         Dialogs, Shell, Tray, Dir.Path(), Dir.File("Kestrel.html"), [] {}, Service.Server.Url("")});
+    if (duringCreate) QTimer::singleShot(300, Form.get(), duringCreate);
     Form->Requests().SetDeadline(1s);
     Watching = std::make_unique<TWatcherController>(
         TWatchingContext{.Window = *Form,
@@ -310,7 +315,19 @@ class SmallServiceWindowTest : public ::testing::Test {
 // The first watch's service never answers: the deal list leaves "Loading…" at its deadline
 // and says why, the buttons work again, and the other watch's checks go on meanwhile.
 TEST_F(SmallServiceWindowTest, AServiceThatNeverAnswersHoldsUpNeitherTheWindowNorOtherChecks) {
-  TWatcherController& watching = Start("hang\r\ntv\r\n");
+  // While the first watch's request waits, the window is kept up to date.
+  std::string loading, status;
+  bool refresh = false, remove = false;
+  TWatcherController& watching = Start("hang\r\ntv\r\n", [&] {
+    loading = Form->lblLoadState->text().toStdString();
+    status = Form->StatusBar1->currentMessage().toStdString();
+    refresh = Form->btnRefreshFeed->isEnabled();
+    remove = Form->btnRemoveFeed->isEnabled();
+  });
+  EXPECT_EQ(loading, "Loading\u2026");
+  EXPECT_EQ(status, kIdleStatusText);  // the tray is there: closing only hides
+  EXPECT_TRUE(refresh);
+  EXPECT_TRUE(remove);
   EXPECT_EQ(Dialogs.Messages,
             std::vector<std::string>{
                 "The price-comparison service did not answer within 1 second."});
