@@ -66,7 +66,7 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
   void SetMaxBodySize(std::size_t bytes) { FMaxBodySize = bytes; }
 
  private:
-  struct TImpl;
+  struct SIMPLERSS_LOCAL TImpl;
   // known nullptr: an unconditional Get.
   THTTPConditionalResult Transfer(const std::string& url, const THTTPValidators* known,
                                   std::ostream& body);

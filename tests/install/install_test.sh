@@ -90,6 +90,18 @@ check_library() {
       [ -z "$(find "$root" -name libkestrel_feed.a)" ] || fail "shared: a static archive installed"
       [ "$(readelf -d "$libdir/libkestrel_feed.so" | sed -n 's/.*SONAME.*\[\(.*\)\]/\1/p')" = "$soname" ] ||
         fail "shared: the SONAME is not $soname"
+      # The ABI is what the repository lists, whatever options the library was built with.
+      for library in "$libdir"/libkestrel_feed*.so; do
+        local name list
+        name=$(basename "$library" .so)
+        list=$source/tests/install/symbols/$name.txt
+        [ -f "$list" ] || fail "shared: no list of the symbols of $name (tools/update_symbols.sh)"
+        if ! diff -u "$list" <(bash "$source/tools/exported_symbols.sh" "$library") >"$work/abi.diff"; then
+          cat "$work/abi.diff" >&2
+          fail "shared: $name exports other symbols than tests/install/symbols/$name.txt lists;" \
+            "if the change is meant, run tools/update_symbols.sh (doc/contributing.md: the SONAME)"
+        fi
+      done
       ;;
     static)
       [ -z "$(find "$root" -name 'libkestrel_feed.so*')" ] || fail "static: a shared library installed"
