@@ -6,6 +6,8 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/support/loopback_server.h"
@@ -129,6 +131,24 @@ TEST_F(ExamplesOverHTTP, ConditionalGetCostsA304TheSecondTime) {
             "poll 1: Harbour notices, 2 items, ETag \"v1\"\n"
             "poll 2: not modified, still 2 items\n");
   EXPECT_EQ(FRequests, 2);
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  EXPECT_TRUE(file) << path;
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The guide shows each example whole, as the file the tests build and run.
+TEST(Examples, TheGuideShowsEachExampleAsItIs) {
+  const std::string guide = FileText(KESTREL_SOURCE_DIR "/doc/library.md");
+  for (const char* name : {"read_file", "read_memory", "fetch", "write_formats", "warnings_strict",
+                           "conditional_get"}) {
+    const std::string code = FileText(std::string(KESTREL_SOURCE_DIR "/examples/") + name + ".cpp");
+    EXPECT_NE(guide.find("```cpp\n" + code + "```\n"), std::string::npos) << name;
+  }
 }
 
 }  // namespace
