@@ -33,9 +33,11 @@ struct THTTPValidators {
   std::string ETag;          // as the ETag header gave it, quotes included; "" for none
   std::string LastModified;  // as the Last-Modified header gave it; "" for none
 
+  // Equal when both validators are equal.
   bool operator==(const THTTPValidators&) const = default;
 };
 
+// What a conditional request learnt.
 struct THTTPConditionalResult {
   bool NotModified = false;    // the answer was 304: nothing was written to the body
   THTTPValidators Validators;  // the ETag and Last-Modified headers of this answer
@@ -45,13 +47,16 @@ struct THTTPConditionalResult {
 // (e.g. "HTTP/1.1 404 Not Found"), or "HTTP status <code>" when there was none.
 class SIMPLERSS_API EHTTPStatusError : public EHTTPError {
  public:
+  // A failure for the answer status, with what as its message.
   EHTTPStatusError(int status, const std::string& what) : EHTTPError(what), FStatus(status) {}
+  // The HTTP status code of the answer (e.g. 404).
   int Status() const { return FStatus; }
 
  private:
   int FStatus;
 };
 
+// The HTTP client the feed component fetches with: subclass it to fetch another way.
 class SIMPLERSS_API THTTPClient {
  public:
   virtual ~THTTPClient() = default;
