@@ -3,7 +3,8 @@
 # model comparisons) is shared with the tests of `kestrel-feed convert`.
 add_library(kestrel_write_test_support STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/write/write_test_support.cpp)
-target_link_libraries(kestrel_write_test_support PUBLIC kestrel_feed kestrel_test_support)
+# The writer tests call internals of the writers: the static test archive of the library.
+target_link_libraries(kestrel_write_test_support PUBLIC kestrel_feed_testing kestrel_test_support)
 
 set(write_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/write/atom_writer_test.cpp

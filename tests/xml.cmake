@@ -4,5 +4,5 @@ set(xml_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/xml/xml_encoding_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/xml/xml_references_test.cpp)
 if(xml_tests)
-  kestrel_add_test(xml_test SOURCES ${xml_tests} LIBS kestrel_feed kestrel_test_support)
+  kestrel_add_test(xml_test SOURCES ${xml_tests} LIBS kestrel_feed_testing kestrel_test_support)
 endif()

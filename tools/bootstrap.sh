@@ -19,6 +19,8 @@ packages=(
   tinyproxy libglib2.0-bin xvfb xauth trayer xdotool openbox x11-utils fonts-dejavu-core imagemagick
   python3-dbus python3-gi
   man-db groff-base curl openssl
+  # the feed library's API reference (the doc target)
+  doxygen
 )
 bench_packages=(
   # peers of bench/compare.py: feedparser, gofeed (built offline with Go), KDE Syndication

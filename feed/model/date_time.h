@@ -20,6 +20,7 @@ SIMPLERSS_API TDateTime Now();
 // (year 1-9999, month 1-12, day within the month, hour 0-23, minute 0-59, second 0-59).
 SIMPLERSS_API bool TryEncodeDateTime(int year, int month, int day, int hour, int minute, int second,
                                      TDateTime& result);
+// The calendar fields of a date-time.
 struct TDateTimeParts {
   int Year, Month, Day, Hour, Minute, Second, DayOfWeek;  // DayOfWeek: 0 = Sunday
 };
@@ -58,14 +59,17 @@ SIMPLERSS_API std::string RFC822Text(const TRFC822DateTime& date);
 /// then the zone's offset, "Z" for UTC, "-00:00" (offset unknown) when it has none.
 SIMPLERSS_API std::string W3CText(const TRFC822DateTime& date);
 
+// A feed date: a date-time, a free time-zone text, and whether the feed stated it.
 class SIMPLERSS_API TRFC822DateTime : public TPersistent {
  public:
   // Now, zone "GMT", IncludeDate false.
   TRFC822DateTime();
 
+  // The date and clock time as written (the zone is never applied).
   TDateTime DateTime() const { return FDateTime; }
   // Stores a different value and sets IncludeDate; an equal value changes nothing.
   void SetDateTime(TDateTime value);
+  // The zone text as written ("+0100", "EST"); "GMT" until set.
   const std::string& TimeZone() const { return FTimeZone; }
   // Stores a different text (case-sensitive) and sets IncludeDate.
   void SetTimeZone(const std::string& value);

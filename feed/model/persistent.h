@@ -25,7 +25,9 @@ class SIMPLERSS_API TPersistent {
 // Deleter of an owned part that may have been made inside its owner's own storage (an
 // TInlinePart): destroys such a part in place and deletes any other.
 struct TPartDeleter {
+  // True for a part made inside its owner (TInlinePart::Make), destroyed in place.
   bool Inline = false;
+  // Destroys part as it was made.
   template <class T>
   void operator()(T* part) const {
     if (Inline)
@@ -51,6 +53,7 @@ class TInlinePart {
   TInlinePart(const TInlinePart&) = delete;
   TInlinePart& operator=(const TInlinePart&) = delete;
 
+  // Constructs the part in the room from args; call once per owner.
   template <class... TArgs>
   TPartPtr<T> Make(TArgs&&... args) {
     return TPartPtr<T>(new (FBytes) T(std::forward<TArgs>(args)...), TPartDeleter{true});
@@ -77,6 +80,7 @@ class SIMPLERSS_API TCollectionItem : public TPersistent {
   int Index() const { return FIndex; }
 
  protected:
+  // An item at the end of collection (Index() is its Count() at this moment; -1 without one).
   explicit TCollectionItem(TCollection* collection)
       : FCollection(collection), FIndex(collection ? collection->Count() : -1) {}
 
@@ -90,6 +94,7 @@ class SIMPLERSS_API TCollectionItem : public TPersistent {
 template <class TDerived, class TItem>
 class SIMPLERSS_API TOwnedCollection : public TPersistent {
  public:
+  // An empty collection; owner is what Owner() reports and may be null.
   explicit TOwnedCollection(TPersistent* owner = nullptr) : FOwner(owner) {}
 
   // Constructs a new item at the end and returns it; the collection keeps ownership.
@@ -97,6 +102,7 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
     FItems.push_back(std::make_unique<TItem>(static_cast<TDerived*>(this)));
     return FItems.back().get();
   }
+  // The number of items.
   int Count() const { return static_cast<int>(FItems.size()); }
   // The i-th item; throws std::out_of_range unless 0 <= i < Count().
   TItem* Items(int i) const {
@@ -110,19 +116,25 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
   // Range-for over the items as TItem*.
   class const_iterator {
    public:
+    // At the item it points to in the collection's storage.
     explicit const_iterator(typename std::vector<std::unique_ptr<TItem>>::const_iterator it)
         : FIt(it) {}
+    // The item, never null.
     TItem* operator*() const { return FIt->get(); }
+    // The next item.
     const_iterator& operator++() {
       ++FIt;
       return *this;
     }
+    // Whether the two point at different items.
     bool operator!=(const const_iterator& other) const { return FIt != other.FIt; }
 
    private:
     typename std::vector<std::unique_ptr<TItem>>::const_iterator FIt;
   };
+  // The first item (end() when empty).
   const_iterator begin() const { return const_iterator(FItems.begin()); }
+  // Past the last item.
   const_iterator end() const { return const_iterator(FItems.end()); }
 
  private:

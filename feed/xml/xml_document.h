@@ -45,8 +45,10 @@ class SIMPLERSS_API EVariantTypeCastError : public ESimpleRSSError {
 class SIMPLERSS_API TXMLValue {
  public:
   TXMLValue() = default;
+  // A value holding text (the empty text included).
   explicit TXMLValue(std::string text) : FText(std::move(text)) {}
 
+  // True for an absent attribute, an empty element or an empty text.
   bool IsNull() const { return !FText.has_value(); }
   // The text; throws EVariantTypeCastError for null.
   const std::string& AsString() const;
@@ -79,16 +81,20 @@ class TXMLNodeList;
 class SIMPLERSS_API TXMLNode {
  public:
   TXMLNode() = default;
+  // Wraps a pugixml node (an element, text or other non-attribute node).
   explicit TXMLNode(pugi::xml_node node) : FNode(node) {}
+  // Wraps an attribute of owner.
   TXMLNode(pugi::xml_node owner, pugi::xml_attribute attribute)
       : FNode(owner), FAttribute(attribute) {}
 
+  // False for the default handle ("no node").
   explicit operator bool() const { return FAttribute || FNode; }
   // Same node of the same document (handles compare by identity, not by content).
   bool operator==(const TXMLNode& other) const {
     return FNode.internal_object() == other.FNode.internal_object() &&
            FAttribute.internal_object() == other.FAttribute.internal_object();
   }
+  // The kind of node; ntAttribute for an attribute, ntOther for a declaration or document.
   TNodeType NodeType() const;
   // Name as written, prefix included ("dc:date"); a processing instruction's target; the DOM
   // names "#text", "#cdata-section", "#comment", "#document" for nodes without a name.
@@ -113,6 +119,7 @@ class SIMPLERSS_API TXMLNode {
   TXMLNodeList ChildNodes() const;
   // Attributes in document order, xmlns declarations included; empty for non-elements.
   TXMLNodeList AttributeNodes() const;
+  // Whether the node has child nodes of any kind; false for attributes.
   bool HasChildNodes() const;
   /// Whether an element has at least one child element; false for any other node.
   bool HasChildElement() const;
@@ -152,7 +159,9 @@ class SIMPLERSS_API TXMLNode {
   // prefix). Throws EXMLDocError on a node that is not an element.
   void DeclareNamespace(std::string_view prefix, std::string_view uri);
 
+  // The pugixml node (the owner element for an attribute).
   pugi::xml_node Raw() const { return FNode; }
+  // The pugixml attribute; a null attribute for other nodes.
   pugi::xml_attribute RawAttribute() const { return FAttribute; }
 
  private:
@@ -164,9 +173,12 @@ class SIMPLERSS_API TXMLNode {
 // list takes a snapshot when made, so readers can visit large documents by index.
 class SIMPLERSS_API TXMLNodeList {
  public:
+  // Whether a list holds child nodes or attributes.
   enum class TKind { lkChildren, lkAttributes };
+  // Takes the snapshot of owner's children or attributes.
   TXMLNodeList(TXMLNode owner, TKind kind);
 
+  // The number of nodes in the snapshot.
   int Count() const { return static_cast<int>(FNodes.size()); }
   // The i-th node; throws EXMLDocError for an index outside 0..Count()-1.
   TXMLNode Nodes(int index) const;
@@ -213,10 +225,13 @@ class SIMPLERSS_API TXMLDocument {
   TXMLDocument(const TXMLDocument&) = delete;
   TXMLDocument& operator=(const TXMLDocument&) = delete;
 
+  // False after a failed load or SetActive(false), until the next load or SetActive(true).
   bool Active() const { return FActive; }
   // Switching on gives an empty document; switching off drops the content.
   void SetActive(bool value);
+  // The options a caller set; they do not change the layer's behaviour.
   TXMLDocOptions Options() const { return FOptions; }
+  // Stores options for callers that read them back.
   void SetOptions(TXMLDocOptions value) { FOptions = value; }
   // What the last load repaired, newest last, each "line <n>: <message>": bytes not in the
   // declared encoding (read as UTF-8, else windows-1252), an undeclared entity (left as
@@ -225,6 +240,7 @@ class SIMPLERSS_API TXMLDocument {
   // Off by default. On, a load fails on the first of those problems instead, with
   // EDOMParseError.
   bool Strict() const { return FStrict; }
+  // Sets strict mode for the next load.
   void SetStrict(bool value) { FStrict = value; }
 
   // Parses the rest of the stream (encoding from BOM or declaration: UTF-8 by default,
@@ -238,6 +254,7 @@ class SIMPLERSS_API TXMLDocument {
   // EDOMParseError and leaves the document inactive and empty on input that is not
   // well-formed (empty input, several root elements, a NUL character included).
   void LoadFromStream(std::istream& stream);
+  // LoadFromStream over text, which is copied once and need not outlive the call.
   void LoadFromString(std::string_view text);
   // Writes the document as UTF-8 text, starting with <?xml version="1.0" encoding="UTF-8"?>
   // unless its first node is an "xml" declaration already; markup characters are escaped, and
@@ -246,6 +263,7 @@ class SIMPLERSS_API TXMLDocument {
   // indent=true adds line breaks and two-blank indentation. Throws EXMLDocError "No active
   // document" when inactive, and when the stream fails.
   void SaveToStream(std::ostream& stream, bool indent = false) const;
+  // SaveToStream into a string.
   std::string SaveToString(bool indent = false) const;
 
   // The root element; a false handle when there is none (an empty or inactive document).

@@ -37,7 +37,6 @@ class TRepairs {
   int FCountedLine = 1;
 };
 
-
 // The document as UTF-8 text without a byte-order mark. The encoding comes from the BOM, from
 // the byte pattern of "<" in UTF-16/UTF-32, or from the declaration's encoding name (read with
 // iconv); without any of these it is UTF-8. A declared UTF-16/UTF-32 name on 8-bit bytes is
@@ -53,7 +52,7 @@ std::string DecodeDocument(std::string bytes, TRepairs& repairs);
 // Offset of the first byte of text that does not start a well-formed UTF-8 sequence (overlong
 // forms, surrogates and code points above U+10FFFF count as malformed); text.size() when all
 // of text is well-formed.
-SIMPLERSS_TEST_API std::size_t FirstInvalidUtf8(std::string_view text);
+std::size_t FirstInvalidUtf8(std::string_view text);
 
 // The 1-based line that holds text[offset] (CR LF, LF and a lone CR each end a line; an offset
 // past the end means the last line).

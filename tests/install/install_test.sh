@@ -90,6 +90,18 @@ check_library() {
       [ -z "$(find "$root" -name libkestrel_feed.a)" ] || fail "shared: a static archive installed"
       [ "$(readelf -d "$libdir/libkestrel_feed.so" | sed -n 's/.*SONAME.*\[\(.*\)\]/\1/p')" = "$soname" ] ||
         fail "shared: the SONAME is not $soname"
+      # The ABI is what the repository lists, whatever options the library was built with.
+      for library in "$libdir"/libkestrel_feed*.so; do
+        local name list
+        name=$(basename "$library" .so)
+        list=$source/tests/install/symbols/$name.txt
+        [ -f "$list" ] || fail "shared: no list of the symbols of $name (tools/update_symbols.sh)"
+        if ! diff -u "$list" <(bash "$source/tools/exported_symbols.sh" "$library") >"$work/abi.diff"; then
+          cat "$work/abi.diff" >&2
+          fail "shared: $name exports other symbols than tests/install/symbols/$name.txt lists;" \
+            "if the change is meant, run tools/update_symbols.sh (doc/contributing.md: the SONAME)"
+        fi
+      done
       ;;
     static)
       [ -z "$(find "$root" -name 'libkestrel_feed.so*')" ] || fail "static: a shared library installed"
@@ -142,6 +154,22 @@ check_library() {
     $(pkgc $static_option --cflags --libs)
   [ "$(LD_LIBRARY_PATH=$libdir "$work/readme-$kind" "$fixture" | head -n 1)" = "${expected%%$'\n'*}" ] ||
     fail "$kind: the README example read the fixture wrongly"
+  # Each example of doc/library.md, as a fresh consumer builds it: the plain command, and the
+  # examples' own CMake project against the installed package.
+  for example in "$source"/examples/*.cpp; do
+    # shellcheck disable=SC2046,SC2086 # the flags are word lists
+    logged "$kind: building $(basename "$example") with pkg-config" \
+      "$compiler" $flags "$example" -o "$work/example-$kind" $(pkgc $static_option --cflags --libs)
+  done
+  logged "$kind: configuring the examples with find_package" \
+    cmake -S "$source/examples" -B "$work/examples-$kind" -G Ninja \
+    -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_PREFIX_PATH="$root" \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags"
+  logged "$kind: building the examples with find_package" cmake --build "$work/examples-$kind"
+  [ "$(LD_LIBRARY_PATH=$libdir "$work/examples-$kind/example_read_memory")" = \
+    "Harbour notices: Slipway closed on Friday (Mon, 06 Sep 2021 16:45:00 +0100)" ] ||
+    fail "$kind: the read_memory example built with find_package printed something else"
+
   [ "$(pkgc --modversion)" = "$version" ] ||
     fail "$kind: simplerss.pc has the wrong version"
 }
