@@ -399,4 +399,84 @@ bool TRFC822DateTime::ParseISO8601(const std::string& text) {
   return true;
 }
 
+// The instant in UTC
+
+namespace {
+
+struct TNamedZone {
+  std::string_view Name;
+  int Minutes;
+};
+constexpr TNamedZone kNamedZones[] = {
+    {"z", 0},      {"gmt", 0},    {"ut", 0},     {"utc", 0},     {"est", -300},
+    {"edt", -240}, {"cst", -360}, {"cdt", -300}, {"mst", -420},  {"mdt", -360},
+    {"pst", -480}, {"pdt", -420}, {"bst", 60},   {"cet", 60},    {"cest", 120},
+    {"eet", 120},  {"eest", 180}, {"jst", 540},  {"ist", 330},   {"aest", 600},
+    {"aedt", 660},
+};
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
+std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+  year -= month <= 2;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+  const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+}  // namespace
+
+std::optional<int> ZoneOffsetMinutes(std::string_view zone) {
+  zone = TrimControl(zone);
+  // A fraction of a second kept in front of the zone.
+  if (zone.starts_with('.')) {
+    const std::size_t end = zone.find_first_not_of("0123456789", 1);
+    zone = end == std::string_view::npos ? std::string_view() : zone.substr(end);
+  }
+  if (zone.empty()) return std::nullopt;
+  if (zone.front() == '+' || zone.front() == '-') {
+    const int sign = zone.front() == '-' ? -1 : 1;
+    std::string_view digits = zone.substr(1);
+    std::string_view hours;
+    std::string_view minutes = "00";
+    if (digits.size() == 5 && digits[2] == ':') {
+      hours = digits.substr(0, 2);
+      minutes = digits.substr(3);
+    } else if (digits.size() == 4) {
+      hours = digits.substr(0, 2);
+      minutes = digits.substr(2);
+    } else if (digits.size() == 2) {
+      hours = digits;
+    } else {
+      return std::nullopt;
+    }
+    if (!AllDigits(hours) || !AllDigits(minutes)) return std::nullopt;
+    const int h = (hours[0] - '0') * 10 + (hours[1] - '0');
+    const int m = (minutes[0] - '0') * 10 + (minutes[1] - '0');
+    if (h > 23 || m > 59) return std::nullopt;
+    return sign * (h * 60 + m);
+  }
+  std::string lower(zone);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  for (const TNamedZone& named : kNamedZones)
+    if (named.Name == lower) return named.Minutes;
+  return std::nullopt;
+}
+
+std::optional<int> TRFC822DateTime::ZoneOffset() const { return ZoneOffsetMinutes(FTimeZone); }
+
+std::int64_t TRFC822DateTime::UnixTime() const {
+  const TDateTimeParts p = DecodeDateTime(FDateTime);
+  const std::int64_t days =
+      DaysFromCivil(p.Year, static_cast<unsigned>(p.Month), static_cast<unsigned>(p.Day));
+  const std::int64_t local = days * 86400 + p.Hour * 3600 + p.Minute * 60 + p.Second;
+  return local - static_cast<std::int64_t>(ZoneOffset().value_or(0)) * 60;
+}
+
 }  // namespace simplerss

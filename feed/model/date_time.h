@@ -2,6 +2,8 @@
 // date readers (RFC 822 and W3C / ISO 8601) that the feed readers use.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,15 @@ SIMPLERSS_API TDateTime ParseInternetDate(const std::string& text);
 // for anything else and for fields out of range (24:00 included). Never throws.
 SIMPLERSS_API bool TryParseW3CDate(std::string_view text, TDateTime& value, std::string& zone);
 
+/// The offset from UTC, in minutes east, of a zone text as feeds write it: numeric offsets
+/// ("+0100", "-05:00", "+02", "-0930"), "Z", "GMT", "UT", "UTC" (any letter case), the North
+/// American names of RFC 822 (EST -300, EDT -240, CST, CDT, MST, MDT, PST -480, PDT -420) and a
+/// few common others (BST +60, CET +60, CEST +120, EET +120, EEST +180, JST +540, IST +330,
+/// AEST +600, AEDT +660). A fraction of a second before the zone (".25+01:00", kept so by
+/// ParseISO8601) is skipped. nullopt for anything else, the empty text included; a numeric
+/// offset beyond 23:59 is nullopt too. Never throws.
+SIMPLERSS_API std::optional<int> ZoneOffsetMinutes(std::string_view zone);
+
 class SIMPLERSS_API TRFC822DateTime : public TPersistent {
  public:
   // Now, zone "GMT", IncludeDate false.
@@ -56,6 +67,15 @@ class SIMPLERSS_API TRFC822DateTime : public TPersistent {
   void SetTimeZone(const std::string& value);
   // True once DateTime or TimeZone was assigned a different value; never cleared.
   bool IncludeDate() const { return FIncludeDate; }
+
+  /// ZoneOffsetMinutes(TimeZone()): the zone's offset in minutes east of UTC, nullopt for a
+  /// zone text that is not understood.
+  std::optional<int> ZoneOffset() const;
+  /// The instant as seconds since 1970-01-01 00:00:00 UTC: DateTime taken as the clock time in
+  /// its zone, so "Tue, 10 Jun 2003 04:00:00 +0200" gives 1055210400 (02:00 UTC). A zone that is
+  /// not understood counts as UTC (ZoneOffset() tells the caller so). Fractions of a second
+  /// are dropped. Never throws.
+  std::int64_t UnixTime() const;
 
   // "Wed, 12 May 2004 10:20:30 GMT": English names whatever the locale, then the zone text.
   std::string FormatRFC822() const;

@@ -100,11 +100,17 @@ TRSSItem::~TRSSItem() {
   FSource.reset();
   FAuthor.reset();
   FiTunes.reset();
+  FPodcast.reset();
 }
 
 TiTunesItemExtra* TRSSItem::iTunes() const {
   if (!FiTunes) FiTunes = AdoptPart(std::make_unique<TiTunesItemExtra>());
   return FiTunes.get();
+}
+
+TPodcastItemExtra* TRSSItem::Podcast() const {
+  if (!FPodcast) FPodcast = std::make_unique<TPodcastItemExtra>();
+  return FPodcast.get();
 }
 
 void TRSSItem::SetTitle(std::string value) {

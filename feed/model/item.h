@@ -10,6 +10,7 @@
 #include "feed/model/date_time.h"
 #include "feed/model/itunes.h"
 #include "feed/model/persistent.h"
+#include "feed/model/podcast.h"
 
 namespace simplerss {
 
@@ -156,6 +157,12 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   TiTunesItemExtra* iTunes() const;
   // A null value leaves the item without one until the next iTunes() makes a fresh one.
   void SetiTunes(std::unique_ptr<TiTunesItemExtra> value) { FiTunes = AdoptPart(std::move(value)); }
+  /// The podcast namespace data of the item, made on first use as iTunes() is.
+  TPodcastItemExtra* Podcast() const;
+  /// Whether the item holds its podcast part (Podcast() was called or one was set).
+  bool HasPodcast() const { return FPodcast != nullptr; }
+  /// A null value leaves the item without one until the next Podcast() makes a fresh one.
+  void SetPodcast(std::unique_ptr<TPodcastItemExtra> value) { FPodcast = std::move(value); }
 
   bool IncludeComments() const { return FIncludeComments; }
   bool IncludeAuthor() const { return FIncludeAuthor; }
@@ -189,6 +196,7 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   TPartPtr<TRSSItemCategories> FCategories;
   TContentType FContentType = ctText;
   mutable TPartPtr<TiTunesItemExtra> FiTunes;
+  mutable std::unique_ptr<TPodcastItemExtra> FPodcast;
 };
 
 // The feed's items in document order; owned by the feed component.

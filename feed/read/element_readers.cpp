@@ -67,9 +67,11 @@ constexpr TVocabulary kVocabularies[] = {
     {"content", "http://purl.org/rss/1.0/modules/content/"},
     {"atom", "http://www.w3.org/2005/Atom"},
     {"media", "http://search.yahoo.com/mrss/"},
+    {"itunes", "http://www.itunes.com/dtds/podcast-1.0.dtd"},
+    {"itunes", "https://www.itunes.com/dtds/podcast-1.0.dtd"},
+    {"podcast", "https://podcastindex.org/namespace/1.0"},
+    {"podcast", "https://github.com/Podcastindex-org/podcast-namespace/blob/main/docs/1.0.md"},
 };
-// iTunes names go by the prefix as written.
-constexpr std::string_view kITunesPrefix = "itunes";
 // The prefix given to an element of a namespace no reader names: it matches no name.
 constexpr std::string_view kForeign = "#foreign";
 
@@ -121,7 +123,6 @@ class TNamer {
       const std::string_view known = KnownPrefix(declared.value());
       return known.empty() ? kForeign : known;
     }
-    if (writtenPrefix == kITunesPrefix) return kITunesPrefix;
     const std::string_view uri = TXMLNode(child).LookupNamespaceURI(writtenPrefix);
     if (uri.empty()) return writtenPrefix;
     if (SameURI(uri, Own())) return {};

@@ -86,9 +86,8 @@ class TReading {
 // named "title" when it is unprefixed (and declares no other default namespace) or its prefix
 // binds the namespace of the element being read; it is named "dc:date" when its local name is
 // "date" and its prefix binds the Dublin Core namespace, whatever the prefix (likewise content,
-// atom, media), or, for an unknown or unbound namespace, when it is written so. iTunes names
-// go by the prefix as written ("it:author" is no iTunes element). So atom:link or media:content
-// never stand in for, or hide, an RSS link or content.
+// atom, media, itunes, podcast), or, for an unknown or unbound namespace, when it is written
+// so. So atom:link or media:content never stand in for, or hide, an RSS link or content.
 
 // For each of names, the first child element of element that is so named: found[i] answers
 // names[i] (a false handle when none), all in one pass over the children. found must hold
