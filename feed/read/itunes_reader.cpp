@@ -160,16 +160,29 @@ void ReadDuration(TXMLNode element, TiTunesDuration* duration) {
 TiTunesChannelExtra* Extra(TReading& r) { return r.Channel()->iTunes(); }
 TPodcastChannelExtra* Podcast(TReading& r) { return r.Channel()->Podcast(); }
 
+// The text of a podcast element's required attribute; throws ESimpleRSSException "Required
+// Field Missing. Field: podcast:<element> -> <attribute>" without it. Older feeds write href
+// for url.
+std::string PodcastAttribute(TXMLNode element, std::string_view name) {
+  TXMLNode attribute = FindAttribute(element, name);
+  if (!attribute && name == "url") attribute = FindAttribute(element, "href");
+  if (!attribute)
+    throw RequiredFieldMissing("podcast:" + std::string(element.LocalName()), name);
+  return Text(attribute);
+}
+
 // The text of an attribute when there is one; empty otherwise.
 std::string AttributeText(TXMLNode element, std::string_view name) {
   const TXMLNode attribute = FindAttribute(element, name);
   return attribute ? Text(attribute) : std::string();
 }
 
-// podcast:funding: the url attribute is required.
-void ReadFunding(TXMLNode element, TPodcastFundings* fundings) {
-  std::string url = RequiredAttributeText(element, "url");
-  TPodcastFunding* funding = fundings->Add();
+// podcast:funding: the url attribute is required. The list is asked for only once the funding
+// has been read, so a part made on first use is not made for nothing.
+template <class TOwner>
+void ReadFunding(TXMLNode element, TOwner* owner) {
+  std::string url = PodcastAttribute(element, "url");
+  TPodcastFunding* funding = owner->Podcast()->Fundings()->Add();
   funding->SetURL(std::move(url));
   funding->SetText(Text(element));
 }
@@ -185,10 +198,10 @@ void ReadPerson(TXMLNode element, TPodcastPersons* persons) {
 }
 
 // podcast:transcript: url and type are required.
-void ReadTranscript(TXMLNode element, TPodcastTranscripts* transcripts) {
-  std::string url = RequiredAttributeText(element, "url");
-  std::string type = RequiredAttributeText(element, "type");
-  TPodcastTranscript* transcript = transcripts->Add();
+void ReadTranscript(TXMLNode element, TRSSItem* item) {
+  std::string url = PodcastAttribute(element, "url");
+  std::string type = PodcastAttribute(element, "type");
+  TPodcastTranscript* transcript = item->Podcast()->Transcripts()->Add();
   transcript->SetURL(std::move(url));
   transcript->SetTranscriptType(std::move(type));
   transcript->SetLanguage(AttributeText(element, "language"));
@@ -196,9 +209,10 @@ void ReadTranscript(TXMLNode element, TPodcastTranscripts* transcripts) {
 }
 
 // podcast:chapters: url and type are required.
-void ReadChapters(TXMLNode element, TPodcastItemExtra* podcast) {
-  std::string url = RequiredAttributeText(element, "url");
-  std::string type = RequiredAttributeText(element, "type");
+void ReadChapters(TXMLNode element, TRSSItem* item) {
+  std::string url = PodcastAttribute(element, "url");
+  std::string type = PodcastAttribute(element, "type");
+  TPodcastItemExtra* podcast = item->Podcast();
   podcast->SetChaptersURL(std::move(url));
   podcast->SetChaptersType(std::move(type));
 }
@@ -213,20 +227,20 @@ void ReadPodcastItem(TXMLNode element, TRSSItem* item, TReading& reading) {
     const TXMLNode node(child);
     reading.Optional([&] {
       if (local == "transcript") {
-        ReadTranscript(node, item->Podcast()->Transcripts());
+        ReadTranscript(node, item);
       } else if (local == "chapters") {
-        ReadChapters(node, item->Podcast());
+        ReadChapters(node, item);
       } else if (local == "person") {
         ReadPerson(node, item->Podcast()->Persons());
       } else if (local == "funding") {
-        ReadFunding(node, item->Podcast()->Fundings());
+        ReadFunding(node, item);
       } else if (local == "season") {
         const int season = Number(node);
         item->Podcast()->SetSeason(season);
         item->Podcast()->SetSeasonName(AttributeText(node, "name"));
       } else if (local == "episode") {
         std::string episode(TrimControl(Text(node)));
-        if (episode.empty() || !IsDecimal(episode))
+        if (!IsDecimal(episode))
           throw EConvertError("'" + episode + "' is not a valid episode number");
         item->Podcast()->SetEpisode(std::move(episode));
         item->Podcast()->SetEpisodeDisplay(AttributeText(node, "display"));
@@ -261,7 +275,7 @@ constexpr TElementRow kChannelRows[] = {
        podcast->SetLocked(LowerCase(std::string(TrimControl(Text(e)))) == SimpleRSSConst::YesText);
        if (const TXMLNode owner = FindAttribute(e, "owner")) podcast->SetLockedOwner(Text(owner));
      }},
-    {"podcast:funding", [](TXMLNode e, TReading& r) { ReadFunding(e, Podcast(r)->Fundings()); }},
+    {"podcast:funding", [](TXMLNode e, TReading& r) { ReadFunding(e, r.Channel()); }},
     {"podcast:person", [](TXMLNode e, TReading& r) { ReadPerson(e, Podcast(r)->Persons()); }},
 };
 

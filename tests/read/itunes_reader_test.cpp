@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, PodcastReaderWarning,
     ::testing::Values(
         TWarningCase{"transcript_without_type.xml",
-                     "item 1: Could not convert variant of type (Null) into type (String)",
-                     kNullString},
+                     "item 1: Required Field Missing. Field: podcast:transcript -> type",
+                     "Required Field Missing. Field: podcast:transcript -> type"},
         TWarningCase{"episode_not_a_number.xml", "item 1: '1.x' is not a valid episode number",
                      "'1.x' is not a valid episode number"}),
     testing::FixtureName<TWarningCase>);
@@ -226,6 +226,10 @@ TEST(iTunesReader, APodcastElementLeftOutSparesTheOthers) {
   const TPodcastItemExtra* podcast = rss.Items()->Items(0)->Podcast();
   EXPECT_EQ(podcast->Transcripts()->Count(), 0);
   EXPECT_EQ(podcast->ChaptersURL(), "https://example.org/1.json");
+  // An item whose only podcast element fails gets no part.
+  TSimpleRSS failed;
+  LoadFixture(failed, "podcast/episode_not_a_number.xml");
+  EXPECT_FALSE(failed.Items()->Items(0)->HasPodcast());
 }
 
 TEST(iTunesReader, NestedCategoryGivesTheSubCategory) {
