@@ -115,11 +115,12 @@ std::string Text(TXMLNode node);
 std::string MarkupText(TXMLNode element);
 // The inner markup of an element, children written as XML in document order.
 std::string InnerMarkup(TXMLNode element);
-// The number in a node (blanks around it allowed). Throws EXMLDocError "Element does not
-// contain a single text node" for an element holding child elements,
-// EVariantTypeCastError "Could not convert variant of type (Null) into type (Integer)" for an
-// empty one and EConvertError "'<text>' is not a valid integer value" for anything else that is
-// not a 32-bit (Number64: 64-bit) whole number.
+// The number in a node (blanks around it allowed). Each message starts with the field's name,
+// "ttl: " or "enclosure -> length: " for an attribute. Throws EXMLDocError "<field>: Element
+// does not contain a single text node" for an element holding child elements,
+// EVariantTypeCastError "<field>: Could not convert variant of type (Null) into type
+// (Integer)" for an empty one and EConvertError "<field>: '<text>' is not a valid integer
+// value" for anything else that is not a 32-bit (Number64: 64-bit) whole number.
 int Number(TXMLNode node);
 std::int64_t Number64(TXMLNode node);
 // date->ParseRFC822 (ParseISO8601) of the node's text. A blank text leaves the date alone;

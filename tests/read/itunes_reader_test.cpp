@@ -34,8 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
                      kNullString},
         TWarningCase{"duration_not_a_time.xml", "item 1: 'an hour' is not a valid duration",
                      "'an hour' is not a valid duration"},
-        TWarningCase{"episode_not_a_number.xml", "item 1: 'seven' is not a valid integer value",
-                     "'seven' is not a valid integer value"}),
+        TWarningCase{"episode_not_a_number.xml",
+                     "item 1: itunes:episode: 'seven' is not a valid integer value",
+                     "itunes:episode: 'seven' is not a valid integer value"}),
     testing::FixtureName<TWarningCase>);
 
 class PodcastReaderWarning : public testing::TReaderWarningTest {};
