@@ -220,8 +220,17 @@ void ReadChapters(TXMLNode element, TRSSItem* item) {
 // The podcast elements of an item, each in document order; each one that fails is left out
 // on its own with the reading's warning. The item's part is made only when it has one.
 void ReadPodcastItem(TXMLNode element, TRSSItem* item, TReading& reading) {
+  static constexpr std::string_view kLocalNames[] = {"transcript", "chapters", "person",
+                                                     "funding",    "season",   "episode"};
   for (pugi::xml_node child = element.Raw().first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
+    // The namespace is looked up only for a prefixed name whose local part could be ours.
+    const std::string_view name = child.name();
+    const std::size_t colon = name.find(':');
+    if (colon == std::string_view::npos ||
+        std::find(std::begin(kLocalNames), std::end(kLocalNames), name.substr(colon + 1)) ==
+            std::end(kLocalNames))
+      continue;
     const std::string_view local = LocalNameIn(child, kPodcastURIs, "podcast");
     if (local.empty()) continue;
     const TXMLNode node(child);
