@@ -37,12 +37,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_CORPUS = os.environ.get('REALWORLD_CORPUS') or os.path.join(
     HERE, '..', '..', 'shared', 'realworld')
 FORMATS = ('rss', 'itunes', 'rdf', 'atom')
-FIELDS = ('title', 'link', 'description', 'date', 'guid', 'enclosure', 'categories')
+FIELDS = ('title', 'link', 'description', 'date', 'guid', 'enclosure', 'categories',
+          'itunes', 'podcast')
+# The item's iTunes extension and podcast namespace part: only the iTunes writer has a place.
+PODCAST_FIELDS = {'itunes', 'podcast'}
 CARRIED = {
-    'rss': set(FIELDS),
+    'rss': set(FIELDS) - PODCAST_FIELDS,
     'itunes': set(FIELDS),
     'rdf': {'title', 'link', 'description', 'date'},
-    'atom': set(FIELDS),
+    'atom': set(FIELDS) - PODCAST_FIELDS,
 }
 # The root each format writes, and the namespaces it must declare there.
 ROOTS = {
@@ -86,6 +89,10 @@ def instant(date):
     return clock - offset_minutes(date.get('TimeZone')) * 60
 
 
+# Values of an untouched item iTunes extension: such members are not compared.
+ITUNES_DEFAULTS = ('', 0, False, '0:00:00', [], {'Category': '', 'SubCategory': ''}, None)
+
+
 def is_iri(text):
     return bool(IRI.fullmatch(text or ''))
 
@@ -104,7 +111,13 @@ def fields(item, fmt):
     length = enclosure.get('Length') or 0
     if fmt == 'atom' and length < 0:
         length = 0
+    itunes = item.get('iTunes') or {}
+    itunes_values = tuple((key, json.dumps(itunes.get(key), sort_keys=True))
+                          for key in sorted(itunes) if itunes.get(key) not in ITUNES_DEFAULTS)
+    podcast = item.get('Podcast')
     values = {
+        'itunes': itunes_values or None,
+        'podcast': json.dumps(podcast, sort_keys=True) if podcast else None,
         'title': item.get('Title') or None,
         'link': item.get('Link') or None,
         'description': item.get('Description') or None,

@@ -2,6 +2,7 @@
 #include "cli/model_json.h"
 
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
 #include "cli/json_writer.h"
@@ -29,6 +30,15 @@ void WriteDate(TJsonWriter& json, const TRFC822DateTime* date) {
     json.Member("DateTime", nullptr);
   json.Member("TimeZone", date->TimeZone());
   json.Member("IncludeDate", date->IncludeDate());
+  // The instant in UTC and the zone's offset, beside the text form.
+  if (date->IncludeDate())
+    json.Member("UnixTime", date->UnixTime());
+  else
+    json.Member("UnixTime", nullptr);
+  if (const std::optional<int> offset = date->ZoneOffset(); date->IncludeDate() && offset)
+    json.Member("ZoneOffset", *offset);
+  else
+    json.Member("ZoneOffset", nullptr);
   json.EndObject();
 }
 
@@ -152,6 +162,87 @@ void WriteChanneliTunes(TJsonWriter& json, const TiTunesChannelExtra* extra) {
   json.Member("Summary", extra->Summary());
   json.Member("Author", extra->Author());
   json.Member("Image", extra->Image());
+  json.Key("Categories").BeginArray();
+  for (const TiTunesCategoryItem* category : *extra->Categories()) {
+    json.BeginObject();
+    json.Member("Category", category->Category());
+    json.Key("SubCategories").BeginArray();
+    for (const std::string& sub : category->SubCategories()) json.Value(sub);
+    json.EndArray();
+    json.EndObject();
+  }
+  json.EndArray();
+  json.EndObject();
+}
+
+void WritePersons(TJsonWriter& json, const TPodcastPersons* persons) {
+  json.BeginArray();
+  for (const TPodcastPerson* person : *persons) {
+    json.BeginObject();
+    json.Member("Name", person->Name());
+    json.Member("Role", person->Role());
+    json.Member("Group", person->Group());
+    json.Member("Img", person->Img());
+    json.Member("Href", person->Href());
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+void WriteFundings(TJsonWriter& json, const TPodcastFundings* fundings) {
+  json.BeginArray();
+  for (const TPodcastFunding* funding : *fundings) {
+    json.BeginObject();
+    json.Member("URL", funding->URL());
+    json.Member("Text", funding->Text());
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+// null for a channel without podcast data.
+void WriteChannelPodcast(TJsonWriter& json, const TRSSChannel* channel) {
+  if (!channel->HasPodcast()) {
+    json.Value(nullptr);
+    return;
+  }
+  const TPodcastChannelExtra* podcast = channel->Podcast();
+  json.BeginObject();
+  json.Member("GUID", podcast->GUID());
+  json.Member("Locked", podcast->Locked());
+  json.Member("IncludeLocked", podcast->IncludeLocked());
+  json.Member("LockedOwner", podcast->LockedOwner());
+  WriteFundings(json.Key("Fundings"), podcast->Fundings());
+  WritePersons(json.Key("Persons"), podcast->Persons());
+  json.EndObject();
+}
+
+// null for an item without podcast data.
+void WriteItemPodcast(TJsonWriter& json, const TRSSItem* item) {
+  if (!item->HasPodcast()) {
+    json.Value(nullptr);
+    return;
+  }
+  const TPodcastItemExtra* podcast = item->Podcast();
+  json.BeginObject();
+  json.Key("Transcripts").BeginArray();
+  for (const TPodcastTranscript* transcript : *podcast->Transcripts()) {
+    json.BeginObject();
+    json.Member("URL", transcript->URL());
+    json.Member("TranscriptType", transcript->TranscriptType());
+    json.Member("Language", transcript->Language());
+    json.Member("Rel", transcript->Rel());
+    json.EndObject();
+  }
+  json.EndArray();
+  json.Member("ChaptersURL", podcast->ChaptersURL());
+  json.Member("ChaptersType", podcast->ChaptersType());
+  json.Member("Season", podcast->Season());
+  json.Member("SeasonName", podcast->SeasonName());
+  json.Member("Episode", podcast->Episode());
+  json.Member("EpisodeDisplay", podcast->EpisodeDisplay());
+  WritePersons(json.Key("Persons"), podcast->Persons());
+  WriteFundings(json.Key("Fundings"), podcast->Fundings());
   json.EndObject();
 }
 
@@ -168,6 +259,7 @@ void WriteChannel(TJsonWriter& json, const TRSSChannel* channel) {
   json.EndObject();
   WriteOptional(json.Key("Optional"), channel->Optional());
   WriteChanneliTunes(json.Key("iTunes"), channel->iTunes());
+  WriteChannelPodcast(json.Key("Podcast"), channel);
   json.Member("AboutURL", channel->AboutURL());
   WritePeople(json.Key("Authors"), channel->Authors());
   WriteLinks(json.Key("Links"), channel->Links());
@@ -185,6 +277,11 @@ void WriteItemiTunes(TJsonWriter& json, const TiTunesItemExtra* extra) {
   WriteKeywords(json.Key("KeyWords"), extra->KeyWords());
   json.Member("Subtitle", extra->Subtitle());
   json.Member("Summary", extra->Summary());
+  json.Member("Image", extra->Image());
+  json.Member("Title", extra->Title());
+  json.Member("Episode", extra->Episode());
+  json.Member("Season", extra->Season());
+  json.Member("EpisodeType", extra->EpisodeType());
   json.EndObject();
 }
 
@@ -386,6 +483,7 @@ void WriteItem(TJsonWriter& json, const TRSSItem* item) {
   json.EndObject();
   json.Member("ContentType", ContentTypeName(item->ContentType()));
   WriteItemiTunes(json.Key("iTunes"), item->iTunes());
+  WriteItemPodcast(json.Key("Podcast"), item);
   json.Member("IncludeComments", item->IncludeComments());
   json.Member("IncludeAuthor", item->IncludeAuthor());
   json.Member("IncludeTitle", item->IncludeTitle());

@@ -8,9 +8,13 @@
 // include flags follow the published properties of their object under their own names
 // (IncludeCopyright, IncludeTitle, ...). Enumerations print their enumerator name ("xtRSS",
 // "langEN_US", "ctText"); collections print as arrays in model order. Special forms:
-// - a date is {"DateTime": "YYYY-MM-DDThh:mm:ss", "TimeZone": ..., "IncludeDate": ...}, with
-//   "DateTime" null while IncludeDate is false: such a date holds the moment its object was
-//   made, which no document decides and no two runs share;
+// - a date is {"DateTime": "YYYY-MM-DDThh:mm:ss", "TimeZone": ..., "IncludeDate": ...,
+//   "UnixTime": ..., "ZoneOffset": ...}, with "DateTime" and "UnixTime" null while IncludeDate
+//   is false: such a date holds the moment its object was made, which no document decides and
+//   no two runs share. UnixTime is the instant in seconds since 1970-01-01 UTC, ZoneOffset the
+//   zone's minutes east of UTC, null for a zone text not understood (UnixTime then takes UTC);
+// - the channel's and each item's "Podcast" part prints as null when it has none (the part is
+//   made on first use);
 // - an item's GUID prints as null while GUID.Include is false, for the same reason (a fresh
 //   item holds a newly generated identifier);
 // - skip hours print as the sorted list of hour numbers set, skip days as the list of day

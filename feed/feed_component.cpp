@@ -28,17 +28,19 @@ std::string LowerAscii(std::string_view text) {
   return result;
 }
 
-// An attribute named itunes, or a declaration of the itunes prefix; the value does not matter.
-constexpr const char* kITunesNamespace = "http://www.itunes.com/dtds/podcast-1.0.dtd";
-
+// An attribute named itunes, a declaration of the itunes prefix, or a declaration of the iTunes
+// or podcast namespace under any prefix (xmlns:it="...podcast-1.0.dtd").
 bool MentionsiTunes(TXMLNode root) {
   TXMLNodeList attributes = root.AttributeNodes();
   for (int i = 0; i < attributes.Count(); ++i) {
-    std::string_view name = attributes.Nodes(i).NodeName();
+    const TXMLNode attribute = attributes.Nodes(i);
+    std::string_view name = attribute.NodeName();
     if (name == "itunes" || name == "xmlns:itunes") return true;
-    // Any prefix bound to the iTunes namespace.
-    if (name.starts_with("xmlns:") &&
-        attributes.Nodes(i).RawAttribute().value() == std::string_view(kITunesNamespace))
+    if (!name.starts_with("xmlns:")) continue;
+    const std::string uri = LowerAscii(attribute.RawAttribute().value());
+    if (uri.find("itunes.com/dtds/podcast-1.0.dtd") != std::string::npos ||
+        uri.find("podcastindex.org/namespace/") != std::string::npos ||
+        uri.find("podcastindex-org/podcast-namespace") != std::string::npos)
       return true;
   }
   return false;

@@ -10,6 +10,7 @@
 #include "feed/model/errors.h"
 #include "feed/model/item.h"
 #include "feed/model/itunes.h"
+#include "feed/model/podcast.h"
 #include "feed/model/languages.h"
 #include "feed/model/simple_rss_const.h"
 #include "feed/model/text.h"

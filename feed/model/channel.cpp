@@ -134,9 +134,15 @@ TRSSChannel::TRSSChannel() {
 }
 
 TRSSChannel::~TRSSChannel() {
+  FPodcast.reset();
   FiTunes.reset();
   FOptional.reset();
   FRequired.reset();
+}
+
+TPodcastChannelExtra* TRSSChannel::Podcast() const {
+  if (!FPodcast) FPodcast = std::make_unique<TPodcastChannelExtra>();
+  return FPodcast.get();
 }
 
 }  // namespace simplerss

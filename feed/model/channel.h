@@ -10,6 +10,7 @@
 #include "feed/model/date_time.h"
 #include "feed/model/item_parts.h"
 #include "feed/model/itunes.h"
+#include "feed/model/podcast.h"
 #include "feed/model/languages.h"
 #include "feed/model/persistent.h"
 
@@ -330,6 +331,11 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
   void SetOptional(std::unique_ptr<TRSSChannelOpt> value) { FOptional = std::move(value); }
   TiTunesChannelExtra* iTunes() const { return FiTunes.get(); }
   void SetiTunes(std::unique_ptr<TiTunesChannelExtra> value) { FiTunes = std::move(value); }
+  /// The podcast namespace data of the channel, made on first use.
+  TPodcastChannelExtra* Podcast() const;
+  /// Whether the channel holds its podcast part (Podcast() was called or one was set).
+  bool HasPodcast() const { return FPodcast != nullptr; }
+  void SetPodcast(std::unique_ptr<TPodcastChannelExtra> value) { FPodcast = std::move(value); }
   // The channel's own address, written by the RDF writer as rdf:about; no reader sets it.
   const std::string& AboutURL() const { return FAboutURL; }
   void SetAboutURL(std::string value) { FAboutURL = std::move(value); }
@@ -355,6 +361,7 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
   std::unique_ptr<TRSSChannelReq> FRequired;
   std::string FAboutURL;
   std::unique_ptr<TiTunesChannelExtra> FiTunes;
+  mutable std::unique_ptr<TPodcastChannelExtra> FPodcast;
 };
 
 }  // namespace simplerss

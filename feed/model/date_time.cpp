@@ -451,9 +451,25 @@ bool IsRFC822Zone(std::string_view zone) {
          IsDigitsOrEmpty(zone.substr(1)) && NumericOffset(zone);
 }
 
+// Days from 1970-01-01 to the given civil date (proleptic Gregorian).
+std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
+  year -= month <= 2;
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+  const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
 }  // namespace
 
 std::optional<int> ZoneOffsetMinutes(std::string_view zone) {
+  zone = TrimControl(zone);
+  // A fraction of a second kept in front of the zone (".25+01:00", as ParseISO8601 keeps it).
+  if (zone.starts_with('.')) {
+    const std::size_t end = zone.find_first_not_of("0123456789", 1);
+    zone = end == std::string_view::npos ? std::string_view() : zone.substr(end);
+  }
   if (const TNamedZone* named = FindNamedZone(zone)) return named->Minutes;
   return NumericOffset(zone);
 }
@@ -475,6 +491,16 @@ std::string W3CText(const TRFC822DateTime& date) {
   const std::optional<int> offset = ZoneOffsetMinutes(date.TimeZone());
   if (!offset) return text + std::string("-00:00");
   return text + (*offset == 0 ? std::string("Z") : OffsetText(*offset, true));
+}
+
+std::optional<int> TRFC822DateTime::ZoneOffset() const { return ZoneOffsetMinutes(FTimeZone); }
+
+std::int64_t TRFC822DateTime::UnixTime() const {
+  const TDateTimeParts p = DecodeDateTime(FDateTime);
+  const std::int64_t days =
+      DaysFromCivil(p.Year, static_cast<unsigned>(p.Month), static_cast<unsigned>(p.Day));
+  const std::int64_t local = days * 86400 + p.Hour * 3600 + p.Minute * 60 + p.Second;
+  return local - static_cast<std::int64_t>(ZoneOffset().value_or(0)) * 60;
 }
 
 }  // namespace simplerss

@@ -2,6 +2,7 @@
 // date readers (RFC 822 and W3C / ISO 8601) that the feed readers use.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,7 +51,9 @@ class SIMPLERSS_API TRFC822DateTime;
 /// Offset from UTC in minutes of a zone text as feeds write it: "Z", "UT", "UTC", "GMT", the
 /// North American names of RFC 822, the common European and Pacific abbreviations, and
 /// "+hhmm", "+hh:mm" or "+hh" with either sign. Nothing for any other text (the empty one,
-/// RFC 822's military letters but "Z", whose signs senders never agreed on).
+/// RFC 822's military letters but "Z", whose signs senders never agreed on). Blanks around the
+/// zone and a fraction of a second before it (".25+01:00", kept so by ParseISO8601) are
+/// skipped. Never throws.
 SIMPLERSS_API std::optional<int> ZoneOffsetMinutes(std::string_view zone);
 /// The date as RSS writes it: FormatRFC822, except that a zone RFC 822 has no form for goes out
 /// as its numeric offset ("+02:00" as "+0200"), or as "-0000" (offset unknown) when it has none.
@@ -75,6 +78,15 @@ class SIMPLERSS_API TRFC822DateTime : public TPersistent {
   void SetTimeZone(const std::string& value);
   // True once DateTime or TimeZone was assigned a different value; never cleared.
   bool IncludeDate() const { return FIncludeDate; }
+
+  /// ZoneOffsetMinutes(TimeZone()): the zone's offset in minutes east of UTC, nullopt for a
+  /// zone text that is not understood.
+  std::optional<int> ZoneOffset() const;
+  /// The instant as seconds since 1970-01-01 00:00:00 UTC: DateTime taken as the clock time in
+  /// its zone, so "Tue, 10 Jun 2003 04:00:00 +0200" gives 1055210400 (02:00 UTC). A zone that is
+  /// not understood counts as UTC (ZoneOffset() tells the caller so). Fractions of a second
+  /// are dropped. Never throws.
+  std::int64_t UnixTime() const;
 
   // "Wed, 12 May 2004 10:20:30 GMT": English names whatever the locale, then the zone text.
   std::string FormatRFC822() const;

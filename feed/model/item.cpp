@@ -102,6 +102,7 @@ TRSSItem::~TRSSItem() {
   FAuthor.reset();
   FiTunes.reset();
   FParts.reset();
+  FPodcast.reset();
 }
 
 TRSSItemParts* TRSSItem::Parts() const {
@@ -112,6 +113,11 @@ TRSSItemParts* TRSSItem::Parts() const {
 TiTunesItemExtra* TRSSItem::iTunes() const {
   if (!FiTunes) FiTunes = AdoptPart(std::make_unique<TiTunesItemExtra>());
   return FiTunes.get();
+}
+
+TPodcastItemExtra* TRSSItem::Podcast() const {
+  if (!FPodcast) FPodcast = std::make_unique<TPodcastItemExtra>();
+  return FPodcast.get();
 }
 
 void TRSSItem::SetTitle(std::string value) {

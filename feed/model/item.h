@@ -11,6 +11,7 @@
 #include "feed/model/item_parts.h"
 #include "feed/model/itunes.h"
 #include "feed/model/persistent.h"
+#include "feed/model/podcast.h"
 
 namespace simplerss {
 
@@ -157,6 +158,12 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   TiTunesItemExtra* iTunes() const;
   // A null value leaves the item without one until the next iTunes() makes a fresh one.
   void SetiTunes(std::unique_ptr<TiTunesItemExtra> value) { FiTunes = AdoptPart(std::move(value)); }
+  /// The podcast namespace data of the item, made on first use as iTunes() is.
+  TPodcastItemExtra* Podcast() const;
+  /// Whether the item holds its podcast part (Podcast() was called or one was set).
+  bool HasPodcast() const { return FPodcast != nullptr; }
+  /// A null value leaves the item without one until the next Podcast() makes a fresh one.
+  void SetPodcast(std::unique_ptr<TPodcastItemExtra> value) { FPodcast = std::move(value); }
 
   // Content, people, enclosures, links and media beyond the fields above -----------------
   /// The item's further parts (item_parts.h), made on first use like iTunes(): a reader
@@ -198,6 +205,7 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   TContentType FContentType = ctText;
   mutable TPartPtr<TiTunesItemExtra> FiTunes;
   mutable std::unique_ptr<TRSSItemParts> FParts;
+  mutable std::unique_ptr<TPodcastItemExtra> FPodcast;
 };
 
 // The feed's items in document order; owned by the feed component.

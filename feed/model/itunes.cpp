@@ -32,6 +32,29 @@ void StrToKeyWords(const std::string& text, TiTunesKeywords* keywords) {
   keywords->Add()->SetValue(std::string(rest));
 }
 
+void CommaTextToKeyWords(const std::string& text, TiTunesKeywords* keywords) {
+  const char separator = text.find(',') != std::string::npos ? ',' : ' ';
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const size_t end = rest.find(separator);
+    const std::string_view keyword = TrimControl(rest.substr(0, end));
+    if (!keyword.empty()) keywords->Add()->SetValue(std::string(keyword));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+}
+
+std::string KeyWordsToCommaText(const TiTunesKeywords* keywords) {
+  std::string text;
+  for (const TiTunesKeyword* keyword : *keywords) {
+    if (keyword->Index() > 0) text += ',';
+    text += keyword->Value();
+  }
+  // A lone keyword holding a blank would read back as several.
+  if (keywords->Count() == 1 && text.find(' ') != std::string::npos) text += ',';
+  return text;
+}
+
 std::string KeyWordsToStr(const TiTunesKeywords* keywords) {
   std::string text;
   for (const TiTunesKeyword* keyword : *keywords) {
@@ -76,9 +99,11 @@ TiTunesChannelExtra::TiTunesChannelExtra() {
   FKeyWords = std::make_unique<TiTunesKeywords>(this);
   FCategory = std::make_unique<TiTunesCategory>();
   FOwner = std::make_unique<TiTunesOwner>();
+  FCategories = std::make_unique<TiTunesCategories>(this);
 }
 
 TiTunesChannelExtra::~TiTunesChannelExtra() {
+  FCategories.reset();
   FOwner.reset();
   FCategory.reset();
   FKeyWords.reset();

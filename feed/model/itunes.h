@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "feed/export.h"
 #include "feed/model/persistent.h"
@@ -30,6 +31,14 @@ class SIMPLERSS_API TiTunesKeywords : public TOwnedCollection<TiTunesKeywords, T
 // Appends the blank-separated words of text (trimmed of characters <= 32 first) to keywords;
 // only the blank separates, so two blanks give an empty keyword. Blank text adds nothing.
 SIMPLERSS_API void StrToKeyWords(const std::string& text, TiTunesKeywords* keywords);
+/// Appends the keywords of an itunes:keywords text as publishers write it: separated by commas
+/// when the text holds one ("Indie, Rock music" gives "Indie" and "Rock music"), else by blanks
+/// ("a b c" gives three). Each keyword is trimmed of characters <= 32; empty ones are left
+/// out, so "a,,b" and "a  b" give two. Never throws.
+SIMPLERSS_API void CommaTextToKeyWords(const std::string& text, TiTunesKeywords* keywords);
+/// "a,b": values joined by commas, as CommaTextToKeyWords reads them back; empty for none. A
+/// lone keyword holding a blank gets a comma after it ("Rock music,"), so it reads back whole.
+SIMPLERSS_API std::string KeyWordsToCommaText(const TiTunesKeywords* keywords);
 // "a b": values joined by one blank; empty for no keywords.
 SIMPLERSS_API std::string KeyWordsToStr(const TiTunesKeywords* keywords);
 // " a b": each value preceded by one blank; empty for no keywords.
@@ -57,6 +66,29 @@ class SIMPLERSS_API TiTunesOwner : public TPersistent {
  private:
   std::string FName;
   std::string FEmailAddress;
+};
+
+class TiTunesCategories;
+
+/// One directory category of a channel with its own subcategories, in document order.
+class SIMPLERSS_API TiTunesCategoryItem : public TCollectionItem<TiTunesCategories> {
+ public:
+  explicit TiTunesCategoryItem(TiTunesCategories* collection) : TCollectionItem(collection) {}
+  const std::string& Category() const { return FCategory; }
+  void SetCategory(std::string value) { FCategory = std::move(value); }
+  const std::vector<std::string>& SubCategories() const { return FSubCategories; }
+  void AddSubCategory(std::string value) { FSubCategories.push_back(std::move(value)); }
+
+ private:
+  std::string FCategory;
+  std::vector<std::string> FSubCategories;
+};
+
+/// Every itunes:category of a channel, each with its subcategories.
+class SIMPLERSS_API TiTunesCategories
+    : public TOwnedCollection<TiTunesCategories, TiTunesCategoryItem> {
+ public:
+  using TOwnedCollection::TOwnedCollection;
 };
 
 // Running time as three plain numbers: no range check and no carrying (75 s stay 75 s).
@@ -106,6 +138,10 @@ class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
   void SetAuthor(std::string value) { FAuthor = std::move(value); }
   const std::string& Image() const { return FImage; }
   void SetImage(std::string value) { FImage = std::move(value); }
+  /// Every category as the feed lists them, each with its own subcategories. Category() is
+  /// the first of them (the primary one) with its first subcategory; the iTunes writer writes
+  /// this list when it is not empty, else Category().
+  TiTunesCategories* Categories() const { return FCategories.get(); }
 
   // "yes" or "no".
   std::string ExplictText() const;
@@ -124,6 +160,7 @@ class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
   std::unique_ptr<TiTunesKeywords> FKeyWords;
   std::string FAuthor;
   std::string FImage;
+  std::unique_ptr<TiTunesCategories> FCategories;
 };
 
 class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
@@ -154,6 +191,20 @@ class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
   const std::string& Summary() const { return FSummary; }
   // Keeps at most the first 4000 characters (Unicode characters, not bytes).
   void SetSummary(const std::string& value);
+  /// Address of the episode's artwork (itunes:image href); empty when none.
+  const std::string& Image() const { return FImage; }
+  void SetImage(std::string value) { FImage = std::move(value); }
+  /// The episode's title without season or episode numbering (itunes:title); empty when none.
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(std::string value) { FTitle = std::move(value); }
+  /// Episode and season numbers (itunes:episode, itunes:season); 0 when the feed states none.
+  int Episode() const { return FEpisode; }
+  void SetEpisode(int value) { FEpisode = value; }
+  int Season() const { return FSeason; }
+  void SetSeason(int value) { FSeason = value; }
+  /// "full", "trailer" or "bonus" as written (itunes:episodeType); empty when none.
+  const std::string& EpisodeType() const { return FEpisodeType; }
+  void SetEpisodeType(std::string value) { FEpisodeType = std::move(value); }
 
   // "yes" or "no".
   std::string ExplictText() const;
@@ -173,6 +224,11 @@ class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
   TPartPtr<TiTunesKeywords> FKeyWords;
   std::string FAuthor;
   TPartPtr<TiTunesDuration> FDuration;
+  std::string FImage;
+  std::string FTitle;
+  int FEpisode = 0;
+  int FSeason = 0;
+  std::string FEpisodeType;
 };
 
 }  // namespace simplerss

@@ -76,6 +76,9 @@ constexpr TVocabulary kVocabularies[] = {
     {"media", MediaRSSNamespace},
     {"dcterms", DublinCoreTermsNamespace},
     {"itunes", ITunesNamespace},
+    {"itunes", "https://www.itunes.com/dtds/podcast-1.0.dtd"},  // as some publishers write it
+    {"podcast", PodcastNamespace},
+    {"podcast", "https://github.com/Podcastindex-org/podcast-namespace/blob/main/docs/1.0.md"},
 };
 // The RSS 1.0 and 0.90 vocabularies: whatever prefix binds them (rss:item), their elements
 // are the RDF document's own.
@@ -316,9 +319,41 @@ std::string InnerMarkup(TXMLNode element) {
   return text;
 }
 
-int Number(TXMLNode node) { return StrToInt(NumberText(node)); }
+namespace {
 
-std::int64_t Number64(TXMLNode node) { return StrToInt64(NumberText(node)); }
+// The field a number is read from, as messages name it: "ttl", "enclosure -> length".
+std::string FieldName(TXMLNode node) {
+  std::string name = node.Raw().name();
+  if (node.RawAttribute()) {
+    name += SimpleRSSConst::FieldPathSeparator;
+    name += node.RawAttribute().name();
+  }
+  return name;
+}
+
+// convert(the number text of node); a failure's message is prefixed by the field's name.
+template <class TConvert>
+auto NamedNumber(TXMLNode node, TConvert convert) {
+  try {
+    return convert(NumberText(node));
+  } catch (const EXMLDocError& failure) {
+    throw EXMLDocError(FieldName(node) + ": " + failure.what());
+  } catch (const EVariantTypeCastError& failure) {
+    throw EVariantTypeCastError(FieldName(node) + ": " + failure.what());
+  } catch (const EConvertError& failure) {
+    throw EConvertError(FieldName(node) + ": " + failure.what());
+  }
+}
+
+}  // namespace
+
+int Number(TXMLNode node) {
+  return NamedNumber(node, [](const std::string& text) { return StrToInt(text); });
+}
+
+std::int64_t Number64(TXMLNode node) {
+  return NamedNumber(node, [](const std::string& text) { return StrToInt64(text); });
+}
 
 void ReadRFC822Date(TXMLNode node, TRFC822DateTime* date) {
   const std::string text = Text(node);

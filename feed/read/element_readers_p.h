@@ -91,7 +91,7 @@ class TReading {
 // named "title" when it is unprefixed (and declares no other default namespace) or its prefix
 // binds the namespace of the element being read; it is named "dc:date" when its local name is
 // "date" and its prefix binds the Dublin Core namespace, whatever the prefix (likewise content,
-// atom, media, dcterms, itunes), or, for an unknown or unbound namespace, when it is written
+// atom, media, dcterms, itunes, podcast), or, for an unknown or unbound namespace, when it is written
 // so ("it:author" bound to the iTunes namespace is "itunes:author"). Elements of the RSS 1.0
 // and 0.90 namespaces are named plainly whatever their prefix ("rss:item" is "item"). So
 // atom:link or media:content never stand in for, or hide, an RSS link or content.
@@ -122,11 +122,12 @@ std::string Text(TXMLNode node);
 std::string MarkupText(TXMLNode element);
 // The inner markup of an element, children written as XML in document order.
 std::string InnerMarkup(TXMLNode element);
-// The number in a node (blanks around it allowed). Throws EXMLDocError "Element does not
-// contain a single text node" for an element holding child elements,
-// EVariantTypeCastError "Could not convert variant of type (Null) into type (Integer)" for an
-// empty one and EConvertError "'<text>' is not a valid integer value" for anything else that is
-// not a 32-bit (Number64: 64-bit) whole number.
+// The number in a node (blanks around it allowed). Each message starts with the field's name,
+// "ttl: " or "enclosure -> length: " for an attribute. Throws EXMLDocError "<field>: Element
+// does not contain a single text node" for an element holding child elements,
+// EVariantTypeCastError "<field>: Could not convert variant of type (Null) into type
+// (Integer)" for an empty one and EConvertError "<field>: '<text>' is not a valid integer
+// value" for anything else that is not a 32-bit (Number64: 64-bit) whole number.
 int Number(TXMLNode node);
 std::int64_t Number64(TXMLNode node);
 // date->ParseRFC822 (ParseISO8601) of the node's text. A blank text leaves the date alone;

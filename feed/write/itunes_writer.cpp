@@ -17,6 +17,11 @@ void WriteWhenSet(TXMLNode parent, std::string_view name, const std::string& tex
   if (!text.empty()) WriteElement(parent, name, text);
 }
 
+
+void SetAttributeWhenSet(TXMLNode element, std::string_view name, const std::string& value) {
+  if (!value.empty()) writer::SetAttribute(element, name, value);
+}
+
 // "itunes:category" with its "text" attribute, and the sub-category inside it when there is
 // one; nothing without a category.
 void WriteCategory(TXMLNode parent, const TiTunesCategory& category) {
@@ -46,10 +51,81 @@ void WriteChannelExtra(TXMLNode channel, const TiTunesChannelExtra& extra) {
   // The artwork's address in the attribute the directory reads.
   if (!extra.Image().empty())
     writer::SetAttribute(ChildByName(channel, "itunes:image"), "href", extra.Image());
-  WriteCategory(channel, *extra.Category());
+  // Every category with all its subcategories; the single category when the list is empty.
+  if (extra.Categories()->Count() == 0) WriteCategory(channel, *extra.Category());
+  for (const TiTunesCategoryItem* category : *extra.Categories()) {
+    TXMLNode outer = AddElement(channel, "itunes:category");
+    writer::SetAttribute(outer, "text", category->Category());
+    for (const std::string& sub : category->SubCategories())
+      writer::SetAttribute(AddElement(outer, "itunes:category"), "text", sub);
+  }
   AddBlockWhenSet(channel, extra.Block());
   WriteElement(channel, "itunes:explicit", extra.ExplictText());
-  WriteWhenSet(channel, "itunes:keywords", KeyWordsToStr(extra.KeyWords()));
+  // Commas, as the directory reads them: a keyword may hold a blank.
+  WriteWhenSet(channel, "itunes:keywords", KeyWordsToCommaText(extra.KeyWords()));
+}
+
+void WritePersons(TXMLNode parent, const TPodcastPersons& persons) {
+  for (const TPodcastPerson* person : persons) {
+    TXMLNode element = AddElement(parent, "podcast:person");
+    SetAttributeWhenSet(element, "role", person->Role());
+    SetAttributeWhenSet(element, "group", person->Group());
+    SetAttributeWhenSet(element, "img", person->Img());
+    SetAttributeWhenSet(element, "href", person->Href());
+    element.SetNodeValue(person->Name());
+  }
+}
+
+void WriteFundings(TXMLNode parent, const TPodcastFundings& fundings) {
+  for (const TPodcastFunding* funding : fundings) {
+    TXMLNode element = AddElement(parent, "podcast:funding");
+    writer::SetAttribute(element, "url", funding->URL());
+    element.SetNodeValue(funding->Text());
+  }
+}
+
+void WriteChannelPodcast(TXMLNode channel, const TPodcastChannelExtra& podcast) {
+  WriteWhenSet(channel, "podcast:guid", podcast.GUID());
+  if (podcast.IncludeLocked()) {
+    TXMLNode locked = WriteElement(channel, "podcast:locked", podcast.Locked() ? "yes" : "no");
+    SetAttributeWhenSet(locked, "owner", podcast.LockedOwner());
+  }
+  WriteFundings(channel, *podcast.Fundings());
+  WritePersons(channel, *podcast.Persons());
+}
+
+void WriteItemPodcast(TXMLNode itemNode, const TPodcastItemExtra& podcast) {
+  for (const TPodcastTranscript* transcript : *podcast.Transcripts()) {
+    TXMLNode element = AddElement(itemNode, "podcast:transcript");
+    writer::SetAttribute(element, "url", transcript->URL());
+    writer::SetAttribute(element, "type", transcript->TranscriptType());
+    SetAttributeWhenSet(element, "language", transcript->Language());
+    SetAttributeWhenSet(element, "rel", transcript->Rel());
+  }
+  if (!podcast.ChaptersURL().empty()) {
+    TXMLNode element = AddElement(itemNode, "podcast:chapters");
+    writer::SetAttribute(element, "url", podcast.ChaptersURL());
+    writer::SetAttribute(element, "type", podcast.ChaptersType());
+  }
+  if (podcast.Season() != 0) {
+    TXMLNode element =
+        WriteElement(itemNode, "podcast:season", std::to_string(podcast.Season()));
+    SetAttributeWhenSet(element, "name", podcast.SeasonName());
+  }
+  if (!podcast.Episode().empty()) {
+    TXMLNode element = WriteElement(itemNode, "podcast:episode", podcast.Episode());
+    SetAttributeWhenSet(element, "display", podcast.EpisodeDisplay());
+  }
+  WritePersons(itemNode, *podcast.Persons());
+  WriteFundings(itemNode, *podcast.Fundings());
+}
+
+// Whether anything of the feed needs the podcast namespace.
+bool UsesPodcast(const TSimpleRSS& rss) {
+  if (rss.Channel()->HasPodcast()) return true;
+  for (const TRSSItem* item : *rss.Items())
+    if (item->HasPodcast()) return true;
+  return false;
 }
 
 bool HasDuration(const TiTunesDuration& duration) {
@@ -63,21 +139,35 @@ void WriteItemExtra(TXMLNode itemNode, const TiTunesItemExtra& extra) {
   WriteCategory(itemNode, *extra.Category());
   if (HasDuration(*extra.Duration()))
     WriteElement(itemNode, "itunes:duration", extra.Duration()->Duration());
-  WriteWhenSet(itemNode, "itunes:keywords", ItemKeyWordsToStr(extra.KeyWords()));
+  WriteWhenSet(itemNode, "itunes:keywords", KeyWordsToCommaText(extra.KeyWords()));
   AddBlockWhenSet(itemNode, extra.Block());
   WriteElement(itemNode, "itunes:explicit", extra.ExplictText());
+  WriteWhenSet(itemNode, "itunes:title", extra.Title());
+  if (!extra.Image().empty())
+    writer::SetAttribute(ChildByName(itemNode, "itunes:image"), "href", extra.Image());
+  if (extra.Episode() != 0)
+    WriteElement(itemNode, "itunes:episode", std::to_string(extra.Episode()));
+  if (extra.Season() != 0) WriteElement(itemNode, "itunes:season", std::to_string(extra.Season()));
+  WriteWhenSet(itemNode, "itunes:episodeType", extra.EpisodeType());
 }
 
 }  // namespace
 
 void TSimpleParseriTunes::Generate() {
   writer::TRSSDocumentHooks hooks;
-  hooks.OnRoot = [](TXMLNode rss) { rss.DeclareNamespace("itunes", ITunesNamespace); };
+  const bool podcast = UsesPodcast(*FSimpleRSS);
+  hooks.OnRoot = [podcast](TXMLNode rss) {
+    rss.DeclareNamespace("itunes", ITunesNamespace);
+    if (podcast) rss.DeclareNamespace("podcast", PodcastNamespace);
+  };
   hooks.OnChannel = [this](TXMLNode channel) {
     WriteChannelExtra(channel, *FSimpleRSS->Channel()->iTunes());
+    if (FSimpleRSS->Channel()->HasPodcast())
+      WriteChannelPodcast(channel, *FSimpleRSS->Channel()->Podcast());
   };
   hooks.OnItem = [](TXMLNode itemNode, const TRSSItem& item) {
     WriteItemExtra(itemNode, *item.iTunes());
+    if (item.HasPodcast()) WriteItemPodcast(itemNode, *item.Podcast());
   };
   writer::GenerateRSSDocument(*FSimpleRSS, hooks);
 }

@@ -26,5 +26,7 @@ inline constexpr std::string_view AtomNamespace = "http://www.w3.org/2005/Atom";
 inline constexpr std::string_view MediaRSSNamespace = "http://search.yahoo.com/mrss/";
 /// The iTunes podcast extension (itunes:author, itunes:duration, ...).
 inline constexpr std::string_view ITunesNamespace = "http://www.itunes.com/dtds/podcast-1.0.dtd";
+/// The podcast namespace (podcast:transcript, podcast:chapters, ...).
+inline constexpr std::string_view PodcastNamespace = "https://podcastindex.org/namespace/1.0";
 
 }  // namespace simplerss

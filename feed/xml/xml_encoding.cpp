@@ -29,6 +29,29 @@ std::string Sanitized(std::string_view text) {
   return result;
 }
 
+// At most the first maxCharacters characters of text as a message may show them: a byte of
+// malformed UTF-8, a control character (tab aside) and DEL each count as one character and are
+// written as "\xHH", so binary input (a gzip body, junk) never reaches a message raw.
+std::string Escaped(std::string_view text, std::size_t maxCharacters) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string result;
+  std::size_t characters = 0;
+  for (std::size_t pos = 0; pos < text.size() && characters < maxCharacters; ++characters) {
+    const std::size_t length = SequenceLength(text, pos);
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (length == 0 || (byte < 0x20 && byte != '\t') || byte == 0x7F) {
+      result += "\\x";
+      result += kHex[byte >> 4];
+      result += kHex[byte & 0xF];
+      ++pos;
+    } else {
+      result += text.substr(pos, length);
+      pos += length;
+    }
+  }
+  return result;
+}
+
 // Encoding names -------------------------------------------------------------------------------
 
 bool IsUtf8Name(std::string_view name) {
@@ -260,8 +283,7 @@ EDOMParseError ParseError(std::string_view reason, std::string_view text, std::s
   const auto [line, lineStart] = LineAt(text, offset);
   std::size_t lineEnd = text.find_first_of("\r\n", lineStart);
   if (lineEnd == std::string_view::npos) lineEnd = text.size();
-  const std::string quoted =
-      Utf8Substr(Sanitized(text.substr(lineStart, lineEnd - lineStart)), 0, kQuotedCharacters);
+  const std::string quoted = Escaped(text.substr(lineStart, lineEnd - lineStart), kQuotedCharacters);
   return EDOMParseError(std::string(reason) + "\n" + "Line" + ": " + std::to_string(line) + "\n" +
                         quoted);
 }

@@ -60,7 +60,8 @@ int LineOf(std::string_view text, std::size_t offset);
 
 // "<reason>\nLine: <n>\n<first 40 characters of line n>", n being the 1-based line that holds
 // text[offset] (CR LF, LF and a lone CR each end a line; an offset past the end means the last
-// line). Malformed UTF-8 in the quoted line shows as U+FFFD.
+// line). A byte of malformed UTF-8, a control character other than tab, NUL and DEL each count
+// as one character and show escaped as "\xHH" (a gzip body quotes as "\x1F\x8B\x08\x00...").
 EDOMParseError ParseError(std::string_view reason, std::string_view text, std::size_t offset);
 
 }  // namespace simplerss::xml

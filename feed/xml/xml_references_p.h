@@ -14,7 +14,12 @@ namespace simplerss::xml {
 // ("&nbsp;") becomes its character; a reference to a character XML forbids ("&#0;", a
 // surrogate, "&#xFFFE;", beyond U+10FFFF) becomes U+FFFD and is repaired ("Invalid character
 // reference"); any other entity but the five XML predefines stays as written and is repaired
-// ("Undefined entity"). Everything else is left to the parser.
+// ("Undefined entity"). A general entity declared in the document's internal DTD subset
+// ("<!ENTITY name "value">") is expanded in place, its own references to declared entities
+// too; an external one (SYSTEM, PUBLIC) is never loaded, and one that refers to itself, nests
+// more than 16 levels deep or would grow the document by more than 1 MiB in all (a "billion
+// laughs") stays as written ("Entity '&name;' not ..."). Everything else is left to the
+// parser.
 void ResolveReferences(std::string& text, TRepairs& repairs);
 
 }  // namespace simplerss::xml

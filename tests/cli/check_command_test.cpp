@@ -37,7 +37,7 @@ TEST(CheckCommand, SucceedsWhenEverySourceReads) {
 TEST(CheckCommand, StrictReportsTheFirstWarningAsTheFailure) {
   const TToolRun run = RunTool({"check", "--strict", "-"}, kTwoWarnings);
   EXPECT_EQ(run.ExitStatus, 1);
-  EXPECT_EQ(run.Out, "-: 'soon' is not a valid integer value\n");
+  EXPECT_EQ(run.Out, "-: ttl: 'soon' is not a valid integer value\n");
 }
 
 TEST(CheckCommand, NeedsASource) {

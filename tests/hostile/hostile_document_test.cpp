@@ -251,11 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
         TBytesCase{"InvalidUtf8", Feed("", "caf\xE9!"), "caf\u00E9!",
                    "line 1: Invalid byte sequence for encoding 'UTF-8', read as windows-1252",
                    "Invalid byte sequence for encoding 'UTF-8'\nLine: 1\n"
-                   "<rss><channel><title>caf\uFFFD!</title><link>"},
+                   "<rss><channel><title>caf\\xE9!</title><link>"},
         TBytesCase{"TruncatedUtf8Sequence", Feed("", "\xE2\x82"), "\u00E2\u201A",
                    "line 1: Invalid byte sequence for encoding 'UTF-8', read as windows-1252",
                    "Invalid byte sequence for encoding 'UTF-8'\nLine: 1\n"
-                   "<rss><channel><title>\uFFFD\uFFFD</title><link>l</"},
+                   "<rss><channel><title>\\xE2\\x82</title><link>l</"},
         // Latin-1 declared, UTF-8 written: every byte is valid Latin-1, so the lie shows only
         // as the two characters each UTF-8 pair stands for.
         TBytesCase{"Latin1DeclaredUtf8Written", Feed(kLatin1Declaration, "caf\xC3\xA9"),
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Feed("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "caf\xE9"), "caf\u00E9",
                    "line 2: Invalid byte sequence for encoding 'UTF-8', read as windows-1252",
                    "Invalid byte sequence for encoding 'UTF-8'\nLine: 2\n"
-                   "<rss><channel><title>caf\uFFFD</title><link>l"},
+                   "<rss><channel><title>caf\\xE9</title><link>l"},
         TBytesCase{"Utf16DeclaredEightBitWritten",
                    Feed("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", "caf\xC3\xA9"), "caf\u00E9",
                    "", ""},
@@ -280,13 +280,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "<rss><channel><title>T</title><link>l</l"},
         TBytesCase{"NulInText", Feed("", "a\0b"s), "", "",
                    "Invalid character U+0000\nLine: 1\n"
-                   "<rss><channel><title>a\uFFFDb</title><link>l<"},
+                   "<rss><channel><title>a\\x00b</title><link>l<"},
         // Once taken for the end of the text, so the unclosed element after it went unseen.
         TBytesCase{"NulAfterTheRoot", Feed("", "T") + "\0<unclosed>"s, "", "",
                    "Invalid character U+0000\nLine: 1\n"
                    "<rss><channel><title>T</title><link>l</l"},
         TBytesCase{"NulInUtf16", "\xFF\xFE<\0a\0>\0\0\0<\0/\0a\0>\0"s, "", "",
-                   "Invalid character U+0000\nLine: 1\n<a>\uFFFD</a>"}),
+                   "Invalid character U+0000\nLine: 1\n<a>\\x00</a>"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // --- truncation

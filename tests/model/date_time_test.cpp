@@ -327,6 +327,47 @@ TEST(DateTime, DatesGoOutInEachFormatsOwnZoneForm) {
     EXPECT_EQ(RFC822Text(date), std::string("Wed, 12 May 2004 10:20:30 ") + c.RFC822) << c.Zone;
     EXPECT_EQ(W3CText(date), std::string("2004-05-12T10:20:30") + c.W3C) << c.Zone;
   }
+// The instant in UTC
+
+TEST(ZoneOffset, KnowsNumericOffsetsAndTheCommonNames) {
+  struct {
+    const char* Zone;
+    std::optional<int> Minutes;
+  } const cases[] = {
+      {"+0000", 0},         {"-0000", 0},          {"+0200", 120},      {"-0500", -300},
+      {"+05:30", 330},      {"-09:30", -570},      {"+02", 120},        {"Z", 0},
+      {"GMT", 0},           {"gmt", 0},            {"UT", 0},           {"UTC", 0},
+      {"EST", -300},        {"PDT", -420},         {"BST", 60},         {"CEST", 120},
+      {".25+01:00", 60},    {".5Z", 0},            {"", std::nullopt},  {"XYZ", std::nullopt},
+      {"+2400", std::nullopt}, {"+0160", std::nullopt}, {"+1", std::nullopt},
+      {"+02:3", std::nullopt}, {"GMT+1", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ZoneOffsetMinutes(c.Zone), c.Minutes) << c.Zone;
+}
+
+TEST(RFC822DateTime, UnixTimeIsTheInstantInUTC) {
+  struct {
+    const char* Text;
+    std::int64_t UnixTime;
+    std::optional<int> Offset;
+  } const cases[] = {
+      {"Tue, 10 Jun 2003 04:00:00 +0200", 1055210400, 120},
+      {"Wed, 12 May 2004 10:20:30 GMT", 1084357230, 0},
+      {"Wed, 12 May 2004 10:20:30 EST", 1084375230, -300},
+      {"2004-05-12T10:20:30-05:00", 1084375230, -300},
+      {"2004-05-12T10:20:30.25Z", 1084357230, 0},
+      // An unknown zone counts as UTC, and says so.
+      {"Wed, 12 May 2004 10:20:30 XYZ", 1084357230, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    TRFC822DateTime date;
+    ASSERT_TRUE(date.ParseRFC822(c.Text)) << c.Text;
+    EXPECT_EQ(date.UnixTime(), c.UnixTime) << c.Text;
+    EXPECT_EQ(date.ZoneOffset(), c.Offset) << c.Text;
+  }
+  TRFC822DateTime old;
+  old.SetDateTime(Encode(1899, 12, 30));
+  EXPECT_EQ(old.UnixTime(), -2209161600);
 }
 
 }  // namespace

@@ -79,6 +79,40 @@ TEST(iTunes, KeywordListsJoinWithBlanks) {
   EXPECT_EQ(ItemKeyWordsToStr(channel.KeyWords()), " a b");
 }
 
+TEST(iTunes, CommaTextSplitsOnCommasElseOnBlanks) {
+  struct {
+    const char* Text;
+    std::vector<std::string> Keywords;
+  } const cases[] = {
+      {"Indie, Rock music", {"Indie", "Rock music"}},
+      {"a,,b,", {"a", "b"}},
+      {" a  b\tc ", {"a", "b\tc"}},
+      {"one", {"one"}},
+      {" , ", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    TiTunesKeywords keywords(nullptr);
+    CommaTextToKeyWords(c.Text, &keywords);
+    std::vector<std::string> values;
+    for (const TiTunesKeyword* keyword : keywords) values.push_back(keyword->Value());
+    EXPECT_EQ(values, c.Keywords) << c.Text;
+  }
+}
+
+TEST(iTunes, CommaTextJoinsWithCommasAndReadsBack) {
+  TiTunesKeywords keywords(nullptr);
+  EXPECT_EQ(KeyWordsToCommaText(&keywords), "");
+  keywords.Add()->SetValue("Rock music");
+  EXPECT_EQ(KeyWordsToCommaText(&keywords), "Rock music,");
+  keywords.Add()->SetValue("Jazz");
+  EXPECT_EQ(KeyWordsToCommaText(&keywords), "Rock music,Jazz");
+  TiTunesKeywords back(nullptr);
+  CommaTextToKeyWords(KeyWordsToCommaText(&keywords), &back);
+  ASSERT_EQ(back.Count(), 2);
+  EXPECT_EQ(back.Items(0)->Value(), "Rock music");
+}
+
 TEST(iTunes, SummaryKeepsAtMost4000Characters) {
   const struct {
     std::string unit;  // one character, of one to four bytes

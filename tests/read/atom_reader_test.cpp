@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "channel: Required Field Missing. Field: textInput -> description",
                      "Required Field Missing. Field: textInput -> description"},
         TWarningCase{"empty_ttl.xml",
-                     "channel: Could not convert variant of type (Null) into type (Integer)",
-                     kNullInteger}),
+                     "channel: ttl: Could not convert variant of type (Null) into type (Integer)",
+                     "ttl: Could not convert variant of type (Null) into type (Integer)"}),
     testing::FixtureName<TWarningCase>);
 
 TEST(AtomReader, EntryWithoutTitleOrContentIsReadOnWithAWarning) {

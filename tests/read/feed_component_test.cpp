@@ -106,9 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
             xtiTunes},
         TDetectionCase{"empty_itunes_attribute", "<rss itunes=''>" + kChannel + "</rss>", xtiTunes},
         TDetectionCase{
-            "other_prefix_bound_to_the_itunes_namespace",
+            "itunes_namespace_under_another_prefix",
             "<rss xmlns:it='http://www.itunes.com/dtds/podcast-1.0.dtd'>" + kChannel + "</rss>",
             xtiTunes},
+        TDetectionCase{
+            "podcast_namespace_alone",
+            "<rss xmlns:podcast='https://podcastindex.org/namespace/1.0'>" + kChannel + "</rss>",
+            xtiTunes},
+        TDetectionCase{"other_namespace_under_it",
+                       "<rss xmlns:it='http://example.org/it'>" + kChannel + "</rss>", xtRSS},
         TDetectionCase{"rdf",
                        "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>" +
                            kChannel + "</rdf:RDF>",

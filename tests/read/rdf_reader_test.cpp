@@ -79,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         TWarningCase{"cloud_without_protocol.xml",
                      "channel: Could not convert variant of type (Null) into type (String)",
                      kNullString},
-        TWarningCase{"ttl_not_a_number.xml", "channel: 'abc' is not a valid integer value",
-                     "'abc' is not a valid integer value"}),
+        TWarningCase{"ttl_not_a_number.xml", "channel: ttl: 'abc' is not a valid integer value",
+                     "ttl: 'abc' is not a valid integer value"}),
     testing::FixtureName<TWarningCase>);
 
 TEST(RdfReader, ACloudMissingAnAttributeIsLeftOutWhole) {

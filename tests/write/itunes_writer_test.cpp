@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "feed/simple_rss.h"
 #include "tests/write/write_test_support.h"
@@ -86,7 +88,7 @@ TEST(ITunesWriter, FilledExtensionsComeInTheirOwnOrders) {
                       "      itunes:category @text=\"Gadgets\"\n"
                       "    itunes:block\n"
                       "    itunes:explicit = yes\n"
-                      "    itunes:keywords = a b c\n"
+                      "    itunes:keywords = a,b,c\n"
                       "    item\n"
                       "      description = Episode 1\n"
                       "      itunes:author = Host\n"
@@ -94,7 +96,7 @@ TEST(ITunesWriter, FilledExtensionsComeInTheirOwnOrders) {
                       "      itunes:summary = The first episode\n"
                       "      itunes:category @text=\"News\"\n"
                       "      itunes:duration = 1:05:07\n"
-                      "      itunes:keywords =  a b c\n"
+                      "      itunes:keywords = a,b,c\n"
                       "      itunes:block\n"
                       "      itunes:explicit = yes\n"),
             std::string::npos)
@@ -195,4 +197,107 @@ TEST(ITunesWriter, RoundTripThroughTheITunesReaderKeepsTheChannelExtension) {
   EXPECT_TRUE(out.Block());
   EXPECT_TRUE(out.Explict());
   EXPECT_EQ(out.KeyWordsText(), "a b c");
+}
+
+TEST(ITunesWriter, EpisodeFieldsCategoriesAndThePodcastNamespaceRoundTrip) {
+  TSimpleRSS source;
+  source.Channel()->Required()->SetTitle("Podcast");
+  source.Channel()->Required()->SetLink("http://example.org/");
+  source.Channel()->Required()->SetDesc("A podcast");
+  TiTunesChannelExtra& channel = *source.Channel()->iTunes();
+  TiTunesCategoryItem* business = channel.Categories()->Add();
+  business->SetCategory("Business");
+  business->AddSubCategory("Investing");
+  channel.Categories()->Add()->SetCategory("Technology");
+  channel.KeyWords()->Add()->SetValue("Rock music");
+  TPodcastChannelExtra& show = *source.Channel()->Podcast();
+  show.SetGUID("917393e3-1b1e-5cef-ace4-edaa54e1f810");
+  show.SetLocked(false);
+  show.SetLockedOwner("owner@example.org");
+  TPodcastFunding* funding = show.Fundings()->Add();
+  funding->SetURL("https://example.org/donate");
+  funding->SetText("Support us");
+  TRSSItem& item = *source.Items()->Add();
+  item.SetTitle("S2E7 The Hunt");
+  TiTunesItemExtra& extra = *item.iTunes();
+  extra.SetImage("https://example.org/e7.jpg");
+  extra.SetTitle("The Hunt");
+  extra.SetEpisode(7);
+  extra.SetSeason(2);
+  extra.SetEpisodeType("trailer");
+  TPodcastItemExtra& episode = *item.Podcast();
+  TPodcastTranscript* transcript = episode.Transcripts()->Add();
+  transcript->SetURL("https://example.org/1.vtt");
+  transcript->SetTranscriptType("text/vtt");
+  transcript->SetRel("captions");
+  episode.SetChaptersURL("https://example.org/1.json");
+  episode.SetChaptersType("application/json+chapters");
+  episode.SetSeason(2);
+  episode.SetSeasonName("Origins");
+  episode.SetEpisode("7.5");
+  TPodcastPerson* person = episode.Persons()->Add();
+  person->SetName("Bo");
+  person->SetRole("guest");
+  source.Items()->Add()->SetTitle("Plain");
+  TSimpleParseriTunes(&source).Generate();
+  const std::string text = writetest::Serialized(source);
+
+  // Every podcast element lands in its namespace for an independent parser.
+  const writetest::TXmllintResult lint = writetest::Xmllint("--noout", text);
+  ASSERT_EQ(lint.ExitStatus, 0) << lint.Output << text;
+  EXPECT_EQ(writetest::XPathCount(
+                "//*[namespace-uri()=\"https://podcastindex.org/namespace/1.0\"]", text),
+            8)
+      << text;
+
+  TSimpleRSS copy;
+  std::istringstream stream(text);
+  copy.LoadFromStream(stream);
+  ASSERT_EQ(copy.XMLType(), xtiTunes);
+  EXPECT_TRUE(copy.Warnings().empty());
+  const TiTunesChannelExtra& outChannel = *copy.Channel()->iTunes();
+  ASSERT_EQ(outChannel.Categories()->Count(), 2);
+  EXPECT_EQ(outChannel.Categories()->Items(0)->SubCategories(),
+            std::vector<std::string>{"Investing"});
+  EXPECT_EQ(outChannel.Categories()->Items(1)->Category(), "Technology");
+  EXPECT_TRUE(outChannel.Categories()->Items(1)->SubCategories().empty());
+  ASSERT_EQ(outChannel.KeyWords()->Count(), 1);
+  EXPECT_EQ(outChannel.KeyWords()->Items(0)->Value(), "Rock music");
+  const TPodcastChannelExtra& outShow = *copy.Channel()->Podcast();
+  EXPECT_EQ(outShow.GUID(), show.GUID());
+  EXPECT_TRUE(outShow.IncludeLocked());
+  EXPECT_FALSE(outShow.Locked());
+  EXPECT_EQ(outShow.LockedOwner(), "owner@example.org");
+  ASSERT_EQ(outShow.Fundings()->Count(), 1);
+  EXPECT_EQ(outShow.Fundings()->Items(0)->Text(), "Support us");
+
+  ASSERT_EQ(copy.Items()->Count(), 2);
+  const TiTunesItemExtra& outExtra = *copy.Items()->Items(0)->iTunes();
+  EXPECT_EQ(outExtra.Image(), extra.Image());
+  EXPECT_EQ(outExtra.Title(), extra.Title());
+  EXPECT_EQ(outExtra.Episode(), 7);
+  EXPECT_EQ(outExtra.Season(), 2);
+  EXPECT_EQ(outExtra.EpisodeType(), "trailer");
+  const TPodcastItemExtra& outEpisode = *copy.Items()->Items(0)->Podcast();
+  ASSERT_EQ(outEpisode.Transcripts()->Count(), 1);
+  EXPECT_EQ(outEpisode.Transcripts()->Items(0)->URL(), transcript->URL());
+  EXPECT_EQ(outEpisode.Transcripts()->Items(0)->TranscriptType(), "text/vtt");
+  EXPECT_EQ(outEpisode.Transcripts()->Items(0)->Rel(), "captions");
+  EXPECT_EQ(outEpisode.ChaptersURL(), episode.ChaptersURL());
+  EXPECT_EQ(outEpisode.ChaptersType(), episode.ChaptersType());
+  EXPECT_EQ(outEpisode.Season(), 2);
+  EXPECT_EQ(outEpisode.SeasonName(), "Origins");
+  EXPECT_EQ(outEpisode.Episode(), "7.5");
+  ASSERT_EQ(outEpisode.Persons()->Count(), 1);
+  EXPECT_EQ(outEpisode.Persons()->Items(0)->Name(), "Bo");
+  EXPECT_EQ(outEpisode.Persons()->Items(0)->Role(), "guest");
+  // An item that had no podcast data gets none back.
+  EXPECT_FALSE(copy.Items()->Items(1)->HasPodcast());
+}
+
+TEST(ITunesWriter, NoPodcastDataNoPodcastNamespace) {
+  TSimpleRSS rss;
+  rss.Items()->Add()->SetTitle("Episode");
+  TSimpleParseriTunes(&rss).Generate();
+  EXPECT_EQ(writetest::Serialized(rss).find("xmlns:podcast"), std::string::npos);
 }

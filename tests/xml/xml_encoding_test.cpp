@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRepairCase{
             "Utf8WithLatin1", Fixture("utf8_undeclared_latin1_bytes.xml"), "caf\u00e9",
             "line 4: Invalid byte sequence for encoding 'UTF-8', read as windows-1252",
-            "Invalid byte sequence for encoding 'UTF-8'\nLine: 4\n<title>caf\uFFFD</title>"},
+            "Invalid byte sequence for encoding 'UTF-8'\nLine: 4\n<title>caf\\xE9</title>"},
         // UTF-8 bytes in a document that declares an encoding they do not fit.
         TRepairCase{"Utf8DeclaredAscii",
                     "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a>\xC3\xA9</a>", "\u00e9",
@@ -141,6 +141,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 1: Invalid byte sequence for encoding 'UTF-16LE', read as U+FFFD",
                     "Invalid byte sequence for encoding 'UTF-16LE'\nLine: 1\n<a>\uFFFDx</a>"}),
     [](const testing::TestParamInfo<TRepairCase>& info) { return std::string(info.param.Name); });
+
+// Binary input (here the start of a gzip body, then control characters) is quoted escaped,
+// one "\xHH" for each byte that is no printable character; tabs and UTF-8 text stay.
+TEST(XmlEncoding, ParseErrorsQuoteBinaryBytesEscaped) {
+  TXMLDocument document;
+  EXPECT_THROW_MSG(
+      document.LoadFromString(std::string("<a>\t\x01\x7F\u00e9</b>\n", 13)), EDOMParseError,
+      "Start-end tags mismatch\nLine: 1\n<a>\t\\x01\\x7F\u00e9</b>");
+  TXMLDocument strict;
+  strict.SetStrict(true);
+  EXPECT_THROW_MSG(strict.LoadFromString(std::string("\x1F\x8B\x08\x00\x01<a/>", 9)),
+                   EDOMParseError,
+                   "Invalid byte sequence for encoding 'UTF-8'\nLine: 1\n"
+                   "\\x1F\\x8B\\x08\\x00\\x01<a/>");
+}
 
 TEST(XmlEncoding, FirstInvalidUtf8FindsMalformedSequences) {
   const struct {

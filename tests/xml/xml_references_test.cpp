@@ -84,7 +84,44 @@ INSTANTIATE_TEST_SUITE_P(
                        "<!DOCTYPE a [<!ENTITY e \"x\">]>\n<a>&eacute;&#0;</a>",
                        "\u00e9\uFFFD",
                        {"line 2: Invalid character reference '&#0;', read as U+FFFD"},
-                       "Invalid character reference '&#0;'\nLine: 2\n<a>&eacute;&#0;</a>"}),
+                       "Invalid character reference '&#0;'\nLine: 2\n<a>&eacute;&#0;</a>"},
+        // Entities of the internal subset are expanded, nested ones and HTML entities in them
+        // too; the first declaration of a name counts.
+        TReferenceCase{"InternalEntitiesExpanded",
+                       "<!DOCTYPE a [\n<!-- <!ENTITY co 'comment'> -->\n"
+                       "<!ENTITY co \"Acme &amp; Co\"><!ENTITY co 'later'>\n"
+                       "<!ENTITY % p 'param'><!ENTITY full '&co; &nbsp;Ltd'>]>\n<a>&full;!</a>",
+                       "Acme & Co \u00a0Ltd!",
+                       {},
+                       ""},
+        TReferenceCase{"ExternalEntityNotLoaded",
+                       "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><a>&x;</a>",
+                       "&x;",
+                       {"line 1: Entity '&x;' not loaded: external entities are never read, left "
+                        "as written"},
+                       "Entity '&x;' not loaded: external entities are never read\nLine: 1\n"
+                       "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///"},
+        TReferenceCase{"SelfReferenceNotExpanded",
+                       "<!DOCTYPE a [<!ENTITY s \"a&t;\"><!ENTITY t \"&s;\">]>\n<a>&s;</a>",
+                       "&s;",
+                       {"line 2: Entity '&s;' not expanded: it refers to itself or nests deeper "
+                        "than 16 levels, left as written"},
+                       "Entity '&s;' not expanded: it refers to itself or nests deeper than 16 "
+                       "levels\nLine: 2\n<a>&s;</a>"},
+        // Three million bytes: beyond the bound, so the reference stays and costs nothing.
+        TReferenceCase{"ExpansionBeyondTheBoundStaysAReference",
+                       "<!DOCTYPE a [<!ENTITY l0 \"lol\">"
+                       "<!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
+                       "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">"
+                       "<!ENTITY l3 \"&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;\">"
+                       "<!ENTITY l4 \"&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;\">"
+                       "<!ENTITY l5 \"&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;\">"
+                       "<!ENTITY l6 \"&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;\">]>\n<a>&l6;</a>",
+                       "&l6;",
+                       {"line 2: Entity '&l6;' not expanded: the document's entities would grow "
+                        "beyond 1048576 bytes, left as written"},
+                       "Entity '&l6;' not expanded: the document's entities would grow beyond "
+                       "1048576 bytes\nLine: 2\n<a>&l6;</a>"}),
     [](const testing::TestParamInfo<TReferenceCase>& info) {
       return std::string(info.param.Name);
     });
@@ -94,6 +131,16 @@ TEST(XmlReferences, AttributeValuesAreResolvedToo) {
   document.LoadFromString("<a t=\"caf&eacute;\" u=\"&#0;\"/>");
   EXPECT_EQ(document.DocumentElement().Attributes("t").AsString(), "caf\u00e9");
   EXPECT_EQ(document.DocumentElement().Attributes("u").AsString(), "\uFFFD");
+}
+
+TEST(XmlReferences, DeclaredEntitiesMayHoldMarkupAndStandInAttributes) {
+  TXMLDocument document;
+  document.LoadFromString(
+      "<!DOCTYPE a [<!ENTITY b '<b>bold</b>'><!ENTITY q 'say \"hi\" &amp; go'>]>"
+      "<a t=\"&q;\">&b;</a>");
+  EXPECT_EQ(document.DocumentElement().Attributes("t").AsString(), "say \"hi\" & go");
+  EXPECT_EQ(document.DocumentElement().ChildNodes().FindNode("b").NodeValue().AsString(), "bold");
+  EXPECT_TRUE(document.Warnings().empty());
 }
 
 TEST(XmlReferences, ManyRepairsAreCountedAfterTheFirstThousand) {
