@@ -95,6 +95,25 @@ std::vector<TDealRow> DealRows(const simplerss::TRSSItems& items, std::string_vi
   return rows;
 }
 
+namespace {
+
+// The reason a refusal's body gives, when it is one short line of plain words; "" otherwise
+// (an HTML page, a feed, binary data, a long text).
+std::string RefusalReason(std::string_view body) {
+  constexpr std::size_t kLongestReason = 200;
+  const std::string_view text = simplerss::TrimControl(body);
+  if (text.empty() || !simplerss::IsValidUtf8(text) ||
+      simplerss::Utf8Length(text) > kLongestReason) {
+    return {};
+  }
+  for (const char c : text) {
+    if (c == '<' || static_cast<unsigned char>(c) < 0x20) return {};
+  }
+  return std::string(text);
+}
+
+}  // namespace
+
 void LoadDeals(simplerss::TSimpleRSS& rss, std::string_view feedHost, std::string_view watch,
                const std::function<void(const TDealRow&)>& onRow) {
   simplerss::THTTPClient* client = rss.IndyHTTP();
@@ -109,7 +128,10 @@ void LoadDeals(simplerss::TSimpleRSS& rss, std::string_view feedHost, std::strin
     std::string_view status = error.what();
     if (status.starts_with("HTTP/"))
       status.remove_prefix(std::min(status.find(' ') + 1, status.size()));
-    throw EDealLoadError("The price-comparison service answered: " + std::string(status));
+    std::string message = "The price-comparison service answered: " + std::string(status);
+    if (const std::string reason = RefusalReason(error.Body()); !reason.empty())
+      message += " (" + reason + ")";
+    throw EDealLoadError(message);
   } catch (const simplerss::EHTTPError&) {
     throw EDealLoadError(kConnectionError);
   }

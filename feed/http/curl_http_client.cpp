@@ -56,6 +56,7 @@ struct TTransfer {
   std::string StatusLine;      // of the last response head seen, without the line end
   THTTPValidators Validators;  // of the last response head seen
   bool StatusRejected = false;
+  std::string ErrorBody;  // the start of a refusal's body
   bool TooLarge = false;
   bool StreamFailed = false;
 };
@@ -89,8 +90,11 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto& transfer = *static_cast<TTransfer*>(user);
   const size_t bytes = size * count;
   if (!IsSuccess(ResponseCode(transfer.Easy))) {
+    // Never the caller's stream; the start is kept for the error, then the transfer stops.
     transfer.StatusRejected = true;
-    return CURL_WRITEFUNC_ERROR;
+    const std::size_t room = EHTTPStatusError::kErrorBodyLimit - transfer.ErrorBody.size();
+    transfer.ErrorBody.append(data, std::min(bytes, room));
+    return bytes < room ? bytes : CURL_WRITEFUNC_ERROR;
   }
   if (transfer.MaxBodySize != 0 && bytes > transfer.MaxBodySize - transfer.Received) {
     transfer.TooLarge = true;
@@ -302,9 +306,10 @@ THTTPConditionalResult TCurlHTTPClient::Transfer(const std::string& url,
   if (known && status == kNotModified && !transfer.StatusRejected && result == CURLE_OK)
     return {true, transfer.Validators};
   if (transfer.StatusRejected || (status != 0 && !IsSuccess(status)))
-    throw EHTTPStatusError(static_cast<int>(status), transfer.StatusLine.empty()
-                                                         ? "HTTP status " + std::to_string(status)
-                                                         : transfer.StatusLine);
+    throw EHTTPStatusError(static_cast<int>(status),
+                           transfer.StatusLine.empty() ? "HTTP status " + std::to_string(status)
+                                                       : transfer.StatusLine,
+                           transfer.ErrorBody);
   if (transfer.TooLarge || result == CURLE_FILESIZE_EXCEEDED)
     throw EHTTPError("The response body is larger than " + std::to_string(transfer.MaxBodySize) +
                      " bytes.");

@@ -3,9 +3,11 @@
 // curl_http_client.h.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "feed/export.h"
 
@@ -44,11 +46,17 @@ struct THTTPConditionalResult {
 // (e.g. "HTTP/1.1 404 Not Found"), or "HTTP status <code>" when there was none.
 class SIMPLERSS_API EHTTPStatusError : public EHTTPError {
  public:
-  EHTTPStatusError(int status, const std::string& what) : EHTTPError(what), FStatus(status) {}
+  EHTTPStatusError(int status, const std::string& what, std::string body = {})
+      : EHTTPError(what), FStatus(status), FBody(std::move(body)) {}
   int Status() const { return FStatus; }
+  /// The start of the answer's body (at most kErrorBodyLimit bytes, as sent: it may end
+  /// inside a character), where a server often says why it refused; empty when it sent none.
+  const std::string& Body() const { return FBody; }
+  static constexpr std::size_t kErrorBodyLimit = 1024;
 
  private:
   int FStatus;
+  std::string FBody;
 };
 
 class SIMPLERSS_API THTTPClient {
