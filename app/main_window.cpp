@@ -443,7 +443,9 @@ void TfrmMain::ApplicationEvents1Idle() {
 // grows to fit it (the screen's edge still limits it).
 void TfrmMain::WidenForStatusText() {
   const QString idle = FHasTray ? kIdleStatusText : kIdleStatusTextWithoutTray;
-  constexpr int kTextMargins = 16;
+  // The bar's margins, the spacing before each widget and its frame: measured under X11 with
+  // the desktop's fonts, with room to spare.
+  constexpr int kTextMargins = 48;
   const int needed = StatusBar1->fontMetrics().horizontalAdvance(idle) + kTextMargins +
                      StatusBar1->sizeHint().width();
   if (width() < needed) resize(needed, height());
