@@ -440,6 +440,19 @@ void TfrmMain::ApplicationEvents1Idle() {
   }
 }
 
+// The status bar draws its text left of the widgets it keeps at its right (the load state, the
+// interval box) and cuts what does not fit: a window too narrow for the idle text beside them
+// grows to fit it (the screen's edge still limits it).
+void TfrmMain::WidenForStatusText() {
+  const QString idle = FHasTray ? kIdleStatusText : kIdleStatusTextWithoutTray;
+  // The bar's margins, the spacing before each widget and its frame: measured under X11 with
+  // the desktop's fonts, with room to spare.
+  constexpr int kTextMargins = 48;
+  const int needed = StatusBar1->fontMetrics().horizontalAdvance(idle) + kTextMargins +
+                     StatusBar1->sizeHint().width();
+  if (width() < needed) resize(needed, height());
+}
+
 // Idle moments refresh it too: "Loaded at" gains the date once the day has changed.
 void TfrmMain::ShowLoadState() {
   const QString text = ToQString(FLoadState.Text(std::time(nullptr)));
@@ -456,6 +469,7 @@ void TfrmMain::ApplicationEvents1Hint(const QString& hint) {
 // Shown, restored when it was minimised, on its screen and in front.
 void TfrmMain::ShowWatchWindow1Click() {
   setWindowState(windowState() & ~Qt::WindowMinimized);
+  WidenForStatusText();
   FitOnScreen(*this);
   show();
   FitWhenFramed(*this);

@@ -180,6 +180,7 @@ class TfrmMain : public QMainWindow {
   void ShowTrayIcon();
   void WatchForTray();
   void ShowLoadState();
+  void WidenForStatusText();
   void Connect(QAction* action, void (TfrmMain::*handler)());
   bool RaiseOpenBox();
   void SyncFeeds();

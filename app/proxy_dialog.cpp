@@ -69,7 +69,7 @@ TfrmProxy::TfrmProxy(std::function<simplerss::TProxySettings()> currentProxy, QW
   connect(edPort, &QLineEdit::textEdited, this, [this] { MarkPort({}); });
   Label4 = label("Label4", "Username:", 8, 96);
   edUsername = edit("edUsername", 88, 92, 177);
-  Label5 = label("Label5", "Password", 8, 120);
+  Label5 = label("Label5", "Password:", 8, 120);
   edPassword = edit("edPassword", 88, 116, 177);
   edPassword->setEchoMode(QLineEdit::Password);
   Button2 = button("Button2", "OK", 88);

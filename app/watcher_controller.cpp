@@ -97,7 +97,15 @@ void TWatcherController::CreateControls() {
   const auto minutes =
       std::chrono::ceil<std::chrono::minutes>(FWatcher.Schedule().Interval()).count();
   edInterval->setValue(int(std::min<long long>(minutes, kLongestIntervalMinutes)));
-  const char* hint = "Check every watch this often";
+  QString hint = "Check every watch this often";
+  if (FContext.Interval) {
+    // The option sets the interval of this run: the box shows it, not a setting it overrides.
+    edInterval->setMinimum(0);
+    edInterval->setSpecialValueText(QString("%1 s").arg(FContext.Interval->count()));
+    edInterval->setValue(0);
+    edInterval->setEnabled(false);
+    hint = "Set for this run by --check-interval";
+  }
   edInterval->setToolTip(hint);
   edInterval->setStatusTip(hint);
   window.StatusBar1->addPermanentWidget(edInterval);

@@ -28,7 +28,8 @@ void AddDealsCommand(CLI::App& app) {
       "title, price text and link, tab-separated");
   auto host = std::make_shared<std::string>(KESTREL_FEED_HOST);
   auto keywords = std::make_shared<std::vector<std::string>>();
-  deals->add_option("--host", *host, "The service's address")->capture_default_str();
+  deals->add_option("--feed-host,--host", *host, "The service's address (as kestrel --feed-host)")
+      ->capture_default_str();
   deals->add_option("KEYWORDS", *keywords, "The watch's words, joined by single blanks")
       ->required();
   deals->callback([host, keywords] {

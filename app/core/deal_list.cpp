@@ -95,6 +95,25 @@ std::vector<TDealRow> DealRows(const simplerss::TRSSItems& items, std::string_vi
   return rows;
 }
 
+namespace {
+
+// The reason a refusal's body gives, when it is one short line of plain words; "" otherwise
+// (an HTML page, a feed, binary data, a long text).
+std::string RefusalReason(std::string_view body) {
+  constexpr std::size_t kLongestReason = 200;
+  const std::string_view text = simplerss::TrimControl(body);
+  if (text.empty() || !simplerss::IsValidUtf8(text) ||
+      simplerss::Utf8Length(text) > kLongestReason) {
+    return {};
+  }
+  for (const char c : text) {
+    if (c == '<' || static_cast<unsigned char>(c) < 0x20) return {};
+  }
+  return std::string(text);
+}
+
+}  // namespace
+
 void LoadDeals(simplerss::TSimpleRSS& rss, std::string_view feedHost, std::string_view watch,
                const std::function<void(const TDealRow&)>& onRow) {
   simplerss::THTTPClient* client = rss.IndyHTTP();
@@ -111,7 +130,10 @@ void LoadDeals(simplerss::TSimpleRSS& rss, std::string_view feedHost, std::strin
     if (const std::string where = " (" + error.URL() + ")"; status.ends_with(where))
       status.resize(status.size() - where.size());
     if (status.starts_with("HTTP/")) status.erase(0, std::min(status.find(' ') + 1, status.size()));
-    throw EDealLoadError("The price-comparison service answered: " + status);
+    std::string message = "The price-comparison service answered: " + status;
+    if (const std::string reason = RefusalReason(error.Body()); !reason.empty())
+      message += " (" + reason + ")";
+    throw EDealLoadError(message);
   } catch (const simplerss::EHTTPError&) {
     throw EDealLoadError(kConnectionError);
   } catch (const std::exception& error) {

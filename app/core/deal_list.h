@@ -54,7 +54,10 @@ std::vector<TDealRow> DealRows(const simplerss::TRSSItems& items, std::string_vi
 //   the service could not be reached (refused, unknown host, broken connection, the proxy):
 //     kConnectionError
 //   the service answered with a status outside 2xx:
-//     "The price-comparison service answered: <status line without its HTTP version>"
+//     "The price-comparison service answered: <status line without its HTTP version>", and
+//     when the answer's body is a short reason in plain words (one line of valid UTF-8 of at
+//     most 200 characters, no markup), " (<reason>)" after it:
+//     "The price-comparison service answered: 400 Bad Request (form_keyword holds no words.)"
 //   the answer is no feed the reader understands:
 //     "The answer was not a feed: <the reader's message>"
 class EDealLoadError : public std::runtime_error {

@@ -44,7 +44,7 @@ bool LoadProxySettings(const std::filesystem::path& file, simplerss::TProxySetti
     proxy.Port = PortNumber(port, 0);
   } catch (const EProxyPortError&) {
     throw EProxyPortError("The proxy port '" + port + "' in \"" + file.string() +
-                          "\" is not a whole number from 0 to 65535.");
+                          "\" is not a whole number from 1 to 65535.");
   }
   proxy.Username = ini.ReadString(kProxySection, kUsername, "");
   proxy.Password = protection.Unprotect(ini.ReadString(kProxySection, kPassword, ""));

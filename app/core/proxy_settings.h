@@ -31,9 +31,10 @@ int ProxyPortFromText(std::string_view server, std::string_view text);
 // Returns false, changing nothing, when the file does not exist.
 // Throws, leaving proxy partly set as the steps went:
 // - EIniReadError when the file exists but cannot be read (nothing applied);
-// - EProxyPortError "The proxy port '<text>' in "<file>" is not a whole number from 0 to
+// - EProxyPortError "The proxy port '<text>' in "<file>" is not a whole number from 1 to
 //   65535." for a bad port, the empty text included (the server is already applied; port,
-//   user name and password not);
+//   user name and password not). The range is the dialog's; 0, which the program writes
+//   while no proxy is set, still reads (a server with port 0 then fails every request);
 // - EKeyFileError when the key file is unusable (all but the password applied).
 bool LoadProxySettings(const std::filesystem::path& file, simplerss::TProxySettings& proxy,
                        const TPasswordProtection& protection = TPasswordProtection());

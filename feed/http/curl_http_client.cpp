@@ -61,6 +61,7 @@ struct TTransfer {
   std::string StatusLine;      // of the last response head seen, without the line end
   THTTPValidators Validators;  // of the last response head seen
   bool StatusRejected = false;
+  std::string ErrorBody;  // the start of a refusal's body
   bool TooLarge = false;
   bool StreamFailed = false;
   // When something last arrived (a header line or body bytes, counted before decoding).
@@ -102,8 +103,11 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
   }
   if (!IsSuccess(status)) {
+    // Never the caller's stream; the start is kept for the error, then the transfer stops.
     transfer.StatusRejected = true;
-    return CURL_WRITEFUNC_ERROR;
+    const std::size_t room = EHTTPStatusError::kErrorBodyLimit - transfer.ErrorBody.size();
+    transfer.ErrorBody.append(data, std::min(bytes, room));
+    return bytes < room ? bytes : CURL_WRITEFUNC_ERROR;
   }
   if (transfer.MaxBodySize != 0 && bytes > transfer.MaxBodySize - transfer.Received) {
     transfer.TooLarge = true;
@@ -481,7 +485,8 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
       const std::string line = transfer.StatusLine.empty()
                                    ? "HTTP status " + std::to_string(status)
                                    : PrintableStatusLine(transfer.StatusLine);
-      throw EHTTPStatusError(static_cast<int>(status), line + " (" + current + ")", current);
+      throw EHTTPStatusError(static_cast<int>(status), line + " (" + current + ")", current,
+                             transfer.ErrorBody);
     }
     if (transfer.TooLarge || result == CURLE_FILESIZE_EXCEEDED)
       throw EHTTPError("The response body is larger than " +
@@ -489,6 +494,7 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
     if (transfer.StreamFailed) throw EHTTPError("The response body could not be stored.");
     if (result != CURLE_OK) ThrowTransportError(result, current, proxy, connectTimeout);
     return response;
+    // Never the caller's stream; the start is kept for the error, then the transfer stops.
   }
 }
 

@@ -3,9 +3,11 @@
 // libcurl; the libcurl client is in curl_http_client.h (library kestrel_feed_curl).
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "feed/export.h"
 #include "feed/model/errors.h"
@@ -34,16 +36,22 @@ class SIMPLERSS_API EHTTPAborted : public EHTTPError {
 /// status line when there was none. Status() is the code, URL() the address that answered.
 class SIMPLERSS_API EHTTPStatusError : public EHTTPError {
  public:
-  EHTTPStatusError(int status, const std::string& what, std::string url = {})
-      : EHTTPError(what), FStatus(status), FURL(std::move(url)) {}
+  EHTTPStatusError(int status, const std::string& what, std::string url = {},
+                   std::string body = {})
+      : EHTTPError(what), FStatus(status), FURL(std::move(url)), FBody(std::move(body)) {}
   int Status() const { return FStatus; }
   /// The URL that gave this answer (the last one of a redirection chain); may be empty when a
   /// client does not know it.
   const std::string& URL() const { return FURL; }
+  /// The start of the answer's body (at most kErrorBodyLimit bytes, as sent: it may end
+  /// inside a character), where a server often says why it refused; empty when it sent none.
+  const std::string& Body() const { return FBody; }
+  static constexpr std::size_t kErrorBodyLimit = 1024;
 
  private:
   int FStatus;
   std::string FURL;
+  std::string FBody;
 };
 
 /// No connection could be made: what() is "Cannot connect to <host> port <port>: <reason>"

@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
+#include <QLabel>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -174,6 +176,28 @@ TEST_F(MainWindowTest, ALongWatchIsShortenedInTheDropDownAndTheTrayMenu) {
   EXPECT_EQ(form.mnuWatches->actions()[0]->text(), "&" + shortened);
   EXPECT_EQ(form.mnuCurrentItems->title(), "C&urrent Watch: \"" + shortened + "\"");
   EXPECT_EQ(form.Watches().Items(0), name);
+}
+
+// The idle text is drawn left of the widgets kept at the status bar's right, and cut there.
+TEST_F(MainWindowTest, TheIdleTextIsNotCutByTheStatusBarsOtherWidgets) {
+  TTestForm& form = Start();
+  form.lblLoadState->setText("Last loaded at 12:00");
+  auto* interval = new QSpinBox(form.StatusBar1);  // as background watching adds it
+  interval->setSuffix(" min");
+  interval->setRange(1, 10080);
+  form.StatusBar1->addPermanentWidget(interval);
+  form.ShowWatchWindow1Click();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  Idle();
+  const QString idle = form.StatusBar1->currentMessage();
+  EXPECT_EQ(idle, "Kestrel 0.8 - Close Kestrel to the tray...");
+  int right = form.StatusBar1->width();
+  for (const QWidget* widget : {static_cast<QWidget*>(form.lblLoadState),
+                                static_cast<QWidget*>(interval)}) {
+    right = std::min(right, widget->geometry().left());
+  }
+  EXPECT_LE(form.StatusBar1->fontMetrics().horizontalAdvance(idle) + 8, right)
+      << "window " << form.width() << " wide";
 }
 
 TEST_F(MainWindowTest, ClosingHidesToTheTrayAndTheDoubleClickShowsAgain) {

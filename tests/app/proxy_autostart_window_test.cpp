@@ -170,7 +170,7 @@ TEST_F(ProxyAutostartWindowTest, AFileThatFailedToLoadIsKeptAtTheEndButNotAfterO
   TTestForm& form = Start();
   EXPECT_EQ(Dialogs.Errors,
             std::vector<std::string>{"The proxy port 'x' in \"" + Dir.File("proxy.ini").string() +
-                                     "\" is not a whole number from 0 to 65535."});
+                                     "\" is not a whole number from 1 to 65535."});
   // The server read before the bad port stays applied.
   EXPECT_EQ(form.IdHTTP.Proxy(), (simplerss::TProxySettings{"kept.example.net", 0, "", ""}));
   form.FormDestroy();

@@ -60,7 +60,7 @@ TEST_F(ProxyDialogTest, LayoutTextsAndPlaces) {
       {Dialog.Label2, "Proxy Server:", {8, 48}},
       {Dialog.Label3, "Proxy Port:", {8, 72}},
       {Dialog.Label4, "Username:", {8, 96}},
-      {Dialog.Label5, "Password", {8, 120}},
+      {Dialog.Label5, "Password:", {8, 120}},
   };
   for (const TLabelCase& c : labels) {
     EXPECT_EQ(c.Label->text(), c.Text);

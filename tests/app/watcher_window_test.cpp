@@ -225,6 +225,9 @@ TEST_F(WatcherWindowTest, TheIntervalBoxKeepsItsSettingAndABadHistoryIsReportedO
   Dir.Write("history.sqlite", "no database\n");
   TWatcherController& watching = Start("camera\r\n");
   WaitForBaseline();
+  // Started with an interval option: the box shows it rather than the setting it overrides.
+  EXPECT_EQ(watching.edInterval->text(), "1 s");
+  EXPECT_FALSE(watching.edInterval->isEnabled());
   watching.edInterval->setValue(15);
   EXPECT_EQ(watching.Watcher().Schedule().Interval(), 15min);
   EXPECT_EQ(TIniFile(Dir.File("proxy.ini")).ReadString("Watching", "Interval", ""), "15");

@@ -51,6 +51,13 @@ TEST_F(DealsCommandTest, AHostWithATrailingSlashAsksTheSameAddress) {
   EXPECT_EQ(TakenTargets(), std::vector<std::string>{std::string(kQuery) + "Gr%C3%BC%C3%9Fe"});
 }
 
+// The tray program's option name works here too.
+TEST_F(DealsCommandTest, FeedHostNamesTheServiceAsTheTrayProgramsOptionDoes) {
+  const TToolRun run = RunTool({"deals", "--feed-host", Server.Url(""), "camera"});
+  EXPECT_EQ(run.ExitStatus, 0) << run.Err;
+  EXPECT_EQ(TakenTargets(), std::vector<std::string>{std::string(kQuery) + "camera"});
+}
+
 TEST_F(DealsCommandTest, FailuresExitWithOneAndTheTrayProgramsMessage) {
   const std::string refused = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort());
   struct {

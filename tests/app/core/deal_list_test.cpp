@@ -135,6 +135,12 @@ TEST_F(LoadDealsTest, EachWayOfFailingHasItsOwnMessage) {
        "The price-comparison service answered: 500 Internal Server Error"},
       {"400", Service.Url(""), 400, kTwoOffers,
        "The price-comparison service answered: 400 Bad Request"},
+      {"400 with a reason", Service.Url(""), 400, "form_keyword holds no words.\n",
+       "The price-comparison service answered: 400 Bad Request (form_keyword holds no words.)"},
+      {"503 with an HTML page", Service.Url(""), 503, "<html><body>Down</body></html>",
+       "The price-comparison service answered: 503 Service Unavailable"},
+      {"500 with a long text", Service.Url(""), 500, std::string(5000, 'x'),
+       "The price-comparison service answered: 500 Internal Server Error"},
       // Followed: the address it points to is not served.
       {"redirect", Service.Url(""), 302, kTwoOffers,
        "The price-comparison service answered: 404 Not Found"},

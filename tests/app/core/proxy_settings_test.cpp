@@ -89,7 +89,7 @@ TEST_P(ProxyPortTest, ReadsPortOrFailsAfterServer) {
   // The message names the file, so the user knows which one to mend.
   EXPECT_THROW_MSG(LoadProxySettings(file, proxy), EProxyPortError,
                    "The proxy port '" + bad + "' in \"" + file.string() +
-                       "\" is not a whole number from 0 to 65535.");
+                       "\" is not a whole number from 1 to 65535.");
   // The server read before the port is applied; the rest is not.
   EXPECT_TRUE(Same(proxy, {"proxy.example", 1, "old user", "old password"}));
 }
