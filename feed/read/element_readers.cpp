@@ -677,11 +677,9 @@ void ReadCreators(TXMLNode element, TRSSItem* item) {
   ForEachNamesake(element, [&](TXMLNode node) {
     TRSSPerson* person = item->Parts()->Authors()->Add();
     ReadPerson(node, person);
+    // The item's one author takes the first creator's text, as an RSS author's.
     TRSSAuthor* author = item->Author();
-    if (author->Name().empty() && author->EMail().empty()) {
-      author->SetName(person->Name());
-      author->SetEMail(person->EMail());
-    }
+    if (author->Name().empty() && author->EMail().empty()) author->SetName(Text(node));
   });
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "feed/export.h"
 #include "feed/read/feed_component.h"
@@ -25,6 +26,8 @@ inline constexpr std::string_view RDFNamespace = "http://www.w3.org/1999/02/22-r
 inline constexpr std::string_view RSS1Namespace = "http://purl.org/rss/1.0/";
 inline constexpr std::string_view DublinCoreNamespace = "http://purl.org/dc/elements/1.1/";
 inline constexpr std::string_view AtomNamespace = "http://www.w3.org/2005/Atom";
+inline constexpr std::string_view ContentNamespace = "http://purl.org/rss/1.0/modules/content/";
+inline constexpr std::string_view MediaNamespace = "http://search.yahoo.com/mrss/";
 // The RSS and iTunes writers build RSS 2.0 whatever version the model was read from.
 inline constexpr std::string_view RSSVersion = "2.0";
 
@@ -83,6 +86,17 @@ SIMPLERSS_TEST_API std::string RFC822Text(const TRFC822DateTime& date);
 // The date as a W3C / RFC 3339 date-time, "2004-05-12T10:20:30+02:00": the clock time as held,
 // then the zone's offset, "Z" for UTC, "-00:00" (offset unknown) when it has none.
 SIMPLERSS_TEST_API std::string W3CText(const TRFC822DateTime& date);
+
+// The item parts the RSS-shaped writers (RSS, iTunes, RDF) put out beyond their own rows.
+// kCreators: authors beyond the one an author element carries; kAllCreators: any author.
+enum TItemPartKind : unsigned { kContent = 1, kCreators = 2, kMedia = 4, kAllCreators = 8 };
+// Whether any of items has a part of the kinds (an or of TItemPartKind) to write, so the
+// root declares only the namespaces the document uses.
+bool AnyItemParts(const std::vector<const TRSSItem*>& items, unsigned kinds);
+// Appends to itemNode: content:encoded (a text content; HTML), a dc:creator for each author
+// but the one the format's own author element carries (withAuthorElement: the first, when
+// the item's Author has a name or address), and Media RSS contents, thumbnails and description.
+void AddItemParts(TXMLNode itemNode, const TRSSItem& item, bool withAuthorElement = false);
 
 // Where the iTunes writer adds to the RSS document; empty hooks leave plain RSS 2.0.
 struct TRSSDocumentHooks {
