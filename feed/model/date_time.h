@@ -47,6 +47,8 @@ class SIMPLERSS_API TRFC822DateTime : public TPersistent {
  public:
   // Now, zone "GMT", IncludeDate false.
   TRFC822DateTime();
+  /// value, zone "GMT", IncludeDate false: a date that holds no moment of its own.
+  explicit TRFC822DateTime(TDateTime value);
 
   TDateTime DateTime() const { return FDateTime; }
   // Stores a different value and sets IncludeDate; an equal value changes nothing.

@@ -820,6 +820,8 @@ void ReadItem(TXMLNode element, TReading& reading, const TItemTable& table) {
     reading.Optional([&] { table.Rows[i].Action(found[i], item); });
   }
   ReadItemCategories(element, item, reading);
+  // An item that gave no date holds none: not the moment it was read.
+  if (!item->PubDate()->IncludeDate()) item->SetPubDate(std::make_unique<TRFC822DateTime>(0.0));
 }
 
 // Channel rows ---------------------------------------------------------------------------------

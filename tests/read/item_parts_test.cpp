@@ -164,6 +164,9 @@ TEST(ItemParts, ItemsWithoutThemMakeNone) {
   LoadFixture(rss, "parts/rss_plain_items.xml");
   ASSERT_EQ(rss.Items()->Count(), 2);
   for (const TRSSItem* item : *rss.Items()) EXPECT_FALSE(item->HasParts()) << item->Title();
+  // The item without a date holds none, rather than the moment it was read.
+  EXPECT_FALSE(rss.Items()->Items(1)->PubDate()->IncludeDate());
+  EXPECT_EQ(rss.Items()->Items(1)->PubDate()->DateTime(), 0.0);
 }
 
 TEST(ResolveReference, FollowsRFC3986) {
