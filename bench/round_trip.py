@@ -120,7 +120,11 @@ def fields(item, fmt):
     values = {
         'title': item.get('Title') or None,
         'link': item.get('Link') or None,
-        'description': item.get('Description') or None,
+        # Atom has one body: the content, where the item has one beside its description.
+        'description': ((item.get('Content') or {}).get('Value')
+                        if fmt == 'atom' and item.get('Content')
+                        and not item['Content'].get('Base64')
+                        else item.get('Description')) or None,
         'date': instant(item.get('PubDate')),
         'guid': ((guid.get('GUID'), None if fmt == 'atom' else guid.get('IsPermaLink'))
                  if guid.get('Include') else None),
