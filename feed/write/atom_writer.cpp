@@ -212,13 +212,12 @@ void AddEntry(TXMLNode feed, const TRSSItem& item, const std::string& feedId,
   if (parts && parts->HasLinks()) AddLinks(entry, item, *parts->Links());
   WriteElement(entry, "updated",
                item.PubDate()->IncludeDate() ? writer::W3CText(*item.PubDate()) : feedUpdated);
-  // The item's author, then the further authors (the first of Authors is the item's author).
-  if (HasAuthor(item))
-    AddPerson(entry, item.Author()->Name(), item.Author()->EMail(), item.Author()->URL());
+  // Every author as a person (an RSS author text "address (name)" split), else the item's one.
   if (parts && parts->HasAuthors()) {
-    const TRSSPeople& authors = *parts->Authors();
-    for (int i = HasAuthor(item) ? 1 : 0; i < authors.Count(); ++i)
-      AddPerson(entry, authors.Items(i)->Name(), authors.Items(i)->EMail(), authors.Items(i)->URI());
+    for (const TRSSPerson* person : *parts->Authors())
+      AddPerson(entry, person->Name(), person->EMail(), person->URI());
+  } else if (HasAuthor(item)) {
+    AddPerson(entry, item.Author()->Name(), item.Author()->EMail(), item.Author()->URL());
   }
   if (parts) {
     for (const TRSSPerson* person : *parts->Contributors()) {

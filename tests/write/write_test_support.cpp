@@ -330,6 +330,11 @@ const TItemRow kItemRows[] = {
     {"author", kAll,
      [](const TRSSItem& i, TFormat format) {
        const TRSSAuthor& a = *i.Author();
+       // Atom writes the people, the first of them the item's author.
+       if (format == fmAtom && i.HasParts() && i.Parts()->HasAuthors()) {
+         const TRSSPerson& p = *i.Parts()->Authors()->Items(0);
+         return p.Name() + " <" + p.EMail() + "> " + p.URI();
+       }
        if (format == fmAtom) return a.Name() + " <" + a.EMail() + "> " + a.URL();
        return a.Name().empty() ? a.EMail() : a.Name();
      }},
