@@ -10,10 +10,12 @@ For every file of the corpus (DIR/feeds, listed in DIR/MANIFEST.tsv; by default
 no namespace error, the format's namespaces declared on the root), reads it back
 with `KESTREL_FEED read -` and compares each item's fields with the first read:
 title, link, description, date (as an instant: clock time less the zone's
-offset), GUID, enclosure and categories.
+offset), GUID, enclosure and categories, and the item parts: the content (its text;
+Atom keeps its kind too), the authors (each one's name, else address) and every
+enclosure (address and type).
 
 Only fields both formats carry are compared, and only where the first read has
-them: RDF carries no GUID, enclosure or category; Atom carries a GUID only when it
+them: RDF carries no GUID, enclosure or category (it carries content and authors); Atom carries a GUID only when it
 is an absolute IRI (an id must be one), a category's domain only when it is an
 IRI (a scheme must be one), no isPermaLink, and no enclosure length of 0. A field
 the first read lacks but the second has is counted apart, as invented; the Atom
@@ -38,13 +40,13 @@ DEFAULT_CORPUS = os.environ.get('REALWORLD_CORPUS') or os.path.join(
     HERE, '..', '..', 'shared', 'realworld')
 FORMATS = ('rss', 'itunes', 'rdf', 'atom')
 FIELDS = ('title', 'link', 'description', 'date', 'guid', 'enclosure', 'categories',
-          'itunes', 'podcast')
+          'content', 'authors', 'enclosures', 'itunes', 'podcast')
 # The item's iTunes extension and podcast namespace part: only the iTunes writer has a place.
 PODCAST_FIELDS = {'itunes', 'podcast'}
 CARRIED = {
     'rss': set(FIELDS) - PODCAST_FIELDS,
     'itunes': set(FIELDS),
-    'rdf': {'title', 'link', 'description', 'date'},
+    'rdf': {'title', 'link', 'description', 'date', 'content', 'authors'},
     'atom': set(FIELDS) - PODCAST_FIELDS,
 }
 # The root each format writes, and the namespaces it must declare there.
@@ -97,6 +99,16 @@ def is_iri(text):
     return bool(IRI.fullmatch(text or ''))
 
 
+def content_field(content, fmt):
+    """The content as fmt keeps it: its text (RSS and RDF write it as HTML), with its kind
+    for Atom; bytes of a media type only Atom carries."""
+    if not content:
+        return None
+    if content.get('Base64'):
+        return (content.get('Value'), content.get('Type')) if fmt == 'atom' else None
+    return (content.get('Value'), content.get('Type') if fmt == 'atom' else None)
+
+
 def fields(item, fmt):
     """The comparable fields of one item of a read, as the format fmt keeps them; None for
     a field the item does not have."""
@@ -120,13 +132,22 @@ def fields(item, fmt):
         'podcast': json.dumps(podcast, sort_keys=True) if podcast else None,
         'title': item.get('Title') or None,
         'link': item.get('Link') or None,
-        'description': item.get('Description') or None,
+        # Atom has one body: the content, where the item has one beside its description.
+        'description': ((item.get('Content') or {}).get('Value')
+                        if fmt == 'atom' and item.get('Content')
+                        and not item['Content'].get('Base64')
+                        else item.get('Description')) or None,
         'date': instant(item.get('PubDate')),
         'guid': ((guid.get('GUID'), None if fmt == 'atom' else guid.get('IsPermaLink'))
                  if guid.get('Include') else None),
         'enclosure': ((enclosure.get('URL'), length, enclosure.get('EnclosureType'))
                       if enclosure.get('Include') else None),
         'categories': tuple(categories) or None,
+        'content': content_field(item.get('Content'), fmt),
+        'authors': tuple(a.get('Name') or a.get('Email') or ''
+                         for a in item.get('Authors') or []) or None,
+        'enclosures': tuple((e.get('URL'), e.get('Type') or '')
+                            for e in item.get('Enclosures') or []) or None,
     }
     return values
 

@@ -367,7 +367,7 @@ void WriteLinks(TJsonWriter& json, const TRSSLinks* links) {
   for (const TRSSLink* link : *links) {
     json.BeginObject();
     json.Member("Href", link->Href());
-    json.Member("Rel", link->Rel());
+    json.Member("Rel", link->Rel().empty() ? std::string("alternate") : link->Rel());
     json.Member("Type", link->Type());
     json.Member("HrefLang", link->HrefLang());
     json.Member("Title", link->Title());

@@ -345,6 +345,8 @@ bool TryParseW3CDate(std::string_view text, TDateTime& value, std::string& zone)
 
 TRFC822DateTime::TRFC822DateTime()
     : FTimeZone(SimpleRSSConst::DefaultTimeZone), FDateTime(Now()), FIncludeDate(false) {}
+TRFC822DateTime::TRFC822DateTime(TDateTime value)
+    : FTimeZone(SimpleRSSConst::DefaultTimeZone), FDateTime(value), FIncludeDate(false) {}
 
 void TRFC822DateTime::SetDateTime(TDateTime value) {
   if (value == FDateTime) return;

@@ -67,6 +67,8 @@ class SIMPLERSS_API TRFC822DateTime : public TPersistent {
  public:
   // Now, zone "GMT", IncludeDate false.
   TRFC822DateTime();
+  /// value, zone "GMT", IncludeDate false: a date that holds no moment of its own.
+  explicit TRFC822DateTime(TDateTime value);
 
   // The date and clock time as written (the zone is never applied).
   TDateTime DateTime() const { return FDateTime; }

@@ -100,8 +100,8 @@ class SIMPLERSS_API TRSSFiles : public TOwnedCollection<TRSSFiles, TRSSFile> {
 
 class TRSSLinks;
 
-/// A link as Atom writes it: every attribute of RFC 4287 4.2.7. Rel is "alternate" when the
-/// feed left it out; Length is empty when not given.
+/// A link as Atom writes it: every attribute of RFC 4287 4.2.7. Rel is empty when the feed
+/// left it out (RFC 4287 reads that as "alternate"); Length is empty when not given.
 class SIMPLERSS_API TRSSLink : public TCollectionItem<TRSSLinks> {
  public:
   explicit TRSSLink(TRSSLinks* collection) : TCollectionItem(collection) {}
@@ -125,7 +125,7 @@ class SIMPLERSS_API TRSSLink : public TCollectionItem<TRSSLinks> {
  private:
   std::string FHref;
   std::string FWrittenHref;
-  std::string FRel = "alternate";
+  std::string FRel;
   std::string FType;
   std::string FHrefLang;
   std::string FTitle;

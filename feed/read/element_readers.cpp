@@ -705,11 +705,9 @@ void ReadCreators(TXMLNode element, TRSSItem* item) {
   ForEachNamesake(element, [&](TXMLNode node) {
     TRSSPerson* person = item->Parts()->Authors()->Add();
     ReadPerson(node, person);
+    // The item's one author takes the first creator's text, as an RSS author's.
     TRSSAuthor* author = item->Author();
-    if (author->Name().empty() && author->EMail().empty()) {
-      author->SetName(person->Name());
-      author->SetEMail(person->EMail());
-    }
+    if (author->Name().empty() && author->EMail().empty()) author->SetName(Text(node));
   });
 }
 
@@ -850,6 +848,8 @@ void ReadItem(TXMLNode element, TReading& reading, const TItemTable& table) {
     reading.Optional([&] { table.Rows[i].Action(found[i], item); });
   }
   ReadItemCategories(element, item, reading);
+  // An item that gave no date holds none: not the moment it was read.
+  if (!item->PubDate()->IncludeDate()) item->SetPubDate(std::make_unique<TRFC822DateTime>(0.0));
 }
 
 // Channel rows ---------------------------------------------------------------------------------

@@ -250,7 +250,8 @@ inline constexpr std::size_t kMaxItemRows = 30;
 // Appends an item (it stays, whatever happens next), moves the reading's place to it, throws
 // RequiredFieldMissing(table.Element, table.Required[0]) when neither required child is there,
 // then runs each row whose child is found, each as an Optional of the reading, and appends an
-// item category for each own "category" child, each Optional on its own.
+// item category for each own "category" child, each Optional on its own. An item left
+// without a date gets a PubDate of DateTime 0 (not the moment of reading), still not included.
 void ReadItem(TXMLNode element, TReading& reading, const TItemTable& table);
 
 // The channel rows RSS, RDF and Atom read alike, in this order: category, title, link,

@@ -38,7 +38,7 @@ const std::vector<TItemRow>& ItemRows() {
   return rows;
 }
 
-// An item, and its rdf:about address as its identifier (unless it has a guid of its own).
+// An item, and its rdf:about address: the item's identifier in RDF, kept as About.
 void ReadRDFItem(TXMLNode element, TReading& reading) {
   const TXMLNode about = FindAttribute(element, "rdf:about");
   TRSSItems* items = reading.SimpleRSS()->Items();
@@ -49,13 +49,7 @@ void ReadRDFItem(TXMLNode element, TReading& reading) {
     if (about && items->Count() > index) items->Items(index)->Parts()->SetAbout(Text(about));
     throw;
   }
-  if (!about) return;
-  TRSSItem* item = items->Items(index);
-  item->Parts()->SetAbout(Text(about));
-  if (!item->GUID()->Include()) {
-    item->GUID()->SetInclude(true);
-    item->GUID()->SetGUID(Text(about));
-  }
+  if (about) items->Items(index)->Parts()->SetAbout(Text(about));
 }
 
 // Inside `channel`, an image or text input that only points at the root's element

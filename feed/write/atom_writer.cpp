@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -165,17 +166,67 @@ void AddSource(TXMLNode entry, const TRSSItemSource& source) {
   if (!source.URL().empty()) AddLink(element, "self", source.URL());
 }
 
+// The links the entry was read with besides its own link and enclosures, with all their
+// attributes. Further alternate links go out only after the item's own, which a reader then
+// takes for the link.
+void AddLinks(TXMLNode entry, const TRSSItem& item, const TRSSLinks& links) {
+  for (const TRSSLink* link : links) {
+    const bool alternate = link->Rel().empty() || link->Rel() == "alternate";
+    if (link->Rel() == "enclosure") continue;
+    if (alternate && (!item.IncludeLink() || link->Href() == item.Link())) continue;
+    TXMLNode element = AddElement(entry, "link");
+    if (!link->Rel().empty()) SetAttribute(element, "rel", link->Rel());
+    SetAttribute(element, "href", link->Href());
+    if (!link->Type().empty()) SetAttribute(element, "type", link->Type());
+    if (!link->HrefLang().empty()) SetAttribute(element, "hreflang", link->HrefLang());
+    if (!link->Title().empty()) SetAttribute(element, "title", link->Title());
+    if (link->Length()) SetAttribute(element, "length", std::to_string(*link->Length()));
+  }
+}
+
+// A text construct or content with its kind; bytes (a media type) as Base64.
+void AddText(TXMLNode entry, std::string_view name, const TRSSText& text) {
+  TXMLNode element = AddElement(entry, name);
+  if (text.Binary()) {
+    std::string encoded(
+        sodium_base64_ENCODED_LEN(text.Value().size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+    sodium_bin2base64(encoded.data(), encoded.size(),
+                      reinterpret_cast<const unsigned char*>(text.Value().data()),
+                      text.Value().size(), sodium_base64_VARIANT_ORIGINAL);
+    encoded.resize(std::strlen(encoded.c_str()));
+    writer::SetText(element, encoded);
+  } else {
+    writer::SetText(element, text.Value());
+  }
+  SetAttribute(element, "type", text.Type());
+}
+
 void AddEntry(TXMLNode feed, const TRSSItem& item, const std::string& feedId,
               const std::string& feedUpdated) {
   TXMLNode entry = AddElement(feed, "entry");
   WriteElement(entry, "id", EntryId(item, feedId));
   // Required by Atom, so written even when empty; an empty title reads back as none.
   WriteElement(entry, "title", item.Title());
+  const TRSSItemParts* parts = item.HasParts() ? item.Parts() : nullptr;
   if (item.IncludeLink()) AddLink(entry, "alternate", item.Link());
+  if (parts && parts->HasLinks()) AddLinks(entry, item, *parts->Links());
   WriteElement(entry, "updated",
                item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : feedUpdated);
-  if (HasAuthor(item))
+  // Every author as a person (an RSS author text "address (name)" split), else the item's one.
+  if (parts && parts->HasAuthors()) {
+    for (const TRSSPerson* person : *parts->Authors())
+      AddPerson(entry, person->Name(), person->EMail(), person->URI());
+  } else if (HasAuthor(item)) {
     AddPerson(entry, item.Author()->Name(), item.Author()->EMail(), item.Author()->URL());
+  }
+  if (parts) {
+    for (const TRSSPerson* person : *parts->Contributors()) {
+      TXMLNode contributor = AddElement(entry, "contributor");
+      WriteElement(contributor, "name", person->Name());
+      if (!person->EMail().empty()) WriteElement(contributor, "email", person->EMail());
+      if (!person->URI().empty()) WriteElement(contributor, "uri", person->URI());
+    }
+  }
   const TRSSItemCategories& categories = *item.Categories();
   for (int i = 0; i < categories.Count(); ++i)
     AddCategory(entry, categories.Items(i)->Title(), *categories.Items(i));
@@ -185,8 +236,31 @@ void AddEntry(TXMLNode feed, const TRSSItem& item, const std::string& feedId,
     SetAttribute(replies, "type", "text/html");
     SetAttribute(replies, "href", item.Comments());
   }
-  if (item.Enclosure()->Include()) AddEnclosure(entry, *item.Enclosure());
-  if (item.IncludeDescription()) AddContent(entry, item);
+  {
+    if (parts && parts->HasEnclosures()) {
+      for (const TRSSFile* file : *parts->Enclosures()) {
+        TXMLNode link = AddElement(entry, "link");
+        SetAttribute(link, "rel", "enclosure");
+        SetAttribute(link, "href", file->URL());
+        if (!file->Type().empty()) SetAttribute(link, "type", file->Type());
+        if (file->Length().value_or(0) > 0)
+          SetAttribute(link, "length", std::to_string(*file->Length()));
+      }
+    } else if (item.Enclosure()->Include()) {
+      AddEnclosure(entry, *item.Enclosure());
+    }
+  }
+  // The content with its kind when the item has one: then the description, when it differs,
+  // is the summary. Otherwise the description is the content.
+  if (parts && parts->HasContent()) {
+    if (parts->HasSummary())
+      AddText(entry, "summary", *parts->Summary());
+    else if (item.IncludeDescription() && item.Description() != parts->Content()->Value())
+      WriteElement(entry, "summary", item.Description());
+    AddText(entry, "content", *parts->Content());
+  } else if (item.IncludeDescription()) {
+    AddContent(entry, item);
+  }
   if (item.Source()->Include()) AddSource(entry, *item.Source());
 }
 
@@ -209,7 +283,8 @@ void TSimpleParserAtom::Generate() {
   TXMLNode feed = document.AddChild("feed", AtomNamespace);
   const TRSSChannel& channel = *FSimpleRSS->Channel();
   const TRSSChannelOpt& optional = *channel.Optional();
-  if (const std::string language = writer::LanguageText(optional); writer::IsLanguageTag(language))
+  if (const std::string language = writer::LanguageText(optional);
+      optional.IncludeLanguage() && writer::IsLanguageTag(language))
     SetAttribute(feed, "xml:lang", language);
   writer::AppendGeneratorComment(*FSimpleRSS, document, feed);
 

@@ -27,6 +27,12 @@ TXMLNode AddDescription(TXMLNode root, std::string_view name, std::string_view a
   return element;
 }
 
+// The item's address in RDF: the rdf:about it was read with, else its link.
+const std::string& About(const TRSSItem& item) {
+  if (item.HasParts() && !item.Parts()->About().empty()) return item.Parts()->About();
+  return item.Link();
+}
+
 // The channel's references to the image, the items and the text input described beside it.
 void WriteChannel(TXMLNode channel, const TRSSChannel& model,
                   const std::vector<const TRSSItem*>& items) {
@@ -41,7 +47,7 @@ void WriteChannel(TXMLNode channel, const TRSSChannel& model,
   if (optional.Image()->Include())
     AddReference(channel, "image", optional.Image()->Required()->StoredURL());
   TXMLNode sequence = AddElement(AddElement(channel, "items"), "rdf:Seq");
-  for (const TRSSItem* item : items) AddReference(sequence, "rdf:li", item->Link());
+  for (const TRSSItem* item : items) AddReference(sequence, "rdf:li", About(*item));
   if (optional.TextInput()->Include())
     AddReference(channel, "textInput", optional.TextInput()->Link());
 }
@@ -56,12 +62,13 @@ void AddImage(TXMLNode root, const TRSSImageReq& image) {
 // RSS 1.0 requires an item's title and link, so they are written even when empty (an empty
 // text reads back as none); the description is optional and left out when there is none.
 void AddItem(TXMLNode root, const TRSSItem& item) {
-  TXMLNode element = AddDescription(root, "item", item.Link());
+  TXMLNode element = AddDescription(root, "item", About(item));
   WriteElement(element, "title", item.Title());
   WriteElement(element, "link", item.Link());
   if (item.IncludeDescription()) WriteElement(element, "description", item.Description());
   if (item.PubDate()->IncludeDate())
     WriteElement(element, "dc:date", W3CText(*item.PubDate()));
+  writer::AddItemParts(element, item);
 }
 
 void AddTextInput(TXMLNode root, const TRSSTextInput& input) {
@@ -92,7 +99,12 @@ void TSimpleParserRDF::Generate() {
                      std::any_of(items.begin(), items.end(), [](const TRSSItem* item) {
                        return item->PubDate()->IncludeDate();
                      });
-  if (dated) root.DeclareNamespace("dc", DublinCoreNamespace);
+  if (dated || writer::AnyItemParts(items, writer::kAllCreators))
+    root.DeclareNamespace("dc", DublinCoreNamespace);
+  if (writer::AnyItemParts(items, writer::kContent))
+    root.DeclareNamespace("content", ContentNamespace);
+  if (writer::AnyItemParts(items, writer::kMedia))
+    root.DeclareNamespace("media", MediaRSSNamespace);
   WriteChannel(AddElement(root, "channel"), channel, items);
   const TRSSChannelOpt& optional = *channel.Optional();
   if (optional.Image()->Include()) AddImage(root, *optional.Image()->Required());

@@ -1,6 +1,7 @@
 // The RSS 2.0 writer (TSimpleParserRSS::Generate) and the document routine that the iTunes
 // writer extends through hooks.
 #include <string>
+#include <vector>
 
 #include "feed/model/simple_rss_const.h"
 #include "feed/feed_component.h"
@@ -93,7 +94,9 @@ const TChannelRow ChannelRows[] = {
     {"link", nullptr, [](const TRSSChannel& c) { return c.Required()->StoredLink(); }, nullptr},
     {"description", nullptr, [](const TRSSChannel& c) { return c.Required()->StoredDesc(); },
      nullptr},
-    {"language", nullptr, [](const TRSSChannel& c) { return writer::LanguageText(Opt(c)); },
+    // Only a language the feed stated: the model's default is no statement.
+    {"language", [](const TRSSChannel& c) { return Opt(c).IncludeLanguage(); },
+     [](const TRSSChannel& c) { return writer::LanguageText(Opt(c)); },
      nullptr},
     {"copyright", [](const TRSSChannel& c) { return Opt(c).IncludeCopyright(); },
      [](const TRSSChannel& c) { return Opt(c).Copyright(); }, nullptr},
@@ -139,12 +142,23 @@ void WriteChannelRows(TXMLNode channel, const TRSSChannel& model) {
 
 // Item rows ----------------------------------------------------------------------------------
 
+// The enclosure, then every further one the item has (repeated enclosure elements, as
+// podcasts write them); a further one without a length or type goes out without it.
 void AddEnclosure(TXMLNode itemNode, const TRSSItem& item) {
   const TRSSItemEnclosure& enclosure = *item.Enclosure();
   TXMLNode element = AddElement(itemNode, "enclosure");
   writer::SetAttribute(element, "url", enclosure.URL());
   writer::SetAttribute(element, "length", std::to_string(enclosure.Length()));
   writer::SetAttribute(element, "type", enclosure.EnclosureType());
+  if (!item.HasParts() || !item.Parts()->HasEnclosures()) return;
+  const TRSSFiles& files = *item.Parts()->Enclosures();
+  for (int i = 1; i < files.Count(); ++i) {
+    const TRSSFile& file = *files.Items(i);
+    TXMLNode further = AddElement(itemNode, "enclosure");
+    writer::SetAttribute(further, "url", file.URL());
+    if (file.Length()) writer::SetAttribute(further, "length", std::to_string(*file.Length()));
+    if (!file.Type().empty()) writer::SetAttribute(further, "type", file.Type());
+  }
 }
 
 void AddGUID(TXMLNode itemNode, const TRSSItem& item) {
@@ -226,13 +240,19 @@ void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks&
   WriteChannelRows(channel, *simpleRSS.Channel());
   if (hooks.OnChannel) hooks.OnChannel(channel);
 
+  std::vector<const TRSSItem*> written;
   const TRSSItems& items = *simpleRSS.Items();
-  for (int i = 0; i < items.Count(); ++i) {
-    const TRSSItem& item = *items.Items(i);
-    if (!IsWrittenItem(item)) continue;
+  for (int i = 0; i < items.Count(); ++i)
+    if (IsWrittenItem(*items.Items(i))) written.push_back(items.Items(i));
+  // The namespaces of the item parts, declared on the root when some item uses them.
+  if (AnyItemParts(written, kContent)) rss.DeclareNamespace("content", ContentNamespace);
+  if (AnyItemParts(written, kCreators)) rss.DeclareNamespace("dc", DublinCoreNamespace);
+  if (AnyItemParts(written, kMedia)) rss.DeclareNamespace("media", MediaNamespace);
+  for (const TRSSItem* item : written) {
     TXMLNode itemNode = AddElement(channel, "item");
-    WriteItemRows(itemNode, item);
-    if (hooks.OnItem) hooks.OnItem(itemNode, item);
+    WriteItemRows(itemNode, *item);
+    AddItemParts(itemNode, *item, true);
+    if (hooks.OnItem) hooks.OnItem(itemNode, *item);
   }
 }
 

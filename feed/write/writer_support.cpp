@@ -197,4 +197,70 @@ std::string LanguageText(const TRSSChannelOpt& optional) {
   return optional.Language() == langX ? optional.XLang() : LanguageToStr(optional.Language());
 }
 
+bool AnyItemParts(const std::vector<const TRSSItem*>& items, unsigned kinds) {
+  for (const TRSSItem* item : items) {
+    const bool named = !item->Author()->Name().empty();
+    if (!item->HasParts()) {
+      if ((kinds & kAllCreators) && named) return true;
+      continue;
+    }
+    const TRSSItemParts& parts = *item->Parts();
+    if ((kinds & kContent) && parts.HasContent() && !parts.Content()->Binary()) return true;
+    if ((kinds & kAllCreators) && (parts.HasAuthors() || named)) return true;
+    if ((kinds & kCreators) && parts.HasAuthors() &&
+        parts.Authors()->Count() > (named || !item->Author()->EMail().empty() ? 1 : 0))
+      return true;
+    if ((kinds & kMedia) &&
+        (parts.MediaContents()->Count() > 0 || parts.MediaThumbnails()->Count() > 0 ||
+         !parts.MediaDescription().empty()))
+      return true;
+  }
+  return false;
+}
+
+namespace {
+
+void AddMediaFiles(TXMLNode itemNode, const TRSSFiles& files, std::string_view name) {
+  for (const TRSSFile* file : files) {
+    TXMLNode element = AddElement(itemNode, name);
+    SetAttribute(element, "url", file->URL());
+    if (!file->Type().empty()) SetAttribute(element, "type", file->Type());
+    if (!file->Medium().empty()) SetAttribute(element, "medium", file->Medium());
+    if (file->Length()) SetAttribute(element, "fileSize", std::to_string(*file->Length()));
+  }
+}
+
+}  // namespace
+
+void AddItemParts(TXMLNode itemNode, const TRSSItem& item, bool withAuthorElement) {
+  const bool hasAuthor = !item.Author()->Name().empty() || !item.Author()->EMail().empty();
+  if (!item.HasParts()) {
+    if (!withAuthorElement && !item.Author()->Name().empty())
+      SetText(AddElement(itemNode, "dc:creator"), item.Author()->Name());
+    return;
+  }
+  const TRSSItemParts& parts = *item.Parts();
+  if (parts.HasContent() && !parts.Content()->Binary())
+    SetText(AddElement(itemNode, "content:encoded"), parts.Content()->Value());
+  if (parts.HasAuthors()) {
+    const TRSSPeople& authors = *parts.Authors();
+    // The first of Authors is the item's Author: as its own text where no author element
+    // carries it.
+    if (!withAuthorElement && !item.Author()->Name().empty())
+      SetText(AddElement(itemNode, "dc:creator"), item.Author()->Name());
+    const bool firstWritten = hasAuthor && (withAuthorElement || !item.Author()->Name().empty());
+    for (int i = firstWritten ? 1 : 0; i < authors.Count(); ++i) {
+      const TRSSPerson& person = *authors.Items(i);
+      SetText(AddElement(itemNode, "dc:creator"),
+              person.Name().empty() ? person.EMail() : person.Name());
+    }
+  } else if (!withAuthorElement && !item.Author()->Name().empty()) {
+    SetText(AddElement(itemNode, "dc:creator"), item.Author()->Name());
+  }
+  AddMediaFiles(itemNode, *parts.MediaContents(), "media:content");
+  AddMediaFiles(itemNode, *parts.MediaThumbnails(), "media:thumbnail");
+  if (!parts.MediaDescription().empty())
+    SetText(AddElement(itemNode, "media:description"), parts.MediaDescription());
+}
+
 }  // namespace simplerss::writer

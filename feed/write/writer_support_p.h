@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "feed/export.h"
 #include "feed/feed_component.h"
@@ -74,6 +75,17 @@ bool IsAbsoluteIRI(std::string_view text);
 // Whether text has the shape of a language tag (RFC 5646): letters, then groups of letters and
 // digits, each of 1 to 8 characters, joined by hyphens ("en", "zh-cn", "de-CH-1996").
 bool IsLanguageTag(std::string_view text);
+
+// The item parts the RSS-shaped writers (RSS, iTunes, RDF) put out beyond their own rows.
+// kCreators: authors beyond the one an author element carries; kAllCreators: any author.
+enum TItemPartKind : unsigned { kContent = 1, kCreators = 2, kMedia = 4, kAllCreators = 8 };
+// Whether any of items has a part of the kinds (an or of TItemPartKind) to write, so the
+// root declares only the namespaces the document uses.
+bool AnyItemParts(const std::vector<const TRSSItem*>& items, unsigned kinds);
+// Appends to itemNode: content:encoded (a text content; HTML), a dc:creator for each author
+// but the one the format's own author element carries (withAuthorElement: the first, when
+// the item's Author has a name or address), and Media RSS contents, thumbnails and description.
+void AddItemParts(TXMLNode itemNode, const TRSSItem& item, bool withAuthorElement = false);
 
 // Where the iTunes writer adds to the RSS document; empty hooks leave plain RSS 2.0.
 struct TRSSDocumentHooks {

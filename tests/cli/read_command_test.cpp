@@ -47,7 +47,7 @@ TEST(ReadCommand, LoadFailuresExitWithOneAndTheMessageAloneOnStandardError) {
        "kestrel-feed: Start-end tags mismatch\nLine: 1\n<rss><channel></rss>\n"},
       {folder.File("page.xml").string(), "<html><body/></html>",
        "kestrel-feed: unkown format: html\n"},
-      {folder.File("no_title.xml").string(), "<rss><channel><link>l</link></channel></rss>",
+      {folder.File("no_channel.xml").string(), "<rss><link>l</link></rss>",
        "kestrel-feed: Required Field Missing. Field: title\n"},
   };
   for (const auto& c : cases) {

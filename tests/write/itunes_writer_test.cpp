@@ -39,7 +39,6 @@ TEST(ITunesWriter, UntouchedExtensionsGiveTheRSSDocumentAndTheExplicitFlagsAlone
             "    title\n"
             "    link\n"
             "    description\n"
-            "    language = en\n"
             "    docs = https://cyber.harvard.edu/rss/rss.html\n"
             "    itunes:explicit = no\n"
             "    item\n"

@@ -26,7 +26,6 @@ const char* const kFreshChannel =
     "    title\n"
     "    link\n"
     "    description\n"
-    "    language = en\n"
     "    docs = https://cyber.harvard.edu/rss/rss.html\n";
 
 std::string WriteRSS(TSimpleRSS& rss) {

@@ -216,7 +216,7 @@ const TChannelRow kChannelRows[] = {
     {"title", kAll, [](const TRSSChannel& c, TFormat) { return c.Required()->StoredTitle(); }},
     {"link", kAll, [](const TRSSChannel& c, TFormat) { return c.Required()->StoredLink(); }},
     {"description", kAll, [](const TRSSChannel& c, TFormat) { return c.Required()->StoredDesc(); }},
-    {"language", kRSSFamily,
+    {"language", kRSSFamily | fmAtom,
      [](const TRSSChannel& c, TFormat) {
        return Opt(c).Language() == langX ? "x " + Opt(c).XLang() : LanguageToStr(Opt(c).Language());
      }},
@@ -312,11 +312,24 @@ const TChannelRow kChannelRows[] = {
 const TItemRow kItemRows[] = {
     {"title", kAll, [](const TRSSItem& i, TFormat) { return i.Title(); }},
     {"link", kAll, [](const TRSSItem& i, TFormat) { return i.Link(); }},
-    {"description", kAll, [](const TRSSItem& i, TFormat) { return i.Description(); }},
-    // RSS has one author text, the name or else the address; Atom all three.
-    {"author", kRSSFamily | fmAtom,
+    // Atom has one body: the content, when the item has one beside its description.
+    {"description", kAll,
+     [](const TRSSItem& i, TFormat format) {
+       if (format == fmAtom && i.HasParts() && i.Parts()->HasContent() &&
+           !i.Parts()->Content()->Binary())
+         return i.Parts()->Content()->Value();
+       return i.Description();
+     }},
+    // RSS has one author text, the name or else the address (RDF: as dc:creator); Atom all
+    // three.
+    {"author", kAll,
      [](const TRSSItem& i, TFormat format) {
        const TRSSAuthor& a = *i.Author();
+       // Atom writes the people, the first of them the item's author.
+       if (format == fmAtom && i.HasParts() && i.Parts()->HasAuthors()) {
+         const TRSSPerson& p = *i.Parts()->Authors()->Items(0);
+         return p.Name() + " <" + p.EMail() + "> " + p.URI();
+       }
        if (format == fmAtom) return a.Name() + " <" + a.EMail() + "> " + a.URL();
        return a.Name().empty() ? a.EMail() : a.Name();
      }},

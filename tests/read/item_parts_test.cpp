@@ -1,0 +1,189 @@
+// The parts an item keeps beyond its single author, enclosure and body (content, people,
+// enclosures, Media RSS, links, rdf:about), relative addresses, and what a feed states about
+// itself (language, version): each case reads one fixture of tests/data/parts and compares
+// what the model holds, written out as lines, with what the fixture says.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "feed/read/element_readers_p.h"
+#include "feed/simple_rss.h"
+#include "tests/read/fixture.h"
+
+namespace simplerss {
+namespace {
+
+using testing::LoadFixture;
+
+std::string Length(std::optional<std::int64_t> length) {
+  return length ? std::to_string(*length) : "-";
+}
+
+// The item parts of every item, one line each, in a fixed order; parts the item lacks are
+// left out. "link" is followed by the written text when the link was resolved.
+std::string Describe(const TSimpleRSS& rss) {
+  std::ostringstream out;
+  for (const TRSSItem* item : *rss.Items()) {
+    out << "item " << item->Index() + 1 << "\n";
+    if (item->IncludeLink()) out << "link " << item->Link() << "\n";
+    if (item->IncludeDescription()) out << "description " << item->Description() << "\n";
+    if (!item->Author()->Name().empty() || !item->Author()->EMail().empty())
+      out << "author " << item->Author()->Name() << " <" << item->Author()->EMail() << ">\n";
+    if (item->Enclosure()->Include())
+      out << "enclosure " << item->Enclosure()->URL() << " " << item->Enclosure()->Length() << " "
+          << item->Enclosure()->EnclosureType() << "\n";
+    for (const TRSSItemCategory* category : *item->Categories())
+      out << "category " << category->Title() << "\n";
+    if (!item->HasParts()) continue;
+    const TRSSItemParts& parts = *item->Parts();
+    if (!parts.WrittenLink().empty()) out << "written link " << parts.WrittenLink() << "\n";
+    if (parts.HasContent())
+      out << "content " << parts.Content()->Type() << (parts.Content()->Binary() ? " bytes " : " ")
+          << (parts.Content()->Binary() ? std::to_string(parts.Content()->Value().size())
+                                        : parts.Content()->Value())
+          << "\n";
+    if (parts.HasSummary())
+      out << "summary " << parts.Summary()->Type() << " " << parts.Summary()->Value() << "\n";
+    for (const TRSSPerson* p : *parts.Authors())
+      out << "person " << p->Name() << " <" << p->EMail() << "> " << p->URI() << "\n";
+    for (const TRSSPerson* p : *parts.Contributors()) out << "contributor " << p->Name() << "\n";
+    for (const TRSSFile* f : *parts.Enclosures())
+      out << "file " << f->URL() << " " << Length(f->Length()) << " " << f->Type()
+          << (f->WrittenURL() != f->URL() ? " written " + f->WrittenURL() : "") << "\n";
+    for (const TRSSLink* l : *parts.Links())
+      out << "href " << l->Href() << " rel " << l->Rel() << " type " << l->Type() << " lang "
+          << l->HrefLang() << " title " << l->Title() << " length " << Length(l->Length())
+          << "\n";
+    for (const TRSSFile* f : *parts.MediaContents())
+      out << "media " << f->URL() << " " << Length(f->Length()) << " " << f->Type() << " "
+          << f->Medium() << "\n";
+    for (const TRSSFile* f : *parts.MediaThumbnails()) out << "thumbnail " << f->URL() << "\n";
+    if (!parts.MediaDescription().empty())
+      out << "media description " << parts.MediaDescription() << "\n";
+    if (!parts.About().empty()) out << "about " << parts.About() << "\n";
+  }
+  return out.str();
+}
+
+struct TPartsCase {
+  const char* Fixture;
+  const char* DocumentURL;
+  const char* Expected;
+};
+
+class ItemParts : public ::testing::TestWithParam<TPartsCase> {};
+
+TEST_P(ItemParts, ModelHoldsWhatTheFeedWrote) {
+  TSimpleRSS rss;
+  rss.SetDocumentURL(GetParam().DocumentURL);
+  LoadFixture(rss, std::string("parts/") + GetParam().Fixture);
+  EXPECT_TRUE(rss.Warnings().empty()) << rss.Warnings().front();
+  EXPECT_EQ(Describe(rss), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ItemParts,
+    ::testing::Values(
+        TPartsCase{"rss_content_encoded_beside_description.xml", "",
+                   "item 1\ndescription excerpt\ncontent html <p>full text</p>\n"},
+        TPartsCase{"rss_people.xml", "",
+                   "item 1\nauthor ann@example.org (Ann Lee) <>\ncategory Birds\n"
+                   "person Ann Lee <ann@example.org> \nperson Bob <> \nperson Cy <> \n"},
+        TPartsCase{"rss_creator_only.xml", "", "item 1\nauthor Bob <>\nperson Bob <> \n"},
+        TPartsCase{"rss_enclosures.xml", "",
+                   "item 1\nenclosure http://x.org/1.mp3 0 \nfile http://x.org/1.mp3 - \n"
+                   "file http://x.org/2.mp3 5 audio/mpeg\nfile http://x.org/3.ogg - audio/ogg\n"},
+        TPartsCase{"rss_media_group.xml", "",
+                   "item 1\ndescription a video\nmedia http://x.org/v.mp4 99 video/mp4 video\n"
+                   "thumbnail http://x.org/v.jpg\nmedia description a video\n"},
+        TPartsCase{"rss_relative_links.xml", "https://example.org/feeds/main.xml",
+                   "item 1\nlink https://example.org/post/1\n"
+                   "enclosure https://example.org/media/a.mp3 1 audio/mpeg\n"
+                   "written link /post/1\n"
+                   "file https://example.org/media/a.mp3 1 audio/mpeg written ../media/a.mp3\n"},
+        // Without a document address, relative addresses stay as written.
+        TPartsCase{"rss_relative_links.xml", "",
+                   "item 1\nlink /post/1\nenclosure ../media/a.mp3 1 audio/mpeg\n"
+                   "file ../media/a.mp3 1 audio/mpeg\n"},
+        // xml:base wins over the document's address.
+        TPartsCase{"atom_xml_base.xml", "https://elsewhere.example.net/feed",
+                   "item 1\nlink http://example.org/blog/2024/post.html\n"
+                   "enclosure http://example.org/a.mp3 0 \nwritten link post.html\n"
+                   "file http://example.org/a.mp3 -  written /a.mp3\n"
+                   "href http://example.org/blog/2024/post.html rel  type  lang  title  length -\n"
+                   "href http://example.org/a.mp3 rel enclosure type  lang  title  length -\n"},
+        TPartsCase{"atom_links_people_content.xml", "",
+                   "item 1\nlink http://x.org/e\ndescription <p>long</p>\n"
+                   "author A <a@x.org>\ncontent xhtml <p>long</p>\nsummary text short\n"
+                   "person A <a@x.org> http://x.org/a\nperson B <> \ncontributor C\n"
+                   "href http://x.org/e rel  type  lang  title  length -\n"
+                   "href http://x.org/e.atom rel self type application/atom+xml lang  title  "
+                   "length -\n"
+                   "href http://x.org/r rel related type  lang de title R length 7\n"},
+        TPartsCase{"atom_base64.xml", "",
+                   "item 1\ndescription AAEC/w==\ncontent image/png bytes 4\n"},
+        TPartsCase{"rdf_prefixed_rss.xml", "",
+                   "item 1\nlink http://x.org/1\nabout http://x.org/1\n"}),
+    [](const ::testing::TestParamInfo<TPartsCase>& info) {
+      std::string name = info.param.Fixture;
+      name = name.substr(0, name.find('.'));
+      return name + (info.param.DocumentURL[0] ? "_with_document_url" : "");
+    });
+
+TEST(ItemParts, Base64TitlesAndFeedDataAreDecoded) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "parts/atom_base64.xml");
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Title");
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(rss.Items()->Items(0)->Parts()->Content()->Value(), std::string("\x00\x01\x02\xFF", 4));
+}
+
+TEST(ItemParts, FeedStatesItsLanguageOrNot) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "parts/rss_no_language.xml");
+  EXPECT_FALSE(rss.Channel()->Optional()->IncludeLanguage());
+  EXPECT_EQ(rss.Channel()->Optional()->Language(), langEN);  // the model's default
+  LoadFixture(rss, "parts/atom_xml_base.xml");
+  EXPECT_TRUE(rss.Channel()->Optional()->IncludeLanguage());
+  EXPECT_EQ(rss.Channel()->Optional()->Language(), langFR);
+  EXPECT_EQ(rss.Version(), "1.0");
+}
+
+TEST(ItemParts, RSSOnePrefixedRDFReadsItsChannelAndItems) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "parts/rdf_prefixed_rss.xml");
+  EXPECT_EQ(rss.XMLType(), xtRDF);
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "t");
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "one");
+}
+
+TEST(ItemParts, ItemsWithoutThemMakeNone) {
+  TSimpleRSS rss;
+  rss.SetDocumentURL("http://x.org/feed");
+  LoadFixture(rss, "parts/rss_plain_items.xml");
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  for (const TRSSItem* item : *rss.Items()) EXPECT_FALSE(item->HasParts()) << item->Title();
+  // The item without a date holds none, rather than the moment it was read.
+  EXPECT_FALSE(rss.Items()->Items(1)->PubDate()->IncludeDate());
+  EXPECT_EQ(rss.Items()->Items(1)->PubDate()->DateTime(), 0.0);
+}
+
+TEST(ResolveReference, FollowsRFC3986) {
+  const char* base = "http://a/b/c/d;p?q";
+  const std::pair<const char*, const char*> cases[] = {
+      {"g", "http://a/b/c/g"},         {"./g", "http://a/b/c/g"},
+      {"g/", "http://a/b/c/g/"},       {"/g", "http://a/g"},
+      {"//g", "http://g"},             {"?y", "http://a/b/c/d;p?y"},
+      {"g?y", "http://a/b/c/g?y"},     {"#s", "http://a/b/c/d;p?q#s"},
+      {"", "http://a/b/c/d;p?q"},      {"..", "http://a/b/"},
+      {"../g", "http://a/b/g"},        {"../../../g", "http://a/g"},
+      {"g;x=1/../y", "http://a/b/c/y"}, {"https://x.org/y", "https://x.org/y"},
+  };
+  for (const auto& [reference, expected] : cases)
+    EXPECT_EQ(ResolveReference(base, reference), expected) << reference;
+  EXPECT_EQ(ResolveReference("", "/g"), "/g");
+}
+
+}  // namespace
+}  // namespace simplerss
