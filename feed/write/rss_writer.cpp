@@ -247,7 +247,7 @@ void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks&
   // The namespaces of the item parts, declared on the root when some item uses them.
   if (AnyItemParts(written, kContent)) rss.DeclareNamespace("content", ContentNamespace);
   if (AnyItemParts(written, kCreators)) rss.DeclareNamespace("dc", DublinCoreNamespace);
-  if (AnyItemParts(written, kMedia)) rss.DeclareNamespace("media", MediaNamespace);
+  if (AnyItemParts(written, kMedia)) rss.DeclareNamespace("media", MediaRSSNamespace);
   for (const TRSSItem* item : written) {
     TXMLNode itemNode = AddElement(channel, "item");
     WriteItemRows(itemNode, *item);
