@@ -14,13 +14,13 @@ namespace simplerss::http {
 // such as application/rss+xml), unquoted and lower-cased; "" otherwise, and when the name is
 // not one iconv knows. Other types (text/html, text/plain) give "": their documents are read
 // as a file is.
-SIMPLERSS_TEST_API std::string XMLCharset(std::string_view contentType);
+std::string XMLCharset(std::string_view contentType);
 
 // Makes the document in bytes declare charset, so that the XML layer reads it in that
 // encoding: the encoding of its XML declaration is replaced (or added), or a declaration is
 // put in front when there is none and charset is not UTF-8. Bytes that start with a
 // byte-order mark or in a 16- or 32-bit pattern are left as they are (the mark or the pattern
 // decides), and so is everything when charset is a 16- or 32-bit encoding.
-SIMPLERSS_TEST_API void DeclareCharset(std::string& bytes, std::string_view charset);
+void DeclareCharset(std::string& bytes, std::string_view charset);
 
 }  // namespace simplerss::http

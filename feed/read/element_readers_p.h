@@ -180,7 +180,7 @@ TSimpleRSS* ComponentOf(const TRSSItem* item);
 const std::string& DocumentURLOf(const TRSSItem* item);
 // reference resolved against base as RFC 3986 section 5 says (an absolute reference stays as
 // it is, dot segments removed). An empty or relative base leaves reference as it is.
-SIMPLERSS_TEST_API std::string ResolveReference(std::string_view base, std::string_view reference);
+std::string ResolveReference(std::string_view base, std::string_view reference);
 // The address written in node (an element or attribute) resolved against the xml:base in
 // force there (the attribute on node's element or its nearest ancestor's, each resolved
 // against the one above), else against documentURL.

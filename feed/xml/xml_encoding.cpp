@@ -37,7 +37,7 @@ std::string Escaped(std::string_view text, std::size_t maxCharacters) {
   std::string result;
   std::size_t characters = 0;
   for (std::size_t pos = 0; pos < text.size() && characters < maxCharacters; ++characters) {
-    const std::size_t length = SequenceLength(text, pos);
+    const std::size_t length = Utf8SequenceLength(text, pos);
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (length == 0 || (byte < 0x20 && byte != '\t') || byte == 0x7F) {
       result += "\\x";
