@@ -1,6 +1,7 @@
 // conditional_get URL: fetches a feed, then asks again with the validators of the first
 // answer (ETag, Last-Modified), as a program that polls a feed does: an unchanged feed costs
 // a 304 Not Modified and no body, and the model read the first time stays as it is.
+#include <feed/http/curl_http_client.h>
 #include <feed/simple_rss.h>
 
 #include <iostream>

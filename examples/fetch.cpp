@@ -1,5 +1,6 @@
 // fetch URL: fetches a feed over HTTP and prints its title and item count, telling apart the
 // ways a fetch can fail. Exit status 1 with the reason on standard error when it does.
+#include <feed/http/curl_http_client.h>
 #include <feed/simple_rss.h>
 
 #include <iostream>

@@ -194,11 +194,11 @@ TEST_F(WatcherWindowTest, TheDealListOpensThePriceChartAndSetsTheTargetPrice) {
   watching.TargetPrice1->trigger();
   EXPECT_EQ(Dialogs.Refusals, std::vector<std::string>{"'cheap' is not a price, such as 500 or 500 USD"});
   EXPECT_EQ(Dialogs.Defaults.back(), "$100");
-  EXPECT_EQ(watching.History().Watch("camera").Target, ParsePrice("$100")) << "refused: unchanged";
+  EXPECT_EQ(watching.History().Watch({Service->BaseUrl(), "camera"}).Target, ParsePrice("$100")) << "refused: unchanged";
   // A bare amount takes the currency of the offers shown.
   Dialogs.Answer = " 1000 ";
   watching.TargetPrice1->trigger();
-  EXPECT_EQ(watching.History().Watch("camera").Target, ParsePrice("1000 USD"));
+  EXPECT_EQ(watching.History().Watch({Service->BaseUrl(), "camera"}).Target, ParsePrice("1000 USD"));
   Dialogs.Answer = "$100";
   watching.TargetPrice1->trigger();
 

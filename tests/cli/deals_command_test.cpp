@@ -53,7 +53,7 @@ TEST_F(DealsCommandTest, AHostWithATrailingSlashAsksTheSameAddress) {
 
 // The tray program's option name works here too.
 TEST_F(DealsCommandTest, FeedHostNamesTheServiceAsTheTrayProgramsOptionDoes) {
-  const TToolRun run = RunTool({"deals", "--feed-host", Server.Url(""), "camera"});
+  const TToolRun run = RunTool({"deals", "--feed-host", Service.Url(""), "camera"});
   EXPECT_EQ(run.ExitStatus, 0) << run.Err;
   EXPECT_EQ(TakenTargets(), std::vector<std::string>{std::string(kQuery) + "camera"});
 }

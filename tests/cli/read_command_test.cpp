@@ -12,6 +12,7 @@
 
 #include "tests/cli/run_tool.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/test_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
 
@@ -165,7 +166,7 @@ TEST(ReadCommand, HttpSourceIsFetched) {
 }
 
 TEST(ReadCommand, HttpSourceSaysWhereItMovedAndWhatFailed) {
-  const std::string feed = ReadFile(kGolden);
+  const std::string feed = ReadBytes(kGolden);
   TLoopbackServer server;
   server.Get("/feed.xml", [&](const httplib::Request&, httplib::Response& response) {
     response.set_content(feed, "application/rss+xml");
@@ -177,7 +178,7 @@ TEST(ReadCommand, HttpSourceSaysWhereItMovedAndWhatFailed) {
   server.Start();
   const TToolRun moved = RunTool({"read", server.Url("/old.xml")});
   EXPECT_EQ(moved.ExitStatus, 0) << moved.Err;
-  EXPECT_EQ(moved.Out, ReadFile(kGolden + ".json"));
+  EXPECT_EQ(moved.Out, ReadBytes(kGolden + ".json"));
   EXPECT_EQ(moved.Err, "kestrel-feed: warning: " + server.Url("/old.xml") +
                            " has moved permanently to " + server.Url("/feed.xml") + "\n");
 

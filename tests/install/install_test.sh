@@ -159,7 +159,9 @@ check_library() {
   for example in "$source"/examples/*.cpp; do
     # shellcheck disable=SC2046,SC2086 # the flags are word lists
     logged "$kind: building $(basename "$example") with pkg-config" \
-      "$compiler" $flags "$example" -o "$work/example-$kind" $(pkgc $static_option --cflags --libs)
+      "$compiler" $flags "$example" -o "$work/example-$kind" \
+      $(PKG_CONFIG_PATH=$(dirname "$pc") pkg-config $static_option --cflags --libs \
+        "$(grep -q curl_http_client.h "$example" && echo simplerss-curl || echo simplerss)")
   done
   logged "$kind: configuring the examples with find_package" \
     cmake -S "$source/examples" -B "$work/examples-$kind" -G Ninja \

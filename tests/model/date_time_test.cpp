@@ -327,6 +327,8 @@ TEST(DateTime, DatesGoOutInEachFormatsOwnZoneForm) {
     EXPECT_EQ(RFC822Text(date), std::string("Wed, 12 May 2004 10:20:30 ") + c.RFC822) << c.Zone;
     EXPECT_EQ(W3CText(date), std::string("2004-05-12T10:20:30") + c.W3C) << c.Zone;
   }
+}
+
 // The instant in UTC
 
 TEST(ZoneOffset, KnowsNumericOffsetsAndTheCommonNames) {
