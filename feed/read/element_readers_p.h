@@ -245,7 +245,7 @@ struct TItemTable {
   std::span<const TItemRow> Rows;
 };
 // Most rows an item table may have.
-inline constexpr std::size_t kMaxItemRows = 30;
+inline constexpr std::size_t kMaxItemRows = 48;
 
 // Appends an item (it stays, whatever happens next), moves the reading's place to it, throws
 // RequiredFieldMissing(table.Element, table.Required[0]) when neither required child is there,

@@ -265,12 +265,11 @@ constexpr TElementRow kChannelRows[] = {
     {"itunes:explicit", [](TXMLNode e, TReading& r) { Extra(r)->SetExplict(IsExplicit(e)); }},
     {"itunes:keywords",
      [](TXMLNode e, TReading& r) { CommaTextToKeyWords(Text(e), Extra(r)->KeyWords()); }},
-    // Both parts read first: an owner without its name or e-mail address is left out. The
-    // children are in the owner's own namespace, so they are named plainly.
+    // Both parts read first: an owner without its name or e-mail address is left out.
     {"itunes:owner",
      [](TXMLNode e, TReading& r) {
-       std::string name = RequiredChildText(e, "name");
-       std::string email = RequiredChildText(e, "email");
+       std::string name = RequiredChildText(e, "itunes:name");
+       std::string email = RequiredChildText(e, "itunes:email");
        Extra(r)->Owner()->SetName(std::move(name));
        Extra(r)->Owner()->SetEmailAddress(std::move(email));
      }},
