@@ -674,7 +674,8 @@ std::string ResolveAddress(TXMLNode node, const std::string& written,
   std::string base = documentURL;
   for (auto it = bases.rbegin(); it != bases.rend(); ++it)
     base = base.empty() ? std::string(*it) : ResolveReference(base, *it);
-  return ResolveReference(base, written);
+  // Blanks around an address are not part of it (RFC 3986, appendix C).
+  return ResolveReference(base, TrimBlanks(written));
 }
 
 void ReadPerson(TXMLNode element, TRSSPerson* person) {

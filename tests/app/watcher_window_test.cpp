@@ -337,7 +337,8 @@ TEST_F(SmallServiceWindowTest, AServiceThatNeverAnswersHoldsUpNeitherTheWindowNo
   EXPECT_NE(Form->lblLoadState->text(), QString::fromUtf8("Loading\u2026"));
   QTRY_VERIFY_WITH_TIMEOUT(Service.AnsweredFor("tv") >= 3, 15000);  // every second
   EXPECT_GE(Service.Hung, 2);  // the deal list's and the background check's
-  EXPECT_EQ(watching.Watcher().Running(), 1);  // the hung check, still within its deadline
+  // The hung check, still within its deadline (a check of tv may be under way beside it).
+  QTRY_COMPARE_WITH_TIMEOUT(watching.Watcher().Running(), 1, 5000);
   Form->ApplicationEvents1Idle();
   EXPECT_TRUE(Form->btnRefreshFeed->isEnabled());
   EXPECT_TRUE(Form->btnRemoveFeed->isEnabled());

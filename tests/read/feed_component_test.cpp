@@ -354,13 +354,17 @@ TEST_F(SimpleRSSOverHTTP, EveryLibraryFailureIsCaughtByOneBase) {
        "Required Component Missing. Component: idHTTP"},
       {"unknown format", [&] { Load(bare, "<html/>"); }, "unkown format: html"},
       {"not well-formed", [&] { Load(bare, ""); }, "No document element found\nLine: 1\n"},
-      {"required field", [&] { Load(bare, "<rss><channel/></rss>"); },
+      {"required field, strict", [&] {
+         TSimpleRSS strict;
+         strict.SetStrict(true);
+         Load(strict, "<rss><channel/></rss>");
+       },
        "Required Field Missing. Field: title"},
       {"null value", [&] { null.AsString(); },
        "Could not convert variant of type (Null) into type (String)"},
       {"not a number", [&] { TXMLValue("8o").AsInteger(); }, "'8o' is not a valid integer value"},
       {"status", [&] { FClient.Get(FServer.Url("/broken.xml"), std::cout); },
-       "HTTP/1.1 500 Internal Server Error"},
+       "HTTP/1.1 500 Internal Server Error (" + FServer.Url("/broken.xml") + ")"},
   };
   for (const auto& c : kCases) {
     EXPECT_THROW_MSG(c.Action(), ESimpleRSSError, c.Message) << c.What;
