@@ -18,11 +18,11 @@ namespace simplerss {
 
 /// The proxy a TCurlHTTPClient sends its requests through.
 struct TProxySettings {
-  std::string Server;  // empty: no proxy, and proxy variables of the environment are ignored
-  int Port = 0;        // with a server set, a port outside 1..65535 (0 above all) fails requests
-  // The proxy user name; empty for no credentials.
+  std::string Server;  ///< empty: no proxy, and proxy variables of the environment are ignored
+  int Port = 0;        ///< with a server set, a port outside 1..65535 (0 above all) fails requests
+  /// The proxy user name; empty for no credentials.
   std::string Username;
-  std::string Password;  // sent with Username as HTTP Basic proxy credentials
+  std::string Password;  ///< sent with Username as HTTP Basic proxy credentials
 };
 
 /// One request header beyond the defaults: Name without ':' or line breaks, Value without line
@@ -60,7 +60,7 @@ struct THTTPHeader {
 ///                            (counted after decoding)
 class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
  public:
-  // The default body size limit: 64 MiB.
+  /// The default body size limit: 64 MiB.
   static constexpr std::size_t kDefaultMaxBodySize = std::size_t{64} << 20;
   static constexpr std::chrono::milliseconds kDefaultConnectTimeout{15000};
   static constexpr std::chrono::milliseconds kDefaultStallTimeout{30000};
@@ -80,7 +80,7 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
 
   /// Taken at the start of each request; a change during a request applies to the next one.
   const TProxySettings& Proxy() const { return FProxy; }
-  // Sets the proxy for the next request.
+  /// Sets the proxy for the next request.
   void SetProxy(TProxySettings proxy) { FProxy = std::move(proxy); }
 
   /// Called at least every 250 ms while a request waits (the caller processes its UI events
@@ -91,13 +91,13 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
   /// Ends the request in flight at once: its Get() then throws EHTTPAborted "Operation
   /// aborted.". No effect when nothing is in flight. Safe from any thread.
   void Cancel() { FCancelled = true; }
-  // True while a request of this client runs (inside its idle callback, for example).
+  /// True while a request of this client runs (inside its idle callback, for example).
   bool Busy() const { return FBusy; }
 
   /// Bodies larger than this (after decoding) fail the request; 0 means no limit. Taken at
   /// each request start.
   std::size_t MaxBodySize() const { return FMaxBodySize; }
-  // Sets the body size limit for the next request; 0 for none.
+  /// Sets the body size limit for the next request; 0 for none.
   void SetMaxBodySize(std::size_t bytes) { FMaxBodySize = bytes; }
 
   /// How long making a connection may take (15 s by default): longer fails with
@@ -133,10 +133,10 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
 
  private:
   struct SIMPLERSS_LOCAL TImpl;
-  // known nullptr: an unconditional Get.
+  /// known nullptr: an unconditional Get.
   THTTPResponse Transfer(const std::string& url, const THTTPValidators* known,
                          std::ostream& body);
-  // Throws the exception for a failed transfer of url (code: libcurl's result).
+  /// Throws the exception for a failed transfer of url (code: libcurl's result).
   [[noreturn]] void ThrowTransportError(int code, const std::string& url,
                                         const TProxySettings& proxy,
                                         std::chrono::milliseconds connectTimeout) const;

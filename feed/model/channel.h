@@ -16,9 +16,9 @@
 
 namespace simplerss {
 
-// Title, link and description. Each getter returns the stored text unchanged unless it is
-// empty or made only of characters <= 32, in which case it returns "Title Required",
-// "Link Required" or "Description Required". The stored text is never altered.
+/// Title, link and description. Each getter returns the stored text unchanged unless it is
+/// empty or made only of characters <= 32, in which case it returns "Title Required",
+/// "Link Required" or "Description Required". The stored text is never altered.
 class SIMPLERSS_API TRSSChannelReq : public TPersistent {
  public:
   const std::string& Title() const;
@@ -27,8 +27,8 @@ class SIMPLERSS_API TRSSChannelReq : public TPersistent {
   void SetLink(std::string value) { FLink = std::move(value); }
   const std::string& Desc() const;
   void SetDesc(std::string value) { FDesc = std::move(value); }
-  // The texts as stored, blank ones included: what the writers put out, so that a placeholder
-  // never comes back from a written document as the feed's own text.
+  /// The texts as stored, blank ones included: what the writers put out, so that a placeholder
+  /// never comes back from a written document as the feed's own text.
   const std::string& StoredTitle() const { return FTitle; }
   const std::string& StoredLink() const { return FLink; }
   const std::string& StoredDesc() const { return FDesc; }
@@ -39,8 +39,8 @@ class SIMPLERSS_API TRSSChannelReq : public TPersistent {
   std::string FLink;
 };
 
-// URL, title and link of the channel image, with the placeholders "URL Required",
-// "Title Required" and "Link Required" while blank.
+/// URL, title and link of the channel image, with the placeholders "URL Required",
+/// "Title Required" and "Link Required" while blank.
 class SIMPLERSS_API TRSSImageReq : public TPersistent {
  public:
   const std::string& URL() const;
@@ -49,7 +49,7 @@ class SIMPLERSS_API TRSSImageReq : public TPersistent {
   void SetTitle(std::string value) { FTitle = std::move(value); }
   const std::string& Link() const;
   void SetLink(std::string value) { FLink = std::move(value); }
-  // As stored, blank ones included (see TRSSChannelReq).
+  /// As stored, blank ones included (see TRSSChannelReq).
   const std::string& StoredURL() const { return FURL; }
   const std::string& StoredTitle() const { return FTitle; }
   const std::string& StoredLink() const { return FLink; }
@@ -62,13 +62,13 @@ class SIMPLERSS_API TRSSImageReq : public TPersistent {
 
 class SIMPLERSS_API TRSSImageOpt : public TPersistent {
  public:
-  // Clamped to 0..144; a different value sets IncludeWidth, even when the clamp keeps it.
+  /// Clamped to 0..144; a different value sets IncludeWidth, even when the clamp keeps it.
   int Width() const { return FWidth; }
   void SetWidth(int value);
-  // Clamped to 0..400; a different value sets IncludeHeight.
+  /// Clamped to 0..400; a different value sets IncludeHeight.
   int Height() const { return FHeight; }
   void SetHeight(int value);
-  // A different text is stored; IncludeDescription tells whether it is non-empty.
+  /// A different text is stored; IncludeDescription tells whether it is non-empty.
   const std::string& Description() const { return FDescription; }
   void SetDescription(std::string value);
   bool IncludeDescription() const { return FIncludeDescription; }
@@ -106,7 +106,7 @@ class SIMPLERSS_API TRSSCloud : public TPersistent {
  public:
   const std::string& Domain() const { return FDomain; }
   void SetDomain(std::string value) { FDomain = std::move(value); }
-  // 0 until assigned; a value below 2 is stored as 1, no upper bound.
+  /// 0 until assigned; a value below 2 is stored as 1, no upper bound.
   int Port() const { return FPort; }
   void SetPort(int value) { FPort = value < 2 ? 1 : value; }
   const std::string& Path() const { return FPath; }
@@ -156,7 +156,7 @@ class SIMPLERSS_API TRSSChannelCategory : public TCollectionItem<TRSSChannelCate
 
   const std::string& Category() const { return FCategory; }
   void SetCategory(std::string value) { FCategory = std::move(value); }
-  // A different text is stored; IncludeDomain tells whether it is non-empty.
+  /// A different text is stored; IncludeDomain tells whether it is non-empty.
   const std::string& Domain() const { return FDomain; }
   void SetDomain(std::string value);
   bool IncludeDomain() const { return FIncludeDomain; }
@@ -173,16 +173,16 @@ class SIMPLERSS_API TRSSChannelCategories
   using TOwnedCollection::TOwnedCollection;
 };
 
-// Hours (0-23) in which readers may skip the feed.
+/// Hours (0-23) in which readers may skip the feed.
 class SIMPLERSS_API TRSSChannelSkipHours : public TPersistent {
  public:
-  // Flag of hour 0..23; throws std::out_of_range for another hour.
+  /// Flag of hour 0..23; throws std::out_of_range for another hour.
   bool Hour(int hour) const { return FHours.at(static_cast<size_t>(hour)); }
   void SetHour(int hour, bool value) { FHours.at(static_cast<size_t>(hour)) = value; }
-  // True when at least one hour is set.
+  /// True when at least one hour is set.
   bool Any() const;
 
-  // clang-format off
+  /// clang-format off
 #define KESTREL_SKIP_HOUR(hh, n) \
   bool h##hh() const { return FHours[n]; } \
   void Seth##hh(bool value) { FHours[n] = value; }
@@ -195,19 +195,19 @@ class SIMPLERSS_API TRSSChannelSkipHours : public TPersistent {
   KESTREL_SKIP_HOUR(18, 18) KESTREL_SKIP_HOUR(19, 19) KESTREL_SKIP_HOUR(20, 20)
   KESTREL_SKIP_HOUR(21, 21) KESTREL_SKIP_HOUR(22, 22) KESTREL_SKIP_HOUR(23, 23)
 #undef KESTREL_SKIP_HOUR
-  // clang-format on
+  /// clang-format on
 
  private:
   std::array<bool, 24> FHours{};
 };
 
-// Days on which readers may skip the feed; day index 0 is Monday, 6 is Sunday.
+/// Days on which readers may skip the feed; day index 0 is Monday, 6 is Sunday.
 class SIMPLERSS_API TRSSChannelSkipDays : public TPersistent {
  public:
-  // Flag of day 0 (Monday) .. 6 (Sunday); throws std::out_of_range for another index.
+  /// Flag of day 0 (Monday) .. 6 (Sunday); throws std::out_of_range for another index.
   bool Day(int day) const { return FDays.at(static_cast<size_t>(day)); }
   void SetDay(int day, bool value) { FDays.at(static_cast<size_t>(day)) = value; }
-  // True when at least one day is set.
+  /// True when at least one day is set.
   bool Any() const;
 
   bool Monday() const { return FDays[0]; }
@@ -229,10 +229,10 @@ class SIMPLERSS_API TRSSChannelSkipDays : public TPersistent {
   std::array<bool, 7> FDays{};
 };
 
-// Optional channel metadata. Flagged setters: a text different from the stored one is stored
-// and its Include flag tells whether it is non-empty; TTL stores values <= 0 as 0 and sets
-// IncludeTTL on any different value. The default generator text is stored without the setter,
-// so IncludeGenerator stays false until another text is assigned.
+/// Optional channel metadata. Flagged setters: a text different from the stored one is stored
+/// and its Include flag tells whether it is non-empty; TTL stores values <= 0 as 0 and sets
+/// IncludeTTL on any different value. The default generator text is stored without the setter,
+/// so IncludeGenerator stays false until another text is assigned.
 class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
  public:
   TRSSChannelOpt();
@@ -319,7 +319,7 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   bool FIncludeLanguage = false;
 };
 
-// One per feed component; replaced by a fresh one at the start of every parse.
+/// One per feed component; replaced by a fresh one at the start of every parse.
 class SIMPLERSS_API TRSSChannel : public TPersistent {
  public:
   TRSSChannel();
@@ -336,11 +336,11 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
   /// Whether the channel holds its podcast part (Podcast() was called or one was set).
   bool HasPodcast() const { return FPodcast != nullptr; }
   void SetPodcast(std::unique_ptr<TPodcastChannelExtra> value) { FPodcast = std::move(value); }
-  // The channel's own address, written by the RDF writer as rdf:about; no reader sets it.
+  /// The channel's own address, written by the RDF writer as rdf:about; no reader sets it.
   const std::string& AboutURL() const { return FAboutURL; }
   void SetAboutURL(std::string value) { FAboutURL = std::move(value); }
 
-  // Beyond the fields above -------------------------------------------------------------------
+  /// Beyond the fields above -------------------------------------------------------------------
   /// The feed's own authors (Atom author, Dublin Core creator), in document order.
   TRSSPeople* Authors() const { return FAuthors.get(); }
   /// Every Atom link of the feed, in document order.

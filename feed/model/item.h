@@ -17,7 +17,7 @@ namespace simplerss {
 
 enum TContentType : int { ctText, ctHTML, ctXHTML };
 
-// Plain stores, no side effects; filling Name never sets the item's IncludeAuthor.
+/// Plain stores, no side effects; filling Name never sets the item's IncludeAuthor.
 class SIMPLERSS_API TRSSAuthor : public TPersistent {
  public:
   const std::string& Name() const { return FName; }
@@ -37,7 +37,7 @@ class SIMPLERSS_API TRSSItemEnclosure : public TPersistent {
  public:
   const std::string& URL() const { return FURL; }
   void SetURL(std::string value) { FURL = std::move(value); }
-  // In bytes; any value, negative included: media files outgrow 32 bits.
+  /// In bytes; any value, negative included: media files outgrow 32 bits.
   std::int64_t Length() const { return FLength; }
   void SetLength(std::int64_t value) { FLength = value; }
   const std::string& EnclosureType() const { return FEnclosureType; }
@@ -52,8 +52,8 @@ class SIMPLERSS_API TRSSItemEnclosure : public TPersistent {
   bool FInclude = false;
 };
 
-// Construction stores a fresh identifier in registry form: "{XXXXXXXX-XXXX-XXXX-XXXX-
-// XXXXXXXXXXXX}", 38 characters, upper-case hexadecimal. It is not emitted until Include.
+/// Construction stores a fresh identifier in registry form: "{XXXXXXXX-XXXX-XXXX-XXXX-
+/// XXXXXXXXXXXX}", 38 characters, upper-case hexadecimal. It is not emitted until Include.
 class SIMPLERSS_API TRSSItemGUID : public TPersistent {
  public:
   TRSSItemGUID();
@@ -71,7 +71,7 @@ class SIMPLERSS_API TRSSItemGUID : public TPersistent {
   bool FInclude = false;
 };
 
-// A new globally unique identifier in braced upper-case registry form.
+/// A new globally unique identifier in braced upper-case registry form.
 SIMPLERSS_API std::string NewGUIDText();
 
 class SIMPLERSS_API TRSSItemSource : public TPersistent {
@@ -97,7 +97,7 @@ class SIMPLERSS_API TRSSItemCategory : public TCollectionItem<TRSSItemCategories
 
   const std::string& Title() const { return FTitle; }
   void SetTitle(std::string value) { FTitle = std::move(value); }
-  // A different text is stored; IncludeDomain tells whether it is non-empty.
+  /// A different text is stored; IncludeDomain tells whether it is non-empty.
   const std::string& Domain() const { return FDomain; }
   void SetDomain(std::string value);
   bool IncludeDomain() const { return FIncludeDomain; }
@@ -116,9 +116,9 @@ class SIMPLERSS_API TRSSItemCategories
 
 class TRSSItems;
 
-// Flagged setters (Title, Link, Description, Comments): a text different from the stored one
-// (case-sensitive) is stored and the Include flag tells whether it is non-empty; an equal
-// text changes nothing. IncludeAuthor is always false: nothing in the model sets it.
+/// Flagged setters (Title, Link, Description, Comments): a text different from the stored one
+/// (case-sensitive) is stored and the Include flag tells whether it is non-empty; an equal
+/// text changes nothing. IncludeAuthor is always false: nothing in the model sets it.
 class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
  public:
   explicit TRSSItem(TRSSItems* collection);
@@ -152,11 +152,11 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   void SetSource(std::unique_ptr<TRSSItemSource> value) { FSource = AdoptPart(std::move(value)); }
   TContentType ContentType() const { return FContentType; }
   void SetContentType(TContentType value) { FContentType = value; }
-  // Made on first use (a podcast reader, writer or caller asks for it): the items of other
-  // feeds never need one, and leaving it out keeps each item some 300 bytes smaller. Like
-  // the rest of the model, not to be used from two threads at once.
+  /// Made on first use (a podcast reader, writer or caller asks for it): the items of other
+  /// feeds never need one, and leaving it out keeps each item some 300 bytes smaller. Like
+  /// the rest of the model, not to be used from two threads at once.
   TiTunesItemExtra* iTunes() const;
-  // A null value leaves the item without one until the next iTunes() makes a fresh one.
+  /// A null value leaves the item without one until the next iTunes() makes a fresh one.
   void SetiTunes(std::unique_ptr<TiTunesItemExtra> value) { FiTunes = AdoptPart(std::move(value)); }
   /// The podcast namespace data of the item, made on first use as iTunes() is.
   TPodcastItemExtra* Podcast() const;
@@ -165,7 +165,7 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   /// A null value leaves the item without one until the next Podcast() makes a fresh one.
   void SetPodcast(std::unique_ptr<TPodcastItemExtra> value) { FPodcast = std::move(value); }
 
-  // Content, people, enclosures, links and media beyond the fields above -----------------
+  /// Content, people, enclosures, links and media beyond the fields above -----------------
   /// The item's further parts (item_parts.h), made on first use like iTunes(): a reader
   /// makes them only for an item that carries such data. Not for two threads at once.
   TRSSItemParts* Parts() const;
@@ -179,8 +179,8 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   bool IncludeDescription() const { return FIncludeDescription; }
 
  private:
-  // The default parts live inside the item (one allocation per item); declared before the
-  // pointers, so they outlive them.
+  /// The default parts live inside the item (one allocation per item); declared before the
+  /// pointers, so they outlive them.
   TInlinePart<TRSSItemCategories> FCategoriesRoom;
   TInlinePart<TRFC822DateTime> FPubDateRoom;
   TInlinePart<TRSSItemEnclosure> FEnclosureRoom;
@@ -208,7 +208,7 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   mutable std::unique_ptr<TPodcastItemExtra> FPodcast;
 };
 
-// The feed's items in document order; owned by the feed component.
+/// The feed's items in document order; owned by the feed component.
 class SIMPLERSS_API TRSSItems : public TOwnedCollection<TRSSItems, TRSSItem> {
  public:
   using TOwnedCollection::TOwnedCollection;

@@ -28,8 +28,8 @@ class SIMPLERSS_API TiTunesKeywords : public TOwnedCollection<TiTunesKeywords, T
   using TOwnedCollection::TOwnedCollection;
 };
 
-// Appends the blank-separated words of text (trimmed of characters <= 32 first) to keywords;
-// only the blank separates, so two blanks give an empty keyword. Blank text adds nothing.
+/// Appends the blank-separated words of text (trimmed of characters <= 32 first) to keywords;
+/// only the blank separates, so two blanks give an empty keyword. Blank text adds nothing.
 SIMPLERSS_API void StrToKeyWords(const std::string& text, TiTunesKeywords* keywords);
 /// Appends the keywords of an itunes:keywords text as publishers write it: separated by commas
 /// when the text holds one ("Indie, Rock music" gives "Indie" and "Rock music"), else by blanks
@@ -39,9 +39,9 @@ SIMPLERSS_API void CommaTextToKeyWords(const std::string& text, TiTunesKeywords*
 /// "a,b": values joined by commas, as CommaTextToKeyWords reads them back; empty for none. A
 /// lone keyword holding a blank gets a comma after it ("Rock music,"), so it reads back whole.
 SIMPLERSS_API std::string KeyWordsToCommaText(const TiTunesKeywords* keywords);
-// "a b": values joined by one blank; empty for no keywords.
+/// "a b": values joined by one blank; empty for no keywords.
 SIMPLERSS_API std::string KeyWordsToStr(const TiTunesKeywords* keywords);
-// " a b": each value preceded by one blank; empty for no keywords.
+/// " a b": each value preceded by one blank; empty for no keywords.
 SIMPLERSS_API std::string ItemKeyWordsToStr(const TiTunesKeywords* keywords);
 
 class SIMPLERSS_API TiTunesCategory : public TPersistent {
@@ -91,7 +91,7 @@ class SIMPLERSS_API TiTunesCategories
   using TOwnedCollection::TOwnedCollection;
 };
 
-// Running time as three plain numbers: no range check and no carrying (75 s stay 75 s).
+/// Running time as three plain numbers: no range check and no carrying (75 s stay 75 s).
 class SIMPLERSS_API TiTunesDuration : public TPersistent {
  public:
   int Hour() const { return FHour; }
@@ -101,11 +101,11 @@ class SIMPLERSS_API TiTunesDuration : public TPersistent {
   int Second() const { return FSecond; }
   void SetSecond(int value) { FSecond = value; }
 
-  // "1:05:07": hours unpadded, minutes and seconds padded to two digits when below 10.
+  /// "1:05:07": hours unpadded, minutes and seconds padded to two digits when below 10.
   std::string Duration() const;
-  // Parses exactly hours:minutes:seconds with strict integer conversions; throws
-  // EConvertError ("'%s' is not a valid integer value") on the first bad part, keeping the
-  // fields assigned before it ("1:02" sets Hour 1, then fails on the minutes).
+  /// Parses exactly hours:minutes:seconds with strict integer conversions; throws
+  /// EConvertError ("'%s' is not a valid integer value") on the first bad part, keeping the
+  /// fields assigned before it ("1:02" sets Hour 1, then fails on the minutes).
   void SetDuration(const std::string& text);
 
  private:
@@ -132,7 +132,7 @@ class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
   const std::string& Subtitle() const { return FSubtitle; }
   void SetSubtitle(std::string value) { FSubtitle = std::move(value); }
   const std::string& Summary() const { return FSummary; }
-  // Keeps at most the first 4000 characters (Unicode characters, not bytes).
+  /// Keeps at most the first 4000 characters (Unicode characters, not bytes).
   void SetSummary(const std::string& value);
   const std::string& Author() const { return FAuthor; }
   void SetAuthor(std::string value) { FAuthor = std::move(value); }
@@ -143,11 +143,11 @@ class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
   /// this list when it is not empty, else Category().
   TiTunesCategories* Categories() const { return FCategories.get(); }
 
-  // "yes" or "no".
+  /// "yes" or "no".
   std::string ExplictText() const;
-  // StrToKeyWords(text, KeyWords()): appends, never clears.
+  /// StrToKeyWords(text, KeyWords()): appends, never clears.
   void SetKeyWordsText(const std::string& text);
-  // KeyWordsToStr(KeyWords()).
+  /// KeyWordsToStr(KeyWords()).
   std::string KeyWordsText() const;
 
  private:
@@ -189,7 +189,7 @@ class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
   const std::string& Subtitle() const { return FSubtitle; }
   void SetSubtitle(std::string value) { FSubtitle = std::move(value); }
   const std::string& Summary() const { return FSummary; }
-  // Keeps at most the first 4000 characters (Unicode characters, not bytes).
+  /// Keeps at most the first 4000 characters (Unicode characters, not bytes).
   void SetSummary(const std::string& value);
   /// Address of the episode's artwork (itunes:image href); empty when none.
   const std::string& Image() const { return FImage; }
@@ -206,13 +206,13 @@ class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
   const std::string& EpisodeType() const { return FEpisodeType; }
   void SetEpisodeType(std::string value) { FEpisodeType = std::move(value); }
 
-  // "yes" or "no".
+  /// "yes" or "no".
   std::string ExplictText() const;
-  // StrToKeyWords(text, KeyWords()): appends, never clears.
+  /// StrToKeyWords(text, KeyWords()): appends, never clears.
   void SetKeyWordsText(const std::string& text);
 
  private:
-  // The default parts live inside the extension, which lives inside its item.
+  /// The default parts live inside the extension, which lives inside its item.
   TInlinePart<TiTunesCategory> FCategoryRoom;
   TInlinePart<TiTunesKeywords> FKeyWordsRoom;
   TInlinePart<TiTunesDuration> FDurationRoom;
