@@ -28,8 +28,11 @@ struct TProxySettings {
 /// One request header beyond the defaults: Name without ':' or line breaks, Value without line
 /// breaks.
 struct THTTPHeader {
+  /// The header's name, e.g. "Accept-Language"; matched to the defaults in any letter case.
   std::string Name;
+  /// The header's value, sent as given; may be empty.
   std::string Value;
+  /// Equal when name and value are equal, text for text.
   bool operator==(const THTTPHeader&) const = default;
 };
 
@@ -62,9 +65,13 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
  public:
   /// The default body size limit: 64 MiB.
   static constexpr std::size_t kDefaultMaxBodySize = std::size_t{64} << 20;
+  /// The default ConnectTimeout(): 15 s.
   static constexpr std::chrono::milliseconds kDefaultConnectTimeout{15000};
+  /// The default StallTimeout(): 30 s.
   static constexpr std::chrono::milliseconds kDefaultStallTimeout{30000};
+  /// The most redirections one request follows; one more fails with EHTTPRedirectError.
   static constexpr int kMaxRedirections = 10;
+  /// The User-Agent sent until SetUserAgent is called.
   static constexpr const char* kDefaultUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 
   TCurlHTTPClient();
@@ -100,11 +107,14 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
   /// Sets the body size limit for the next request; 0 for none.
   void SetMaxBodySize(std::size_t bytes) { FMaxBodySize = bytes; }
 
+  ///@{
   /// How long making a connection may take (15 s by default): longer fails with
   /// EHTTPTimeoutError. Throws std::invalid_argument "The connect time-out must be positive."
   /// for zero or less. Taken at each request start.
   std::chrono::milliseconds ConnectTimeout() const { return FConnectTimeout; }
   void SetConnectTimeout(std::chrono::milliseconds timeout);
+  ///@}
+  ///@{
   /// How long a request may wait with nothing arriving (30 s by default), counted from the
   /// connection and again from every byte received: a server that accepts and never answers,
   /// or stops in the middle of a body, fails with EHTTPTimeoutError. A slow but steady
@@ -112,11 +122,15 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
   /// time-out must not be negative." below zero. Taken at each request start.
   std::chrono::milliseconds StallTimeout() const { return FStallTimeout; }
   void SetStallTimeout(std::chrono::milliseconds timeout);
+  ///@}
 
+  ///@{
   /// The User-Agent header; kDefaultUserAgent at first. Empty: no User-Agent header. Throws
   /// std::invalid_argument "A request header holds a line break." for a text with CR or LF.
   const std::string& UserAgent() const { return FUserAgent; }
   void SetUserAgent(std::string userAgent);
+  ///@}
+  ///@{
   /// Headers sent with every request besides the defaults, in order. One named like a default
   /// (Accept, User-Agent; any letter case) replaces it; an empty value sends the header
   /// empty. Throws std::invalid_argument "A request header holds a line break." for a CR or
@@ -124,12 +138,15 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
   /// holding a blank or ':'. Validators of a conditional request are added after these.
   const std::vector<THTTPHeader>& ExtraHeaders() const { return FExtraHeaders; }
   void SetExtraHeaders(std::vector<THTTPHeader> headers);
+  ///@}
 
+  ///@{
   /// A file of PEM certificates that https servers are checked against in place of the
   /// system's; "" (at first) for the system's. Servers are always verified. A file that cannot
   /// be read fails the next https request with libcurl's text. Taken at each request start.
   const std::string& CAFile() const { return FCAFile; }
   void SetCAFile(std::string path) { FCAFile = std::move(path); }
+  ///@}
 
  private:
   struct SIMPLERSS_LOCAL TImpl;
