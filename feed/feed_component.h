@@ -88,12 +88,14 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   bool WriteGeneratorComment() const { return FWriteGeneratorComment; }
   /// Sets whether the writers add the generator comment.
   void SetWriteGeneratorComment(bool value) { FWriteGeneratorComment = value; }
+  ///@{
   /// The document's own address: relative addresses in it (links, enclosures, images) are
   /// resolved against it where no xml:base applies. LoadFromHTTP sets it to the final URL
   /// after redirections; empty until set (a load from a file leaves it so, and addresses
   /// then stay relative); kept across loads.
   const std::string& DocumentURL() const { return FDocumentURL; }
   void SetDocumentURL(std::string url) { FDocumentURL = std::move(url); }
+  ///@}
   /// The owner given to the constructor, or nullptr.
   TPersistent* Owner() const { return FOwner; }
 

@@ -23,7 +23,11 @@ SIMPLERSS_API bool TryEncodeDateTime(int year, int month, int day, int hour, int
                                      TDateTime& result);
 /// The calendar fields of a date-time.
 struct TDateTimeParts {
-  int Year, Month, Day, Hour, Minute, Second, DayOfWeek;  ///< DayOfWeek: 0 = Sunday
+  ///@{
+  /// Year 1-9999, Month 1-12, Day 1-31, Hour 0-23, Minute 0-59, Second 0-59 and DayOfWeek 0-6
+  /// (0 = Sunday).
+  int Year, Month, Day, Hour, Minute, Second, DayOfWeek;
+  ///@}
 };
 /// Splits a date-time into calendar fields; seconds are truncated, never rounded up.
 SIMPLERSS_API TDateTimeParts DecodeDateTime(TDateTime value);

@@ -128,10 +128,12 @@ class SIMPLERSS_API TXMLNode {
   TXMLNode ParentNode() const;
   /// The first child node of any kind; a false handle when none and on an attribute.
   TXMLNode FirstChild() const;
+  ///@{
   /// The sibling node after (before) this one, of any kind; a false handle when none and on
   /// an attribute. The raw document's holder of unattached nodes may follow the root.
   TXMLNode NextSibling() const;
   TXMLNode PreviousSibling() const;
+  ///@}
   /// The next sibling element whose name as written equals this element's (repeated
   /// elements: links, enclosures); a false handle when none and on other nodes.
   TXMLNode NextNamesake() const;
