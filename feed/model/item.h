@@ -186,7 +186,7 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ~TRSSItem() override;
 
   ///@{
-  /// The title as read: RSS and RDF title text, an Atom title as plain text (markup removed).
+  /// The title as read: RSS, RDF or Atom title text (an Atom mode="base64" one decoded).
   /// Flagged setter: IncludeTitle() tells whether it is non-empty.
   const std::string& Title() const { return FTitle; }
   void SetTitle(std::string value);
