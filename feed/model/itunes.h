@@ -313,7 +313,7 @@ class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
   ///@}
   ///@{
   /// The episode number (itunes:episode); 0 when the feed states none. A text that is not a
-  /// whole number is left out with a warning (EConvertError in strict mode).
+  /// whole number is left out with a warning (in strict mode the read fails).
   int Episode() const { return FEpisode; }
   void SetEpisode(int value) { FEpisode = value; }
   ///@}
