@@ -23,91 +23,93 @@ namespace simplerss {
 
 enum TXMLType : int { xtRDF, xtRSS, xtAtom, xtiTunes };
 
-// The enumerator's name ("xtRSS").
+/// The enumerator's name ("xtRSS").
 SIMPLERSS_API std::string XMLTypeName(TXMLType type);
 
 class TSimpleRSS;
 using TNotifyEvent = std::function<void(TSimpleRSS* sender)>;
 
-// Threads: separate components may be used in separate threads at the same time, each
-// reading, writing and fetching (each with an HTTP client of its own); what the library
-// shares between them (the language table, the source of new identifiers, date conversion)
-// is safe for that. One component, with everything it owns (channel, items, document), is
-// used from one thread at a time: two threads that share one must take turns themselves.
-// Changing the environment (setenv of TZ or SOURCE_DATE_EPOCH) or the locale while another
-// thread reads or writes a feed is not safe, as for any code that reads them.
+/// Threads: separate components may be used in separate threads at the same time, each
+/// reading, writing and fetching (each with an HTTP client of its own); what the library
+/// shares between them (the language table, the source of new identifiers, date conversion)
+/// is safe for that. One component, with everything it owns (channel, items, document), is
+/// used from one thread at a time: two threads that share one must take turns themselves.
+/// Changing the environment (setenv of TZ or SOURCE_DATE_EPOCH) or the locale while another
+/// thread reads or writes a feed is not safe, as for any code that reads them.
 class SIMPLERSS_API TSimpleRSS : public TPersistent {
  public:
-  // owner is optional and not used beyond Owner(). Fires onCreate as the last step when
-  // given (the event cannot be assigned before a constructor runs otherwise).
+  /// owner is optional and not used beyond Owner(). Fires onCreate as the last step when
+  /// given (the event cannot be assigned before a constructor runs otherwise).
   explicit TSimpleRSS(TPersistent* owner = nullptr, TNotifyEvent onCreate = {});
   ~TSimpleRSS() override;
 
-  // The channel; never null (a fresh one after construction and at each parse).
+  /// The channel; never null (a fresh one after construction and at each parse).
   TRSSChannel* Channel() const { return FChannel.get(); }
-  // Holds the given channel in place of its own (destroying the one replaced) and destroys it
-  // later like its own. Throws std::invalid_argument for a null channel.
+  /// Holds the given channel in place of its own (destroying the one replaced) and destroys it
+  /// later like its own. Throws std::invalid_argument for a null channel.
   void SetChannel(std::unique_ptr<TRSSChannel> value);
-  // The item collection; never null, owned by the component.
+  /// The item collection; never null, owned by the component.
   TRSSItems* Items() const { return FItems.get(); }
-  // As SetChannel, for the item collection.
+  /// As SetChannel, for the item collection.
   void SetItems(std::unique_ptr<TRSSItems> value);
-  // "2.0" until set or read from a root's version attribute.
+  /// "2.0" until set or read from a root's version attribute.
   const std::string& Version() const { return FVersion; }
-  // Sets the version the RSS and iTunes writers write out.
+  /// Sets the version the RSS and iTunes writers write out.
   void SetVersion(std::string value) { FVersion = std::move(value); }
-  // Format of the last document parsed; xtRSS at first.
+  /// Format of the last document parsed; xtRSS at first.
   TXMLType XMLType() const { return FXMLType; }
-  // Sets the format; the writers do not read it.
+  /// Sets the format; the writers do not read it.
   void SetXMLType(TXMLType value) { FXMLType = value; }
-  // The document read from or written to; never null. ClearXML and each load replace it.
+  /// The document read from or written to; never null. ClearXML and each load replace it.
   TXMLDocument* XMLFile() const { return FXMLFile.get(); }
-  // Not owned; must outlive its use by LoadFromHTTP.
+  /// Not owned; must outlive its use by LoadFromHTTP.
   THTTPClient* IndyHTTP() const { return FIndyHTTP; }
-  // Links the HTTP client LoadFromHTTP fetches with; nullptr unlinks it.
+  /// Links the HTTP client LoadFromHTTP fetches with; nullptr unlinks it.
   void SetIndyHTTP(THTTPClient* value) { FIndyHTTP = value; }
-  // Always "ver 0.4 (ZovaVudav) Release 1".
+  /// Always "ver 0.4 (ZovaVudav) Release 1".
   std::string SimpleRSSVersion() const;
 
-  // What the last load repaired or left out, newest last, each "<where>: <message>": a field
-  // or optional part that could not be read ("item 3: Required Field Missing. Field: source
-  // -> url"), an unreadable date, a document not in its declared encoding, an undeclared
-  // entity or a character reference XML forbids ("line 12: ..."). Cleared at each load.
+  /// What the last load repaired or left out, newest last, each "<where>: <message>": a field
+  /// or optional part that could not be read ("item 3: Required Field Missing. Field: source
+  /// -> url"), an unreadable date, a document not in its declared encoding, an undeclared
+  /// entity or a character reference XML forbids ("line 12: ..."). Cleared at each load.
   const std::vector<std::string>& Warnings() const { return FWarnings; }
-  // Off by default. On, the first of those problems fails the load instead, with the exception
-  // it is reported by (the message without the place), as a feed that must be read whole
-  // needs.
+  /// Off by default. On, the first of those problems fails the load instead, with the exception
+  /// it is reported by (the message without the place), as a feed that must be read whole
+  /// needs.
   bool Strict() const { return FStrict; }
-  // Sets strict mode for the next load.
+  /// Sets strict mode for the next load.
   void SetStrict(bool value) { FStrict = value; }
-  // On by default: the writers put a comment naming the library and the time of writing at
-  // the top of the document ("XML Generated by SimpleRSS <address> at <time>"), the time
-  // being SOURCE_DATE_EPOCH in UTC when that variable is set, so that a build writes the
-  // same document each time. Off, they leave that comment out (the RSS writer's licence
-  // comments stay), and the same model always gives the same document.
+  /// On by default: the writers put a comment naming the library and the time of writing at
+  /// the top of the document ("XML Generated by SimpleRSS <address> at <time>"), the time
+  /// being SOURCE_DATE_EPOCH in UTC when that variable is set, so that a build writes the
+  /// same document each time. Off, they leave that comment out (the RSS writer's licence
+  /// comments stay), and the same model always gives the same document.
   bool WriteGeneratorComment() const { return FWriteGeneratorComment; }
-  // Sets whether the writers add the generator comment.
+  /// Sets whether the writers add the generator comment.
   void SetWriteGeneratorComment(bool value) { FWriteGeneratorComment = value; }
+  ///@{
   /// The document's own address: relative addresses in it (links, enclosures, images) are
   /// resolved against it where no xml:base applies. LoadFromHTTP sets it to the final URL
   /// after redirections; empty until set (a load from a file leaves it so, and addresses
   /// then stay relative); kept across loads.
   const std::string& DocumentURL() const { return FDocumentURL; }
   void SetDocumentURL(std::string url) { FDocumentURL = std::move(url); }
-  // The owner given to the constructor, or nullptr.
+  ///@}
+  /// The owner given to the constructor, or nullptr.
   TPersistent* Owner() const { return FOwner; }
 
-  // The event fired at the end of construction, if any.
+  /// The event fired at the end of construction, if any.
   const TNotifyEvent& OnCreate() const { return FOnCreate; }
-  // Replaces the construction event (only useful before copying it elsewhere).
+  /// Replaces the construction event (only useful before copying it elsewhere).
   void SetOnCreate(TNotifyEvent value) { FOnCreate = std::move(value); }
-  // Held for callers of the writers; no operation of the library fires it.
+  /// Held for callers of the writers; no operation of the library fires it.
   const TNotifyEvent& OnGenerateXML() const { return FOnGenerateXML; }
-  // Replaces the writing event; nothing fires it.
+  /// Replaces the writing event; nothing fires it.
   void SetOnGenerateXML(TNotifyEvent value) { FOnGenerateXML = std::move(value); }
-  // Fired after a document has been read successfully.
+  /// Fired after a document has been read successfully.
   const TNotifyEvent& OnParseXML() const { return FOnParseXML; }
-  // Replaces the event fired after each successful read.
+  /// Replaces the event fired after each successful read.
   void SetOnParseXML(TNotifyEvent value) { FOnParseXML = std::move(value); }
 
   /// Fetches url with IndyHTTP into memory and loads what arrived (LoadFromStream).
@@ -125,29 +127,29 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   /// answer loads nothing, changes nothing and returns NotModified.
   /// Returns what the client said of the answer: final URL, validators, a permanent move.
   THTTPResponse LoadFromHTTP(const std::string& url, const THTTPValidators& known = {});
-  // Clears the warnings, ClearXML, loads the stream from its first byte (a stream that cannot
-  // seek, such as a pipe, from where it stands) to its end, then ParseXML. A document that is
-  // not well-formed, the empty stream included, throws EDOMParseError, leaves the document
-  // inactive and channel, items, Version and XMLType as they were.
+  /// Clears the warnings, ClearXML, loads the stream from its first byte (a stream that cannot
+  /// seek, such as a pipe, from where it stands) to its end, then ParseXML. A document that is
+  /// not well-formed, the empty stream included, throws EDOMParseError, leaves the document
+  /// inactive and channel, items, Version and XMLType as they were.
   void LoadFromStream(std::istream& stream);
-  // LoadFromStream over a caller's buffer holding a whole document: the same checks, warnings
-  // and strictness (an undefined entity, bytes not in the declared encoding, a reader's
-  // repair: each a warning, or in strict mode the failure), the same errors with the same
-  // messages, and the same model after failure. The bytes are copied once, into the document
-  // (whose names and values point into its own text); the buffer need not outlive the call.
+  /// LoadFromStream over a caller's buffer holding a whole document: the same checks, warnings
+  /// and strictness (an undefined entity, bytes not in the declared encoding, a reader's
+  /// repair: each a warning, or in strict mode the failure), the same errors with the same
+  /// messages, and the same model after failure. The bytes are copied once, into the document
+  /// (whose names and values point into its own text); the buffer need not outlive the call.
   void LoadFromMemory(std::string_view document);
-  // The same over raw bytes.
+  /// The same over raw bytes.
   void LoadFromMemory(std::span<const std::byte> document);
-  // Replaces the XML document by a new, empty, active one with the default options.
+  /// Replaces the XML document by a new, empty, active one with the default options.
   void ClearXML();
-  // Replaces channel and items by fresh ones and the warnings by the document's load
-  // warnings, then detects the format from the root name with
-  // A-Z lower-cased: "rdf:rdf", "rss" (xtiTunes when the root has an attribute named itunes or
-  // declares xmlns:itunes), "feed". Any other root (or none) throws ESimpleRSSException
-  // "unkown format: <root name as written>", keeping XMLType and Version. Otherwise sets
-  // XMLType, takes Version from a version attribute (an empty one too), runs that format's
-  // reader and, when it succeeds, fires OnParseXML. A reader failure (what defines the feed,
-  // or in strict mode any warning) is passed on and the model keeps what was read before it.
+  /// Replaces channel and items by fresh ones and the warnings by the document's load
+  /// warnings, then detects the format from the root name with
+  /// A-Z lower-cased: "rdf:rdf", "rss" (xtiTunes when the root has an attribute named itunes or
+  /// declares xmlns:itunes), "feed". Any other root (or none) throws ESimpleRSSException
+  /// "unkown format: <root name as written>", keeping XMLType and Version. Otherwise sets
+  /// XMLType, takes Version from a version attribute (an empty one too), runs that format's
+  /// reader and, when it succeeds, fires OnParseXML. A reader failure (what defines the feed,
+  /// or in strict mode any warning) is passed on and the model keeps what was read before it.
   void ParseXML();
 
  private:
@@ -169,29 +171,29 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   std::string FDocumentURL;
 };
 
-// Base of the per-format reader/writer classes; one object serves one run on one component.
+/// Base of the per-format reader/writer classes; one object serves one run on one component.
 class SIMPLERSS_API TSimpleParserBase {
  public:
-  // Binds the reader or writer to simpleRSS, which must outlive it.
+  /// Binds the reader or writer to simpleRSS, which must outlive it.
   explicit TSimpleParserBase(TSimpleRSS* simpleRSS) : FSimpleRSS(simpleRSS) {}
   virtual ~TSimpleParserBase() = default;
-  // Writes the component's model into a fresh XML document of the component. The writers
-  // throw ESimpleRSSException "SOURCE_DATE_EPOCH is not a number of seconds since 1970:
-  // '<value>'" when that variable is set to anything but whole seconds and the component
-  // writes its generator comment (WriteGeneratorComment).
+  /// Writes the component's model into a fresh XML document of the component. The writers
+  /// throw ESimpleRSSException "SOURCE_DATE_EPOCH is not a number of seconds since 1970:
+  /// '<value>'" when that variable is set to anything but whole seconds and the component
+  /// writes its generator comment (WriteGeneratorComment).
   virtual void Generate() = 0;
-  // Reads the component's XML document into its (freshly reset) model.
+  /// Reads the component's XML document into its (freshly reset) model.
   virtual void Parse() = 0;
 
  protected:
-  // The component's warnings, for a reader to add to.
+  /// The component's warnings, for a reader to add to.
   std::vector<std::string>& Warnings() { return FSimpleRSS->FWarnings; }
 
-  // The component this object reads into or writes from.
+  /// The component this object reads into or writes from.
   TSimpleRSS* FSimpleRSS;
 };
 
-// RSS 0.9x / 2.0. Parse: feed/read/rss_reader.cpp; Generate: feed/write/rss_writer.cpp.
+/// RSS 0.9x / 2.0. Parse: feed/read/rss_reader.cpp; Generate: feed/write/rss_writer.cpp.
 class SIMPLERSS_API TSimpleParserRSS : public TSimpleParserBase {
  public:
   using TSimpleParserBase::TSimpleParserBase;
@@ -199,7 +201,7 @@ class SIMPLERSS_API TSimpleParserRSS : public TSimpleParserBase {
   void Parse() override;
 };
 
-// RSS 2.0 with the iTunes podcast extension.
+/// RSS 2.0 with the iTunes podcast extension.
 class SIMPLERSS_API TSimpleParseriTunes : public TSimpleParserBase {
  public:
   using TSimpleParserBase::TSimpleParserBase;
@@ -207,7 +209,7 @@ class SIMPLERSS_API TSimpleParseriTunes : public TSimpleParserBase {
   void Parse() override;
 };
 
-// RDF Site Summary (RSS 1.0).
+/// RDF Site Summary (RSS 1.0).
 class SIMPLERSS_API TSimpleParserRDF : public TSimpleParserBase {
  public:
   using TSimpleParserBase::TSimpleParserBase;
@@ -215,7 +217,7 @@ class SIMPLERSS_API TSimpleParserRDF : public TSimpleParserBase {
   void Parse() override;
 };
 
-// Atom 0.3 and 1.0. Generate writes Atom 1.0 (RFC 4287): feed/write/atom_writer.cpp.
+/// Atom 0.3 and 1.0. Generate writes Atom 1.0 (RFC 4287): feed/write/atom_writer.cpp.
 class SIMPLERSS_API TSimpleParserAtom : public TSimpleParserBase {
  public:
   using TSimpleParserBase::TSimpleParserBase;

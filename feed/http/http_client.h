@@ -36,9 +36,12 @@ class SIMPLERSS_API EHTTPAborted : public EHTTPError {
 /// status line when there was none. Status() is the code, URL() the address that answered.
 class SIMPLERSS_API EHTTPStatusError : public EHTTPError {
  public:
+  /// Made by an HTTP client: the status code, the message as described above, the answering
+  /// URL and the start of the body (cut to kErrorBodyLimit bytes by the client).
   EHTTPStatusError(int status, const std::string& what, std::string url = {},
                    std::string body = {})
       : EHTTPError(what), FStatus(status), FURL(std::move(url)), FBody(std::move(body)) {}
+  /// The HTTP status code of the answer, e.g. 404.
   int Status() const { return FStatus; }
   /// The URL that gave this answer (the last one of a redirection chain); may be empty when a
   /// client does not know it.
@@ -46,6 +49,7 @@ class SIMPLERSS_API EHTTPStatusError : public EHTTPError {
   /// The start of the answer's body (at most kErrorBodyLimit bytes, as sent: it may end
   /// inside a character), where a server often says why it refused; empty when it sent none.
   const std::string& Body() const { return FBody; }
+  /// How many bytes of an error answer's body are kept in Body().
   static constexpr std::size_t kErrorBodyLimit = 1024;
 
  private:
@@ -60,9 +64,13 @@ class SIMPLERSS_API EHTTPStatusError : public EHTTPError {
 /// host name").
 class SIMPLERSS_API EHTTPConnectError : public EHTTPError {
  public:
+  /// Made by an HTTP client: the message as described above, the host and the port.
   EHTTPConnectError(const std::string& what, std::string host, int port)
       : EHTTPError(what), FHost(std::move(host)), FPort(port) {}
+  /// The host that could not be reached: the proxy's when a proxy was asked, else the URL's
+  /// (the whole URL when it names no host).
   const std::string& Host() const { return FHost; }
+  /// The port tried (the proxy's when a proxy was asked); 0 when the URL could not be split.
   int Port() const { return FPort; }
 
  private:
@@ -70,9 +78,10 @@ class SIMPLERSS_API EHTTPConnectError : public EHTTPError {
   int FPort;
 };
 
-/// A time-out: connecting took longer than allowed ("Timed out after <t> connecting to <host>
+/// A time-out: connecting took longer than allowed ("Timed out after 15 s connecting to <host>
 /// port <port>") or the transfer stalled, nothing arriving for the allowed time ("Timed out
-/// after <t> without data from <url>"); <t> is e.g. "15 s" or "500 ms".
+/// after 500 ms without data from <url>"); the time is in whole seconds ("15 s") when it is
+/// one, else in milliseconds ("500 ms").
 class SIMPLERSS_API EHTTPTimeoutError : public EHTTPError {
  public:
   using EHTTPError::EHTTPError;
@@ -84,8 +93,10 @@ class SIMPLERSS_API EHTTPTimeoutError : public EHTTPError {
 /// other than http and https: <url>"). URL() is the refused target.
 class SIMPLERSS_API EHTTPRedirectError : public EHTTPError {
  public:
+  /// Made by an HTTP client: the message as described above and the refused target.
   EHTTPRedirectError(const std::string& what, std::string url)
       : EHTTPError(what), FURL(std::move(url)) {}
+  /// The redirection target that was not followed, resolved to an absolute URL.
   const std::string& URL() const { return FURL; }
 
  private:
@@ -98,7 +109,9 @@ struct THTTPValidators {
   std::string ETag;          ///< as the ETag header gave it, quotes included; "" for none
   std::string LastModified;  ///< as the Last-Modified header gave it; "" for none
 
+  /// True when there is neither validator: a request with these is not conditional.
   bool Empty() const { return ETag.empty() && LastModified.empty(); }
+  /// Equal when both validators are equal, text for text.
   bool operator==(const THTTPValidators&) const = default;
 };
 

@@ -16,22 +16,37 @@
 
 namespace simplerss {
 
-// Title, link and description. Each getter returns the stored text unchanged unless it is
-// empty or made only of characters <= 32, in which case it returns "Title Required",
-// "Link Required" or "Description Required". The stored text is never altered.
+/// Title, link and description. Each getter returns the stored text unchanged unless it is
+/// empty or made only of characters <= 32, in which case it returns "Title Required",
+/// "Link Required" or "Description Required". The stored text is never altered.
 class SIMPLERSS_API TRSSChannelReq : public TPersistent {
  public:
+  ///@{
+  /// The channel's title (RSS, RDF or Atom title; an Atom mode="base64" one decoded), or
+  /// "Title Required" while the stored text is blank. The setter stores any text as given.
   const std::string& Title() const;
   void SetTitle(std::string value) { FTitle = std::move(value); }
+  ///@}
+  ///@{
+  /// The channel's address, resolved against the document's base (TRSSChannel::WrittenLink()
+  /// keeps it as written): RSS link, or the Atom feed's alternate link; "Link Required" while
+  /// blank.
   const std::string& Link() const;
   void SetLink(std::string value) { FLink = std::move(value); }
+  ///@}
+  ///@{
+  /// The channel's description (RSS description as markup text, Atom subtitle or tagline), or
+  /// "Description Required" while blank.
   const std::string& Desc() const;
   void SetDesc(std::string value) { FDesc = std::move(value); }
-  // The texts as stored, blank ones included: what the writers put out, so that a placeholder
-  // never comes back from a written document as the feed's own text.
+  ///@}
+  ///@{
+  /// The texts as stored, blank ones included: what the writers put out, so that a placeholder
+  /// never comes back from a written document as the feed's own text.
   const std::string& StoredTitle() const { return FTitle; }
   const std::string& StoredLink() const { return FLink; }
   const std::string& StoredDesc() const { return FDesc; }
+  ///@}
 
  private:
   std::string FTitle;
@@ -39,20 +54,31 @@ class SIMPLERSS_API TRSSChannelReq : public TPersistent {
   std::string FLink;
 };
 
-// URL, title and link of the channel image, with the placeholders "URL Required",
-// "Title Required" and "Link Required" while blank.
+/// URL, title and link of the channel image, with the placeholders "URL Required",
+/// "Title Required" and "Link Required" while blank.
 class SIMPLERSS_API TRSSImageReq : public TPersistent {
  public:
+  ///@{
+  /// The image's address, resolved against the document's base; "URL Required" while blank.
   const std::string& URL() const;
   void SetURL(std::string value) { FURL = std::move(value); }
+  ///@}
+  ///@{
+  /// The image's title (its alt text); "Title Required" while blank.
   const std::string& Title() const;
   void SetTitle(std::string value) { FTitle = std::move(value); }
+  ///@}
+  ///@{
+  /// The page the image links to; "Link Required" while blank.
   const std::string& Link() const;
   void SetLink(std::string value) { FLink = std::move(value); }
-  // As stored, blank ones included (see TRSSChannelReq).
+  ///@}
+  ///@{
+  /// As stored, blank ones included (see TRSSChannelReq).
   const std::string& StoredURL() const { return FURL; }
   const std::string& StoredTitle() const { return FTitle; }
   const std::string& StoredLink() const { return FLink; }
+  ///@}
 
  private:
   std::string FTitle;
@@ -60,19 +86,30 @@ class SIMPLERSS_API TRSSImageReq : public TPersistent {
   std::string FLink;
 };
 
+/// Width, height and description of the channel image. A setter given a value different from
+/// the stored one stores it and sets the Include flag; an equal value changes nothing.
 class SIMPLERSS_API TRSSImageOpt : public TPersistent {
  public:
-  // Clamped to 0..144; a different value sets IncludeWidth, even when the clamp keeps it.
+  ///@{
+  /// Clamped to 0..144; a different value sets IncludeWidth, even when the clamp keeps it.
   int Width() const { return FWidth; }
   void SetWidth(int value);
-  // Clamped to 0..400; a different value sets IncludeHeight.
+  ///@}
+  ///@{
+  /// Clamped to 0..400; a different value sets IncludeHeight.
   int Height() const { return FHeight; }
   void SetHeight(int value);
-  // A different text is stored; IncludeDescription tells whether it is non-empty.
+  ///@}
+  ///@{
+  /// A different text is stored; IncludeDescription tells whether it is non-empty.
   const std::string& Description() const { return FDescription; }
   void SetDescription(std::string value);
+  ///@}
+  /// Whether Description is non-empty (as last set); the writers put it out only then.
   bool IncludeDescription() const { return FIncludeDescription; }
+  /// Whether a height different from the one stored was ever set; false at first.
   bool IncludeHeight() const { return FIncludeHeight; }
+  /// Whether a width different from the one stored was ever set; false at first.
   bool IncludeWidth() const { return FIncludeWidth; }
 
  private:
@@ -84,17 +121,32 @@ class SIMPLERSS_API TRSSImageOpt : public TPersistent {
   bool FIncludeWidth = false;
 };
 
+/// The channel image (RSS image): its required and optional parts. A reader fills it only from
+/// an image with url, title and link; one missing leaves the image out with the warning
+/// "Required Field Missing. Field: image -> url" (title, link).
 class SIMPLERSS_API TRSSImage : public TPersistent {
  public:
+  /// Makes both parts, empty; Include() false.
   TRSSImage();
   ~TRSSImage() override;
 
+  ///@{
+  /// Whether the channel has an image: set by the reader that found one, false by default; the
+  /// writers put out the image only then.
   bool Include() const { return FInclude; }
   void SetInclude(bool value) { FInclude = value; }
+  ///@}
+  ///@{
+  /// The image's url, title and link, never null, owned here. The setter takes ownership.
   TRSSImageReq* Required() const { return FRequired.get(); }
   void SetRequired(std::unique_ptr<TRSSImageReq> value) { FRequired = std::move(value); }
+  ///@}
+  ///@{
+  /// The image's width, height and description, never null, owned here. The setter takes
+  /// ownership.
   TRSSImageOpt* Optional() const { return FOptional.get(); }
   void SetOptional(std::unique_ptr<TRSSImageOpt> value) { FOptional = std::move(value); }
+  ///@}
 
  private:
   std::unique_ptr<TRSSImageOpt> FOptional;
@@ -102,21 +154,41 @@ class SIMPLERSS_API TRSSImage : public TPersistent {
   bool FInclude = false;
 };
 
+/// The channel's update notification service (RSS cloud). Plain stores except Port.
 class SIMPLERSS_API TRSSCloud : public TPersistent {
  public:
+  ///@{
+  /// The host of the channel's update notification service (cloud's domain); empty until set.
   const std::string& Domain() const { return FDomain; }
   void SetDomain(std::string value) { FDomain = std::move(value); }
-  // 0 until assigned; a value below 2 is stored as 1, no upper bound.
+  ///@}
+  ///@{
+  /// 0 until assigned; a value below 2 is stored as 1, no upper bound.
   int Port() const { return FPort; }
   void SetPort(int value) { FPort = value < 2 ? 1 : value; }
+  ///@}
+  ///@{
+  /// The service's path (cloud's path attribute); empty until set.
   const std::string& Path() const { return FPath; }
   void SetPath(std::string value) { FPath = std::move(value); }
+  ///@}
+  ///@{
+  /// The procedure to call to register for notifications (registerProcedure); empty until set.
   const std::string& RegisterProcedure() const { return FRegisterProcedure; }
   void SetRegisterProcedure(std::string value) { FRegisterProcedure = std::move(value); }
+  ///@}
+  ///@{
+  /// The protocol of the service: "xml-rpc", "soap" or "http-post" as written; empty until set.
   const std::string& Protocol() const { return FProtocol; }
   void SetProtocol(std::string value) { FProtocol = std::move(value); }
+  ///@}
+  ///@{
+  /// Whether the channel names a cloud: set by the reader when the cloud element has attributes
+  /// (one of domain, port, path, registerProcedure or protocol missing leaves the whole cloud
+  /// out, with a warning); false by default. The writers put out the cloud only then.
   bool Include() const { return FInclude; }
   void SetInclude(bool value) { FInclude = value; }
+  ///@}
 
  private:
   int FPort = 0;
@@ -127,18 +199,36 @@ class SIMPLERSS_API TRSSCloud : public TPersistent {
   bool FInclude = false;
 };
 
+/// A text input box the channel offers (RSS textInput). Plain stores, empty until set.
 class SIMPLERSS_API TRSSTextInput : public TPersistent {
  public:
+  ///@{
+  /// The label of the text input's submit button (textInput's title); empty until set.
   const std::string& Title() const { return FTitle; }
   void SetTitle(std::string value) { FTitle = std::move(value); }
+  ///@}
+  ///@{
+  /// What the text input is for (its description); empty until set.
   const std::string& Description() const { return FDescription; }
   void SetDescription(std::string value) { FDescription = std::move(value); }
+  ///@}
+  ///@{
+  /// The name of the text field (textInput's name); empty until set.
   const std::string& TextInputName() const { return FTextInputName; }
   void SetTextInputName(std::string value) { FTextInputName = std::move(value); }
+  ///@}
+  ///@{
+  /// The address that handles the submitted text (textInput's link); empty until set.
   const std::string& Link() const { return FLink; }
   void SetLink(std::string value) { FLink = std::move(value); }
+  ///@}
+  ///@{
+  /// Whether the channel has a text input: set by the reader that found one with all four of
+  /// title, description, name and link (one missing leaves it out with a warning such as
+  /// "Required Field Missing. Field: textInput -> name"); false by default.
   bool Include() const { return FInclude; }
   void SetInclude(bool value) { FInclude = value; }
+  ///@}
 
  private:
   std::string FTitle;
@@ -150,15 +240,24 @@ class SIMPLERSS_API TRSSTextInput : public TPersistent {
 
 class TRSSChannelCategories;
 
+/// One category of the channel (RSS category, dc:subject, Atom category).
 class SIMPLERSS_API TRSSChannelCategory : public TCollectionItem<TRSSChannelCategories> {
  public:
+  /// Made by TRSSChannelCategories::Add(), which owns it; the fields start empty.
   explicit TRSSChannelCategory(TRSSChannelCategories* collection) : TCollectionItem(collection) {}
 
+  ///@{
+  /// The category's text: an RSS category's text, dc:subject, an Atom category's term; empty
+  /// until set.
   const std::string& Category() const { return FCategory; }
   void SetCategory(std::string value) { FCategory = std::move(value); }
-  // A different text is stored; IncludeDomain tells whether it is non-empty.
+  ///@}
+  ///@{
+  /// A different text is stored; IncludeDomain tells whether it is non-empty.
   const std::string& Domain() const { return FDomain; }
   void SetDomain(std::string value);
+  ///@}
+  /// Whether Domain is non-empty (as last set); only then is the domain (Atom: scheme) written.
   bool IncludeDomain() const { return FIncludeDomain; }
 
  private:
@@ -167,25 +266,31 @@ class SIMPLERSS_API TRSSChannelCategory : public TCollectionItem<TRSSChannelCate
   bool FIncludeDomain = false;
 };
 
+/// The channel's categories in document order.
 class SIMPLERSS_API TRSSChannelCategories
     : public TOwnedCollection<TRSSChannelCategories, TRSSChannelCategory> {
  public:
   using TOwnedCollection::TOwnedCollection;
 };
 
-// Hours (0-23) in which readers may skip the feed.
+/// Hours (0-23) in which readers may skip the feed.
 class SIMPLERSS_API TRSSChannelSkipHours : public TPersistent {
  public:
-  // Flag of hour 0..23; throws std::out_of_range for another hour.
+  ///@{
+  /// Flag of hour 0..23; throws std::out_of_range for another hour.
   bool Hour(int hour) const { return FHours.at(static_cast<size_t>(hour)); }
   void SetHour(int hour, bool value) { FHours.at(static_cast<size_t>(hour)) = value; }
-  // True when at least one hour is set.
+  ///@}
+  /// True when at least one hour is set.
   bool Any() const;
 
+  ///@{
   // clang-format off
 #define KESTREL_SKIP_HOUR(hh, n) \
   bool h##hh() const { return FHours[n]; } \
   void Seth##hh(bool value) { FHours[n] = value; }
+  /// The flag of each hour by name (h00() to h23(), Seth00() to Seth23()), as Hour() and
+  /// SetHour() give it by number.
   KESTREL_SKIP_HOUR(00, 0) KESTREL_SKIP_HOUR(01, 1) KESTREL_SKIP_HOUR(02, 2)
   KESTREL_SKIP_HOUR(03, 3) KESTREL_SKIP_HOUR(04, 4) KESTREL_SKIP_HOUR(05, 5)
   KESTREL_SKIP_HOUR(06, 6) KESTREL_SKIP_HOUR(07, 7) KESTREL_SKIP_HOUR(08, 8)
@@ -196,45 +301,70 @@ class SIMPLERSS_API TRSSChannelSkipHours : public TPersistent {
   KESTREL_SKIP_HOUR(21, 21) KESTREL_SKIP_HOUR(22, 22) KESTREL_SKIP_HOUR(23, 23)
 #undef KESTREL_SKIP_HOUR
   // clang-format on
+  ///@}
 
  private:
   std::array<bool, 24> FHours{};
 };
 
-// Days on which readers may skip the feed; day index 0 is Monday, 6 is Sunday.
+/// Days on which readers may skip the feed; day index 0 is Monday, 6 is Sunday.
 class SIMPLERSS_API TRSSChannelSkipDays : public TPersistent {
  public:
-  // Flag of day 0 (Monday) .. 6 (Sunday); throws std::out_of_range for another index.
+  ///@{
+  /// Flag of day 0 (Monday) .. 6 (Sunday); throws std::out_of_range for another index.
   bool Day(int day) const { return FDays.at(static_cast<size_t>(day)); }
   void SetDay(int day, bool value) { FDays.at(static_cast<size_t>(day)) = value; }
-  // True when at least one day is set.
+  ///@}
+  /// True when at least one day is set.
   bool Any() const;
 
+  ///@{
+  /// Whether readers may skip the feed on Mondays (Day(0)); false until set.
   bool Monday() const { return FDays[0]; }
   void SetMonday(bool value) { FDays[0] = value; }
+  ///@}
+  ///@{
+  /// Whether readers may skip the feed on Tuesdays (Day(1)); false until set.
   bool Tuesday() const { return FDays[1]; }
   void SetTuesday(bool value) { FDays[1] = value; }
+  ///@}
+  ///@{
+  /// Whether readers may skip the feed on Wednesdays (Day(2)); false until set.
   bool Wednesday() const { return FDays[2]; }
   void SetWednesday(bool value) { FDays[2] = value; }
+  ///@}
+  ///@{
+  /// Whether readers may skip the feed on Thursdays (Day(3)); false until set.
   bool Thursday() const { return FDays[3]; }
   void SetThursday(bool value) { FDays[3] = value; }
+  ///@}
+  ///@{
+  /// Whether readers may skip the feed on Fridays (Day(4)); false until set.
   bool Friday() const { return FDays[4]; }
   void SetFriday(bool value) { FDays[4] = value; }
+  ///@}
+  ///@{
+  /// Whether readers may skip the feed on Saturdays (Day(5)); false until set.
   bool Saturday() const { return FDays[5]; }
   void SetSaturday(bool value) { FDays[5] = value; }
+  ///@}
+  ///@{
+  /// Whether readers may skip the feed on Sundays (Day(6)); false until set.
   bool Sunday() const { return FDays[6]; }
   void SetSunday(bool value) { FDays[6] = value; }
+  ///@}
 
  private:
   std::array<bool, 7> FDays{};
 };
 
-// Optional channel metadata. Flagged setters: a text different from the stored one is stored
-// and its Include flag tells whether it is non-empty; TTL stores values <= 0 as 0 and sets
-// IncludeTTL on any different value. The default generator text is stored without the setter,
-// so IncludeGenerator stays false until another text is assigned.
+/// Optional channel metadata. Flagged setters: a text different from the stored one is stored
+/// and its Include flag tells whether it is non-empty; TTL stores values <= 0 as 0 and sets
+/// IncludeTTL on any different value. The default generator text is stored without the setter,
+/// so IncludeGenerator stays false until another text is assigned.
 class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
  public:
+  /// Makes every part, empty, with the defaults above; every Include flag false.
   TRSSChannelOpt();
   ~TRSSChannelOpt() override;
 
@@ -248,48 +378,118 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   /// Whether a language was stated (by the feed, or by a caller through SetLanguage): the
   /// writers put out a language only then.
   bool IncludeLanguage() const { return FIncludeLanguage; }
+  ///@{
+  /// The language code as written when Language() is langX (a code the library does not know);
+  /// empty otherwise and until set.
   const std::string& XLang() const { return FXLang; }
   void SetXLang(std::string value) { FXLang = std::move(value); }
+  ///@}
+  ///@{
+  /// The copyright notice: RSS copyright, else dc:rights, Atom rights (copyright in Atom 0.3).
+  /// Flagged setter: IncludeCopyright().
   const std::string& Copyright() const { return FCopyright; }
   void SetCopyright(std::string value);
+  ///@}
+  ///@{
+  /// The managing editor's e-mail address as written (managingEditor). Flagged setter:
+  /// IncludeManagingEditor().
   const std::string& ManagingEditor() const { return FManagingEditor; }
   void SetManagingEditor(std::string value);
+  ///@}
+  ///@{
+  /// The webmaster's e-mail address as written (webMaster). Flagged setter: IncludeWebMaster().
   const std::string& WebMaster() const { return FWebMaster; }
   void SetWebMaster(std::string value);
+  ///@}
+  ///@{
+  /// The channel's publication date, never null, owned here: RSS pubDate, dc:date, Atom updated
+  /// (modified), dcterms:modified when none of those is there; its IncludeDate tells whether one
+  /// was read. The setter takes ownership.
   TRFC822DateTime* PubDate() const { return FPubDate.get(); }
   void SetPubDate(std::unique_ptr<TRFC822DateTime> value) { FPubDate = std::move(value); }
+  ///@}
+  ///@{
+  /// When the channel's content last changed (RSS lastBuildDate), never null, owned here; its
+  /// IncludeDate tells whether one was read. The setter takes ownership.
   TRFC822DateTime* LastBuildDate() const { return FLastBuildDate.get(); }
   void SetLastBuildDate(std::unique_ptr<TRFC822DateTime> value) {
     FLastBuildDate = std::move(value);
   }
+  ///@}
+  ///@{
+  /// The channel's categories in document order, never null, owned here. The setter takes
+  /// ownership.
   TRSSChannelCategories* Categories() const { return FCategories.get(); }
   void SetCategories(std::unique_ptr<TRSSChannelCategories> value) {
     FCategories = std::move(value);
   }
+  ///@}
+  ///@{
+  /// The program that made the feed; "SimpleRSS ver 0.4 (ZovaVudav) Release 1" until set.
+  /// Flagged setter: IncludeGenerator() (false for the default text).
   const std::string& Generator() const { return FGenerator; }
   void SetGenerator(std::string value);
+  ///@}
+  ///@{
+  /// The address of the format's documentation (docs); "https://cyber.harvard.edu/rss/rss.html"
+  /// until set. A plain store, without an Include flag.
   const std::string& Docs() const { return FDocs; }
   void SetDocs(std::string value) { FDocs = std::move(value); }
+  ///@}
+  ///@{
+  /// The update notification service (cloud), never null, owned here; its Include() tells
+  /// whether there is one. The setter takes ownership.
   TRSSCloud* Cloud() const { return FCloud.get(); }
   void SetCloud(std::unique_ptr<TRSSCloud> value) { FCloud = std::move(value); }
+  ///@}
+  ///@{
+  /// Minutes the feed may be cached (ttl); 60 until set. SetTTL stores values <= 0 as 0 and sets
+  /// IncludeTTL() on any value different from the stored one. A ttl that is not a whole number
+  /// is left out with a warning ("ttl: '<text>' is not a valid integer value").
   int TTL() const { return FTTL; }
   void SetTTL(int value);
+  ///@}
+  ///@{
+  /// The channel's image, never null, owned here; its Include() tells whether there is one. The
+  /// setter takes ownership.
   TRSSImage* Image() const { return FImage.get(); }
   void SetImage(std::unique_ptr<TRSSImage> value) { FImage = std::move(value); }
+  ///@}
+  ///@{
+  /// The PICS rating as written (rating). Flagged setter: IncludeRating().
   const std::string& Rating() const { return FRating; }
   void SetRating(std::string value);
+  ///@}
+  ///@{
+  /// The channel's text input box, never null, owned here; its Include() tells whether there is
+  /// one. The setter takes ownership.
   TRSSTextInput* TextInput() const { return FTextInput.get(); }
   void SetTextInput(std::unique_ptr<TRSSTextInput> value) { FTextInput = std::move(value); }
+  ///@}
+  ///@{
+  /// The hours in which readers may skip the feed, never null, owned here; none set by default.
+  /// The setter takes ownership.
   TRSSChannelSkipHours* SkipHours() const { return FSkipHours.get(); }
   void SetSkipHours(std::unique_ptr<TRSSChannelSkipHours> value) { FSkipHours = std::move(value); }
+  ///@}
+  ///@{
+  /// The days on which readers may skip the feed, never null, owned here; none set by default.
+  /// The setter takes ownership.
   TRSSChannelSkipDays* SkipDays() const { return FSkipDays.get(); }
   void SetSkipDays(std::unique_ptr<TRSSChannelSkipDays> value) { FSkipDays = std::move(value); }
+  ///@}
 
+  /// Whether Copyright is non-empty (as last set); the writers put it out only then.
   bool IncludeCopyright() const { return FIncludeCopyright; }
+  /// Whether ManagingEditor is non-empty (as last set); the writers put it out only then.
   bool IncludeManagingEditor() const { return FIncludeManagingEditor; }
+  /// Whether WebMaster is non-empty (as last set); the writers put it out only then.
   bool IncludeWebMaster() const { return FIncludeWebMaster; }
+  /// Whether a TTL different from the stored one was ever set; false at first.
   bool IncludeTTL() const { return FIncludeTTL; }
+  /// Whether Generator is non-empty as last set; false for the default text.
   bool IncludeGenerator() const { return FIncludeGenerator; }
+  /// Whether Rating is non-empty (as last set); the writers put it out only then.
   bool IncludeRating() const { return FIncludeRating; }
 
  private:
@@ -319,38 +519,58 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   bool FIncludeLanguage = false;
 };
 
-// One per feed component; replaced by a fresh one at the start of every parse.
+/// One per feed component; replaced by a fresh one at the start of every parse.
 class SIMPLERSS_API TRSSChannel : public TPersistent {
  public:
+  /// Makes the required, optional and iTunes parts, empty; the podcast part is made on first
+  /// use.
   TRSSChannel();
   ~TRSSChannel() override;
 
+  ///@{
+  /// Title, link and description, never null, owned here. The setter takes ownership.
   TRSSChannelReq* Required() const { return FRequired.get(); }
   void SetRequired(std::unique_ptr<TRSSChannelReq> value) { FRequired = std::move(value); }
+  ///@}
+  ///@{
+  /// The channel's optional metadata, never null, owned here. The setter takes ownership.
   TRSSChannelOpt* Optional() const { return FOptional.get(); }
   void SetOptional(std::unique_ptr<TRSSChannelOpt> value) { FOptional = std::move(value); }
+  ///@}
+  ///@{
+  /// The channel's iTunes data, never null, owned here (made with the channel, empty for feeds
+  /// without it). The setter takes ownership.
   TiTunesChannelExtra* iTunes() const { return FiTunes.get(); }
   void SetiTunes(std::unique_ptr<TiTunesChannelExtra> value) { FiTunes = std::move(value); }
+  ///@}
   /// The podcast namespace data of the channel, made on first use.
   TPodcastChannelExtra* Podcast() const;
   /// Whether the channel holds its podcast part (Podcast() was called or one was set).
   bool HasPodcast() const { return FPodcast != nullptr; }
+  /// Takes ownership of value; a null value leaves the channel without one until the next
+  /// Podcast() makes a fresh one.
   void SetPodcast(std::unique_ptr<TPodcastChannelExtra> value) { FPodcast = std::move(value); }
-  // The channel's own address, written by the RDF writer as rdf:about; no reader sets it.
+  ///@{
+  /// The channel's own address, written by the RDF writer as rdf:about; no reader sets it.
   const std::string& AboutURL() const { return FAboutURL; }
   void SetAboutURL(std::string value) { FAboutURL = std::move(value); }
+  ///@}
 
-  // Beyond the fields above -------------------------------------------------------------------
-  /// The feed's own authors (Atom author, Dublin Core creator), in document order.
+  /// Beyond the fields above: the feed's own authors (Atom author, Dublin Core creator), in
+  /// document order.
   TRSSPeople* Authors() const { return FAuthors.get(); }
   /// Every Atom link of the feed, in document order.
   TRSSLinks* Links() const { return FLinks.get(); }
+  ///@{
   /// dc:publisher; empty when none.
   const std::string& Publisher() const { return FPublisher; }
   void SetPublisher(std::string value) { FPublisher = std::move(value); }
+  ///@}
+  ///@{
   /// The channel link as written when it was resolved against a base; empty otherwise.
   const std::string& WrittenLink() const { return FWrittenLink; }
   void SetWrittenLink(std::string value) { FWrittenLink = std::move(value); }
+  ///@}
 
  private:
   std::unique_ptr<TRSSPeople> FAuthors = std::make_unique<TRSSPeople>(this);

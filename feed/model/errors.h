@@ -8,22 +8,22 @@
 
 namespace simplerss {
 
-// The base of every exception the feed library throws (XML, HTTP, conversion and the
-// library's own checks), so that one handler catches any failure of a load, a fetch or a
-// write. what() is the exact message of the failure.
+/// The base of every exception the feed library throws (XML, HTTP, conversion and the
+/// library's own checks), so that one handler catches any failure of a load, a fetch or a
+/// write. what() is the exact message of the failure.
 class SIMPLERSS_API ESimpleRSSError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// The feed library's own failures: a missing HTTP client, a document of no known format,
-// a missing required element ("Required Field Missing. Field: item -> title").
+/// The feed library's own failures: a missing HTTP client, a document of no known format,
+/// a missing required element ("Required Field Missing. Field: item -> title").
 class SIMPLERSS_API ESimpleRSSException : public ESimpleRSSError {
  public:
   using ESimpleRSSError::ESimpleRSSError;
 };
 
-// A text that is not a whole number where one is required: "'8o' is not a valid integer value".
+/// A text that is not a whole number where one is required: "'8o' is not a valid integer value".
 class SIMPLERSS_API EConvertError : public ESimpleRSSError {
  public:
   using ESimpleRSSError::ESimpleRSSError;

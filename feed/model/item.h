@@ -15,17 +15,28 @@
 
 namespace simplerss {
 
+/// What kind of text an item's Description holds: plain text, HTML or XHTML.
 enum TContentType : int { ctText, ctHTML, ctXHTML };
 
-// Plain stores, no side effects; filling Name never sets the item's IncludeAuthor.
+/// Plain stores, no side effects; filling Name never sets the item's IncludeAuthor.
 class SIMPLERSS_API TRSSAuthor : public TPersistent {
  public:
+  ///@{
+  /// The author's name. An RSS author or the first dc:creator leaves its whole text here (the
+  /// split parts are in TRSSItemParts::Authors()); an Atom entry its first author's name.
   const std::string& Name() const { return FName; }
   void SetName(std::string value) { FName = std::move(value); }
+  ///@}
+  ///@{
+  /// The author's e-mail address; only an Atom entry's first author fills it.
   const std::string& EMail() const { return FEMail; }
   void SetEMail(std::string value) { FEMail = std::move(value); }
+  ///@}
+  ///@{
+  /// The author's web address; only an Atom entry's first author (uri, Atom 0.3 url) fills it.
   const std::string& URL() const { return FURL; }
   void SetURL(std::string value) { FURL = std::move(value); }
+  ///@}
 
  private:
   std::string FName;
@@ -33,17 +44,31 @@ class SIMPLERSS_API TRSSAuthor : public TPersistent {
   std::string FURL;
 };
 
+/// An item's one enclosure (a media file): the first RSS enclosure or Atom enclosure link. All
+/// the item's enclosures are in TRSSItemParts::Enclosures().
 class SIMPLERSS_API TRSSItemEnclosure : public TPersistent {
  public:
+  ///@{
+  /// The file's address, resolved against the document's base: the first RSS enclosure's url, or
+  /// the first Atom link with rel="enclosure".
   const std::string& URL() const { return FURL; }
   void SetURL(std::string value) { FURL = std::move(value); }
-  // In bytes; any value, negative included: media files outgrow 32 bits.
+  ///@}
+  ///@{
+  /// In bytes; any value, negative included: media files outgrow 32 bits.
   std::int64_t Length() const { return FLength; }
   void SetLength(std::int64_t value) { FLength = value; }
+  ///@}
+  ///@{
+  /// The file's media type as written; empty when the feed gave none.
   const std::string& EnclosureType() const { return FEnclosureType; }
   void SetEnclosureType(std::string value) { FEnclosureType = std::move(value); }
+  ///@}
+  ///@{
+  /// Whether the item has an enclosure: set by a reader that found one; only then is it written.
   bool Include() const { return FInclude; }
   void SetInclude(bool value) { FInclude = value; }
+  ///@}
 
  private:
   std::int64_t FLength = 0;
@@ -52,18 +77,30 @@ class SIMPLERSS_API TRSSItemEnclosure : public TPersistent {
   bool FInclude = false;
 };
 
-// Construction stores a fresh identifier in registry form: "{XXXXXXXX-XXXX-XXXX-XXXX-
-// XXXXXXXXXXXX}", 38 characters, upper-case hexadecimal. It is not emitted until Include.
+/// Construction stores a fresh identifier in registry form: "{XXXXXXXX-XXXX-XXXX-XXXX-
+/// XXXXXXXXXXXX}", 38 characters, upper-case hexadecimal. It is not emitted until Include.
 class SIMPLERSS_API TRSSItemGUID : public TPersistent {
  public:
   TRSSItemGUID();
 
+  ///@{
+  /// The identifier: the feed's guid (RSS) or id (Atom) text as read, else the fresh one made at
+  /// construction.
   const std::string& GUID() const { return FGUID; }
   void SetGUID(std::string value) { FGUID = std::move(value); }
+  ///@}
+  ///@{
+  /// Whether the identifier is the item's address. An RSS guid without the attribute is one
+  /// (true); an RDF guid reads the attribute alone; an Atom id never is. False until set.
   bool IsPermaLink() const { return FIsPermaLink; }
   void SetIsPermaLink(bool value) { FIsPermaLink = value; }
+  ///@}
+  ///@{
+  /// Whether the feed gave an identifier: set by a reader that found one; only then is the
+  /// identifier written.
   bool Include() const { return FInclude; }
   void SetInclude(bool value) { FInclude = value; }
+  ///@}
 
  private:
   bool FIsPermaLink = false;
@@ -71,17 +108,30 @@ class SIMPLERSS_API TRSSItemGUID : public TPersistent {
   bool FInclude = false;
 };
 
-// A new globally unique identifier in braced upper-case registry form.
+/// A new globally unique identifier in braced upper-case registry form.
 SIMPLERSS_API std::string NewGUIDText();
 
+/// The feed an item was taken from (RSS source, Atom source).
 class SIMPLERSS_API TRSSItemSource : public TPersistent {
  public:
+  ///@{
+  /// The source feed's title (the RSS source element's text, an Atom source's title).
   const std::string& Title() const { return FTitle; }
   void SetTitle(std::string value) { FTitle = std::move(value); }
+  ///@}
+  ///@{
+  /// The source feed's address: the RSS source's url attribute, an Atom source's rel="self" link
+  /// (else its alternate link). An RSS source without url fails the item with "Required Field
+  /// Missing. Field: source -> url".
   const std::string& URL() const { return FURL; }
   void SetURL(std::string value) { FURL = std::move(value); }
+  ///@}
+  ///@{
+  /// Whether the item names a source feed: set by a reader that found one; only then is it
+  /// written.
   bool Include() const { return FInclude; }
   void SetInclude(bool value) { FInclude = value; }
+  ///@}
 
  private:
   std::string FURL;
@@ -91,15 +141,23 @@ class SIMPLERSS_API TRSSItemSource : public TPersistent {
 
 class TRSSItemCategories;
 
+/// One category of an item (RSS category, dc:subject, Atom category).
 class SIMPLERSS_API TRSSItemCategory : public TCollectionItem<TRSSItemCategories> {
  public:
+  /// Made by TRSSItemCategories::Add(), which owns it; the fields start empty.
   explicit TRSSItemCategory(TRSSItemCategories* collection) : TCollectionItem(collection) {}
 
+  ///@{
+  /// The category's text (RSS category, dc:subject, Atom term); empty until set.
   const std::string& Title() const { return FTitle; }
   void SetTitle(std::string value) { FTitle = std::move(value); }
-  // A different text is stored; IncludeDomain tells whether it is non-empty.
+  ///@}
+  ///@{
+  /// A different text is stored; IncludeDomain tells whether it is non-empty.
   const std::string& Domain() const { return FDomain; }
   void SetDomain(std::string value);
+  ///@}
+  /// Whether Domain is non-empty (as last set); only then is the domain written.
   bool IncludeDomain() const { return FIncludeDomain; }
 
  private:
@@ -108,6 +166,7 @@ class SIMPLERSS_API TRSSItemCategory : public TCollectionItem<TRSSItemCategories
   std::string FDomain;
 };
 
+/// An item's categories in document order.
 class SIMPLERSS_API TRSSItemCategories
     : public TOwnedCollection<TRSSItemCategories, TRSSItemCategory> {
  public:
@@ -116,47 +175,93 @@ class SIMPLERSS_API TRSSItemCategories
 
 class TRSSItems;
 
-// Flagged setters (Title, Link, Description, Comments): a text different from the stored one
-// (case-sensitive) is stored and the Include flag tells whether it is non-empty; an equal
-// text changes nothing. IncludeAuthor is always false: nothing in the model sets it.
+/// Flagged setters (Title, Link, Description, Comments): a text different from the stored one
+/// (case-sensitive) is stored and the Include flag tells whether it is non-empty; an equal
+/// text changes nothing. IncludeAuthor is always false: nothing in the model sets it.
 class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
  public:
+  /// Made by TRSSItems::Add(), which owns it: texts empty, every Include flag false, the
+  /// default parts (author, categories, date, enclosure, identifier, source) made empty.
   explicit TRSSItem(TRSSItems* collection);
   ~TRSSItem() override;
 
+  ///@{
+  /// The title as read: RSS, RDF or Atom title text (an Atom mode="base64" one decoded).
+  /// Flagged setter: IncludeTitle() tells whether it is non-empty.
   const std::string& Title() const { return FTitle; }
   void SetTitle(std::string value);
+  ///@}
+  ///@{
+  /// The item's address, resolved against the document's base (TRSSItemParts::WrittenLink() keeps
+  /// it as written): RSS link, or the Atom entry's alternate link. Flagged setter: IncludeLink().
   const std::string& Link() const { return FLink; }
   void SetLink(std::string value);
+  ///@}
+  ///@{
+  /// The body: RSS description (else content:encoded, else content) as markup text, or the Atom
+  /// content (else summary). Flagged setter: IncludeDescription().
   const std::string& Description() const { return FDescription; }
   void SetDescription(std::string value);
+  ///@}
+  ///@{
+  /// The item's single author: a part owned by the item, never null. A setter takes ownership of
+  /// the given one.
   TRSSAuthor* Author() const { return FAuthor.get(); }
   void SetAuthor(std::unique_ptr<TRSSAuthor> value) { FAuthor = AdoptPart(std::move(value)); }
+  ///@}
+  ///@{
+  /// The item's categories in document order, never null. The setter takes ownership of the
+  /// given list.
   TRSSItemCategories* Categories() const { return FCategories.get(); }
   void SetCategories(std::unique_ptr<TRSSItemCategories> value) {
     FCategories = AdoptPart(std::move(value));
   }
+  ///@}
+  ///@{
+  /// The address of the item's comments page (comments element). Flagged setter:
+  /// IncludeComments().
   const std::string& Comments() const { return FComments; }
   void SetComments(std::string value);
+  ///@}
+  ///@{
+  /// The item's first enclosure, never null; its Include() tells whether there is one. The
+  /// setter takes ownership of the given one.
   TRSSItemEnclosure* Enclosure() const { return FEnclosure.get(); }
   void SetEnclosure(std::unique_ptr<TRSSItemEnclosure> value) {
     FEnclosure = AdoptPart(std::move(value));
   }
+  ///@}
+  ///@{
+  /// The item's identifier part (guid, Atom id), never null; its Include() tells whether the feed
+  /// gave one. The setter takes ownership of the given one.
   TRSSItemGUID* GUID() const { return FGUID.get(); }
   void SetGUID(std::unique_ptr<TRSSItemGUID> value) { FGUID = AdoptPart(std::move(value)); }
+  ///@}
+  ///@{
+  /// The item's date, never null: RSS pubDate over dc:date; Atom published (issued) over
+  /// updated (modified). The setter takes ownership of the given one.
   TRFC822DateTime* PubDate() const { return FPubDate.get(); }
   void SetPubDate(std::unique_ptr<TRFC822DateTime> value) {
     FPubDate = AdoptPart(std::move(value));
   }
+  ///@}
+  ///@{
+  /// The source feed the item came from, never null; its Include() tells whether there is one.
+  /// The setter takes ownership of the given one.
   TRSSItemSource* Source() const { return FSource.get(); }
   void SetSource(std::unique_ptr<TRSSItemSource> value) { FSource = AdoptPart(std::move(value)); }
+  ///@}
+  ///@{
+  /// Whether Description holds plain text (ctText, the default; no reader changes it) or markup:
+  /// the Atom writer writes a description other than ctText, or with '<' or '&', as HTML content.
   TContentType ContentType() const { return FContentType; }
   void SetContentType(TContentType value) { FContentType = value; }
-  // Made on first use (a podcast reader, writer or caller asks for it): the items of other
-  // feeds never need one, and leaving it out keeps each item some 300 bytes smaller. Like
-  // the rest of the model, not to be used from two threads at once.
+  ///@}
+  /// Made on first use (a podcast reader, writer or caller asks for it): the items of other
+  /// feeds never need one, and leaving it out keeps each item some 300 bytes smaller. Like
+  /// the rest of the model, not to be used from two threads at once.
   TiTunesItemExtra* iTunes() const;
-  // A null value leaves the item without one until the next iTunes() makes a fresh one.
+  /// A null value leaves the item without one until the next iTunes() makes a fresh one.
   void SetiTunes(std::unique_ptr<TiTunesItemExtra> value) { FiTunes = AdoptPart(std::move(value)); }
   /// The podcast namespace data of the item, made on first use as iTunes() is.
   TPodcastItemExtra* Podcast() const;
@@ -165,22 +270,29 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   /// A null value leaves the item without one until the next Podcast() makes a fresh one.
   void SetPodcast(std::unique_ptr<TPodcastItemExtra> value) { FPodcast = std::move(value); }
 
-  // Content, people, enclosures, links and media beyond the fields above -----------------
-  /// The item's further parts (item_parts.h), made on first use like iTunes(): a reader
-  /// makes them only for an item that carries such data. Not for two threads at once.
+  /// The item's further parts (item_parts.h): content, people, enclosures, links and media
+  /// beyond the fields above. Made on first use like iTunes(): a reader makes them only for
+  /// an item that carries such data. Not for two threads at once.
   TRSSItemParts* Parts() const;
   /// Whether Parts() has been made: the item carries (or was given) some of those data.
   bool HasParts() const { return static_cast<bool>(FParts); }
 
+  /// Whether Comments is non-empty (as last set); only then is it written.
   bool IncludeComments() const { return FIncludeComments; }
+  /// Always false: nothing in the model sets it (author texts go into Author() directly).
   bool IncludeAuthor() const { return FIncludeAuthor; }
+  /// Whether Title is non-empty (as last set); only then does the RSS writer write it (Atom
+  /// and RSS 1.0 require a title and write it even when empty).
   bool IncludeTitle() const { return FIncludeTitle; }
+  /// Whether Link is non-empty (as last set); only then do the RSS and Atom writers write it
+  /// (RSS 1.0 requires a link and writes it even when empty).
   bool IncludeLink() const { return FIncludeLink; }
+  /// Whether Description is non-empty (as last set); only then do the writers write it.
   bool IncludeDescription() const { return FIncludeDescription; }
 
  private:
-  // The default parts live inside the item (one allocation per item); declared before the
-  // pointers, so they outlive them.
+  /// The default parts live inside the item (one allocation per item); declared before the
+  /// pointers, so they outlive them.
   TInlinePart<TRSSItemCategories> FCategoriesRoom;
   TInlinePart<TRFC822DateTime> FPubDateRoom;
   TInlinePart<TRSSItemEnclosure> FEnclosureRoom;
@@ -208,7 +320,7 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   mutable std::unique_ptr<TPodcastItemExtra> FPodcast;
 };
 
-// The feed's items in document order; owned by the feed component.
+/// The feed's items in document order; owned by the feed component.
 class SIMPLERSS_API TRSSItems : public TOwnedCollection<TRSSItems, TRSSItem> {
  public:
   using TOwnedCollection::TOwnedCollection;

@@ -13,11 +13,17 @@ namespace simplerss {
 
 class TiTunesKeywords;
 
+/// One keyword of a channel or episode (itunes:keywords).
 class SIMPLERSS_API TiTunesKeyword : public TCollectionItem<TiTunesKeywords> {
  public:
+  /// Made by TiTunesKeywords::Add(), which owns it; the value starts empty.
   explicit TiTunesKeyword(TiTunesKeywords* collection) : TCollectionItem(collection) {}
+  ///@{
+  /// One keyword as read or added; may be empty (StrToKeyWords keeps the empty word between two
+  /// blanks).
   const std::string& Value() const { return FValue; }
   void SetValue(std::string value) { FValue = std::move(value); }
+  ///@}
 
  private:
   std::string FValue;
@@ -28,8 +34,8 @@ class SIMPLERSS_API TiTunesKeywords : public TOwnedCollection<TiTunesKeywords, T
   using TOwnedCollection::TOwnedCollection;
 };
 
-// Appends the blank-separated words of text (trimmed of characters <= 32 first) to keywords;
-// only the blank separates, so two blanks give an empty keyword. Blank text adds nothing.
+/// Appends the blank-separated words of text (trimmed of characters <= 32 first) to keywords;
+/// only the blank separates, so two blanks give an empty keyword. Blank text adds nothing.
 SIMPLERSS_API void StrToKeyWords(const std::string& text, TiTunesKeywords* keywords);
 /// Appends the keywords of an itunes:keywords text as publishers write it: separated by commas
 /// when the text holds one ("Indie, Rock music" gives "Indie" and "Rock music"), else by blanks
@@ -39,29 +45,45 @@ SIMPLERSS_API void CommaTextToKeyWords(const std::string& text, TiTunesKeywords*
 /// "a,b": values joined by commas, as CommaTextToKeyWords reads them back; empty for none. A
 /// lone keyword holding a blank gets a comma after it ("Rock music,"), so it reads back whole.
 SIMPLERSS_API std::string KeyWordsToCommaText(const TiTunesKeywords* keywords);
-// "a b": values joined by one blank; empty for no keywords.
+/// "a b": values joined by one blank; empty for no keywords.
 SIMPLERSS_API std::string KeyWordsToStr(const TiTunesKeywords* keywords);
-// " a b": each value preceded by one blank; empty for no keywords.
+/// " a b": each value preceded by one blank; empty for no keywords.
 SIMPLERSS_API std::string ItemKeyWordsToStr(const TiTunesKeywords* keywords);
 
+/// A directory category with one subcategory: a channel's primary category, an episode's.
 class SIMPLERSS_API TiTunesCategory : public TPersistent {
  public:
+  ///@{
+  /// The directory category (itunes:category's text attribute); empty until set.
   const std::string& Category() const { return FCategory; }
   void SetCategory(std::string value) { FCategory = std::move(value); }
+  ///@}
+  ///@{
+  /// The first subcategory (the text attribute of the first itunes:category inside the category);
+  /// empty when there is none.
   const std::string& SubCategory() const { return FSubCategory; }
   void SetSubCategory(std::string value) { FSubCategory = std::move(value); }
+  ///@}
 
  private:
   std::string FSubCategory;
   std::string FCategory;
 };
 
+/// Who owns the podcast (itunes:owner): the directories' contact.
 class SIMPLERSS_API TiTunesOwner : public TPersistent {
  public:
+  ///@{
+  /// The owner's name (itunes:owner's itunes:name); empty until set.
   const std::string& Name() const { return FName; }
   void SetName(std::string value) { FName = std::move(value); }
+  ///@}
+  ///@{
+  /// The owner's e-mail address (itunes:owner's itunes:email); empty until set. An owner without
+  /// name or e-mail is left out of the read whole, with the read's warning.
   const std::string& EmailAddress() const { return FEmailAddress; }
   void SetEmailAddress(std::string value) { FEmailAddress = std::move(value); }
+  ///@}
 
  private:
   std::string FName;
@@ -73,10 +95,18 @@ class TiTunesCategories;
 /// One directory category of a channel with its own subcategories, in document order.
 class SIMPLERSS_API TiTunesCategoryItem : public TCollectionItem<TiTunesCategories> {
  public:
+  /// Made by TiTunesCategories::Add(), which owns it; name and subcategories start empty.
   explicit TiTunesCategoryItem(TiTunesCategories* collection) : TCollectionItem(collection) {}
+  ///@{
+  /// The category's name (the text attribute); a category element without it is left out with
+  /// the read's warning, its subcategories too.
   const std::string& Category() const { return FCategory; }
   void SetCategory(std::string value) { FCategory = std::move(value); }
+  ///@}
+  /// The text attributes of the itunes:category elements nested in this one, in document
+  /// order; empty when none.
   const std::vector<std::string>& SubCategories() const { return FSubCategories; }
+  /// Appends a subcategory to SubCategories().
   void AddSubCategory(std::string value) { FSubCategories.push_back(std::move(value)); }
 
  private:
@@ -91,21 +121,31 @@ class SIMPLERSS_API TiTunesCategories
   using TOwnedCollection::TOwnedCollection;
 };
 
-// Running time as three plain numbers: no range check and no carrying (75 s stay 75 s).
+/// Running time as three plain numbers: no range check and no carrying (75 s stay 75 s).
 class SIMPLERSS_API TiTunesDuration : public TPersistent {
  public:
+  ///@{
+  /// Whole hours; 0 until set. The reader puts the hours of itunes:duration here ("3725" gives
+  /// 1, 2 and 5).
   int Hour() const { return FHour; }
   void SetHour(int value) { FHour = value; }
+  ///@}
+  ///@{
+  /// Minutes, 0-59 as the reader stores them; 0 until set.
   int Minute() const { return FMinute; }
   void SetMinute(int value) { FMinute = value; }
+  ///@}
+  ///@{
+  /// Seconds, 0-59 as the reader stores them (a fraction is dropped); 0 until set.
   int Second() const { return FSecond; }
   void SetSecond(int value) { FSecond = value; }
+  ///@}
 
-  // "1:05:07": hours unpadded, minutes and seconds padded to two digits when below 10.
+  /// "1:05:07": hours unpadded, minutes and seconds padded to two digits when below 10.
   std::string Duration() const;
-  // Parses exactly hours:minutes:seconds with strict integer conversions; throws
-  // EConvertError ("'%s' is not a valid integer value") on the first bad part, keeping the
-  // fields assigned before it ("1:02" sets Hour 1, then fails on the minutes).
+  /// Parses exactly hours:minutes:seconds with strict integer conversions; throws
+  /// EConvertError ("'%s' is not a valid integer value") on the first bad part, keeping the
+  /// fields assigned before it ("1:02" sets Hour 1, then fails on the minutes).
   void SetDuration(const std::string& text);
 
  private:
@@ -114,40 +154,76 @@ class SIMPLERSS_API TiTunesDuration : public TPersistent {
   int FHour = 0;
 };
 
+/// The iTunes data of a channel (itunes: elements). Texts are empty, flags false and lists
+/// empty until read or set; the parts are never null.
 class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
  public:
   TiTunesChannelExtra();
   ~TiTunesChannelExtra() override;
 
+  ///@{
+  /// Whether the podcast is hidden from directories (itunes:block): an empty element, "yes" or
+  /// "true" in any letter case block; anything else does not. False until set.
   bool Block() const { return FBlock; }
   void SetBlock(bool value) { FBlock = value; }
+  ///@}
+  ///@{
+  /// The primary category: the first itunes:category with its first subcategory; never null,
+  /// owned here. The setter takes ownership of the given one.
   TiTunesCategory* Category() const { return FCategory.get(); }
   void SetCategory(std::unique_ptr<TiTunesCategory> value) { FCategory = std::move(value); }
+  ///@}
+  ///@{
+  /// Whether the podcast is explicit (itunes:explicit): only "yes" and "true" say so, "no",
+  /// "clean", an empty element or anything else do not. False until set; ExplictText() writes it.
   bool Explict() const { return FExplict; }
   void SetExplict(bool value) { FExplict = value; }
+  ///@}
+  ///@{
+  /// The keywords of itunes:keywords (see CommaTextToKeyWords), never null, owned here. The
+  /// setter takes ownership of the given list.
   TiTunesKeywords* KeyWords() const { return FKeyWords.get(); }
   void SetKeyWords(std::unique_ptr<TiTunesKeywords> value) { FKeyWords = std::move(value); }
+  ///@}
+  ///@{
+  /// The owner (itunes:owner), never null, owned here; its texts are empty when the feed names
+  /// none. The setter takes ownership of the given one.
   TiTunesOwner* Owner() const { return FOwner.get(); }
   void SetOwner(std::unique_ptr<TiTunesOwner> value) { FOwner = std::move(value); }
+  ///@}
+  ///@{
+  /// A short description of the podcast (itunes:subtitle) as written; empty until set.
   const std::string& Subtitle() const { return FSubtitle; }
   void SetSubtitle(std::string value) { FSubtitle = std::move(value); }
+  ///@}
+  ///@{
+  /// A longer description of the podcast (itunes:summary); empty until set. SetSummary keeps
+  /// at most the first 4000 characters (Unicode characters, not bytes), so a longer summary
+  /// is cut, never a character in half.
   const std::string& Summary() const { return FSummary; }
-  // Keeps at most the first 4000 characters (Unicode characters, not bytes).
   void SetSummary(const std::string& value);
+  ///@}
+  ///@{
+  /// The podcast's author (itunes:author) as written; empty until set.
   const std::string& Author() const { return FAuthor; }
   void SetAuthor(std::string value) { FAuthor = std::move(value); }
+  ///@}
+  ///@{
+  /// Address of the podcast's artwork: itunes:image's href attribute, else the element's text;
+  /// empty until set.
   const std::string& Image() const { return FImage; }
   void SetImage(std::string value) { FImage = std::move(value); }
+  ///@}
   /// Every category as the feed lists them, each with its own subcategories. Category() is
   /// the first of them (the primary one) with its first subcategory; the iTunes writer writes
   /// this list when it is not empty, else Category().
   TiTunesCategories* Categories() const { return FCategories.get(); }
 
-  // "yes" or "no".
+  /// "yes" or "no".
   std::string ExplictText() const;
-  // StrToKeyWords(text, KeyWords()): appends, never clears.
+  /// StrToKeyWords(text, KeyWords()): appends, never clears.
   void SetKeyWordsText(const std::string& text);
-  // KeyWordsToStr(KeyWords()).
+  /// KeyWordsToStr(KeyWords()).
   std::string KeyWordsText() const;
 
  private:
@@ -163,56 +239,102 @@ class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
   std::unique_ptr<TiTunesCategories> FCategories;
 };
 
+/// The iTunes data of an item, an episode (itunes: elements). Texts are empty, numbers 0, flags
+/// false and lists empty until read or set; the parts are never null.
 class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
  public:
   TiTunesItemExtra();
   ~TiTunesItemExtra() override;
 
+  ///@{
+  /// The episode's author (itunes:author) as written; empty until set.
   const std::string& Author() const { return FAuthor; }
   void SetAuthor(std::string value) { FAuthor = std::move(value); }
+  ///@}
+  ///@{
+  /// The running time (itunes:duration: seconds, minutes:seconds or hours:minutes:seconds),
+  /// never null, owned here; all 0 until read. Any other text is left out with a warning of
+  /// message "'<text>' is not a valid duration" (EConvertError in strict mode). The setter
+  /// takes ownership of the given one.
   TiTunesDuration* Duration() const { return FDuration.get(); }
   void SetDuration(std::unique_ptr<TiTunesDuration> value) {
     FDuration = AdoptPart(std::move(value));
   }
+  ///@}
+  ///@{
+  /// Whether the episode is hidden from directories (itunes:block): an empty element, "yes" or
+  /// "true" in any letter case block; anything else does not. False until set.
   bool Block() const { return FBlock; }
   void SetBlock(bool value) { FBlock = value; }
+  ///@}
+  ///@{
+  /// The episode's category (itunes:category with its first nested subcategory), never null,
+  /// owned here. The setter takes ownership of the given one.
   TiTunesCategory* Category() const { return FCategory.get(); }
   void SetCategory(std::unique_ptr<TiTunesCategory> value) {
     FCategory = AdoptPart(std::move(value));
   }
+  ///@}
+  ///@{
+  /// Whether the episode is explicit (itunes:explicit): only "yes" and "true" say so. False until
+  /// set; ExplictText() writes it.
   bool Explict() const { return FExplict; }
   void SetExplict(bool value) { FExplict = value; }
+  ///@}
+  ///@{
+  /// The keywords of itunes:keywords (see CommaTextToKeyWords), never null, owned here. The
+  /// setter takes ownership of the given list.
   TiTunesKeywords* KeyWords() const { return FKeyWords.get(); }
   void SetKeyWords(std::unique_ptr<TiTunesKeywords> value) {
     FKeyWords = AdoptPart(std::move(value));
   }
+  ///@}
+  ///@{
+  /// A short description of the episode (itunes:subtitle) as written; empty until set.
   const std::string& Subtitle() const { return FSubtitle; }
   void SetSubtitle(std::string value) { FSubtitle = std::move(value); }
+  ///@}
+  ///@{
+  /// A longer description of the episode (itunes:summary); empty until set. SetSummary keeps
+  /// at most the first 4000 characters (Unicode characters, not bytes), so a longer summary
+  /// is cut, never a character in half.
   const std::string& Summary() const { return FSummary; }
-  // Keeps at most the first 4000 characters (Unicode characters, not bytes).
   void SetSummary(const std::string& value);
+  ///@}
+  ///@{
   /// Address of the episode's artwork (itunes:image href); empty when none.
   const std::string& Image() const { return FImage; }
   void SetImage(std::string value) { FImage = std::move(value); }
+  ///@}
+  ///@{
   /// The episode's title without season or episode numbering (itunes:title); empty when none.
   const std::string& Title() const { return FTitle; }
   void SetTitle(std::string value) { FTitle = std::move(value); }
-  /// Episode and season numbers (itunes:episode, itunes:season); 0 when the feed states none.
+  ///@}
+  ///@{
+  /// The episode number (itunes:episode); 0 when the feed states none. A text that is not a
+  /// whole number is left out with a warning (in strict mode the read fails).
   int Episode() const { return FEpisode; }
   void SetEpisode(int value) { FEpisode = value; }
+  ///@}
+  ///@{
+  /// The season number (itunes:season); 0 when the feed states none.
   int Season() const { return FSeason; }
   void SetSeason(int value) { FSeason = value; }
+  ///@}
+  ///@{
   /// "full", "trailer" or "bonus" as written (itunes:episodeType); empty when none.
   const std::string& EpisodeType() const { return FEpisodeType; }
   void SetEpisodeType(std::string value) { FEpisodeType = std::move(value); }
+  ///@}
 
-  // "yes" or "no".
+  /// "yes" or "no".
   std::string ExplictText() const;
-  // StrToKeyWords(text, KeyWords()): appends, never clears.
+  /// StrToKeyWords(text, KeyWords()): appends, never clears.
   void SetKeyWordsText(const std::string& text);
 
  private:
-  // The default parts live inside the extension, which lives inside its item.
+  /// The default parts live inside the extension, which lives inside its item.
   TInlinePart<TiTunesCategory> FCategoryRoom;
   TInlinePart<TiTunesKeywords> FKeyWordsRoom;
   TInlinePart<TiTunesDuration> FDurationRoom;

@@ -7,8 +7,8 @@
 
 namespace simplerss {
 
-// Ordinals 0 to 95 each stand for one language code; langX (96) is a language outside the
-// table, whose text the channel keeps in XLang.
+/// Ordinals 0 to 95 each stand for one language code; langX (96) is a language outside the
+/// table, whose text the channel keeps in XLang.
 enum TLanguages : int {
   langAF, langSQ, langEU, langBE, langBG, langCA, langZH_CN, langZH_TW, langHR, langCS,
   langDA, langNL, langNL_BE, langNL_NL, langEN, langEN_AU, langEN_BZ, langEN_CA, langEN_IE,
@@ -23,12 +23,12 @@ enum TLanguages : int {
   langES_VE, langSV, langSV_FI, langSV_SE, langTR, langUK, langX
 };
 
-// The enumerator of an exact, case-sensitive code ("en-us" gives langEN_US); langX for
-// anything else, the empty text and other letter cases included. Never throws.
+/// The enumerator of an exact, case-sensitive code ("en-us" gives langEN_US); langX for
+/// anything else, the empty text and other letter cases included. Never throws.
 SIMPLERSS_API TLanguages StrToLanguage(const std::string& code);
-// The code of a language ("en" for langEN); the empty text for langX.
+/// The code of a language ("en" for langEN); the empty text for langX.
 SIMPLERSS_API const std::string& LanguageToStr(TLanguages language);
-// The enumerator's name ("langEN_US", "langX").
+/// The enumerator's name ("langEN_US", "langX").
 SIMPLERSS_API std::string LanguageName(TLanguages language);
 
 }  // namespace simplerss

@@ -13,7 +13,7 @@
 
 namespace simplerss {
 
-// Root of every model class, so a collection can name any model object as its owner.
+/// Root of every model class, so a collection can name any model object as its owner.
 class SIMPLERSS_API TPersistent {
  public:
   TPersistent() = default;
@@ -22,12 +22,12 @@ class SIMPLERSS_API TPersistent {
   virtual ~TPersistent() = default;
 };
 
-// Deleter of an owned part that may have been made inside its owner's own storage (an
-// TInlinePart): destroys such a part in place and deletes any other.
+/// Deleter of an owned part that may have been made inside its owner's own storage (an
+/// TInlinePart): destroys such a part in place and deletes any other.
 struct TPartDeleter {
-  // True for a part made inside its owner (TInlinePart::Make), destroyed in place.
+  /// True for a part made inside its owner (TInlinePart::Make), destroyed in place.
   bool Inline = false;
-  // Destroys part as it was made.
+  /// Destroys part as it was made.
   template <class T>
   void operator()(T* part) const {
     if (Inline)
@@ -37,15 +37,15 @@ struct TPartDeleter {
   }
 };
 
-// An owned part: the std::unique_ptr a part setter takes converts to it, and it destroys
-// the part it holds as that part was made.
+/// An owned part: the std::unique_ptr a part setter takes converts to it, and it destroys
+/// the part it holds as that part was made.
 template <class T>
 using TPartPtr = std::unique_ptr<T, TPartDeleter>;
 
-// Room for an owner's default part inside the owner itself, so that an item and its parts
-// take one allocation instead of one each (and one free each when the model is destroyed).
-// Make() constructs the part there; a setter may replace it by one made elsewhere, after
-// which the room stays unused. Declare it before the TPartPtr that holds its part.
+/// Room for an owner's default part inside the owner itself, so that an item and its parts
+/// take one allocation instead of one each (and one free each when the model is destroyed).
+/// Make() constructs the part there; a setter may replace it by one made elsewhere, after
+/// which the room stays unused. Declare it before the TPartPtr that holds its part.
 template <class T>
 class TInlinePart {
  public:
@@ -53,7 +53,7 @@ class TInlinePart {
   TInlinePart(const TInlinePart&) = delete;
   TInlinePart& operator=(const TInlinePart&) = delete;
 
-  // Constructs the part in the room from args; call once per owner.
+  /// Constructs the part in the room from args; call once per owner.
   template <class... TArgs>
   TPartPtr<T> Make(TArgs&&... args) {
     return TPartPtr<T>(new (FBytes) T(std::forward<TArgs>(args)...), TPartDeleter{true});
@@ -63,24 +63,24 @@ class TInlinePart {
   alignas(T) unsigned char FBytes[sizeof(T)];
 };
 
-// A part made on its own, as a setter takes it.
+/// A part made on its own, as a setter takes it.
 template <class T>
 TPartPtr<T> AdoptPart(std::unique_ptr<T> part) {
   return TPartPtr<T>(part.release());
 }
 
-// An element of a TOwnedCollection. It knows its collection and its position, which is fixed
-// at construction because collections only ever append.
+/// An element of a TOwnedCollection. It knows its collection and its position, which is fixed
+/// at construction because collections only ever append.
 template <class TCollection>
 class SIMPLERSS_API TCollectionItem : public TPersistent {
  public:
-  // The collection that created this item; never null for items made by Add().
+  /// The collection that created this item; never null for items made by Add().
   TCollection* Collection() const { return FCollection; }
-  // Position in the collection, 0 for the first item.
+  /// Position in the collection, 0 for the first item.
   int Index() const { return FIndex; }
 
  protected:
-  // An item at the end of collection (Index() is its Count() at this moment; -1 without one).
+  /// An item at the end of collection (Index() is its Count() at this moment; -1 without one).
   explicit TCollectionItem(TCollection* collection)
       : FCollection(collection), FIndex(collection ? collection->Count() : -1) {}
 
@@ -89,52 +89,52 @@ class SIMPLERSS_API TCollectionItem : public TPersistent {
   int FIndex;
 };
 
-// An ordered list of items of one class that it creates, owns and destroys with itself.
-// TDerived is the concrete collection (the item's constructor takes a TDerived*).
+/// An ordered list of items of one class that it creates, owns and destroys with itself.
+/// TDerived is the concrete collection (the item's constructor takes a TDerived*).
 template <class TDerived, class TItem>
 class SIMPLERSS_API TOwnedCollection : public TPersistent {
  public:
-  // An empty collection; owner is what Owner() reports and may be null.
+  /// An empty collection; owner is what Owner() reports and may be null.
   explicit TOwnedCollection(TPersistent* owner = nullptr) : FOwner(owner) {}
 
-  // Constructs a new item at the end and returns it; the collection keeps ownership.
+  /// Constructs a new item at the end and returns it; the collection keeps ownership.
   TItem* Add() {
     FItems.push_back(std::make_unique<TItem>(static_cast<TDerived*>(this)));
     return FItems.back().get();
   }
-  // The number of items.
+  /// The number of items.
   int Count() const { return static_cast<int>(FItems.size()); }
-  // The i-th item; throws std::out_of_range unless 0 <= i < Count().
+  /// The i-th item; throws std::out_of_range unless 0 <= i < Count().
   TItem* Items(int i) const {
     if (i < 0 || i >= Count())
       throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
     return FItems[static_cast<size_t>(i)].get();
   }
-  // The object that created the collection; null when none was given.
+  /// The object that created the collection; null when none was given.
   TPersistent* Owner() const { return FOwner; }
 
-  // Range-for over the items as TItem*.
+  /// Range-for over the items as TItem*.
   class const_iterator {
    public:
-    // At the item it points to in the collection's storage.
+    /// At the item it points to in the collection's storage.
     explicit const_iterator(typename std::vector<std::unique_ptr<TItem>>::const_iterator it)
         : FIt(it) {}
-    // The item, never null.
+    /// The item, never null.
     TItem* operator*() const { return FIt->get(); }
-    // The next item.
+    /// The next item.
     const_iterator& operator++() {
       ++FIt;
       return *this;
     }
-    // Whether the two point at different items.
+    /// Whether the two point at different items.
     bool operator!=(const const_iterator& other) const { return FIt != other.FIt; }
 
    private:
     typename std::vector<std::unique_ptr<TItem>>::const_iterator FIt;
   };
-  // The first item (end() when empty).
+  /// The first item (end() when empty).
   const_iterator begin() const { return const_iterator(FItems.begin()); }
-  // Past the last item.
+  /// Past the last item.
   const_iterator end() const { return const_iterator(FItems.end()); }
 
  private:

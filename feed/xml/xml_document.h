@@ -20,43 +20,43 @@
 
 namespace simplerss {
 
-// Input that is not a well-formed document, declares an encoding that cannot be read, or holds
-// bytes invalid in its encoding: "<reason>\nLine: <n>\n<first 40 characters of the line>".
+/// Input that is not a well-formed document, declares an encoding that cannot be read, or holds
+/// bytes invalid in its encoding: "<reason>\nLine: <n>\n<first 40 characters of the line>".
 class SIMPLERSS_API EDOMParseError : public ESimpleRSSError {
  public:
   using ESimpleRSSError::ESimpleRSSError;
 };
 
-// A node operation that does not apply: "Element does not contain a single text node",
-// "List index out of bounds (<i>)", "No active document", "A node name must not be empty".
+/// A node operation that does not apply: "Element does not contain a single text node",
+/// "List index out of bounds (<i>)", "No active document", "A node name must not be empty".
 class SIMPLERSS_API EXMLDocError : public ESimpleRSSError {
  public:
   using ESimpleRSSError::ESimpleRSSError;
 };
 
-// A null value converted to text or number:
-// "Could not convert variant of type (Null) into type (String)" / "(Integer)".
+/// A null value converted to text or number:
+/// "Could not convert variant of type (Null) into type (String)" / "(Integer)".
 class SIMPLERSS_API EVariantTypeCastError : public ESimpleRSSError {
  public:
   using ESimpleRSSError::ESimpleRSSError;
 };
 
-// A node value: null (absent attribute, empty text) or a text.
+/// A node value: null (absent attribute, empty text) or a text.
 class SIMPLERSS_API TXMLValue {
  public:
   TXMLValue() = default;
-  // A value holding text (the empty text included).
+  /// A value holding text (the empty text included).
   explicit TXMLValue(std::string text) : FText(std::move(text)) {}
 
-  // True for an absent attribute, an empty element or an empty text.
+  /// True for an absent attribute, an empty element or an empty text.
   bool IsNull() const { return !FText.has_value(); }
-  // The text; throws EVariantTypeCastError for null.
+  /// The text; throws EVariantTypeCastError for null.
   const std::string& AsString() const;
-  // The text, moved out of the value (which keeps the empty text); throws
-  // EVariantTypeCastError for null.
+  /// The text, moved out of the value (which keeps the empty text); throws
+  /// EVariantTypeCastError for null.
   std::string TakeString();
-  // The text as a 32-bit integer; throws EVariantTypeCastError for null and EConvertError
-  // ("'abc' is not a valid integer value") for a text that is not a whole number.
+  /// The text as a 32-bit integer; throws EVariantTypeCastError for null and EConvertError
+  /// ("'abc' is not a valid integer value") for a text that is not a whole number.
   int AsInteger() const;
 
  private:
@@ -75,51 +75,51 @@ enum class TNodeType {
 
 class TXMLNodeList;
 
-// A handle to an element, attribute, text, comment or processing instruction of a document.
-// Cheap to copy; valid while its document lives and the node is not removed. A default handle
-// is "no node" (false); calling anything but operator bool on it is not allowed.
+/// A handle to an element, attribute, text, comment or processing instruction of a document.
+/// Cheap to copy; valid while its document lives and the node is not removed. A default handle
+/// is "no node" (false); calling anything but operator bool on it is not allowed.
 class SIMPLERSS_API TXMLNode {
  public:
   TXMLNode() = default;
-  // Wraps a pugixml node (an element, text or other non-attribute node).
+  /// Wraps a pugixml node (an element, text or other non-attribute node).
   explicit TXMLNode(pugi::xml_node node) : FNode(node) {}
-  // Wraps an attribute of owner.
+  /// Wraps an attribute of owner.
   TXMLNode(pugi::xml_node owner, pugi::xml_attribute attribute)
       : FNode(owner), FAttribute(attribute) {}
 
-  // False for the default handle ("no node").
+  /// False for the default handle ("no node").
   explicit operator bool() const { return FAttribute || FNode; }
-  // Same node of the same document (handles compare by identity, not by content).
+  /// Same node of the same document (handles compare by identity, not by content).
   bool operator==(const TXMLNode& other) const {
     return FNode.internal_object() == other.FNode.internal_object() &&
            FAttribute.internal_object() == other.FAttribute.internal_object();
   }
-  // The kind of node; ntAttribute for an attribute, ntOther for a declaration or document.
+  /// The kind of node; ntAttribute for an attribute, ntOther for a declaration or document.
   TNodeType NodeType() const;
-  // Name as written, prefix included ("dc:date"); a processing instruction's target; the DOM
-  // names "#text", "#cdata-section", "#comment", "#document" for nodes without a name.
+  /// Name as written, prefix included ("dc:date"); a processing instruction's target; the DOM
+  /// names "#text", "#cdata-section", "#comment", "#document" for nodes without a name.
   std::string_view NodeName() const;
-  // The part of NodeName after the first colon ("date"); all of it without a colon.
+  /// The part of NodeName after the first colon ("date"); all of it without a colon.
   std::string_view LocalName() const;
-  // The part before the colon of an element or attribute name; empty otherwise.
+  /// The part before the colon of an element or attribute name; empty otherwise.
   std::string_view Prefix() const;
-  // URI bound to the node's prefix (or the default namespace for an unprefixed element) by
-  // xmlns declarations on it or its nearest ancestor; empty when none, always empty for an
-  // unprefixed attribute and for nodes that are neither. "xml" and "xmlns" have their fixed
-  // URIs. An unattached element sees only its own declarations.
+  /// URI bound to the node's prefix (or the default namespace for an unprefixed element) by
+  /// xmlns declarations on it or its nearest ancestor; empty when none, always empty for an
+  /// unprefixed attribute and for nodes that are neither. "xml" and "xmlns" have their fixed
+  /// URIs. An unattached element sees only its own declarations.
   std::string NamespaceURI() const;
-  // URI that prefix (empty: the default namespace) is bound to where this element stands, by
-  // its own xmlns declarations or its nearest ancestor's; empty when unbound or on a node that
-  // is not an element. The view lives as long as the declaration.
+  /// URI that prefix (empty: the default namespace) is bound to where this element stands, by
+  /// its own xmlns declarations or its nearest ancestor's; empty when unbound or on a node that
+  /// is not an element. The view lives as long as the declaration.
   std::string_view LookupNamespaceURI(std::string_view prefix) const;
 
-  // Child nodes in document order (text, CDATA, comments, processing instructions and
-  // elements); empty for attributes. Each call takes a new snapshot, O(number of children):
-  // keep the list in a variable when visiting it by index.
+  /// Child nodes in document order (text, CDATA, comments, processing instructions and
+  /// elements); empty for attributes. Each call takes a new snapshot, O(number of children):
+  /// keep the list in a variable when visiting it by index.
   TXMLNodeList ChildNodes() const;
-  // Attributes in document order, xmlns declarations included; empty for non-elements.
+  /// Attributes in document order, xmlns declarations included; empty for non-elements.
   TXMLNodeList AttributeNodes() const;
-  // Whether the node has child nodes of any kind; false for attributes.
+  /// Whether the node has child nodes of any kind; false for attributes.
   bool HasChildNodes() const;
   /// Whether an element has at least one child element; false for any other node.
   bool HasChildElement() const;
@@ -128,40 +128,42 @@ class SIMPLERSS_API TXMLNode {
   TXMLNode ParentNode() const;
   /// The first child node of any kind; a false handle when none and on an attribute.
   TXMLNode FirstChild() const;
+  ///@{
   /// The sibling node after (before) this one, of any kind; a false handle when none and on
   /// an attribute. The raw document's holder of unattached nodes may follow the root.
   TXMLNode NextSibling() const;
   TXMLNode PreviousSibling() const;
+  ///@}
   /// The next sibling element whose name as written equals this element's (repeated
   /// elements: links, enclosures); a false handle when none and on other nodes.
   TXMLNode NextNamesake() const;
-  // Value of the first attribute whose qualified or local name is name; null when absent,
-  // the empty text for a present empty attribute (unlike NodeValue, which reads it as null).
+  /// Value of the first attribute whose qualified or local name is name; null when absent,
+  /// the empty text for a present empty attribute (unlike NodeValue, which reads it as null).
   TXMLValue Attributes(std::string_view name) const;
-  // Sets the value of the attribute Attributes(name) reads, appending one named name when
-  // there is none. Throws EXMLDocError on a node that is not an element.
+  /// Sets the value of the attribute Attributes(name) reads, appending one named name when
+  /// there is none. Throws EXMLDocError on a node that is not an element.
   void SetAttribute(std::string_view name, std::string_view value);
 
-  // An attribute's value, or an element's single text/CDATA child; null for empty text. An
-  // element without children reads as null. Throws EXMLDocError "Element does not contain a
-  // single text node" when the element has more than one child or a child of another kind.
-  // A text, comment or processing instruction reads its own text (a declaration its data).
+  /// An attribute's value, or an element's single text/CDATA child; null for empty text. An
+  /// element without children reads as null. Throws EXMLDocError "Element does not contain a
+  /// single text node" when the element has more than one child or a child of another kind.
+  /// A text, comment or processing instruction reads its own text (a declaration its data).
   TXMLValue NodeValue() const;
-  // Makes text the whole content of an element (one text node, kept even when empty; white
-  // space alone goes in a CDATA section, which a load keeps), or the value of an attribute,
-  // text, comment or processing instruction. Throws EXMLDocError for other nodes.
+  /// Makes text the whole content of an element (one text node, kept even when empty; white
+  /// space alone goes in a CDATA section, which a load keeps), or the value of an attribute,
+  /// text, comment or processing instruction. Throws EXMLDocError for other nodes.
   void SetNodeValue(std::string_view text);
 
-  // Appends a new child element; a prefixed name takes the namespace bound to its prefix.
-  // Throws EXMLDocError for an empty name and on a node that cannot hold elements.
+  /// Appends a new child element; a prefixed name takes the namespace bound to its prefix.
+  /// Throws EXMLDocError for an empty name and on a node that cannot hold elements.
   TXMLNode AddChild(std::string_view name);
-  // Adds or replaces the declaration attribute xmlns:prefix="uri" (xmlns="uri" for an empty
-  // prefix). Throws EXMLDocError on a node that is not an element.
+  /// Adds or replaces the declaration attribute xmlns:prefix="uri" (xmlns="uri" for an empty
+  /// prefix). Throws EXMLDocError on a node that is not an element.
   void DeclareNamespace(std::string_view prefix, std::string_view uri);
 
-  // The pugixml node (the owner element for an attribute).
+  /// The pugixml node (the owner element for an attribute).
   pugi::xml_node Raw() const { return FNode; }
-  // The pugixml attribute; a null attribute for other nodes.
+  /// The pugixml attribute; a null attribute for other nodes.
   pugi::xml_attribute RawAttribute() const { return FAttribute; }
 
  private:
@@ -169,33 +171,33 @@ class SIMPLERSS_API TXMLNode {
   pugi::xml_attribute FAttribute;
 };
 
-// The child nodes or the attributes of one node, in document order. Indexing is O(1): the
-// list takes a snapshot when made, so readers can visit large documents by index.
+/// The child nodes or the attributes of one node, in document order. Indexing is O(1): the
+/// list takes a snapshot when made, so readers can visit large documents by index.
 class SIMPLERSS_API TXMLNodeList {
  public:
-  // Whether a list holds child nodes or attributes.
+  /// Whether a list holds child nodes or attributes.
   enum class TKind { lkChildren, lkAttributes };
-  // Takes the snapshot of owner's children or attributes.
+  /// Takes the snapshot of owner's children or attributes.
   TXMLNodeList(TXMLNode owner, TKind kind);
 
-  // The number of nodes in the snapshot.
+  /// The number of nodes in the snapshot.
   int Count() const { return static_cast<int>(FNodes.size()); }
-  // The i-th node; throws EXMLDocError for an index outside 0..Count()-1.
+  /// The i-th node; throws EXMLDocError for an index outside 0..Count()-1.
   TXMLNode Nodes(int index) const;
-  // The same on a mutable list: without it, Nodes(0) would also match Nodes(std::string_view).
+  /// The same on a mutable list: without it, Nodes(0) would also match Nodes(std::string_view).
   TXMLNode Nodes(int index) { return std::as_const(*this).Nodes(index); }
-  // First node whose name as written or whose local name equals name (case-sensitive). On a
-  // child list whose owner element has a namespace, only nodes of that namespace count (URIs
-  // compared ignoring case), so processing instructions and elements of other namespaces are
-  // skipped; attribute lists have no such filter. A false handle when none or name is empty.
+  /// First node whose name as written or whose local name equals name (case-sensitive). On a
+  /// child list whose owner element has a namespace, only nodes of that namespace count (URIs
+  /// compared ignoring case), so processing instructions and elements of other namespaces are
+  /// skipped; attribute lists have no such filter. A false handle when none or name is empty.
   TXMLNode FindNode(std::string_view name) const;
-  // FindNode, or when nothing matches a new child element (or an attribute with an empty
-  // value) of that name, appended to the owner and to this list, and returned.
+  /// FindNode, or when nothing matches a new child element (or an attribute with an empty
+  /// value) of that name, appended to the owner and to this list, and returned.
   TXMLNode Nodes(std::string_view name);
-  // Appends node to the owner; a node that has a parent (or an unattached one) moves. On an
-  // attribute list the attribute moves, replacing one of the same name. Throws EXMLDocError
-  // for a node of another document, an attribute among children (or the reverse), and a node
-  // added beneath itself.
+  /// Appends node to the owner; a node that has a parent (or an unattached one) moves. On an
+  /// attribute list the attribute moves, replacing one of the same name. Throws EXMLDocError
+  /// for a node of another document, an attribute among children (or the reverse), and a node
+  /// added beneath itself.
   void Add(TXMLNode node);
 
  private:
@@ -204,7 +206,7 @@ class SIMPLERSS_API TXMLNodeList {
   std::vector<TXMLNode> FNodes;
 };
 
-// element.AttributeNodes().FindNode(name) without the snapshot.
+/// element.AttributeNodes().FindNode(name) without the snapshot.
 SIMPLERSS_API TXMLNode FindAttributeNode(TXMLNode element, std::string_view name);
 
 enum TXMLDocOption : unsigned {
@@ -216,8 +218,8 @@ enum TXMLDocOption : unsigned {
 };
 using TXMLDocOptions = unsigned;
 
-// An XML document. After construction it is active and empty. The options are kept for the
-// callers that set them; the layer always behaves as with doNodeAutoCreate and doAttrNull.
+/// An XML document. After construction it is active and empty. The options are kept for the
+/// callers that set them; the layer always behaves as with doNodeAutoCreate and doAttrNull.
 class SIMPLERSS_API TXMLDocument {
  public:
   TXMLDocument();
@@ -225,80 +227,80 @@ class SIMPLERSS_API TXMLDocument {
   TXMLDocument(const TXMLDocument&) = delete;
   TXMLDocument& operator=(const TXMLDocument&) = delete;
 
-  // False after a failed load or SetActive(false), until the next load or SetActive(true).
+  /// False after a failed load or SetActive(false), until the next load or SetActive(true).
   bool Active() const { return FActive; }
-  // Switching on gives an empty document; switching off drops the content.
+  /// Switching on gives an empty document; switching off drops the content.
   void SetActive(bool value);
-  // The options a caller set; they do not change the layer's behaviour.
+  /// The options a caller set; they do not change the layer's behaviour.
   TXMLDocOptions Options() const { return FOptions; }
-  // Stores options for callers that read them back.
+  /// Stores options for callers that read them back.
   void SetOptions(TXMLDocOptions value) { FOptions = value; }
-  // What the last load repaired, newest last, each "line <n>: <message>": bytes not in the
-  // declared encoding (read as UTF-8, else windows-1252), an undeclared entity (left as
-  // written), a character reference XML forbids (read as U+FFFD). Cleared at each load.
+  /// What the last load repaired, newest last, each "line <n>: <message>": bytes not in the
+  /// declared encoding (read as UTF-8, else windows-1252), an undeclared entity (left as
+  /// written), a character reference XML forbids (read as U+FFFD). Cleared at each load.
   const std::vector<std::string>& Warnings() const { return FWarnings; }
-  // Off by default. On, a load fails on the first of those problems instead, with
-  // EDOMParseError.
+  /// Off by default. On, a load fails on the first of those problems instead, with
+  /// EDOMParseError.
   bool Strict() const { return FStrict; }
-  // Sets strict mode for the next load.
+  /// Sets strict mode for the next load.
   void SetStrict(bool value) { FStrict = value; }
 
-  // Parses the rest of the stream (encoding from BOM or declaration: UTF-8 by default,
-  // UTF-16/32, ISO-8859-1, windows-1252 and whatever iconv knows), replacing the content.
-  // White-space-only text is dropped; CDATA, comments and processing instructions are kept.
-  // No DTD is processed; the predefined entities, character references and the HTML 4 named
-  // entities are expanded, other references stay as written. A declared encoding reads
-  // "UTF-8" afterwards. Repairs, each a warning (strict: EDOMParseError): bytes invalid in the
-  // encoding or an unknown encoding (read as UTF-8, else windows-1252), an undefined entity
-  // (left as written), a character reference XML forbids (read as U+FFFD). Throws
-  // EDOMParseError and leaves the document inactive and empty on input that is not
-  // well-formed (empty input, several root elements, a NUL character included).
+  /// Parses the rest of the stream (encoding from BOM or declaration: UTF-8 by default,
+  /// UTF-16/32, ISO-8859-1, windows-1252 and whatever iconv knows), replacing the content.
+  /// White-space-only text is dropped; CDATA, comments and processing instructions are kept.
+  /// No DTD is processed; the predefined entities, character references and the HTML 4 named
+  /// entities are expanded, other references stay as written. A declared encoding reads
+  /// "UTF-8" afterwards. Repairs, each a warning (strict: EDOMParseError): bytes invalid in the
+  /// encoding or an unknown encoding (read as UTF-8, else windows-1252), an undefined entity
+  /// (left as written), a character reference XML forbids (read as U+FFFD). Throws
+  /// EDOMParseError and leaves the document inactive and empty on input that is not
+  /// well-formed (empty input, several root elements, a NUL character included).
   void LoadFromStream(std::istream& stream);
-  // LoadFromStream over text, which is copied once and need not outlive the call.
+  /// LoadFromStream over text, which is copied once and need not outlive the call.
   void LoadFromString(std::string_view text);
-  // Writes the document as UTF-8 text, starting with <?xml version="1.0" encoding="UTF-8"?>
-  // unless its first node is an "xml" declaration already; markup characters are escaped, and
-  // so is a carriage return of a text or attribute value ("&#13;"), so every text set with
-  // SetNodeValue loads back as it was.
-  // indent=true adds line breaks and two-blank indentation. Throws EXMLDocError "No active
-  // document" when inactive, and when the stream fails.
+  /// Writes the document as UTF-8 text, starting with <?xml version="1.0" encoding="UTF-8"?>
+  /// unless its first node is an "xml" declaration already; markup characters are escaped, and
+  /// so is a carriage return of a text or attribute value ("&#13;"), so every text set with
+  /// SetNodeValue loads back as it was.
+  /// indent=true adds line breaks and two-blank indentation. Throws EXMLDocError "No active
+  /// document" when inactive, and when the stream fails.
   void SaveToStream(std::ostream& stream, bool indent = false) const;
-  // SaveToStream into a string.
+  /// SaveToStream into a string.
   std::string SaveToString(bool indent = false) const;
 
-  // The root element; a false handle when there is none (an empty or inactive document).
+  /// The root element; a false handle when there is none (an empty or inactive document).
   TXMLNode DocumentElement() const;
-  // The top-level nodes (declaration, processing instructions, comments, the root element).
+  /// The top-level nodes (declaration, processing instructions, comments, the root element).
   TXMLNodeList ChildNodes() const;
-  // Appends the root element (or another top-level element). Throws EXMLDocError when the
-  // document is inactive or name is empty.
+  /// Appends the root element (or another top-level element). Throws EXMLDocError when the
+  /// document is inactive or name is empty.
   TXMLNode AddChild(std::string_view name);
-  // Appends a root element bound to namespaceURI through its prefix (or as default
-  // namespace when unprefixed).
+  /// Appends a root element bound to namespaceURI through its prefix (or as default
+  /// namespace when unprefixed).
   TXMLNode AddChild(std::string_view name, std::string_view namespaceURI);
-  // An unattached element of this document, declaring namespaceURI for its prefix when
-  // given; attach it with TXMLNodeList::Add. Children and attributes can be added before.
+  /// An unattached element of this document, declaring namespaceURI for its prefix when
+  /// given; attach it with TXMLNodeList::Add. Children and attributes can be added before.
   TXMLNode CreateElement(std::string_view name, std::string_view namespaceURI = {});
-  // An unattached element (ntElement, text = name), text (ntText), CDATA section (ntCData),
-  // comment (ntComment, text = comment) or processing instruction (ntProcessingInstr, text =
-  // target, extra = data). Throws EXMLDocError for other kinds and on an inactive document.
+  /// An unattached element (ntElement, text = name), text (ntText), CDATA section (ntCData),
+  /// comment (ntComment, text = comment) or processing instruction (ntProcessingInstr, text =
+  /// target, extra = data). Throws EXMLDocError for other kinds and on an inactive document.
   TXMLNode CreateNode(std::string_view text, TNodeType kind, std::string_view extra = {});
 
-  // The pugixml document. It also holds a nameless top-level element keeping the unattached
-  // nodes, which this class never shows: skip it when walking the raw document.
+  /// The pugixml document. It also holds a nameless top-level element keeping the unattached
+  /// nodes, which this class never shows: skip it when walking the raw document.
   pugi::xml_document& Raw() { return *FDocument; }
 
  private:
-  // Decodes bytes and parses them in place. reread gives the source's bytes again for an
-  // error message; without it (a stream that cannot seek) a copy is kept during the parse.
+  /// Decodes bytes and parses them in place. reread gives the source's bytes again for an
+  /// error message; without it (a stream that cannot seek) a copy is kept during the parse.
   void Load(std::string bytes, const std::function<std::string()>& reread);
-  // Empties the document and drops its text.
+  /// Empties the document and drops its text.
   void Clear();
   void RequireActive() const;
   pugi::xml_node Holder();
 
-  // The text the document was parsed from, in place: its names and values point into it.
-  // Declared before FDocument, so it outlives it.
+  /// The text the document was parsed from, in place: its names and values point into it.
+  /// Declared before FDocument, so it outlives it.
   std::string FText;
   std::unique_ptr<pugi::xml_document> FDocument;
   bool FActive = true;
