@@ -114,7 +114,7 @@ TEST_F(ExamplesOverHTTP, FetchTellsTheFailuresApart) {
     std::string Output;
   } cases[] = {
       {FServer.Url("/feed.xml"), 0, "Harbour notices: 2 items\n"},
-      {FServer.Url("/gone.xml"), 1, "fetch: not a feed: No document element found\nLine: 1\n\n"},
+      {FServer.Url("/gone.xml"), 1, "fetch: the server answered 410\n"},
       {FServer.Url("/page.html"), 1, "fetch: unkown format: html\n"},
   };
   for (const auto& c : cases) {
