@@ -3,9 +3,11 @@
 // element and runs that format's reader.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -88,6 +90,13 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   bool WriteGeneratorComment() const { return FWriteGeneratorComment; }
   /// Sets whether the writers add the generator comment.
   void SetWriteGeneratorComment(bool value) { FWriteGeneratorComment = value; }
+  /// Unset by default. Set, the generator comment names this moment, in local time, instead
+  /// of the current time; it wins over SOURCE_DATE_EPOCH (which is then not read). For a
+  /// program with a clock of its own, such as a server whose tests set the time. Kept across
+  /// loads and writes.
+  std::optional<std::time_t> GeneratorTime() const { return FGeneratorTime; }
+  /// Sets (or, with std::nullopt, clears) the moment the generator comment names.
+  void SetGeneratorTime(std::optional<std::time_t> moment) { FGeneratorTime = moment; }
   ///@{
   /// The document's own address: relative addresses in it (links, enclosures, images) are
   /// resolved against it where no xml:base applies. LoadFromHTTP sets it to the final URL
@@ -168,6 +177,7 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   std::vector<std::string> FWarnings;
   bool FStrict = false;
   bool FWriteGeneratorComment = true;
+  std::optional<std::time_t> FGeneratorTime;
   std::string FDocumentURL;
 };
 

@@ -50,8 +50,9 @@ void BuildDealFeed(simplerss::TSimpleRSS& rss, std::string_view keywords,
 }
 
 std::string DealFeedText(std::string_view keywords, const std::vector<const TProduct*>& products,
-                         const std::string& baseUrl) {
+                         const std::string& baseUrl, std::optional<std::time_t> writtenAt) {
   simplerss::TSimpleRSS rss;
+  rss.SetGeneratorTime(writtenAt);
   BuildDealFeed(rss, keywords, products, baseUrl);
   simplerss::TSimpleParserRSS(&rss).Generate();
   std::ostringstream out;

@@ -2,6 +2,8 @@
 // and its RSS 2.0 text as the feed library's RSS writer writes it.
 #pragma once
 
+#include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +28,11 @@ std::string OfferLink(const std::string& baseUrl, const TProduct& product);
 // Items of an earlier fill are dropped.
 void BuildDealFeed(simplerss::TSimpleRSS& rss, std::string_view keywords,
                    const std::vector<const TProduct*>& products, const std::string& baseUrl);
-// The document BuildDealFeed's model makes, written by TSimpleParserRSS::Generate.
+// The document BuildDealFeed's model makes, written by TSimpleParserRSS::Generate; its
+// generator comment names writtenAt when given (else the library's choice: now).
 std::string DealFeedText(std::string_view keywords, const std::vector<const TProduct*>& products,
-                         const std::string& baseUrl);
+                         const std::string& baseUrl,
+                         std::optional<std::time_t> writtenAt = std::nullopt);
 
 // A small HTML page for one product; every catalogue text is HTML-escaped.
 std::string OfferPage(const TProduct& product);

@@ -31,6 +31,9 @@ class TServiceClock {
   std::int64_t Period() const;
   // When the current period began, to the second: what Last-Modified reports.
   TWall::time_point PeriodStart() const;
+  // The time the clock was given (the wall clock unless the constructor got another): what
+  // the served documents name as their time of writing.
+  TWall::time_point Now() const { return FNow(); }
   // Moves to the next period now. Safe from any thread.
   void Advance();
 

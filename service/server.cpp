@@ -195,7 +195,8 @@ void TDealService::ServeFeed(const httplib::Request& req, httplib::Response& res
     res.status = 304;
     return;
   }
-  res.set_content(DealFeedText(query.Keywords, offers, FBaseUrl),
+  res.set_content(DealFeedText(query.Keywords, offers, FBaseUrl,
+                               std::chrono::system_clock::to_time_t(FClock.Now())),
                   "application/rss+xml; charset=utf-8");
 }
 

@@ -145,9 +145,11 @@ std::optional<std::time_t> SourceDateEpoch() {
   return static_cast<std::time_t>(seconds);
 }
 
-std::string GeneratorCommentText() {
+std::string GeneratorCommentText(std::optional<std::time_t> moment) {
   std::string when;
-  if (const std::optional<std::time_t> fixed = SourceDateEpoch()) {
+  if (moment) {
+    when = FormatLocalTimestamp(*moment);
+  } else if (const std::optional<std::time_t> fixed = SourceDateEpoch()) {
     // As the reproducible-builds convention asks: that moment, in UTC.
     std::tm utc{};
     gmtime_r(&*fixed, &utc);
@@ -159,7 +161,7 @@ std::string GeneratorCommentText() {
 }
 
 void AppendGeneratorComment(const TSimpleRSS& simpleRSS, TXMLDocument& document, TXMLNode parent) {
-  if (simpleRSS.WriteGeneratorComment()) AppendComment(document, parent, GeneratorCommentText());
+  if (simpleRSS.WriteGeneratorComment()) AppendComment(document, parent, GeneratorCommentText(simpleRSS.GeneratorTime()));
 }
 
 TXMLDocument& StartDocument(TSimpleRSS& simpleRSS) {

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -38,11 +40,15 @@ class DealServiceTest : public ::testing::Test {
 
   void StartWith(const std::string& catalogueText) {
     std::istringstream in(catalogueText);
-    service = std::make_unique<TDealService>(TCatalogue::Parse(in, "test.tsv"),
-                                             [this](const std::string& line) {
-                                               std::lock_guard lock(logMutex);
-                                               log.push_back(line);
-                                             });
+    kestrel::service::TPriceOptions prices;
+    prices.Now = [this] { return now.load(); };
+    service = std::make_unique<TDealService>(
+        TCatalogue::Parse(in, "test.tsv"),
+        [this](const std::string& line) {
+          std::lock_guard lock(logMutex);
+          log.push_back(line);
+        },
+        prices);
     port = service->Bind("127.0.0.1", 0);
     thread = std::thread([this] { service->Listen(); });
     while (!service->Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -68,6 +74,9 @@ class DealServiceTest : public ::testing::Test {
     return titles;
   }
 
+  // The service's clock: the wall clock at the start, moved on by hand.
+  std::atomic<std::chrono::system_clock::time_point> now{
+      std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())};
   std::unique_ptr<TDealService> service;
   std::thread thread;
   int port = 0;
@@ -195,8 +204,12 @@ TEST_F(DealServiceTest, ConditionalRequestsGet304UntilThePricesMove) {
   }
 
   // The document names the second it was written in; that alone changes no tag.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  EXPECT_EQ(Get(path)->get_header_value("ETag"), etag);
+  now = now.load() + std::chrono::seconds(1);
+  const auto later = Get(path);
+  EXPECT_EQ(later->get_header_value("ETag"), etag);
+  EXPECT_EQ(later->get_header_value("Last-Modified"), modified);
+  EXPECT_NE(later->body, first->body);
+  EXPECT_EQ(Titles(later->body), Titles(first->body));
 
   service->Clock().Advance();
   const auto moved = Get(path, {{"If-None-Match", etag}});
