@@ -74,8 +74,8 @@ TEST(ConvertCommand, PrintsTheWritersDocumentFromAFileOrStandardInput) {
       EXPECT_EQ(run.ExitStatus, 0) << format.Name << run.Err;
       EXPECT_EQ(run.Err, "");
       EXPECT_EQ(MaskDate(run.Out), Expected(kSource, false, format.Writer)) << format.Name;
-      EXPECT_EQ(writetest::Xmllint("--noout", run.Out).ExitStatus, 0) << run.Out;
-      EXPECT_EQ(writetest::XPathCount(format.RootXPath, run.Out), 1) << format.Name;
+      EXPECT_EQ(kestrel::testing::Xmllint("--noout", run.Out).ExitStatus, 0) << run.Out;
+      EXPECT_EQ(kestrel::testing::XPathCount(format.RootXPath, run.Out), 1) << format.Name;
     }
   }
 }

@@ -9,8 +9,8 @@
 #include "tests/write/write_test_support.h"
 
 using namespace simplerss;
-using writetest::Dump;
-using writetest::SampleDate;
+using kestrel::testing::Dump;
+using kestrel::testing::SampleDate;
 
 namespace {
 
@@ -283,13 +283,13 @@ TEST(AtomWriter, EveryElementIsInTheAtomNamespaceForAnIndependentParser) {
   item.SetDescription("a < b");
   item.Author()->SetName("A");
   TSimpleParserAtom(&rss).Generate();
-  const std::string text = writetest::Serialized(rss);
+  const std::string text = kestrel::testing::Serialized(rss);
 
-  const writetest::TXmllintResult lint = writetest::Xmllint("--noout", text);
+  const kestrel::testing::TXmllintResult lint = kestrel::testing::Xmllint("--noout", text);
   ASSERT_EQ(lint.ExitStatus, 0) << lint.Output << text;
-  EXPECT_EQ(writetest::XPathCount("//*[namespace-uri()!=\"" + kAtom + "\"]", text), 0);
-  EXPECT_EQ(writetest::XPathCount("/*[local-name()=\"feed\"]/*[local-name()=\"entry\"]", text), 1);
-  EXPECT_EQ(writetest::XPathString("//*[local-name()=\"title\"]", text), "T & <t>");
-  EXPECT_EQ(writetest::XPathString("//*[local-name()=\"entry\"]/*[local-name()=\"title\"]", text),
+  EXPECT_EQ(kestrel::testing::XPathCount("//*[namespace-uri()!=\"" + kAtom + "\"]", text), 0);
+  EXPECT_EQ(kestrel::testing::XPathCount("/*[local-name()=\"feed\"]/*[local-name()=\"entry\"]", text), 1);
+  EXPECT_EQ(kestrel::testing::XPathString("//*[local-name()=\"title\"]", text), "T & <t>");
+  EXPECT_EQ(kestrel::testing::XPathString("//*[local-name()=\"entry\"]/*[local-name()=\"title\"]", text),
             "Line\r\nbreak");
 }

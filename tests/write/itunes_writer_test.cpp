@@ -10,7 +10,7 @@
 #include "tests/write/write_test_support.h"
 
 using namespace simplerss;
-using writetest::Dump;
+using kestrel::testing::Dump;
 
 namespace {
 
@@ -144,19 +144,19 @@ TEST(ITunesWriter, ElementsLandInTheITunesNamespaceForAnIndependentParser) {
     extra.SetKeyWordsText("a");
   }
   TSimpleParseriTunes(&rss).Generate();
-  const std::string text = writetest::Serialized(rss);
+  const std::string text = kestrel::testing::Serialized(rss);
 
-  const writetest::TXmllintResult lint = writetest::Xmllint("--noout", text);
+  const kestrel::testing::TXmllintResult lint = kestrel::testing::Xmllint("--noout", text);
   ASSERT_EQ(lint.ExitStatus, 0) << lint.Output << text;
   const std::string inITunes = std::string("//*[namespace-uri()=\"") + kITunesNamespace + "\"]";
   // Channel: 9 rows, the owner's 2 children, the inner category; items: 7 rows each (no block).
-  EXPECT_EQ(writetest::XPathCount(inITunes, text), 12 + 2 * 7);
-  EXPECT_EQ(writetest::XPathCount(inITunes + "[local-name()=\"duration\"]", text), 2);
-  EXPECT_EQ(writetest::XPathCount("//*[namespace-uri()!=\"\" and namespace-uri()!=\"" +
+  EXPECT_EQ(kestrel::testing::XPathCount(inITunes, text), 12 + 2 * 7);
+  EXPECT_EQ(kestrel::testing::XPathCount(inITunes + "[local-name()=\"duration\"]", text), 2);
+  EXPECT_EQ(kestrel::testing::XPathCount("//*[namespace-uri()!=\"\" and namespace-uri()!=\"" +
                                       std::string(kITunesNamespace) + "\"]",
                                   text),
             0);
-  EXPECT_EQ(writetest::XPathCount("/rss[namespace-uri()=\"\"]/channel/item", text), 2);
+  EXPECT_EQ(kestrel::testing::XPathCount("/rss[namespace-uri()=\"\"]/channel/item", text), 2);
 }
 
 TEST(ITunesWriter, RoundTripThroughTheITunesReaderKeepsTheChannelExtension) {
@@ -181,7 +181,7 @@ TEST(ITunesWriter, RoundTripThroughTheITunesReaderKeepsTheChannelExtension) {
   TSimpleParseriTunes(&source).Generate();
 
   TSimpleRSS copy;
-  std::istringstream stream(writetest::Serialized(source));
+  std::istringstream stream(kestrel::testing::Serialized(source));
   copy.LoadFromStream(stream);
   ASSERT_EQ(copy.XMLType(), xtiTunes);
   EXPECT_EQ(copy.Channel()->Required()->Title(), "Podcast");
@@ -239,12 +239,12 @@ TEST(ITunesWriter, EpisodeFieldsCategoriesAndThePodcastNamespaceRoundTrip) {
   person->SetRole("guest");
   source.Items()->Add()->SetTitle("Plain");
   TSimpleParseriTunes(&source).Generate();
-  const std::string text = writetest::Serialized(source);
+  const std::string text = kestrel::testing::Serialized(source);
 
   // Every podcast element lands in its namespace for an independent parser.
-  const writetest::TXmllintResult lint = writetest::Xmllint("--noout", text);
+  const kestrel::testing::TXmllintResult lint = kestrel::testing::Xmllint("--noout", text);
   ASSERT_EQ(lint.ExitStatus, 0) << lint.Output << text;
-  EXPECT_EQ(writetest::XPathCount(
+  EXPECT_EQ(kestrel::testing::XPathCount(
                 "//*[namespace-uri()=\"https://podcastindex.org/namespace/1.0\"]", text),
             8)
       << text;
@@ -298,5 +298,5 @@ TEST(ITunesWriter, NoPodcastDataNoPodcastNamespace) {
   TSimpleRSS rss;
   rss.Items()->Add()->SetTitle("Episode");
   TSimpleParseriTunes(&rss).Generate();
-  EXPECT_EQ(writetest::Serialized(rss).find("xmlns:podcast"), std::string::npos);
+  EXPECT_EQ(kestrel::testing::Serialized(rss).find("xmlns:podcast"), std::string::npos);
 }

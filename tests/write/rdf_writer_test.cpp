@@ -8,7 +8,7 @@
 #include "tests/write/write_test_support.h"
 
 using namespace simplerss;
-using writetest::Dump;
+using kestrel::testing::Dump;
 
 namespace {
 
@@ -114,20 +114,20 @@ TEST(RDFWriter, ImageAndTextInputAreReferencedInChannelAndDescribedBesideIt) {
 // Dates in the Dublin Core element RSS 1.0 documents use, the zone as its offset.
 TEST(RDFWriter, DatesGoOutAsDublinCoreW3CDates) {
   TSimpleRSS rss;
-  rss.Channel()->Optional()->PubDate()->SetDateTime(writetest::SampleDate());
+  rss.Channel()->Optional()->PubDate()->SetDateTime(kestrel::testing::SampleDate());
   TRSSItem& item = *rss.Items()->Add();
   item.SetTitle("Dated");
-  item.PubDate()->SetDateTime(writetest::SampleDate(5));
+  item.PubDate()->SetDateTime(kestrel::testing::SampleDate(5));
   item.PubDate()->SetTimeZone("+0200");
   TSimpleParserRDF(&rss).Generate();
-  const std::string text = writetest::Serialized(rss);
-  ASSERT_EQ(writetest::Xmllint("--noout", text).ExitStatus, 0) << text;
+  const std::string text = kestrel::testing::Serialized(rss);
+  ASSERT_EQ(kestrel::testing::Xmllint("--noout", text).ExitStatus, 0) << text;
   const std::string dc =
       "[namespace-uri()=\"http://purl.org/dc/elements/1.1/\" and "
       "local-name()=\"date\"]";
-  EXPECT_EQ(writetest::XPathString("/*/*[local-name()=\"channel\"]/*" + dc, text),
+  EXPECT_EQ(kestrel::testing::XPathString("/*/*[local-name()=\"channel\"]/*" + dc, text),
             "2004-05-12T10:20:30Z");
-  EXPECT_EQ(writetest::XPathString("/*/*[local-name()=\"item\"]/*" + dc, text),
+  EXPECT_EQ(kestrel::testing::XPathString("/*/*[local-name()=\"item\"]/*" + dc, text),
             "2004-05-12T10:25:30+02:00");
 }
 
@@ -138,20 +138,20 @@ TEST(RDFWriter, ElementsAndAttributesLandInTheirNamespacesForAnIndependentParser
   rss.Items()->Add()->SetTitle("One & only");
   rss.Items()->Add()->SetTitle("Two");
   TSimpleParserRDF(&rss).Generate();
-  const std::string text = writetest::Serialized(rss);
+  const std::string text = kestrel::testing::Serialized(rss);
 
-  const writetest::TXmllintResult lint = writetest::Xmllint("--noout", text);
+  const kestrel::testing::TXmllintResult lint = kestrel::testing::Xmllint("--noout", text);
   ASSERT_EQ(lint.ExitStatus, 0) << lint.Output << text;
   const std::string inRDF = "namespace-uri()=\"" + kRDF + "\"";
   const std::string inRSS1 = "namespace-uri()=\"" + kRSS1 + "\"";
-  EXPECT_EQ(writetest::XPathCount("/*[" + inRDF + " and local-name()=\"RDF\"]", text), 1);
+  EXPECT_EQ(kestrel::testing::XPathCount("/*[" + inRDF + " and local-name()=\"RDF\"]", text), 1);
   // rdf:RDF, rdf:Seq and one rdf:li per item.
-  EXPECT_EQ(writetest::XPathCount("//*[" + inRDF + "]", text), 4);
-  EXPECT_EQ(writetest::XPathCount("//*[not(" + inRDF + ") and not(" + inRSS1 + ")]", text), 0);
-  EXPECT_EQ(writetest::XPathCount("/*/*[" + inRSS1 + " and local-name()=\"item\"]", text), 2);
+  EXPECT_EQ(kestrel::testing::XPathCount("//*[" + inRDF + "]", text), 4);
+  EXPECT_EQ(kestrel::testing::XPathCount("//*[not(" + inRDF + ") and not(" + inRSS1 + ")]", text), 0);
+  EXPECT_EQ(kestrel::testing::XPathCount("/*/*[" + inRSS1 + " and local-name()=\"item\"]", text), 2);
   // about on channel, image, two items, text input; resource on image, two li, text input.
-  EXPECT_EQ(writetest::XPathCount("//@*[" + inRDF + "]", text), 9);
-  EXPECT_EQ(writetest::XPathCount("//@*[" + inRDF + " and local-name()=\"about\"]", text), 5);
+  EXPECT_EQ(kestrel::testing::XPathCount("//@*[" + inRDF + "]", text), 9);
+  EXPECT_EQ(kestrel::testing::XPathCount("//@*[" + inRDF + " and local-name()=\"about\"]", text), 5);
 }
 
 TEST(RDFWriter, RoundTripThroughTheRDFReaderKeepsWhatRDFCarries) {
@@ -180,7 +180,7 @@ TEST(RDFWriter, RoundTripThroughTheRDFReaderKeepsWhatRDFCarries) {
   TSimpleParserRDF(&source).Generate();
 
   TSimpleRSS copy;
-  std::istringstream stream(writetest::Serialized(source));
+  std::istringstream stream(kestrel::testing::Serialized(source));
   copy.LoadFromStream(stream);
   ASSERT_EQ(copy.XMLType(), xtRDF);
   EXPECT_EQ(copy.Channel()->Required()->Title(), "Kestrel deals");

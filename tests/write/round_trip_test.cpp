@@ -10,7 +10,7 @@
 #include "tests/write/write_test_support.h"
 
 using namespace simplerss;
-using writetest::TFormat;
+using kestrel::testing::TFormat;
 
 namespace {
 
@@ -44,13 +44,13 @@ std::vector<TRoundTripCase> Cases() {
   std::vector<TRoundTripCase> cases;
   for (const std::string& fixture : ReadableFixtures())
     for (TFormat format :
-         {writetest::fmRSS, writetest::fmITunes, writetest::fmRDF, writetest::fmAtom})
+         {kestrel::testing::fmRSS, kestrel::testing::fmITunes, kestrel::testing::fmRDF, kestrel::testing::fmAtom})
       cases.push_back({fixture, format});
   return cases;
 }
 
 void PrintTo(const TRoundTripCase& c, std::ostream* out) {
-  *out << c.Fixture << " to " << writetest::FormatName(c.Format);
+  *out << c.Fixture << " to " << kestrel::testing::FormatName(c.Format);
 }
 
 class RoundTrip : public testing::TestWithParam<TRoundTripCase> {};
@@ -61,17 +61,17 @@ TEST_P(RoundTrip, KeepsWhatTheFormatCarriesAndInventsNothing) {
   std::ifstream file(std::string(KESTREL_TEST_DATA) + "/" + GetParam().Fixture, std::ios::binary);
   TSimpleRSS source;
   source.LoadFromStream(file);
-  const std::string expected = writetest::ExpectedAfterRoundTrip(source, GetParam().Format);
+  const std::string expected = kestrel::testing::ExpectedAfterRoundTrip(source, GetParam().Format);
   TSimpleRSS copy;
-  writetest::RoundTrip(source, GetParam().Format, copy);
-  EXPECT_EQ(writetest::TextAfterRoundTrip(copy, source, GetParam().Format), expected)
-      << writetest::Serialized(source);
+  kestrel::testing::RoundTrip(source, GetParam().Format, copy);
+  EXPECT_EQ(kestrel::testing::TextAfterRoundTrip(copy, source, GetParam().Format), expected)
+      << kestrel::testing::Serialized(source);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<TRoundTripCase>& info) {
                            std::string name = info.param.Fixture + "_to_" +
-                                              writetest::FormatName(info.param.Format);
+                                              kestrel::testing::FormatName(info.param.Format);
                            std::replace_if(
                                name.begin(), name.end(),
                                [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
@@ -93,21 +93,21 @@ TEST(Conversion, DocumentsStateTheirOwnFormatsVersion) {
   const struct {
     TFormat Format;
     const char* Version;  // the root's version attribute; null: none
-  } cases[] = {{writetest::fmRSS, "2.0"},
-               {writetest::fmITunes, "2.0"},
-               {writetest::fmRDF, nullptr},
-               {writetest::fmAtom, nullptr}};
+  } cases[] = {{kestrel::testing::fmRSS, "2.0"},
+               {kestrel::testing::fmITunes, "2.0"},
+               {kestrel::testing::fmRDF, nullptr},
+               {kestrel::testing::fmAtom, nullptr}};
   for (const auto& c : cases) {
     std::ifstream file(std::string(KESTREL_TEST_DATA) + "/write/atom03_feed.xml");
     TSimpleRSS rss;
     rss.LoadFromStream(file);
     ASSERT_EQ(rss.Version(), "0.3");
-    writetest::Generate(rss, c.Format);
+    kestrel::testing::Generate(rss, c.Format);
     const pugi::xml_attribute version = rss.XMLFile()->DocumentElement().Raw().attribute("version");
     if (c.Version)
-      EXPECT_STREQ(version.value(), c.Version) << writetest::FormatName(c.Format);
+      EXPECT_STREQ(version.value(), c.Version) << kestrel::testing::FormatName(c.Format);
     else
-      EXPECT_FALSE(version) << writetest::FormatName(c.Format);
+      EXPECT_FALSE(version) << kestrel::testing::FormatName(c.Format);
     EXPECT_EQ(rss.Version(), "0.3");  // the model keeps what it read
   }
 }

@@ -9,8 +9,8 @@
 #include "tests/write/write_test_support.h"
 
 using namespace simplerss;
-using writetest::Dump;
-using writetest::SampleDate;
+using kestrel::testing::Dump;
+using kestrel::testing::SampleDate;
 
 namespace {
 
@@ -313,19 +313,19 @@ TEST(RSSWriter, SerializedDocumentIsWellFormedUtf8WithMarkupEscaped) {
   // XML 1.0 cannot carry a control character or a stray byte; they must not break the document.
   rss.Channel()->Optional()->SetCopyright("bell\x07 stray \xFF");
   TSimpleParserRSS(&rss).Generate();
-  const std::string text = writetest::Serialized(rss);
+  const std::string text = kestrel::testing::Serialized(rss);
 
   EXPECT_NE(text.find("a &lt; b &amp; c"), std::string::npos) << text;
-  const writetest::TXmllintResult lint = writetest::Xmllint("--noout", text);
+  const kestrel::testing::TXmllintResult lint = kestrel::testing::Xmllint("--noout", text);
   EXPECT_EQ(lint.ExitStatus, 0) << lint.Output << text;
   // The independent parser reads back the very texts that went in.
-  EXPECT_EQ(writetest::XPathString("//item/description", text), "a < b & c > d ]]> \"e\"");
-  EXPECT_EQ(writetest::XPathString("//item/source/@url", text), "http://example.org/?a=1&b=\"2\"");
-  EXPECT_EQ(writetest::XPathString("/rss/channel/title", text), "Caf\xC3\xA9 \xE2\x82\xAC deals");
-  EXPECT_EQ(writetest::XPathString("/rss/channel/copyright", text),
+  EXPECT_EQ(kestrel::testing::XPathString("//item/description", text), "a < b & c > d ]]> \"e\"");
+  EXPECT_EQ(kestrel::testing::XPathString("//item/source/@url", text), "http://example.org/?a=1&b=\"2\"");
+  EXPECT_EQ(kestrel::testing::XPathString("/rss/channel/title", text), "Caf\xC3\xA9 \xE2\x82\xAC deals");
+  EXPECT_EQ(kestrel::testing::XPathString("/rss/channel/copyright", text),
             "bell\xEF\xBF\xBD stray \xEF\xBF\xBD");
-  EXPECT_EQ(writetest::XPathCount("/rss/comment()", text), 3);
-  EXPECT_EQ(writetest::XPathCount("//*[namespace-uri()!=\"\"]", text), 0);
+  EXPECT_EQ(kestrel::testing::XPathCount("/rss/comment()", text), 3);
+  EXPECT_EQ(kestrel::testing::XPathCount("//*[namespace-uri()!=\"\"]", text), 0);
 }
 
 TEST(RSSWriter, RoundTripThroughTheRSSReaderKeepsEveryWrittenField) {
@@ -340,7 +340,7 @@ TEST(RSSWriter, RoundTripThroughTheRSSReaderKeepsEveryWrittenField) {
   TSimpleParserRSS(&source).Generate();
 
   TSimpleRSS copy;
-  std::istringstream stream(writetest::Serialized(source));
+  std::istringstream stream(kestrel::testing::Serialized(source));
   copy.LoadFromStream(stream);
   ASSERT_EQ(copy.XMLType(), xtRSS);
   EXPECT_EQ(copy.Version(), "2.0");

@@ -16,7 +16,7 @@
 
 #include "feed/write/writer_support_p.h"
 
-namespace writetest {
+namespace kestrel::testing {
 
 namespace {
 
@@ -92,7 +92,7 @@ std::string Dump(simplerss::TSimpleRSS& rss) {
 std::string Serialized(simplerss::TSimpleRSS& rss) { return rss.XMLFile()->SaveToString(); }
 
 TXmllintResult Xmllint(const std::string& arguments, const std::string& document) {
-  std::string path = testing::TempDir() + "writer_test_XXXXXX";
+  std::string path = ::testing::TempDir() + "writer_test_XXXXXX";
   const int descriptor = mkstemp(path.data());
   if (descriptor < 0) throw std::runtime_error("cannot create a temporary file");
   close(descriptor);
@@ -439,4 +439,4 @@ std::string TextAfterRoundTrip(const simplerss::TSimpleRSS& copy,
   return RoundTripText(&copy, source, format);
 }
 
-}  // namespace writetest
+}  // namespace kestrel::testing

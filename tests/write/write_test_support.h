@@ -6,7 +6,7 @@
 
 #include "feed/simple_rss.h"
 
-namespace writetest {
+namespace kestrel::testing {
 
 // One line per node, two blanks of indent per level: "?xml version=\"1.0\"", "!-- text",
 // "name @attr=\"value\" = text" (" = text" for an element whose only child is a non-empty
@@ -54,4 +54,4 @@ std::string TextAfterRoundTrip(const simplerss::TSimpleRSS& copy,
 // Writes rss with format's writer and reads the serialized document back into copy.
 void RoundTrip(simplerss::TSimpleRSS& rss, TFormat format, simplerss::TSimpleRSS& copy);
 
-}  // namespace writetest
+}  // namespace kestrel::testing
