@@ -21,7 +21,7 @@ namespace {
 // The rel attribute's value; nothing when the link has none.
 std::optional<std::string> Rel(TXMLNode link) {
   const TXMLNode rel = FindAttribute(link, "rel");
-  return rel ? std::optional<std::string>(Text(rel)) : std::nullopt;
+  return rel ? std::optional<std::string>(rel.Text()) : std::nullopt;
 }
 
 // Among first and the links after it (its siblings of the same name), the first with
@@ -44,7 +44,7 @@ TXMLNode AlternateLink(TXMLNode first) {
 std::optional<std::string> AlternateHref(TXMLNode first) {
   const TXMLNode link = AlternateLink(first);
   const TXMLNode href = link ? FindAttribute(link, "href") : TXMLNode();
-  return href ? std::optional<std::string>(Text(href)) : std::nullopt;
+  return href ? std::optional<std::string>(href.Text()) : std::nullopt;
 }
 
 // Whether an earlier sibling has link's name: a feed's links are chosen among, once.
@@ -72,15 +72,15 @@ void ReadLinkInto(TXMLNode link, TRSSLinks* links, const std::string& documentUR
   for (std::size_t i = 0; i < std::size(names); ++i) found[i] = FindAttribute(link, names[i]);
   if (!found[0]) return;
   TRSSLink* entry = links->Add();
-  std::string written = Text(found[0]);
+  std::string written = found[0].Text();
   entry->SetHref(ResolveAddress(found[0], written, documentURL));
   if (entry->Href() != written) entry->SetWrittenHref(std::move(written));
-  if (found[1]) entry->SetRel(Text(found[1]));
-  if (found[2]) entry->SetType(Text(found[2]));
-  if (found[3]) entry->SetHrefLang(Text(found[3]));
-  if (found[4]) entry->SetTitle(Text(found[4]));
+  if (found[1]) entry->SetRel(found[1].Text());
+  if (found[2]) entry->SetType(found[2].Text());
+  if (found[3]) entry->SetHrefLang(found[3].Text());
+  if (found[4]) entry->SetTitle(found[4].Text());
   if (found[5]) {
-    const std::string length = Text(found[5]);
+    const std::string length = found[5].Text();
     if (!length.empty() && length.size() < 19 &&
         length.find_first_not_of("0123456789") == std::string::npos)
       entry->SetLength(std::stoll(length));
@@ -94,7 +94,7 @@ void ReadEntryLinks(TXMLNode first, TRSSItem* item) {
   const std::string& base = DocumentURLOf(item);
   if (const TXMLNode alternate = AlternateLink(first)) {
     if (const TXMLNode href = FindAttribute(alternate, "href")) {
-      std::string written = Text(href);
+      std::string written = href.Text();
       std::string resolved = ResolveAddress(href, written, base);
       if (resolved != written) item->Parts()->SetWrittenLink(std::move(written));
       item->SetLink(std::move(resolved));
@@ -131,13 +131,13 @@ void ReadEntryLinks(TXMLNode first, TRSSItem* item) {
 std::string ContentText(TXMLNode element) {
   const TXMLValue mode = element.Attributes("mode");
   if (!mode.IsNull() && mode.AsString() == "base64")
-    return ValidUtf8(DecodeAtomContent(0, Text(element)));
+    return ValidUtf8(DecodeAtomContent(0, element.Text()));
   const TXMLValue type = element.Attributes("type");
   if (!type.IsNull() && type.AsString() == "xhtml") {
     // The div that RFC 4287 wraps XHTML content in, in the XHTML namespace, is no content.
     const pugi::xml_node div = element.Raw().find_child(
         [](pugi::xml_node child) { return child.type() == pugi::node_element; });
-    if (div && TXMLNode(div).LocalName() == "div") return InnerMarkup(TXMLNode(div));
+    if (div && TXMLNode(div).LocalName() == "div") return TXMLNode(div).InnerMarkup();
   }
   return MarkupText(element);
 }
@@ -170,7 +170,7 @@ void ReadAtomText(TXMLNode element, TRSSText* text) {
   const bool base64 = mode.IsNull() ? !IsTextType(text->Type()) && element.Attributes("src").IsNull()
                                     : mode.AsString() == "base64";
   if (base64 && !IsTextType(text->Type())) {
-    text->SetValue(DecodeAtomContent(0, Text(element)));
+    text->SetValue(DecodeAtomContent(0, element.Text()));
     text->SetBinary(true);
     return;
   }
@@ -183,8 +183,8 @@ void ReadAtomText(TXMLNode element, TRSSText* text) {
 std::string PlainText(TXMLNode element) {
   const TXMLValue mode = element.Attributes("mode");
   if (!mode.IsNull() && mode.AsString() == "base64")
-    return ValidUtf8(DecodeAtomContent(0, Text(element)));
-  return Text(element);
+    return ValidUtf8(DecodeAtomContent(0, element.Text()));
+  return element.Text();
 }
 
 TRSSChannelReq* Req(TReading& r) { return r.Channel()->Required(); }
@@ -201,13 +201,13 @@ constexpr TElementRow kHeadRows[] = {
        ForEachNamesake(e, [&](TXMLNode link) { ReadLinkInto(link, r.Channel()->Links(), base); });
        const TXMLNode alternate = AlternateLink(e);
        if (const TXMLNode href = alternate ? FindAttribute(alternate, "href") : TXMLNode())
-         ReadChannelLink(href, Text(href), r);
+         ReadChannelLink(href, href.Text(), r);
      }},
     {"tagline", [](TXMLNode e, TReading& r) { Req(r)->SetDesc(PlainText(e)); }},
     {"subtitle", [](TXMLNode e, TReading& r) { Req(r)->SetDesc(PlainText(e)); }},
     {"author", [](TXMLNode e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add()); }},
     {"copyright", [](TXMLNode e, TReading& r) { Opt(r)->SetCopyright(PlainText(e)); }},
-    {"generator", [](TXMLNode e, TReading& r) { Opt(r)->SetGenerator(Text(e)); }},
+    {"generator", [](TXMLNode e, TReading& r) { Opt(r)->SetGenerator(e.Text()); }},
     {"modified", [](TXMLNode e, TReading& r) { ReadW3CDate(e, Opt(r)->PubDate()); }},
     {"updated", [](TXMLNode e, TReading& r) { ReadW3CDate(e, Opt(r)->PubDate()); }},
     {"rights", [](TXMLNode e, TReading& r) { Opt(r)->SetCopyright(PlainText(e)); }},
@@ -248,12 +248,12 @@ void ReadEntrySource(TXMLNode element, TRSSItem* item) {
   if (FindAttribute(element, "url") || (!title && !link)) return ReadSource(element, item);
   TRSSItemSource* source = item->Source();
   source->SetInclude(true);
-  if (title) source->SetTitle(Text(title));
+  if (title) source->SetTitle(title.Text());
   if (!link) return;
   const TXMLNode self = LinkWithRel(link, "self");
   const TXMLNode href = self ? FindAttribute(self, "href") : TXMLNode();
   if (href)
-    source->SetURL(Text(href));
+    source->SetURL(href.Text());
   else if (std::optional<std::string> alternate = AlternateHref(link))
     source->SetURL(std::move(*alternate));
 }
@@ -273,7 +273,7 @@ constexpr TItemRow kEntryRows[] = {
      }},
     {"author", ReadAuthor},
     {"contributor", ReadContributors},
-    {"comments", [](TXMLNode e, TRSSItem* item) { item->SetComments(Text(e)); }},
+    {"comments", [](TXMLNode e, TRSSItem* item) { item->SetComments(e.Text()); }},
     {"modified", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"updated", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"issued", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
@@ -283,7 +283,7 @@ constexpr TItemRow kEntryRows[] = {
     {"id",
      [](TXMLNode e, TRSSItem* item) {
        item->GUID()->SetInclude(true);
-       item->GUID()->SetGUID(Text(e));
+       item->GUID()->SetGUID(e.Text());
      }},
     {"pubDate", [](TXMLNode e, TRSSItem* item) { ReadRFC822Date(e, item->PubDate()); }},
     {"source", ReadEntrySource},

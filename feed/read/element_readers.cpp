@@ -222,50 +222,10 @@ TXMLNode FindAttribute(TXMLNode element, std::string_view name) {
 
 namespace {
 
-bool IsText(pugi::xml_node node) {
-  return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
-}
-
-bool HasChildElement(pugi::xml_node element) {
-  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
-    if (child.type() == pugi::node_element) return true;
-  return false;
-}
-
-// The texts of element's text and CDATA descendants in document order. A loop, not a
-// recursion: documents may nest arbitrarily deep.
-std::string DescendantText(pugi::xml_node element) {
-  std::string text;
-  pugi::xml_node node = element.first_child();
-  while (node) {
-    if (IsText(node)) text += node.value();
-    if (node.type() == pugi::node_element && node.first_child()) {
-      node = node.first_child();
-      continue;
-    }
-    while (node && !node.next_sibling() && node != element) node = node.parent();
-    if (!node || node == element) break;
-    node = node.next_sibling();
-  }
-  return text;
-}
-
-// Appends what pugixml writes to a string.
-class TStringWriter : public pugi::xml_writer {
- public:
-  explicit TStringWriter(std::string& text) : FText(text) {}
-  void write(const void* data, std::size_t size) override {
-    FText.append(static_cast<const char*>(data), size);
-  }
-
- private:
-  std::string& FText;
-};
-
 // The number text of a node: throws for markup and for an empty node.
 std::string NumberText(TXMLNode node) {
-  if (!node.RawAttribute() && HasChildElement(node.Raw())) throw EXMLDocError(kNotSingleText);
-  std::string text(TrimBlanks(Text(node)));
+  if (node.HasChildElement()) throw EXMLDocError(kNotSingleText);
+  std::string text(TrimBlanks(node.Text()));
   if (text.empty()) throw EVariantTypeCastError(kNullInteger);
   return text;
 }
@@ -279,44 +239,17 @@ std::string NumberText(TXMLNode node) {
 std::string RequiredAttributeText(TXMLNode element, std::string_view name) {
   const TXMLNode attribute = FindAttribute(element, name);
   if (!attribute) throw EVariantTypeCastError(kNullString);
-  return Text(attribute);
+  return attribute.Text();
 }
 
 std::string RequiredChildText(TXMLNode element, std::string_view name) {
   const TXMLNode child = FindChild(element, name);
   if (!child) throw EVariantTypeCastError(kNullString);
-  return Text(child);
-}
-
-std::string Text(TXMLNode node) {
-  if (node.RawAttribute()) return node.RawAttribute().value();
-  const pugi::xml_node element = node.Raw();
-  const pugi::xml_node first = element.first_child();
-  if (!first) return {};
-  // The usual case, one text: copied once.
-  if (IsText(first) && !first.next_sibling()) return first.value();
-  return DescendantText(element);
+  return child.Text();
 }
 
 std::string MarkupText(TXMLNode element) {
-  if (element.RawAttribute() || !HasChildElement(element.Raw())) return Text(element);
-  return InnerMarkup(element);
-}
-
-std::string InnerMarkup(TXMLNode element) {
-  std::string text;
-  if (element.RawAttribute()) return text;
-  TStringWriter writer(text);
-  for (pugi::xml_node child = element.Raw().first_child(); child; child = child.next_sibling()) {
-    // A CDATA section holds markup as it is meant; only its wrapper would be new.
-    if (child.type() == pugi::node_cdata)
-      text += child.value();
-    else
-      child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
-  }
-  // Appending doubled the room as it went; the model keeps the text for as long as it lives.
-  text.shrink_to_fit();
-  return text;
+  return element.HasChildElement() ? element.InnerMarkup() : element.Text();
 }
 
 namespace {
@@ -356,12 +289,12 @@ std::int64_t Number64(TXMLNode node) {
 }
 
 void ReadRFC822Date(TXMLNode node, TRFC822DateTime* date) {
-  const std::string text = Text(node);
+  const std::string text = node.Text();
   if (!TrimBlanks(text).empty() && !date->ParseRFC822(text)) NotADate(text);
 }
 
 void ReadW3CDate(TXMLNode node, TRFC822DateTime* date) {
-  const std::string text = Text(node);
+  const std::string text = node.Text();
   if (!TrimBlanks(text).empty() && !date->ParseISO8601(text)) NotADate(text);
 }
 
@@ -379,16 +312,16 @@ struct TCategoryText {
 TCategoryText CategoryText(TXMLNode element) {
   TCategoryText category;
   const TXMLNode term = FindAttribute(element, "term");
-  category.Name = term ? Text(term) : Text(element);
+  category.Name = term ? term.Text() : element.Text();
   if (const TXMLNode domain = FindAttribute(element, term ? "scheme" : "domain"))
-    category.Domain = Text(domain);
+    category.Domain = domain.Text();
   return category;
 }
 
 }  // namespace
 
 void ReadLanguage(TXMLNode element, TRSSChannel* channel) {
-  ReadLanguageCode(Text(element), channel);
+  ReadLanguageCode(element.Text(), channel);
 }
 
 void ReadLanguageCode(std::string code, TRSSChannel* channel) {
@@ -427,11 +360,11 @@ void ReadImage(TXMLNode element, TReading& reading) {
   TRSSImage* image = reading.Channel()->Optional()->Image();
   image->SetInclude(true);
   image->Required()->SetURL(
-      ResolveAddress(found[0], Text(found[0]), reading.SimpleRSS()->DocumentURL()));
-  image->Required()->SetTitle(Text(found[1]));
-  image->Required()->SetLink(Text(found[2]));
+      ResolveAddress(found[0], found[0].Text(), reading.SimpleRSS()->DocumentURL()));
+  image->Required()->SetTitle(found[1].Text());
+  image->Required()->SetLink(found[2].Text());
   TRSSImageOpt* optional = image->Optional();
-  if (found[3]) optional->SetDescription(Text(found[3]));
+  if (found[3]) optional->SetDescription(found[3].Text());
   if (found[4]) reading.Optional([&] { optional->SetWidth(Number(found[4])); });
   if (found[5]) reading.Optional([&] { optional->SetHeight(Number(found[5])); });
 }
@@ -444,10 +377,10 @@ void ReadTextInput(TXMLNode element, TRSSChannel* channel) {
     if (!found[i]) throw RequiredFieldMissing("textInput", names[i]);
   TRSSTextInput* textInput = channel->Optional()->TextInput();
   textInput->SetInclude(true);
-  textInput->SetTitle(Text(found[0]));
-  textInput->SetDescription(Text(found[1]));
-  textInput->SetLink(Text(found[3]));
-  textInput->SetTextInputName(Text(found[2]));
+  textInput->SetTitle(found[0].Text());
+  textInput->SetDescription(found[1].Text());
+  textInput->SetLink(found[3].Text());
+  textInput->SetTextInputName(found[2].Text());
 }
 
 void ReadChannelCategory(TXMLNode element, TRSSChannel* channel) {
@@ -472,10 +405,10 @@ void ReadEnclosure(TXMLNode element, TRSSItem* item) {
     const TXMLNode length = FindAttribute(node, "length");
     const TXMLNode type = FindAttribute(node, "type");
     TRSSFile* file = item->Parts()->Enclosures()->Add();
-    std::string written = Text(url);
+    std::string written = url.Text();
     file->SetURL(ResolveAddress(url, written, base));
     if (file->URL() != written) file->SetWrittenURL(std::move(written));
-    if (type) file->SetType(Text(type));
+    if (type) file->SetType(type.Text());
     std::optional<std::int64_t> bytes;
     if (length) {
       try {
@@ -504,16 +437,16 @@ void ReadSource(TXMLNode element, TRSSItem* item) {
   if (!url) throw RequiredFieldMissing("source", "url");
   TRSSItemSource* source = item->Source();
   source->SetInclude(true);
-  source->SetTitle(Text(element));
-  source->SetURL(Text(url));
+  source->SetTitle(element.Text());
+  source->SetURL(url.Text());
 }
 
 void ReadGUID(TXMLNode element, TRSSItem* item, std::optional<bool> permaLinkWithoutAttribute) {
   TRSSItemGUID* guid = item->GUID();
   guid->SetInclude(true);
-  guid->SetGUID(Text(element));
+  guid->SetGUID(element.Text());
   if (TXMLNode permaLink = FindAttribute(element, "isPermaLink"))
-    guid->SetIsPermaLink(Text(permaLink) == SimpleRSSConst::TrueText);
+    guid->SetIsPermaLink(permaLink.Text() == SimpleRSSConst::TrueText);
   else if (permaLinkWithoutAttribute)
     guid->SetIsPermaLink(*permaLinkWithoutAttribute);
 }
@@ -684,12 +617,12 @@ void ReadPerson(TXMLNode element, TRSSPerson* person) {
   FindChildren(element, names, found);
   if (!found[0] && !found[1] && !found[2] && !found[3]) {
     // A bare text, as RSS modules and some Atom 0.3 feeds write a person.
-    SplitPersonText(Text(element), person);
+    SplitPersonText(element.Text(), person);
     return;
   }
-  if (found[0]) person->SetName(Text(found[0]));
-  if (found[1]) person->SetEMail(Text(found[1]));
-  if (const TXMLNode address = found[2] ? found[2] : found[3]) person->SetURI(Text(address));
+  if (found[0]) person->SetName(found[0].Text());
+  if (found[1]) person->SetEMail(found[1].Text());
+  if (const TXMLNode address = found[2] ? found[2] : found[3]) person->SetURI(address.Text());
 }
 
 // Item parts -----------------------------------------------------------------------------------
@@ -708,12 +641,12 @@ void ReadCreators(TXMLNode element, TRSSItem* item) {
     ReadPerson(node, person);
     // The item's one author takes the first creator's text, as an RSS author's.
     TRSSAuthor* author = item->Author();
-    if (author->Name().empty() && author->EMail().empty()) author->SetName(Text(node));
+    if (author->Name().empty() && author->EMail().empty()) author->SetName(node.Text());
   });
 }
 
 void ReadSubjects(TXMLNode element, TRSSItem* item) {
-  ForEachNamesake(element, [&](TXMLNode node) { item->Categories()->Add()->SetTitle(Text(node)); });
+  ForEachNamesake(element, [&](TXMLNode node) { item->Categories()->Add()->SetTitle(node.Text()); });
 }
 
 void ReadTermsDate(TXMLNode element, TRSSItem* item) {
@@ -721,14 +654,14 @@ void ReadTermsDate(TXMLNode element, TRSSItem* item) {
 }
 
 void ReadItemLink(TXMLNode element, TRSSItem* item) {
-  std::string written = Text(element);
+  std::string written = element.Text();
   std::string resolved = ResolveAddress(element, written, DocumentURLOf(item));
   if (resolved != written) item->Parts()->SetWrittenLink(std::move(written));
   item->SetLink(std::move(resolved));
 }
 
 void ReadItemAuthor(TXMLNode element, TRSSItem* item) {
-  std::string text = Text(element);
+  std::string text = element.Text();
   SplitPersonText(text, item->Parts()->Authors()->Add());
   item->Author()->SetName(std::move(text));
 }
@@ -740,13 +673,13 @@ void ReadMediaFile(TXMLNode element, TRSSFiles* files, const std::string& base) 
   const TXMLNode url = FindAttribute(element, "url");
   if (!url) return;
   TRSSFile* file = files->Add();
-  std::string written = Text(url);
+  std::string written = url.Text();
   file->SetURL(ResolveAddress(url, written, base));
   if (file->URL() != written) file->SetWrittenURL(std::move(written));
-  if (const TXMLNode type = FindAttribute(element, "type")) file->SetType(Text(type));
-  if (const TXMLNode medium = FindAttribute(element, "medium")) file->SetMedium(Text(medium));
+  if (const TXMLNode type = FindAttribute(element, "type")) file->SetType(type.Text());
+  if (const TXMLNode medium = FindAttribute(element, "medium")) file->SetMedium(medium.Text());
   if (const TXMLNode size = FindAttribute(element, "fileSize")) {
-    const std::string text = Text(size);
+    const std::string text = size.Text();
     if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
         text.size() < 19)
       file->SetLength(std::stoll(text));
@@ -770,7 +703,7 @@ void ReadMediaThumbnails(TXMLNode element, TRSSItem* item) {
 }
 
 void ReadMediaDescription(TXMLNode element, TRSSItem* item) {
-  std::string text = Text(element);
+  std::string text = element.Text();
   if (!item->IncludeDescription()) item->SetDescription(text);
   item->Parts()->SetMediaDescription(std::move(text));
 }
@@ -872,30 +805,30 @@ namespace {
 
 constexpr TElementRow kChannelRows[] = {
     {"category", [](TXMLNode e, TReading& r) { ReadChannelCategory(e, r.Channel()); }},
-    {"title", [](TXMLNode e, TReading& r) { Req(r)->SetTitle(Text(e)); }},
-    {"link", [](TXMLNode e, TReading& r) { ReadChannelLink(e, Text(e), r); }},
+    {"title", [](TXMLNode e, TReading& r) { Req(r)->SetTitle(e.Text()); }},
+    {"link", [](TXMLNode e, TReading& r) { ReadChannelLink(e, e.Text(), r); }},
     {"description", [](TXMLNode e, TReading& r) { Req(r)->SetDesc(MarkupText(e)); }},
     {"language", [](TXMLNode e, TReading& r) { ReadLanguage(e, r.Channel()); }},
-    {"copyright", [](TXMLNode e, TReading& r) { Opt(r)->SetCopyright(Text(e)); }},
-    {"managingEditor", [](TXMLNode e, TReading& r) { Opt(r)->SetManagingEditor(Text(e)); }},
-    {"webMaster", [](TXMLNode e, TReading& r) { Opt(r)->SetWebMaster(Text(e)); }},
+    {"copyright", [](TXMLNode e, TReading& r) { Opt(r)->SetCopyright(e.Text()); }},
+    {"managingEditor", [](TXMLNode e, TReading& r) { Opt(r)->SetManagingEditor(e.Text()); }},
+    {"webMaster", [](TXMLNode e, TReading& r) { Opt(r)->SetWebMaster(e.Text()); }},
     {"pubDate", [](TXMLNode e, TReading& r) { ReadRFC822Date(e, Opt(r)->PubDate()); }},
     {"lastBuildDate", [](TXMLNode e, TReading& r) { ReadRFC822Date(e, Opt(r)->LastBuildDate()); }},
     {"dc:date", [](TXMLNode e, TReading& r) { ReadW3CDate(e, Opt(r)->PubDate()); }},
-    {"generator", [](TXMLNode e, TReading& r) { Opt(r)->SetGenerator(Text(e)); }},
-    {"docs", [](TXMLNode e, TReading& r) { Opt(r)->SetDocs(Text(e)); }},
+    {"generator", [](TXMLNode e, TReading& r) { Opt(r)->SetGenerator(e.Text()); }},
+    {"docs", [](TXMLNode e, TReading& r) { Opt(r)->SetDocs(e.Text()); }},
     {"cloud", [](TXMLNode e, TReading& r) { ReadCloud(e, r.Channel()); }},
     {"ttl", [](TXMLNode e, TReading& r) { Opt(r)->SetTTL(Number(e)); }},
     {"image", [](TXMLNode e, TReading& r) { ReadImage(e, r); }},
-    {"rating", [](TXMLNode e, TReading& r) { Opt(r)->SetRating(Text(e)); }},
+    {"rating", [](TXMLNode e, TReading& r) { Opt(r)->SetRating(e.Text()); }},
     {"textInput", [](TXMLNode e, TReading& r) { ReadTextInput(e, r.Channel()); }},
     {"skipHours", [](TXMLNode e, TReading& r) { ReadSkipHours(e, r.SimpleRSS()); }},
     {"skipDays", [](TXMLNode e, TReading& r) { ReadSkipDays(e, r.SimpleRSS()); }},
     {"dc:creator", [](TXMLNode e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add()); }},
-    {"dc:publisher", [](TXMLNode e, TReading& r) { r.Channel()->SetPublisher(Text(e)); }},
+    {"dc:publisher", [](TXMLNode e, TReading& r) { r.Channel()->SetPublisher(e.Text()); }},
     {"dc:rights",
      [](TXMLNode e, TReading& r) {
-       if (!Opt(r)->IncludeCopyright()) Opt(r)->SetCopyright(Text(e));
+       if (!Opt(r)->IncludeCopyright()) Opt(r)->SetCopyright(e.Text());
      }},
     {"dc:subject", [](TXMLNode e, TReading& r) { ReadChannelCategory(e, r.Channel()); }},
     {"dcterms:modified",

@@ -113,15 +113,9 @@ std::string RequiredChildText(TXMLNode element, std::string_view name);
 
 // Values --------------------------------------------------------------------------------------
 
-// The text of a node: an attribute's value; for an element, the text of its text and CDATA
-// descendants in document order (comments left out), so <author><name>A</name></author>
-// gives "A". An empty element or attribute gives the empty text. Never throws.
-std::string Text(TXMLNode node);
-// The text of an element whose content may be HTML: without child elements as Text; with
-// them, its inner markup as XML text ("a <b>b</b> &amp; c"). Never throws.
+// The text of an element whose content may be HTML: without child elements its Text(); with
+// them, its InnerMarkup(). Never throws.
 std::string MarkupText(TXMLNode element);
-// The inner markup of an element, children written as XML in document order.
-std::string InnerMarkup(TXMLNode element);
 // The number in a node (blanks around it allowed). Each message starts with the field's name,
 // "ttl: " or "enclosure -> length: " for an attribute. Throws EXMLDocError "<field>: Element
 // does not contain a single text node" for an element holding child elements,

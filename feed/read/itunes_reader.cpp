@@ -108,21 +108,21 @@ void ReadChannelCategory(TXMLNode element, TiTunesChannelExtra* extra) {
 
 // An empty element, "yes" or "true" (any letter case) block; "no" and anything else do not.
 bool IsBlocked(TXMLNode element) {
-  const std::string value = LowerCase(std::string(TrimControl(Text(element))));
+  const std::string value = LowerCase(std::string(TrimControl(element.Text())));
   return value.empty() || value == SimpleRSSConst::YesText || value == SimpleRSSConst::TrueText;
 }
 
 // "yes" and "true" say explicit; "no", "false", "clean", an empty element or anything else
 // do not.
 bool IsExplicit(TXMLNode element) {
-  const std::string value = Text(element);
+  const std::string value = element.Text();
   return value == SimpleRSSConst::YesText || value == SimpleRSSConst::TrueText;
 }
 
 // The address in the href attribute, as podcasts write it; the element's text without one.
 std::string ImageAddress(TXMLNode element) {
   const TXMLNode href = FindAttribute(element, "href");
-  return href ? Text(href) : Text(element);
+  return href ? href.Text() : element.Text();
 }
 
 // Seconds ("3725"), minutes and seconds ("62:05") or hours, minutes and seconds ("1:02:05"),
@@ -130,7 +130,7 @@ std::string ImageAddress(TXMLNode element) {
 // empty element leaves the duration alone. Throws EConvertError "'<text>' is not a valid
 // duration" for anything else.
 void ReadDuration(TXMLNode element, TiTunesDuration* duration) {
-  const std::string text = Text(element);
+  const std::string text = element.Text();
   std::string_view rest = TrimControl(text);
   if (rest.empty()) return;
   if (const std::size_t dot = rest.find('.'); dot != std::string_view::npos) {
@@ -168,13 +168,13 @@ std::string PodcastAttribute(TXMLNode element, std::string_view name) {
   if (!attribute && name == "url") attribute = FindAttribute(element, "href");
   if (!attribute)
     throw RequiredFieldMissing("podcast:" + std::string(element.LocalName()), name);
-  return Text(attribute);
+  return attribute.Text();
 }
 
 // The text of an attribute when there is one; empty otherwise.
 std::string AttributeText(TXMLNode element, std::string_view name) {
   const TXMLNode attribute = FindAttribute(element, name);
-  return attribute ? Text(attribute) : std::string();
+  return attribute ? attribute.Text() : std::string();
 }
 
 // podcast:funding: the url attribute is required. The list is asked for only once the funding
@@ -184,13 +184,13 @@ void ReadFunding(TXMLNode element, TOwner* owner) {
   std::string url = PodcastAttribute(element, "url");
   TPodcastFunding* funding = owner->Podcast()->Fundings()->Add();
   funding->SetURL(std::move(url));
-  funding->SetText(Text(element));
+  funding->SetText(element.Text());
 }
 
 // podcast:person: the name is the element's text; role, group, img and href are optional.
 void ReadPerson(TXMLNode element, TPodcastPersons* persons) {
   TPodcastPerson* person = persons->Add();
-  person->SetName(Text(element));
+  person->SetName(element.Text());
   person->SetRole(AttributeText(element, "role"));
   person->SetGroup(AttributeText(element, "group"));
   person->SetImg(AttributeText(element, "img"));
@@ -248,7 +248,7 @@ void ReadPodcastItem(TXMLNode element, TRSSItem* item, TReading& reading) {
         item->Podcast()->SetSeason(season);
         item->Podcast()->SetSeasonName(AttributeText(node, "name"));
       } else if (local == "episode") {
-        std::string episode(TrimControl(Text(node)));
+        std::string episode(TrimControl(node.Text()));
         if (!IsDecimal(episode))
           throw EConvertError("'" + episode + "' is not a valid episode number");
         item->Podcast()->SetEpisode(std::move(episode));
@@ -259,12 +259,12 @@ void ReadPodcastItem(TXMLNode element, TRSSItem* item, TReading& reading) {
 }
 
 constexpr TElementRow kChannelRows[] = {
-    {"itunes:author", [](TXMLNode e, TReading& r) { Extra(r)->SetAuthor(Text(e)); }},
+    {"itunes:author", [](TXMLNode e, TReading& r) { Extra(r)->SetAuthor(e.Text()); }},
     {"itunes:block", [](TXMLNode e, TReading& r) { Extra(r)->SetBlock(IsBlocked(e)); }},
     {"itunes:category", [](TXMLNode e, TReading& r) { ReadChannelCategory(e, Extra(r)); }},
     {"itunes:explicit", [](TXMLNode e, TReading& r) { Extra(r)->SetExplict(IsExplicit(e)); }},
     {"itunes:keywords",
-     [](TXMLNode e, TReading& r) { CommaTextToKeyWords(Text(e), Extra(r)->KeyWords()); }},
+     [](TXMLNode e, TReading& r) { CommaTextToKeyWords(e.Text(), Extra(r)->KeyWords()); }},
     // Both parts read first: an owner without its name or e-mail address is left out.
     {"itunes:owner",
      [](TXMLNode e, TReading& r) {
@@ -273,37 +273,37 @@ constexpr TElementRow kChannelRows[] = {
        Extra(r)->Owner()->SetName(std::move(name));
        Extra(r)->Owner()->SetEmailAddress(std::move(email));
      }},
-    {"itunes:subtitle", [](TXMLNode e, TReading& r) { Extra(r)->SetSubtitle(Text(e)); }},
-    {"itunes:summary", [](TXMLNode e, TReading& r) { Extra(r)->SetSummary(Text(e)); }},
+    {"itunes:subtitle", [](TXMLNode e, TReading& r) { Extra(r)->SetSubtitle(e.Text()); }},
+    {"itunes:summary", [](TXMLNode e, TReading& r) { Extra(r)->SetSummary(e.Text()); }},
     {"itunes:image", [](TXMLNode e, TReading& r) { Extra(r)->SetImage(ImageAddress(e)); }},
-    {"podcast:guid", [](TXMLNode e, TReading& r) { Podcast(r)->SetGUID(Text(e)); }},
+    {"podcast:guid", [](TXMLNode e, TReading& r) { Podcast(r)->SetGUID(e.Text()); }},
     {"podcast:locked",
      [](TXMLNode e, TReading& r) {
        TPodcastChannelExtra* podcast = Podcast(r);
-       podcast->SetLocked(LowerCase(std::string(TrimControl(Text(e)))) == SimpleRSSConst::YesText);
-       if (const TXMLNode owner = FindAttribute(e, "owner")) podcast->SetLockedOwner(Text(owner));
+       podcast->SetLocked(LowerCase(std::string(TrimControl(e.Text()))) == SimpleRSSConst::YesText);
+       if (const TXMLNode owner = FindAttribute(e, "owner")) podcast->SetLockedOwner(owner.Text());
      }},
     {"podcast:funding", [](TXMLNode e, TReading& r) { ReadFunding(e, r.Channel()); }},
     {"podcast:person", [](TXMLNode e, TReading& r) { ReadPerson(e, Podcast(r)->Persons()); }},
 };
 
 constexpr TItemRow kItemRows[] = {
-    {"itunes:author", [](TXMLNode e, TRSSItem* i) { i->iTunes()->SetAuthor(Text(e)); }},
+    {"itunes:author", [](TXMLNode e, TRSSItem* i) { i->iTunes()->SetAuthor(e.Text()); }},
     {"itunes:block", [](TXMLNode e, TRSSItem* i) { i->iTunes()->SetBlock(IsBlocked(e)); }},
     {"itunes:category",
      [](TXMLNode e, TRSSItem* i) { ReadiTunesCategory(e, i->iTunes()->Category()); }},
     {"itunes:explicit", [](TXMLNode e, TRSSItem* i) { i->iTunes()->SetExplict(IsExplicit(e)); }},
     {"itunes:keywords",
-     [](TXMLNode e, TRSSItem* i) { CommaTextToKeyWords(Text(e), i->iTunes()->KeyWords()); }},
-    {"itunes:subtitle", [](TXMLNode e, TRSSItem* i) { i->iTunes()->SetSubtitle(Text(e)); }},
-    {"itunes:summary", [](TXMLNode e, TRSSItem* i) { i->iTunes()->SetSummary(Text(e)); }},
+     [](TXMLNode e, TRSSItem* i) { CommaTextToKeyWords(e.Text(), i->iTunes()->KeyWords()); }},
+    {"itunes:subtitle", [](TXMLNode e, TRSSItem* i) { i->iTunes()->SetSubtitle(e.Text()); }},
+    {"itunes:summary", [](TXMLNode e, TRSSItem* i) { i->iTunes()->SetSummary(e.Text()); }},
     {"itunes:duration", [](TXMLNode e, TRSSItem* i) { ReadDuration(e, i->iTunes()->Duration()); }},
     {"itunes:image", [](TXMLNode e, TRSSItem* i) { i->iTunes()->SetImage(ImageAddress(e)); }},
-    {"itunes:title", [](TXMLNode e, TRSSItem* i) { i->iTunes()->SetTitle(Text(e)); }},
+    {"itunes:title", [](TXMLNode e, TRSSItem* i) { i->iTunes()->SetTitle(e.Text()); }},
     {"itunes:episode", [](TXMLNode e, TRSSItem* i) { i->iTunes()->SetEpisode(Number(e)); }},
     {"itunes:season", [](TXMLNode e, TRSSItem* i) { i->iTunes()->SetSeason(Number(e)); }},
     {"itunes:episodeType",
-     [](TXMLNode e, TRSSItem* i) { i->iTunes()->SetEpisodeType(std::string(TrimControl(Text(e)))); }},
+     [](TXMLNode e, TRSSItem* i) { i->iTunes()->SetEpisodeType(std::string(TrimControl(e.Text()))); }},
 };
 
 void ReadiTunesItem(TXMLNode element, TReading& reading) {

@@ -14,12 +14,12 @@ namespace {
 
 // Item children, each read from the first child of that name when there is one.
 constexpr TItemRow kOwnItemRows[] = {
-    {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(Text(e)); }},
+    {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(e.Text()); }},
     {"link", ReadItemLink},
     {"content:encoded", ReadEncodedContent},
     {"description", [](TXMLNode e, TRSSItem* item) { item->SetDescription(MarkupText(e)); }},
     {"author", ReadItemAuthor},
-    {"comments", [](TXMLNode e, TRSSItem* item) { item->SetComments(Text(e)); }},
+    {"comments", [](TXMLNode e, TRSSItem* item) { item->SetComments(e.Text()); }},
     {"dc:date", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"enclosure", ReadEnclosure},
     // Without isPermaLink the flag keeps its default (false), unlike RSS.
@@ -46,10 +46,10 @@ void ReadRDFItem(TXMLNode element, TReading& reading) {
   try {
     ReadItem(element, reading, {"item", {"title", "description"}, ItemRows()});
   } catch (...) {
-    if (about && items->Count() > index) items->Items(index)->Parts()->SetAbout(Text(about));
+    if (about && items->Count() > index) items->Items(index)->Parts()->SetAbout(about.Text());
     throw;
   }
-  if (about) items->Items(index)->Parts()->SetAbout(Text(about));
+  if (about) items->Items(index)->Parts()->SetAbout(about.Text());
 }
 
 // Inside `channel`, an image or text input that only points at the root's element

@@ -12,7 +12,7 @@ namespace {
 void SetBody(TXMLNode e, TRSSItem* item) { item->SetDescription(MarkupText(e)); }
 
 constexpr TItemRow kItemRowsToLink[] = {
-    {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(Text(e)); }},
+    {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(e.Text()); }},
     {"link", ReadItemLink},
 };
 // content, content:encoded and description all store the description, so the last one found
@@ -22,7 +22,7 @@ constexpr TItemRow kItemRowsAfterLink[] = {
     {"content:encoded", ReadEncodedContent},
     {"description", SetBody},
     {"author", ReadItemAuthor},
-    {"comments", [](TXMLNode e, TRSSItem* item) { item->SetComments(Text(e)); }},
+    {"comments", [](TXMLNode e, TRSSItem* item) { item->SetComments(e.Text()); }},
     {"dc:date", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"enclosure", ReadEnclosure},
     {"guid", [](TXMLNode e, TRSSItem* item) { ReadGUID(e, item, true); }},

@@ -104,6 +104,40 @@ void RemoveChildren(pugi::xml_node node) {
   }
 }
 
+bool IsText(pugi::xml_node node) {
+  return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+// The texts of element's text and CDATA descendants in document order. A loop, not a
+// recursion: documents may nest arbitrarily deep.
+std::string DescendantText(pugi::xml_node element) {
+  std::string text;
+  pugi::xml_node node = element.first_child();
+  while (node) {
+    if (IsText(node)) text += node.value();
+    if (node.type() == pugi::node_element && node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling() && node != element) node = node.parent();
+    if (!node || node == element) break;
+    node = node.next_sibling();
+  }
+  return text;
+}
+
+// Appends what pugixml writes to a string.
+class TStringWriter : public pugi::xml_writer {
+ public:
+  explicit TStringWriter(std::string& text) : FText(text) {}
+  void write(const void* data, std::size_t size) override {
+    FText.append(static_cast<const char*>(data), size);
+  }
+
+ private:
+  std::string& FText;
+};
+
 // Whether the NUL-terminated text equals name, without measuring text first.
 bool Equals(const char* text, std::string_view name) {
   for (const char c : name) {
@@ -334,6 +368,31 @@ bool TXMLNode::HasChildNodes() const {
     if (!IsHolder(child)) return true;
   }
   return false;
+}
+
+std::string TXMLNode::Text() const {
+  if (FAttribute) return FAttribute.value();
+  const pugi::xml_node first = FNode.first_child();
+  if (!first) return {};
+  // The usual case, one text: copied once.
+  if (IsText(first) && !first.next_sibling()) return first.value();
+  return DescendantText(FNode);
+}
+
+std::string TXMLNode::InnerMarkup() const {
+  std::string text;
+  if (FAttribute) return text;
+  TStringWriter writer(text);
+  for (pugi::xml_node child = FNode.first_child(); child; child = child.next_sibling()) {
+    // A CDATA section holds markup as it is meant; only its wrapper would be new.
+    if (child.type() == pugi::node_cdata)
+      text += child.value();
+    else
+      child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+  }
+  // Appending doubled the room as it went; the model keeps the text for as long as it lives.
+  text.shrink_to_fit();
+  return text;
 }
 
 TXMLValue TXMLNode::Attributes(std::string_view name) const {
@@ -686,17 +745,6 @@ class TCarriageReturnWriter : public pugi::xml_writer {
   std::string FCarry;
   std::string_view FClose;  // end marker of the section passed through; empty outside
   std::size_t FSectionLength = 0;
-};
-
-class TStringWriter : public pugi::xml_writer {
- public:
-  explicit TStringWriter(std::string& text) : FText(text) {}
-  void write(const void* data, std::size_t size) override {
-    FText.append(static_cast<const char*>(data), size);
-  }
-
- private:
-  std::string& FText;
 };
 
 // The document's nodes as UTF-8 text, after the declaration it gets when it has none.

@@ -149,6 +149,17 @@ class SIMPLERSS_API TXMLNode {
   /// single text node" when the element has more than one child or a child of another kind.
   /// A text, comment or processing instruction reads its own text (a declaration its data).
   TXMLValue NodeValue() const;
+  /// The text a reader takes from the node: an attribute's value; for an element, the texts of
+  /// its text and CDATA descendants in document order (comments and processing instructions
+  /// left out), so `<author><name>A</name></author>` gives "A". An element without children, an
+  /// empty attribute and any other kind of node give the empty text. Unlike NodeValue it never
+  /// throws and never reads null.
+  std::string Text() const;
+  /// The element's content as XML text, its children written in document order without
+  /// indentation (`a <b>b</b> &amp; c`); a CDATA section gives its text without the
+  /// wrapper, since it holds markup as meant. The empty text for an attribute and a node
+  /// without children. Never throws.
+  std::string InnerMarkup() const;
   /// Makes text the whole content of an element (one text node, kept even when empty; white
   /// space alone goes in a CDATA section, which a load keeps), or the value of an attribute,
   /// text, comment or processing instruction. Throws EXMLDocError for other nodes.

@@ -65,6 +65,49 @@ TEST(XmlNodeValue, ElementValuesFollowTheSingleTextRule) {
   }
 }
 
+struct TContentCase {
+  const char* xml;
+  const char* text;
+  const char* markup;
+  bool hasChildElement;
+};
+
+// Text gathers the texts beneath an element whatever the markup between them; InnerMarkup
+// writes the children back as XML, a CDATA section's text bare.
+TEST(XmlNodeValue, TextAndInnerMarkupOfAnElement) {
+  const TContentCase cases[] = {
+      {"<a>text</a>", "text", "text", false},
+      {"<a/>", "", "", false},
+      {"<a><![CDATA[<b>&amp;</b>]]></a>", "<b>&amp;</b>", "<b>&amp;</b>", false},
+      {"<a>x<!--c-->y<?pi d?></a>", "xy", "x<!--c-->y<?pi d?>", false},
+      {"<a>1 &lt; <b>2</b><![CDATA[ & 3]]></a>", "1 < 2 & 3", "1 &lt; <b>2</b> & 3", true},
+      {"<a><name>A</name><uri>u</uri></a>", "Au", "<name>A</name><uri>u</uri>", true},
+      {"<a><b c='&quot;'><d>deep</d></b>!</a>", "deep!", "<b c=\"&quot;\"><d>deep</d></b>!",
+       true},
+      {"<a><b/></a>", "", "<b/>", true},
+  };
+  for (const TContentCase& c : cases) {
+    TXMLDocument document;
+    document.LoadFromString(c.xml);
+    const TXMLNode element = document.DocumentElement();
+    EXPECT_EQ(element.Text(), c.text) << c.xml;
+    EXPECT_EQ(element.InnerMarkup(), c.markup) << c.xml;
+    EXPECT_EQ(element.HasChildElement(), c.hasChildElement) << c.xml;
+  }
+}
+
+// An attribute's Text is its value, empty or not; it has no markup and no child elements.
+TEST(XmlNodeValue, TextOfAnAttributeIsItsValue) {
+  TXMLDocument document;
+  document.LoadFromString("<a href='x &amp; y' empty=''><b/></a>");
+  const TXMLNode element = document.DocumentElement();
+  const TXMLNode href = FindAttributeNode(element, "href");
+  EXPECT_EQ(href.Text(), "x & y");
+  EXPECT_EQ(href.InnerMarkup(), "");
+  EXPECT_FALSE(href.HasChildElement());
+  EXPECT_EQ(FindAttributeNode(element, "empty").Text(), "");
+}
+
 TEST(XmlNodeValue, AttributesReadNullWhenAbsentOrEmpty) {
   TXMLDocument document;
   document.LoadFromString(R"(<a x="1" empty="" rdf:about="u" xmlns:rdf="r"/>)");
@@ -519,6 +562,7 @@ TEST(XmlHostile, HundredThousandLevelsLoadWalkSaveAndFree) {
     EXPECT_EQ(depth, kDepth);
     EXPECT_EQ(node.NodeValue().AsString(), "leaf");
     EXPECT_EQ(node.NamespaceURI(), "urn:deep");
+    EXPECT_EQ(document->DocumentElement().Text(), "leaf");
     EXPECT_EQ(document->SaveToString(),
               "<?xml version=\"1.0\"?><a xmlns=\"urn:deep\">" + text.substr(41));
     document.reset();  // frees the deep tree
