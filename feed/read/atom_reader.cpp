@@ -27,11 +27,8 @@ std::optional<std::string> Rel(TXMLNode link) {
 // Among first and the links after it (its siblings of the same name), the first with
 // rel="alternate", else the first without rel; a false handle when neither.
 TXMLNode AlternateLink(TXMLNode first) {
-  const std::string_view name = first.NodeName();
   TXMLNode withoutRel;
-  for (pugi::xml_node raw = first.Raw(); raw; raw = raw.next_sibling()) {
-    if (raw.type() != pugi::node_element || name != raw.name()) continue;
-    const TXMLNode link(raw);
+  for (TXMLNode link = first; link; link = link.NextNamesake()) {
     const std::optional<std::string> rel = Rel(link);
     if (rel == "alternate") return link;
     if (!rel && !withoutRel) withoutRel = link;
@@ -50,18 +47,15 @@ std::optional<std::string> AlternateHref(TXMLNode first) {
 // Whether an earlier sibling has link's name: a feed's links are chosen among, once.
 bool FollowsALink(TXMLNode link) {
   const std::string_view name = link.NodeName();
-  for (pugi::xml_node raw = link.Raw().previous_sibling(); raw; raw = raw.previous_sibling())
-    if (raw.type() == pugi::node_element && name == raw.name()) return true;
+  for (TXMLNode node = link.PreviousSibling(); node; node = node.PreviousSibling())
+    if (node.NodeType() == TNodeType::ntElement && node.NodeName() == name) return true;
   return false;
 }
 
 // The first link with the given rel among first and its siblings; a false handle when none.
 TXMLNode LinkWithRel(TXMLNode first, std::string_view rel) {
-  const std::string_view name = first.NodeName();
-  for (pugi::xml_node raw = first.Raw(); raw; raw = raw.next_sibling()) {
-    if (raw.type() == pugi::node_element && name == raw.name() && Rel(TXMLNode(raw)) == rel)
-      return TXMLNode(raw);
-  }
+  for (TXMLNode link = first; link; link = link.NextNamesake())
+    if (Rel(link) == rel) return link;
   return {};
 }
 
@@ -135,9 +129,9 @@ std::string ContentText(TXMLNode element) {
   const TXMLValue type = element.Attributes("type");
   if (!type.IsNull() && type.AsString() == "xhtml") {
     // The div that RFC 4287 wraps XHTML content in, in the XHTML namespace, is no content.
-    const pugi::xml_node div = element.Raw().find_child(
-        [](pugi::xml_node child) { return child.type() == pugi::node_element; });
-    if (div && TXMLNode(div).LocalName() == "div") return TXMLNode(div).InnerMarkup();
+    TXMLNode div = element.FirstChild();
+    while (div && div.NodeType() != TNodeType::ntElement) div = div.NextSibling();
+    if (div && div.LocalName() == "div") return div.InnerMarkup();
   }
   return MarkupText(element);
 }

@@ -256,11 +256,10 @@ namespace {
 
 // The field a number is read from, as messages name it: "ttl", "enclosure -> length".
 std::string FieldName(TXMLNode node) {
-  std::string name = node.Raw().name();
-  if (node.RawAttribute()) {
-    name += SimpleRSSConst::FieldPathSeparator;
-    name += node.RawAttribute().name();
-  }
+  if (node.NodeType() != TNodeType::ntAttribute) return std::string(node.NodeName());
+  std::string name(node.ParentNode().NodeName());
+  name += SimpleRSSConst::FieldPathSeparator;
+  name += node.NodeName();
   return name;
 }
 

@@ -54,13 +54,13 @@ bool SameURI(std::string_view a, std::string_view b) {
 
 // The local name of child when it belongs to the namespace of uris (its prefix binds one of
 // them, or is usualPrefix and binds nothing); empty otherwise.
-std::string_view LocalNameIn(pugi::xml_node child, std::span<const std::string_view> uris,
+std::string_view LocalNameIn(TXMLNode child, std::span<const std::string_view> uris,
                              std::string_view usualPrefix) {
-  const std::string_view name = child.name();
+  const std::string_view name = child.NodeName();
   const std::size_t colon = name.find(':');
   if (colon == std::string_view::npos) return {};
   const std::string_view prefix = name.substr(0, colon);
-  const std::string_view uri = TXMLNode(child).LookupNamespaceURI(prefix);
+  const std::string_view uri = child.LookupNamespaceURI(prefix);
   if (uri.empty() ? prefix != usualPrefix
                   : std::none_of(uris.begin(), uris.end(),
                                  [uri](std::string_view known) { return SameURI(uri, known); }))
@@ -71,10 +71,10 @@ std::string_view LocalNameIn(pugi::xml_node child, std::span<const std::string_v
 // The nested itunes:category elements of a category, in document order.
 std::vector<TXMLNode> SubCategoryElements(TXMLNode element) {
   std::vector<TXMLNode> nested;
-  for (pugi::xml_node child = element.Raw().first_child(); child; child = child.next_sibling())
-    if (child.type() == pugi::node_element &&
+  for (TXMLNode child = element.FirstChild(); child; child = child.NextSibling())
+    if (child.NodeType() == TNodeType::ntElement &&
         LocalNameIn(child, kiTunesURIs, "itunes") == "category")
-      nested.emplace_back(child);
+      nested.push_back(child);
   return nested;
 }
 
@@ -231,9 +231,9 @@ void ReadPodcastItem(TXMLNode element, TRSSItem* item, TReading& reading) {
         std::find(std::begin(kLocalNames), std::end(kLocalNames), name.substr(colon + 1)) ==
             std::end(kLocalNames))
       continue;
-    const std::string_view local = LocalNameIn(child, kPodcastURIs, "podcast");
-    if (local.empty()) continue;
     const TXMLNode node(child);
+    const std::string_view local = LocalNameIn(node, kPodcastURIs, "podcast");
+    if (local.empty()) continue;
     reading.Optional([&] {
       if (local == "transcript") {
         ReadTranscript(node, item);

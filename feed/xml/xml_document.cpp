@@ -352,7 +352,11 @@ TXMLNode TXMLNode::PreviousSibling() const {
 
 TXMLNode TXMLNode::NextNamesake() const {
   if (FAttribute || FNode.type() != pugi::node_element) return {};
-  return TXMLNode(FNode.next_sibling(FNode.name()));
+  // A processing instruction may bear the name too: only an element counts.
+  for (pugi::xml_node node = FNode.next_sibling(FNode.name()); node;
+       node = node.next_sibling(FNode.name()))
+    if (node.type() == pugi::node_element) return TXMLNode(node);
+  return {};
 }
 
 bool TXMLNode::HasChildElement() const {

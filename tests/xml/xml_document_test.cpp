@@ -108,6 +108,20 @@ TEST(XmlNodeValue, TextOfAnAttributeIsItsValue) {
   EXPECT_EQ(FindAttributeNode(element, "empty").Text(), "");
 }
 
+// Repeated elements are visited by name; a processing instruction of that name, text and
+// other elements in between are passed over, and the walk ends at the last one.
+TEST(XmlNodeList, NextNamesakeVisitsOnlyElementsOfTheSameName) {
+  TXMLDocument document;
+  document.LoadFromString(
+      "<feed><link href='1'/>x<?link 2?><title/><link href='3'/><a:link href='4'/></feed>");
+  std::string hrefs;
+  for (TXMLNode link = document.DocumentElement().ChildNodes().Nodes(0); link;
+       link = link.NextNamesake())
+    hrefs += link.Attributes("href").AsString();
+  EXPECT_EQ(hrefs, "13");
+  EXPECT_FALSE(FindAttributeNode(document.DocumentElement().FirstChild(), "href").NextNamesake());
+}
+
 TEST(XmlNodeValue, AttributesReadNullWhenAbsentOrEmpty) {
   TXMLDocument document;
   document.LoadFromString(R"(<a x="1" empty="" rdf:about="u" xmlns:rdf="r"/>)");
