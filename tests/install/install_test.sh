@@ -96,7 +96,18 @@ check_library() {
         name=$(basename "$library" .so)
         list=$source/tests/install/symbols/$name.txt
         [ -f "$list" ] || fail "shared: no list of the symbols of $name (tools/update_symbols.sh)"
-        if ! diff -u "$list" <(bash "$source/tools/exported_symbols.sh" "$library") >"$work/abi.diff"; then
+        bash "$source/tools/exported_symbols.sh" "$library" >"$work/exported"
+        # UndefinedBehaviorSanitizer's vptr check makes the compiler emit the vtable and type
+        # information of every polymorphic class it sees, abstract and inline ones included:
+        # in a sanitized build those extras are no change of the ABI. Nothing may be missing.
+        if [ -n "$flags" ]; then
+          LC_ALL=C comm -13 "$list" "$work/exported" |
+            { grep -E '^(vtable for|typeinfo for|typeinfo name for) simplerss::' || true; } \
+            >"$work/sanitizer-extras"
+          LC_ALL=C comm -23 "$work/exported" "$work/sanitizer-extras" >"$work/exported.checked"
+          mv "$work/exported.checked" "$work/exported"
+        fi
+        if ! diff -u "$list" "$work/exported" >"$work/abi.diff"; then
           cat "$work/abi.diff" >&2
           fail "shared: $name exports other symbols than tests/install/symbols/$name.txt lists;" \
             "if the change is meant, run tools/update_symbols.sh (doc/contributing.md: the SONAME)"
