@@ -1,4 +1,4 @@
-// TDesktopNotifier over Qt D-Bus (the Desktop Notifications Specification's Notify call and its
+// TDesktopNotifier over Qt D-Bus (the freedesktop notification service's Notify call and its
 // ActionInvoked and NotificationClosed signals), with the tray balloon as fallback.
 #include "app/notifier.h"
 

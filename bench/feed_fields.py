@@ -50,9 +50,9 @@ def default_corpus():
 
 def load_measure(corpus):
     """The corpus's own measure.py, for its manifest reader and text normalisation."""
-    spec = importlib.util.spec_from_file_location('measure', os.path.join(corpus, 'measure.py'))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location('measure', os.path.join(corpus, 'measure.py'))
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
