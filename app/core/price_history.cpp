@@ -10,6 +10,8 @@
 #include <ctime>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -52,8 +54,10 @@ TTrouble TroubleOf(const std::exception& failure) {
 // ---------------------------------------------------------------------------------------------
 // Schema
 
-constexpr const char* kSchema = R"(
-CREATE TABLE watches(
+// The two tables keyed by service and watch, under the name given (the migration builds them
+// beside the old ones first).
+std::string WatchesTable(std::string_view name) {
+  return "CREATE TABLE " + std::string(name) + R"((
   service TEXT NOT NULL,
   watch TEXT NOT NULL,
   first_checked INTEGER,
@@ -64,7 +68,11 @@ CREATE TABLE watches(
   target_cents INTEGER,
   target_currency TEXT,
   PRIMARY KEY(service, watch));
-CREATE TABLE offers(
+)";
+}
+
+std::string OffersTable(std::string_view name) {
+  return "CREATE TABLE " + std::string(name) + R"((
   id INTEGER PRIMARY KEY,
   service TEXT NOT NULL,
   watch TEXT NOT NULL,
@@ -77,6 +85,11 @@ CREATE TABLE offers(
   last_seen INTEGER NOT NULL,
   in_feed INTEGER NOT NULL DEFAULT 1,
   UNIQUE(service, watch, link));
+)";
+}
+
+const std::string& Schema() {
+  static const std::string schema = WatchesTable("watches") + OffersTable("offers") + R"(
 CREATE TABLE price_changes(
   id INTEGER PRIMARY KEY,
   offer_id INTEGER NOT NULL REFERENCES offers(id) ON DELETE CASCADE,
@@ -87,35 +100,15 @@ CREATE TABLE price_changes(
 CREATE INDEX price_changes_by_offer ON price_changes(offer_id, seen_at);
 PRAGMA user_version = 2;
 )";
+  return schema;
+}
 
 // Version 1 to 2, inside a transaction with foreign keys off (so dropping the old offers keeps
 // their price changes): the tables gain the service, which ?1 gives. Links are resolved after.
-constexpr const char* kMigrateTables = R"(
-CREATE TABLE watches_v2(
-  service TEXT NOT NULL,
-  watch TEXT NOT NULL,
-  first_checked INTEGER,
-  last_checked INTEGER,
-  etag TEXT NOT NULL DEFAULT '',
-  last_modified TEXT NOT NULL DEFAULT '',
-  target_text TEXT,
-  target_cents INTEGER,
-  target_currency TEXT,
-  PRIMARY KEY(service, watch));
-CREATE TABLE offers_v2(
-  id INTEGER PRIMARY KEY,
-  service TEXT NOT NULL,
-  watch TEXT NOT NULL,
-  link TEXT NOT NULL,
-  description TEXT NOT NULL,
-  price_text TEXT NOT NULL,
-  amount_cents INTEGER,
-  currency TEXT,
-  first_seen INTEGER NOT NULL,
-  last_seen INTEGER NOT NULL,
-  in_feed INTEGER NOT NULL DEFAULT 1,
-  UNIQUE(service, watch, link));
-)";
+const std::string& MigrateTables() {
+  static const std::string tables = WatchesTable("watches_v2") + OffersTable("offers_v2");
+  return tables;
+}
 constexpr const char* kMigrateSwap = R"(
 DROP TABLE watches;
 DROP TABLE offers;
@@ -202,7 +195,7 @@ struct TPriceHistory::TDatabase : TSqliteDatabase {
     Exec("PRAGMA foreign_keys = ON");
     if (CheckVersion() == 0) {
       TTransaction transaction(*this);
-      Exec(kSchema);
+      Exec(Schema().c_str());
       transaction.Commit();
     }
   }
@@ -251,7 +244,7 @@ void TPriceHistory::Migrate() {
   TDatabase& db = *FDb;
   db.Exec("PRAGMA foreign_keys = OFF");  // no effect inside a transaction, so set before it
   TTransaction transaction(db);
-  db.Exec(kMigrateTables);
+  db.Exec(MigrateTables().c_str());
   TStatement(db,
              "INSERT INTO watches_v2 SELECT ?1, watch, first_checked, last_checked, etag, "
              "last_modified, target_text, target_cents, target_currency FROM watches")
