@@ -19,34 +19,26 @@ namespace simplerss {
 class SIMPLERSS_API TRSSText : public TPersistent {
  public:
   ///@{
-  ///@{
   /// The text: markup as written for "html" and "xhtml" kinds, the decoded bytes when Binary();
   /// empty until set.
   const std::string& Value() const { return FValue; }
   void SetValue(std::string value) { FValue = std::move(value); }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// "text" until set.
   const std::string& Type() const { return FType; }
   void SetType(std::string value) { FType = std::move(value); }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// True when Value holds bytes decoded from Base64 (Atom content of a media type that is not
   /// text), not text; false until set.
   bool Binary() const { return FBinary; }
   void SetBinary(bool value) { FBinary = value; }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// True once the feed gave this text (even an empty one).
   bool Include() const { return FInclude; }
   void SetInclude(bool value) { FInclude = value; }
-  ///@}
   ///@}
 
  private:
@@ -64,26 +56,20 @@ class SIMPLERSS_API TRSSPerson : public TCollectionItem<TRSSPeople> {
   /// Made by TRSSPeople::Add(), which owns it; the fields start empty.
   explicit TRSSPerson(TRSSPeople* collection) : TCollectionItem(collection) {}
   ///@{
-  ///@{
   /// The person's name: Atom name, or the name part of an RSS author text; empty when not given.
   const std::string& Name() const { return FName; }
   void SetName(std::string value) { FName = std::move(value); }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// The person's e-mail address: Atom email, or the address part of an RSS author text; empty
   /// when not given.
   const std::string& EMail() const { return FEMail; }
   void SetEMail(std::string value) { FEMail = std::move(value); }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// The person's web address (Atom uri, or url in Atom 0.3); empty when not given.
   const std::string& URI() const { return FURI; }
   void SetURI(std::string value) { FURI = std::move(value); }
-  ///@}
   ///@}
 
  private:
@@ -110,20 +96,15 @@ class SIMPLERSS_API TRSSFile : public TCollectionItem<TRSSFiles> {
   /// Made by TRSSFiles::Add(), which owns it; the fields start empty.
   explicit TRSSFile(TRSSFiles* collection) : TCollectionItem(collection) {}
   ///@{
-  ///@{
   /// The address, resolved against the document's base.
   const std::string& URL() const { return FURL; }
   void SetURL(std::string value) { FURL = std::move(value); }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// The address as the document wrote it; equal to URL() when nothing was resolved.
   const std::string& WrittenURL() const { return FWrittenURL.empty() ? FURL : FWrittenURL; }
   void SetWrittenURL(std::string value) { FWrittenURL = std::move(value); }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// The size in bytes: an RSS enclosure's length, an Atom link's length, Media RSS fileSize.
   /// Empty when not given or not a whole number, except on an item's first RSS enclosure, where
@@ -132,21 +113,16 @@ class SIMPLERSS_API TRSSFile : public TCollectionItem<TRSSFiles> {
   std::optional<std::int64_t> Length() const { return FLength; }
   void SetLength(std::optional<std::int64_t> value) { FLength = value; }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// The media type as written (an enclosure's or link's type, Media RSS type); empty when not
   /// given.
   const std::string& Type() const { return FType; }
   void SetType(std::string value) { FType = std::move(value); }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// Media RSS's medium ("image", "video", ...); empty otherwise.
   const std::string& Medium() const { return FMedium; }
   void SetMedium(std::string value) { FMedium = std::move(value); }
-  ///@}
   ///@}
 
  private:
@@ -171,55 +147,41 @@ class SIMPLERSS_API TRSSLink : public TCollectionItem<TRSSLinks> {
   /// Made by TRSSLinks::Add(), which owns it; the fields start empty.
   explicit TRSSLink(TRSSLinks* collection) : TCollectionItem(collection) {}
   ///@{
-  ///@{
   /// The address, resolved against the document's base.
   const std::string& Href() const { return FHref; }
   void SetHref(std::string value) { FHref = std::move(value); }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// The address as written; equal to Href() when nothing was resolved.
   const std::string& WrittenHref() const { return FWrittenHref.empty() ? FHref : FWrittenHref; }
   void SetWrittenHref(std::string value) { FWrittenHref = std::move(value); }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// The link relation as written ("alternate", "enclosure", "self", ...); empty when the feed
   /// left it out.
   const std::string& Rel() const { return FRel; }
   void SetRel(std::string value) { FRel = std::move(value); }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// The media type the link points to, as written; empty when not given.
   const std::string& Type() const { return FType; }
   void SetType(std::string value) { FType = std::move(value); }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// The language of the linked resource (hreflang); empty when not given.
   const std::string& HrefLang() const { return FHrefLang; }
   void SetHrefLang(std::string value) { FHrefLang = std::move(value); }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// The link's human-readable title; empty when not given.
   const std::string& Title() const { return FTitle; }
   void SetTitle(std::string value) { FTitle = std::move(value); }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// The size in bytes of the linked resource; empty when not given or not a whole number below
   /// 10^18.
   std::optional<std::int64_t> Length() const { return FLength; }
   void SetLength(std::optional<std::int64_t> value) { FLength = value; }
-  ///@}
   ///@}
 
  private:
@@ -261,11 +223,9 @@ class SIMPLERSS_API TRSSItemParts : public TPersistent {
   /// Media RSS thumbnails.
   TRSSFiles* MediaThumbnails() const;
   ///@{
-  ///@{
   /// media:description text; empty when none.
   const std::string& MediaDescription() const { return FMediaDescription; }
   void SetMediaDescription(std::string value) { FMediaDescription = std::move(value); }
-  ///@}
   ///@}
   /// Whether the item has any enclosure, without making the list.
   bool HasEnclosures() const { return FEnclosures && FEnclosures->Count() > 0; }
@@ -278,25 +238,19 @@ class SIMPLERSS_API TRSSItemParts : public TPersistent {
   /// Whether the feed gave a summary (Summary()->Include()), without making it.
   bool HasSummary() const { return FSummary && FSummary->Include(); }
   ///@{
-  ///@{
   /// The RSS 1.0 item's rdf:about address.
   const std::string& About() const { return FAbout; }
   void SetAbout(std::string value) { FAbout = std::move(value); }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// The item link as written when it was resolved against a base; empty otherwise.
   const std::string& WrittenLink() const { return FWrittenLink; }
   void SetWrittenLink(std::string value) { FWrittenLink = std::move(value); }
   ///@}
-  ///@}
-  ///@{
   ///@{
   /// The xml:lang in force for the item; empty when none was stated.
   const std::string& Language() const { return FLanguage; }
   void SetLanguage(std::string value) { FLanguage = std::move(value); }
-  ///@}
   ///@}
 
  private:
