@@ -66,6 +66,16 @@ bool IsWideName(std::string_view name) {
                      [&](std::string_view wide) { return StartsWithIgnoreCase(name, wide); });
 }
 
+// Names of the Western single-byte encodings that publishers put on UTF-8 text (ASCII needs
+// no guess: bytes beyond it are invalid there).
+bool IsLatin1Name(std::string_view name) {
+  static constexpr std::string_view kLatin1[] = {"ISO-8859-1", "ISO8859-1",    "ISO_8859-1",
+                                                 "latin1",     "l1",           "windows-1252",
+                                                 "cp1252"};
+  return std::any_of(std::begin(kLatin1), std::end(kLatin1),
+                     [&](std::string_view latin1) { return EqualsIgnoreCase(name, latin1); });
+}
+
 // The XML EncName production: [A-Za-z] ([A-Za-z0-9._] | '-')*. Anything else never reaches
 // iconv (which would otherwise also take suffixes such as "//TRANSLIT").
 bool IsEncodingName(std::string_view name) {
@@ -326,6 +336,17 @@ std::string Decode(std::string bytes, TRepairs& repairs) {
     return ReadAsUtf8Else1252(std::move(bytes),
                               "The encoding '" + Sanitized(name) + "' is not supported", text,
                               declared->offset, repairs);
+  }
+  // Text beyond ASCII that is all well-formed UTF-8 is UTF-8 whatever a Latin-1 declaration
+  // says: Latin-1 letters almost never line up into UTF-8 sequences by chance.
+  if (IsLatin1Name(name)) {
+    const auto beyondAscii = std::find_if(bytes.begin(), bytes.end(),
+                                          [](char c) { return (c & 0x80) != 0; });
+    if (beyondAscii != bytes.end() && FirstInvalidUtf8(bytes) == bytes.size()) {
+      repairs.Repair("The text is UTF-8, not the declared '" + name + "'", "read as UTF-8", bytes,
+                     static_cast<std::size_t>(beyondAscii - bytes.begin()));
+      return bytes;
+    }
   }
   TTranscoded text = Transcode(bytes, *converter, 1);
   if (!text.FirstBad) return std::move(text.Text);

@@ -129,6 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a>\xC3\xA9</a>", "\u00e9",
                     "line 2: Invalid byte sequence for encoding 'US-ASCII', read as UTF-8",
                     "Invalid byte sequence for encoding 'US-ASCII'\nLine: 2\n<a>\uFFFD\uFFFD</a>"},
+        // UTF-8 text under a Latin-1 declaration: read as the UTF-8 it is, not as "fÃ¼r".
+        TRepairCase{"Utf8DeclaredLatin1",
+                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>f\xC3\xBCr</a>", "f\u00fcr",
+                    "line 2: The text is UTF-8, not the declared 'ISO-8859-1', read as UTF-8",
+                    "The text is UTF-8, not the declared 'ISO-8859-1'\nLine: 2\n<a>f\u00fcr</a>"},
         // TIS-620 as publishers write it: windows-874, with its curly quotes.
         TRepairCase{
             "Tis620AsWindows874",
