@@ -29,9 +29,9 @@ std::string LowerAscii(std::string_view text) {
 }
 
 // An attribute named itunes, a declaration of the itunes prefix, or a declaration of the iTunes
-// or podcast namespace under any prefix (xmlns:it="...podcast-1.0.dtd").
-bool MentionsiTunes(TXMLNode root) {
-  TXMLNodeList attributes = root.AttributeNodes();
+// or podcast namespace under any prefix (xmlns:it="...podcast-1.0.dtd"), on element.
+bool DeclaresiTunes(TXMLNode element) {
+  TXMLNodeList attributes = element.AttributeNodes();
   for (int i = 0; i < attributes.Count(); ++i) {
     const TXMLNode attribute = attributes.Nodes(i);
     std::string_view name = attribute.NodeName();
@@ -44,6 +44,13 @@ bool MentionsiTunes(TXMLNode root) {
       return true;
   }
   return false;
+}
+
+// Some podcast feeds declare the namespaces on their channel rather than on the root.
+bool MentionsiTunes(TXMLNode root) {
+  if (DeclaresiTunes(root)) return true;
+  const TXMLNode channel = root.ChildNodes().FindNode("channel");
+  return channel && DeclaresiTunes(channel);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ set(read_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/read/feed_component_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/read/feed_formats_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/read/golden_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/read/item_parts_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/read/itunes_reader_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/read/rdf_reader_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/read/reader_helpers_test.cpp

@@ -210,7 +210,8 @@ class SIMPLERSS_API TRSSItemParts : public TPersistent {
   /// A summary given beside the content: Atom summary, RSS description when content:encoded
   /// holds the full text.
   TRSSText* Summary() const;
-  /// Every author and creator in document order (RSS author split, dc:creator, Atom author).
+  /// Every author and creator: the format's own author elements (RSS author split, or read
+  /// from its name and email children; Atom author), then dc:creator, each in document order.
   TRSSPeople* Authors() const;
   /// Atom contributors.
   TRSSPeople* Contributors() const;

@@ -283,7 +283,6 @@ constexpr TItemRow kEntryRows[] = {
     {"source", ReadEntrySource},
     {"content:encoded", ReadEncodedContent},
     {"dc:creator", ReadCreators},
-    {"dc:subject", ReadSubjects},
     {"media:content", ReadMediaContents},
     {"media:thumbnail", ReadMediaThumbnails},
     {"media:description", ReadMediaDescription},

@@ -610,18 +610,25 @@ std::string ResolveAddress(TXMLNode node, const std::string& written,
   return ResolveReference(base, TrimBlanks(written));
 }
 
-void ReadPerson(TXMLNode element, TRSSPerson* person) {
+namespace {
+
+// The person's parts from the name, email and uri (url) children; false when it has none.
+bool ReadPersonParts(TXMLNode element, TRSSPerson* person) {
   const std::string_view names[] = {"name", "email", "uri", "url"};
   TXMLNode found[std::size(names)];
   FindChildren(element, names, found);
-  if (!found[0] && !found[1] && !found[2] && !found[3]) {
-    // A bare text, as RSS modules and some Atom 0.3 feeds write a person.
-    SplitPersonText(element.Text(), person);
-    return;
-  }
+  if (!found[0] && !found[1] && !found[2] && !found[3]) return false;
   if (found[0]) person->SetName(found[0].Text());
   if (found[1]) person->SetEMail(found[1].Text());
   if (const TXMLNode address = found[2] ? found[2] : found[3]) person->SetURI(address.Text());
+  return true;
+}
+
+}  // namespace
+
+void ReadPerson(TXMLNode element, TRSSPerson* person) {
+  // A bare text, as RSS modules and some Atom 0.3 feeds write a person.
+  if (!ReadPersonParts(element, person)) SplitPersonText(element.Text(), person);
 }
 
 // Item parts -----------------------------------------------------------------------------------
@@ -644,10 +651,6 @@ void ReadCreators(TXMLNode element, TRSSItem* item) {
   });
 }
 
-void ReadSubjects(TXMLNode element, TRSSItem* item) {
-  ForEachNamesake(element, [&](TXMLNode node) { item->Categories()->Add()->SetTitle(node.Text()); });
-}
-
 void ReadTermsDate(TXMLNode element, TRSSItem* item) {
   if (!item->PubDate()->IncludeDate()) ReadW3CDate(element, item->PubDate());
 }
@@ -660,9 +663,20 @@ void ReadItemLink(TXMLNode element, TRSSItem* item) {
 }
 
 void ReadItemAuthor(TXMLNode element, TRSSItem* item) {
-  std::string text = element.Text();
-  SplitPersonText(text, item->Parts()->Authors()->Add());
-  item->Author()->SetName(std::move(text));
+  ForEachNamesake(element, [&](TXMLNode node) {
+    TRSSPerson* person = item->Parts()->Authors()->Add();
+    // Some publishers write an RSS author as a person construct (name, title, department...):
+    // its name is the author, not the texts of all its children run together.
+    std::string text;
+    if (node.HasChildElement() && ReadPersonParts(node, person)) {
+      text = person->Name().empty() ? person->EMail() : person->Name();
+    } else {
+      text = node.Text();
+      SplitPersonText(text, person);
+    }
+    // The item's one author is the first.
+    if (node == element) item->Author()->SetName(std::move(text));
+  });
 }
 
 namespace {
@@ -691,6 +705,10 @@ void ReadMediaContents(TXMLNode element, TRSSItem* item) {
   const std::string& base = DocumentURLOf(item);
   ForEachNamesake(element, [&](TXMLNode node) {
     ReadMediaFile(node, item->Parts()->MediaContents(), base);
+    // A file may carry its own description; the first one found describes the item.
+    if (!node.HasChildElement() || !item->Parts()->MediaDescription().empty()) return;
+    if (const TXMLNode description = FindChild(node, "media:description"))
+      ReadMediaDescription(description, item);
   });
 }
 
@@ -722,7 +740,6 @@ namespace {
 
 constexpr TItemRow kSharedItemRows[] = {
     {"dc:creator", ReadCreators},
-    {"dc:subject", ReadSubjects},
     {"dcterms:modified", ReadTermsDate},
     {"dcterms:created", ReadTermsDate},
     {"dcterms:issued", ReadTermsDate},
@@ -747,13 +764,18 @@ void ReadItemCategory(TXMLNode element, TRSSItem* item) {
   if (text.Domain) category->SetDomain(std::move(*text.Domain));
 }
 
-// An item category for each of the item's own category children, in document order.
+// An item category for each of the item's own category children and each dc:subject, in
+// document order.
 void ReadItemCategories(TXMLNode element, TRSSItem* item, TReading& reading) {
   const TName category("category");
+  const TName subject("dc:subject");
   TNamer namer(element.Raw());
   for (pugi::xml_node child = element.Raw().first_child(); child; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element || !namer.Names(child, category)) continue;
-    reading.Optional([&] { ReadItemCategory(TXMLNode(child), item); });
+    if (child.type() != pugi::node_element) continue;
+    if (namer.Names(child, category))
+      reading.Optional([&] { ReadItemCategory(TXMLNode(child), item); });
+    else if (namer.Names(child, subject))
+      item->Categories()->Add()->SetTitle(TXMLNode(child).Text());
   }
 }
 

@@ -192,14 +192,14 @@ void ForEachNamesake(TXMLNode first, TVisit&& visit) {
 }
 
 // Item parts several readers share: the full content (content:encoded, as HTML), every
-// dc:creator as an author (the first also the item's Author when it has none), every
-// dc:subject as a category, the Dublin Core terms dates (into PubDate), the link (resolved,
-// the written text kept when it differs), the author text (also split into Authors), and
-// Media RSS (content files, thumbnails, description: the item's Description when it has none;
-// each inside media:group too).
+// dc:creator as an author (the first also the item's Author when it has none), the Dublin
+// Core terms dates (into PubDate), the link (resolved, the written text kept when it
+// differs), every author (split into Authors; the first is also the item's Author, as
+// written, or the name of one written as a person construct), and Media RSS (content files,
+// thumbnails, description: the item's Description when it has none; each inside media:group
+// too, and a media:content's own description when the item has none).
 void ReadEncodedContent(TXMLNode element, TRSSItem* item);
 void ReadCreators(TXMLNode element, TRSSItem* item);
-void ReadSubjects(TXMLNode element, TRSSItem* item);
 void ReadTermsDate(TXMLNode element, TRSSItem* item);
 void ReadItemLink(TXMLNode element, TRSSItem* item);
 void ReadItemAuthor(TXMLNode element, TRSSItem* item);
@@ -232,7 +232,7 @@ std::span<const TItemRow> SharedItemRows();
 // What a format's items are: the element name ("item", "entry", for places and the required
 // message), the two children of which one is required (the message names the first), and
 // the rows, run in order on the first child of each name. Categories (the format's own
-// "category" children) are read after the rows.
+// "category" children and dc:subject) are read after the rows.
 struct TItemTable {
   std::string_view Element;
   std::string_view Required[2];
@@ -244,7 +244,8 @@ inline constexpr std::size_t kMaxItemRows = 48;
 // Appends an item (it stays, whatever happens next), moves the reading's place to it, throws
 // RequiredFieldMissing(table.Element, table.Required[0]) when neither required child is there,
 // then runs each row whose child is found, each as an Optional of the reading, and appends an
-// item category for each own "category" child, each Optional on its own. An item left
+// item category for each own "category" child (each Optional on its own) and each dc:subject,
+// in document order. An item left
 // without a date gets a PubDate of DateTime 0 (not the moment of reading), still not included.
 void ReadItem(TXMLNode element, TReading& reading, const TItemTable& table);
 

@@ -113,6 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
             "podcast_namespace_alone",
             "<rss xmlns:podcast='https://podcastindex.org/namespace/1.0'>" + kChannel + "</rss>",
             xtiTunes},
+        TDetectionCase{"itunes_namespace_declared_on_the_channel",
+                       "<rss><channel xmlns:itunes='http://www.itunes.com/dtds/podcast-1.0.dtd'>" +
+                           kChannel.substr(std::string_view("<channel>").size()) + "</rss>",
+                       xtiTunes},
         TDetectionCase{"other_namespace_under_it",
                        "<rss xmlns:it='http://example.org/it'>" + kChannel + "</rss>", xtRSS},
         TDetectionCase{"rdf",

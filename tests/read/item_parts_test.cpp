@@ -6,7 +6,6 @@
 
 #include <sstream>
 
-#include "feed/read/element_readers_p.h"
 #include "feed/simple_rss.h"
 #include "tests/read/fixture.h"
 
@@ -90,6 +89,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "item 1\nauthor ann@example.org (Ann Lee) <>\ncategory Birds\n"
                    "person Ann Lee <ann@example.org> \nperson Bob <> \nperson Cy <> \n"},
         TPartsCase{"rss_creator_only.xml", "", "item 1\nauthor Bob <>\nperson Bob <> \n"},
+        TPartsCase{"rss_author_as_person_construct.xml", "",
+                   "item 1\nauthor Ann Lee <>\nperson Ann Lee <ann@example.org> \n"
+                   "person Bo <bo@example.org> \n"},
+        TPartsCase{"rss_subjects_among_categories.xml", "",
+                   "item 1\ncategory Birds\ncategory Owls\ncategory Night\n"},
+        TPartsCase{"rss_media_content_description.xml", "",
+                   "item 1\ndescription the post\nmedia http://x.org/p.png -  image\n"
+                   "media http://x.org/v.mp4 -  video\nmedia description a barn owl\n"},
         TPartsCase{"rss_enclosures.xml", "",
                    "item 1\nenclosure http://x.org/1.mp3 0 \nfile http://x.org/1.mp3 - \n"
                    "file http://x.org/2.mp3 5 audio/mpeg\nfile http://x.org/3.ogg - audio/ogg\n"},
@@ -169,20 +176,27 @@ TEST(ItemParts, ItemsWithoutThemMakeNone) {
   EXPECT_EQ(rss.Items()->Items(1)->PubDate()->DateTime(), 0.0);
 }
 
-TEST(ResolveReference, FollowsRFC3986) {
+// The examples of RFC 3986, 5.4, as item links of a document fetched from the base address.
+TEST(ItemParts, RelativeLinksResolveAsRFC3986Says) {
   const char* base = "http://a/b/c/d;p?q";
   const std::pair<const char*, const char*> cases[] = {
       {"g", "http://a/b/c/g"},         {"./g", "http://a/b/c/g"},
       {"g/", "http://a/b/c/g/"},       {"/g", "http://a/g"},
       {"//g", "http://g"},             {"?y", "http://a/b/c/d;p?y"},
       {"g?y", "http://a/b/c/g?y"},     {"#s", "http://a/b/c/d;p?q#s"},
-      {"", "http://a/b/c/d;p?q"},      {"..", "http://a/b/"},
-      {"../g", "http://a/b/g"},        {"../../../g", "http://a/g"},
-      {"g;x=1/../y", "http://a/b/c/y"}, {"https://x.org/y", "https://x.org/y"},
+      {"..", "http://a/b/"},           {"../g", "http://a/b/g"},
+      {"../../../g", "http://a/g"},    {"g;x=1/../y", "http://a/b/c/y"},
+      {" g ", "http://a/b/c/g"},       {"https://x.org/y", "https://x.org/y"},
   };
-  for (const auto& [reference, expected] : cases)
-    EXPECT_EQ(ResolveReference(base, reference), expected) << reference;
-  EXPECT_EQ(ResolveReference("", "/g"), "/g");
+  for (const auto& [reference, expected] : cases) {
+    TSimpleRSS rss;
+    rss.SetDocumentURL(base);
+    const std::string document = std::string("<rss version='2.0'><channel><title>t</title>") +
+                                 "<link>l</link><description>d</description><item><title>i" +
+                                 "</title><link>" + reference + "</link></item></channel></rss>";
+    rss.LoadFromMemory(std::string_view(document));
+    EXPECT_EQ(rss.Items()->Items(0)->Link(), expected) << reference;
+  }
 }
 
 }  // namespace
