@@ -23,14 +23,28 @@ RSS = """<?xml version="1.0"?>
 </channel></rss>"""
 
 
-def reader_item(content=None, authors=(), enclosures=0, categories=()):
+def reader_item(content=None, authors=(), enclosures=0, categories=(), description='',
+                itunes=None):
     """One item as `kestrel-feed read` prints it."""
     return {
+        'Description': description,
         'Content': {'Value': content, 'Type': 'ctHTML'} if content is not None else None,
         'Authors': [{'Name': a, 'Email': '', 'URI': ''} for a in authors],
         'Enclosures': [{'URL': 'u', 'Length': 0, 'Type': ''}] * enclosures,
         'Categories': [{'Category': c, 'Domain': ''} for c in categories],
+        'iTunes': itunes or {'Author': '', 'KeyWords': [], 'Summary': ''},
     }
+
+
+# An episode as podcast hosts write it: feedparser files its iTunes author among the authors,
+# its keywords among the tags and its iTunes summary, after the description, as the content.
+PODCAST = """<?xml version="1.0"?>
+<rss version="2.0" xmlns:itunes="http://www.itunes.com/dtds/podcast-1.0.dtd"><channel>
+  <title>t</title><link>http://example.org/</link><description>d</description>
+  <item><title>one</title><description>Show notes</description>
+    <itunes:summary>The longer notes</itunes:summary><itunes:author>Cy Host</itunes:author>
+    <category>Talk</category><itunes:keywords>birds, owls</itunes:keywords></item>
+</channel></rss>"""
 
 
 class FeedFields(unittest.TestCase):
@@ -39,12 +53,12 @@ class FeedFields(unittest.TestCase):
 
     def test_feedparser_side_reads_the_four_fields(self):
         first, second = self.feedparser
-        self.assertEqual(first['content'], 'The full text')
-        self.assertEqual(first['authors'], ['Ann Author'])
+        self.assertEqual(first['content'], ['The full text'])
+        self.assertEqual(first['authors'], ['ann author'])
         self.assertEqual(first['enclosures'], 1)
-        self.assertEqual(first['categories'], ['News', 'Tech'])
-        self.assertIsNone(second['content'])
-        self.assertEqual(second['authors'], ['Bo'])
+        self.assertEqual(first['categories'], ['news', 'tech'])
+        self.assertEqual(second['content'], [])
+        self.assertEqual(second['authors'], ['bo'])
         self.assertEqual(second['enclosures'], 0)
 
     def test_a_reader_that_reads_them_alike_agrees_on_every_field(self):
@@ -76,6 +90,32 @@ class FeedFields(unittest.TestCase):
         self.assertTrue(all(feed_fields.field_agrees([feed_fields.reader_fields(i) for i in good],
                                                      self.feedparser, f)
                             for f in feed_fields.FIELDS))
+
+    def test_itunes_fields_count_where_feedparser_files_them_unless_plain(self):
+        feedparser_items = feed_fields.run_feedparser(PODCAST)
+        episode = reader_item(None, [], 0, ['Talk'], 'Show notes',
+                              {'Author': 'Cy Host', 'KeyWords': ['birds', 'owls'],
+                               'Summary': 'The longer notes'})
+        mapped = [feed_fields.reader_fields(episode)]
+        plain = [feed_fields.reader_fields(episode, plain=True)]
+        for field in ('content', 'authors', 'categories'):
+            self.assertTrue(feed_fields.field_agrees(mapped, feedparser_items, field), field)
+            self.assertFalse(feed_fields.field_agrees(plain, feedparser_items, field), field)
+        # A summary text the reader does not hold is no agreement.
+        other = dict(episode, iTunes=dict(episode['iTunes'], Summary='Other notes'))
+        self.assertFalse(feed_fields.field_agrees([feed_fields.reader_fields(other)],
+                                                  feedparser_items, 'content'))
+
+    def test_content_compares_visible_text_and_authors_ignore_order_and_case(self):
+        styled = reader_item('<style>p { color: red }</style><p>The <b>full</b> text</p>',
+                             ['ANN AUTHOR'], 1, ['News', 'Tech'])
+        second = reader_item(None, ['Bo'])
+        reader = [feed_fields.reader_fields(styled), feed_fields.reader_fields(second)]
+        for field in ('content', 'authors'):
+            self.assertTrue(feed_fields.field_agrees(reader, self.feedparser, field), field)
+        swapped = [feed_fields.reader_fields(reader_item(None, ['Cy', 'Bo'])),
+                   feed_fields.reader_fields(reader_item(None, ['bo', 'cy']))]
+        self.assertEqual(swapped[0]['authors'], swapped[1]['authors'])
 
     def test_different_item_counts_never_agree(self):
         reader = [feed_fields.reader_fields(reader_item('The full text', ['Ann Author'], 1,

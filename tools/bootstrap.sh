@@ -18,13 +18,16 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libbrotli-dev libxml2-utils desktop-file-utils locales-all
   tinyproxy libglib2.0-bin xvfb xauth trayer xdotool openbox x11-utils fonts-dejavu-core imagemagick
   python3-dbus python3-gi
+  # the measuring scripts' own test compares with feedparser (bench/feed_fields_test.py)
+  python3-feedparser
   man-db groff-base curl openssl
   # the feed library's API reference (the doc target)
   doxygen
 )
 bench_packages=(
-  # peers of bench/compare.py: feedparser, gofeed (built offline with Go), KDE Syndication
-  python3-feedparser golang-go golang-github-mmcdole-gofeed-dev libkf5syndication-dev
+  # peers of bench/compare.py: gofeed (built offline with Go), KDE Syndication (feedparser
+  # is in the list above)
+  golang-go golang-github-mmcdole-gofeed-dev libkf5syndication-dev
 )
 if [ "${1:-}" = "--bench" ]; then packages+=("${bench_packages[@]}"); fi
 
