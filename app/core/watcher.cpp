@@ -171,8 +171,7 @@ TCheckReport TWatcher::Check(const std::string& watch, TTime now) {
 TCheckReport TWatcher::Complete(TRun& run) {
   if (run.Thread.joinable()) run.Thread.join();
   const std::string& watch = run.Key.Watch;
-  TCheckReport report{watch, TCheckResult::Changed, "", std::nullopt};
-  report.MovedTo = run.MovedTo;
+  TCheckReport report{watch, TCheckResult::Changed, "", std::nullopt, run.MovedTo};
   if (run.Aborted && run.Overdue && !run.Cancelled) {
     report.Result = TCheckResult::Failed;
     report.Error = "No answer from the service within " + std::to_string(FDeadline.count()) +
