@@ -612,15 +612,17 @@ std::string ResolveAddress(TXMLNode node, const std::string& written,
 
 namespace {
 
-// The person's parts from the name, email and uri (url) children; false when it has none.
+// The person's parts from the name, email and uri (url) children, without the blanks around
+// them (as a person written as one text); false when it has none of them.
 bool ReadPersonParts(TXMLNode element, TRSSPerson* person) {
   const std::string_view names[] = {"name", "email", "uri", "url"};
   TXMLNode found[std::size(names)];
   FindChildren(element, names, found);
   if (!found[0] && !found[1] && !found[2] && !found[3]) return false;
-  if (found[0]) person->SetName(found[0].Text());
-  if (found[1]) person->SetEMail(found[1].Text());
-  if (const TXMLNode address = found[2] ? found[2] : found[3]) person->SetURI(address.Text());
+  const auto trimmed = [](TXMLNode node) { return std::string(TrimBlanks(node.Text())); };
+  if (found[0]) person->SetName(trimmed(found[0]));
+  if (found[1]) person->SetEMail(trimmed(found[1]));
+  if (const TXMLNode address = found[2] ? found[2] : found[3]) person->SetURI(trimmed(address));
   return true;
 }
 
