@@ -398,8 +398,77 @@ std::vector<std::string> TRepairs::Warnings() const {
   return warnings;
 }
 
+namespace {
+
+// Encoded twice ------------------------------------------------------------------------------
+
+// The Windows-1252 byte of code; -1 for a character outside the code page.
+int Windows1252Byte(char32_t code) {
+  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<int>(code);
+  for (int byte = 0x80; byte < 0xA0; ++byte)
+    if (Windows1252CodePoint(static_cast<unsigned char>(byte)) == code) return byte;
+  return -1;
+}
+
+// Calls visit with the Windows-1252 byte of each character of text (well-formed UTF-8) until
+// visit returns false or a character is outside the code page; true when it went through.
+template <class TVisit>
+bool ForEachWindows1252Byte(std::string_view text, TVisit&& visit) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    char32_t code = static_cast<unsigned char>(text[pos]);
+    const std::size_t length = code < 0x80 ? 1 : DecodeUtf8(text, pos, code);
+    const int byte = Windows1252Byte(code);
+    if (byte < 0 || !visit(static_cast<unsigned char>(byte))) return false;
+    pos += length;
+  }
+  return true;
+}
+
+// Whether the Windows-1252 bytes of text line up as UTF-8 leads and continuations, with at
+// least one sequence of what such text nearly always holds: a Latin-1 letter or sign (leads
+// C2, C3) or general punctuation (E2: quotes, dashes). A cheap first look, which legitimate
+// text beyond ASCII fails at its first accented letter.
+bool LinesUpAsUtf8(std::string_view text) {
+  int pending = 0;  // continuation bytes still expected
+  bool typical = false;
+  const bool through = ForEachWindows1252Byte(text, [&](unsigned char byte) {
+    if (pending > 0) {
+      --pending;
+      return byte >= 0x80 && byte <= 0xBF;
+    }
+    if (byte < 0x80) return true;
+    typical = typical || byte == 0xC2 || byte == 0xC3 || byte == 0xE2;
+    pending = byte >= 0xC2 && byte <= 0xDF ? 1 : byte >= 0xE0 && byte <= 0xEF ? 2
+            : byte >= 0xF0 && byte <= 0xF4 ? 3 : -1;
+    return pending > 0;
+  });
+  return through && pending == 0 && typical;
+}
+
+// UTF-8 text that a publisher read as Windows-1252 and wrote out as UTF-8 again
+// ("FlÃ¼chtlinge", "isnâ€™t") reads as garbage. When every character of the text is one of
+// Windows-1252's and their bytes make well-formed UTF-8 of the kind above, the text is read
+// once more; any other text is left as it is.
+std::string DecodedOnceWhenTwice(std::string text, TRepairs& repairs) {
+  const auto beyondAscii =
+      std::find_if(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+  if (beyondAscii == text.end() || !LinesUpAsUtf8(text)) return text;
+  std::string once;
+  once.reserve(text.size());
+  ForEachWindows1252Byte(text, [&](unsigned char byte) {
+    once.push_back(static_cast<char>(byte));
+    return true;
+  });
+  if (FirstInvalidUtf8(once) != once.size()) return text;
+  repairs.Repair("The text is UTF-8 encoded twice", "read once", text,
+                 static_cast<std::size_t>(beyondAscii - text.begin()));
+  return once;
+}
+
+}  // namespace
+
 std::string DecodeDocument(std::string bytes, TRepairs& repairs) {
-  return WithoutNul(Decode(std::move(bytes), repairs));
+  return WithoutNul(DecodedOnceWhenTwice(Decode(std::move(bytes), repairs), repairs));
 }
 
 }  // namespace simplerss::xml

@@ -45,8 +45,9 @@ class TRepairs {
 // are valid UTF-8, else in the Microsoft code page that extends the encoding when there is
 // one and they fit it (TIS-620 as windows-874), else as UTF-8 where they are and windows-1252
 // elsewhere (a 16- or 32-bit text keeps U+FFFD for each bad sequence). Strict, they
-// throw EDOMParseError instead. A NUL character always throws, so the result is always well-formed
-// UTF-8 without NUL.
+// throw EDOMParseError instead. Text encoded into UTF-8 twice (each character one of
+// Windows-1252's, whose bytes make UTF-8 again) is read once, with a warning. A NUL character
+// always throws, so the result is always well-formed UTF-8 without NUL.
 std::string DecodeDocument(std::string bytes, TRepairs& repairs);
 
 // Offset of the first byte of text that does not start a well-formed UTF-8 sequence (overlong

@@ -256,10 +256,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "line 1: Invalid byte sequence for encoding 'UTF-8', read as windows-1252",
                    "Invalid byte sequence for encoding 'UTF-8'\nLine: 1\n"
                    "<rss><channel><title>\\xE2\\x82</title><link>l</"},
-        // Latin-1 declared, UTF-8 written: every byte is valid Latin-1, so the lie shows only
-        // as the two characters each UTF-8 pair stands for.
+        // Latin-1 declared, UTF-8 written: every byte is valid Latin-1, but text beyond ASCII
+        // that is all well-formed UTF-8 is read as the UTF-8 it is, not as "cafÃ©".
         TBytesCase{"Latin1DeclaredUtf8Written", Feed(kLatin1Declaration, "caf\xC3\xA9"),
-                   "caf\u00C3\u00A9", "", ""},
+                   "caf\u00E9",
+                   "line 2: The text is UTF-8, not the declared 'ISO-8859-1', read as UTF-8",
+                   "The text is UTF-8, not the declared 'ISO-8859-1'\nLine: 2\n"
+                   "<rss><channel><title>caf\u00E9</title><link>l"},
         TBytesCase{"Utf8DeclaredLatin1Written",
                    Feed("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "caf\xE9"), "caf\u00E9",
                    "line 2: Invalid byte sequence for encoding 'UTF-8', read as windows-1252",

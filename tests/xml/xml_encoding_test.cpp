@@ -134,6 +134,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>f\xC3\xBCr</a>", "f\u00fcr",
                     "line 2: The text is UTF-8, not the declared 'ISO-8859-1', read as UTF-8",
                     "The text is UTF-8, not the declared 'ISO-8859-1'\nLine: 2\n<a>f\u00fcr</a>"},
+        // UTF-8 read as windows-1252 and written as UTF-8 again: read once more.
+        TRepairCase{"Utf8EncodedTwice",
+                    "<a>Fl\xC3\x83\xC2\xBC" "chtlinge isn\xC3\xA2\xE2\x82\xAC\xE2\x84\xA2t</a>",
+                    "Fl\u00fc" "chtlinge isn\u2019t",
+                    "line 1: The text is UTF-8 encoded twice, read once",
+                    "The text is UTF-8 encoded twice\nLine: 1\n<a>Fl\u00c3\u00bc" "chtlinge "
+                    "isn\u00e2\u20ac\u2122t</a>"},
         // TIS-620 as publishers write it: windows-874, with its curly quotes.
         TRepairCase{
             "Tis620AsWindows874",
@@ -146,6 +153,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 1: Invalid byte sequence for encoding 'UTF-16LE', read as U+FFFD",
                     "Invalid byte sequence for encoding 'UTF-16LE'\nLine: 1\n<a>\uFFFDx</a>"}),
     [](const testing::TestParamInfo<TRepairCase>& info) { return std::string(info.param.Name); });
+
+// Text whose letters could pass for UTF-8 encoded twice, but do not all line up, or line up
+// without any of what twice-encoded text holds, stays as written.
+TEST(XmlEncoding, LatinTextThatOnlyLooksEncodedTwiceStays) {
+  for (const std::string text : {"\xC2\xBB" "Fu\xC3\x9F\xC2\xAB, caf\xC3\xA9",  // »Fuß«, café
+                                 "Fu\xC3\x9F\xC2\xAB",                       // ß« alone: DF AB
+                                 "\xC3\x83 alone"}) {
+    TXMLDocument document;
+    document.LoadFromString("<a>" + text + "</a>");
+    EXPECT_EQ(document.DocumentElement().NodeValue().AsString(), text);
+    EXPECT_TRUE(document.Warnings().empty()) << text;
+  }
+}
 
 // Binary input (here the start of a gzip body, then control characters) is quoted escaped,
 // one "\xHH" for each byte that is no printable character; tabs and UTF-8 text stay.
