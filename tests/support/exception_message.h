@@ -20,11 +20,16 @@ std::string MessageOf(F&& action) {
   try {
     action();
   } catch (const std::exception& error) {
-    // One handler, so that E may be std::exception itself.
-    if (dynamic_cast<const E*>(&error) != nullptr) return error.what();
-    ADD_FAILURE() << "expected " << typeid(E).name() << ", got " << typeid(error).name() << ": "
-                  << error.what();
-    return std::string("other exception: ") + error.what();
+    // One handler, so that E may be std::exception itself (which every error is: no check,
+    // so the compiler sees no path where the cast fails).
+    if constexpr (std::is_same_v<E, std::exception>) {
+      return error.what();
+    } else {
+      if (dynamic_cast<const E*>(&error) != nullptr) return error.what();
+      ADD_FAILURE() << "expected " << typeid(E).name() << ", got " << typeid(error).name()
+                    << ": " << error.what();
+      return std::string("other exception: ") + error.what();
+    }
   }
   ADD_FAILURE() << "expected " << typeid(E).name() << ", nothing thrown";
   return "no exception";
