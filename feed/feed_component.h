@@ -73,8 +73,9 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
 
   /// What the last load repaired or left out, newest last, each "<where>: <message>": a field
   /// or optional part that could not be read ("item 3: Required Field Missing. Field: source
-  /// -> url"), an unreadable date, a document not in its declared encoding, an undeclared
-  /// entity or a character reference XML forbids ("line 12: ..."). Cleared at each load.
+  /// -> url"), an unreadable date, a document not in its declared encoding (UTF-8 under a
+  /// Latin-1 declaration, UTF-8 encoded twice: both read as UTF-8), an undeclared entity or a
+  /// character reference XML forbids ("line 12: ..."). Cleared at each load.
   const std::vector<std::string>& Warnings() const { return FWarnings; }
   /// Off by default. On, the first of those problems fails the load instead, with the exception
   /// it is reported by (the message without the place), as a feed that must be read whole
