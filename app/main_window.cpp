@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
@@ -448,6 +449,13 @@ void TfrmMain::WidenForStatusText() {
   // The bar's margins, the spacing before each widget and its frame: measured under X11 with
   // the desktop's fonts, with room to spare.
   constexpr int kTextMargins = 48;
+  // A text set on a widget of the bar (the load state of the first load) marks only the bar's
+  // outer layout for a new size, not the inner one that holds the widgets, until the bar is
+  // first laid out: activating it measures the inner one anew.
+  if (QLayout* bar = StatusBar1->layout()) {
+    bar->invalidate();
+    bar->activate();
+  }
   const int needed = StatusBar1->fontMetrics().horizontalAdvance(idle) + kTextMargins +
                      StatusBar1->sizeHint().width();
   if (width() < needed) resize(needed, height());
