@@ -220,18 +220,19 @@ void TfrmMain::RunHandler(const std::function<void()>& handler) {
 void TfrmMain::SyncFeeds() {
   const QSignalBlocker blocker(cbFeeds);
   // A long watch is shortened in the list, which would otherwise span the screen; its
-  // tooltip holds all of it.
+  // tooltip holds all of it. Each item keeps its whole watch apart from the tooltip, which
+  // background watching adds a line to.
   QStringList watches, captions;
   for (const std::string& watch : FWatches.Watches()) {
     watches << ToQString(watch);
     captions << ToQString(ElideCaption(watch));
   }
   QStringList shown;
-  for (int i = 0; i < cbFeeds->count(); ++i) shown << cbFeeds->itemData(i, Qt::ToolTipRole).toString();
+  for (int i = 0; i < cbFeeds->count(); ++i) shown << cbFeeds->itemData(i).toString();
   if (shown != watches) {
     cbFeeds->clear();
     for (int i = 0; i < watches.size(); ++i) {
-      cbFeeds->addItem(captions[i]);
+      cbFeeds->addItem(captions[i], watches[i]);
       cbFeeds->setItemData(i, watches[i], Qt::ToolTipRole);
     }
   }
