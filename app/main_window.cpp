@@ -445,7 +445,7 @@ void TfrmMain::ApplicationEvents1Idle() {
 // The status bar draws its text left of the widgets it keeps at its right (the load state, the
 // interval box) and cuts what does not fit: a window too narrow for the idle text beside them
 // grows to fit it (the screen's edge still limits it).
-void TfrmMain::WidenForStatusText() {
+bool TfrmMain::WidenForStatusText() {
   const QString idle = FHasTray ? kIdleStatusText : kIdleStatusTextWithoutTray;
   // The bar's margins, the spacing before each widget and its frame: measured under X11 with
   // the desktop's fonts, with room to spare.
@@ -459,13 +459,19 @@ void TfrmMain::WidenForStatusText() {
   }
   const int needed = StatusBar1->fontMetrics().horizontalAdvance(idle) + kTextMargins +
                      StatusBar1->sizeHint().width();
-  if (width() < needed) resize(needed, height());
+  if (width() >= needed) return false;
+  resize(needed, height());
+  return true;
 }
 
-// Idle moments refresh it too: "Loaded at" gains the date once the day has changed.
+// Idle moments refresh it too: "Loaded at" gains the date once the day has changed. A longer
+// text in a shown window (the first load after the window showed without a tray, "Last loaded
+// at" after a failure) widens it as showing it does.
 void TfrmMain::ShowLoadState() {
   const QString text = ToQString(FLoadState.Text(std::time(nullptr)));
-  if (lblLoadState->text() != text) lblLoadState->setText(text);
+  if (lblLoadState->text() == text) return;
+  lblLoadState->setText(text);
+  if (isVisible() && WidenForStatusText()) FitOnScreen(*this);
 }
 
 void TfrmMain::ApplicationEvents1Hint(const QString& hint) {

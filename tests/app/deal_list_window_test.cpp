@@ -144,6 +144,20 @@ TEST_F(DealListWindowTest, WithoutACurrentWatchTheSubmenuKeepsItsCaptionAndTheRo
   EXPECT_TRUE(form.mnuCurrentItems->actions().isEmpty());
 }
 
+// Without a tray the window shows before the first load; the load state's text that comes
+// with the load must not cut the idle text either (a desktop gives the label the room it asks
+// for and cuts the text).
+TEST_F(DealListWindowTest, TheLoadStateComingAfterTheWindowShowedDoesNotCutTheIdleText) {
+  Tray.IsAvailable = false;
+  TfrmMain& form = Start("camera\r\n");
+  ASSERT_TRUE(form.isVisible());
+  ASSERT_TRUE(form.lblLoadState->text().startsWith("Loaded at "))
+      << form.lblLoadState->text().toStdString();
+  const int advance = form.StatusBar1->fontMetrics().horizontalAdvance(
+      "Kestrel 0.8 - Closing this window ends Kestrel");
+  EXPECT_LE(advance + form.lblLoadState->sizeHint().width(), form.width());
+}
+
 // Whether the price part of an entry ("Title - $45.00 at 2 stores") is drawn as it reads: its
 // "$" left of its first digit, and that left of " at".
 bool PriceDrawnInOrder(const QString& entry) {
