@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
@@ -219,18 +220,19 @@ void TfrmMain::RunHandler(const std::function<void()>& handler) {
 void TfrmMain::SyncFeeds() {
   const QSignalBlocker blocker(cbFeeds);
   // A long watch is shortened in the list, which would otherwise span the screen; its
-  // tooltip holds all of it.
+  // tooltip holds all of it. Each item keeps its whole watch apart from the tooltip, which
+  // background watching adds a line to.
   QStringList watches, captions;
   for (const std::string& watch : FWatches.Watches()) {
     watches << ToQString(watch);
     captions << ToQString(ElideCaption(watch));
   }
   QStringList shown;
-  for (int i = 0; i < cbFeeds->count(); ++i) shown << cbFeeds->itemData(i, Qt::ToolTipRole).toString();
+  for (int i = 0; i < cbFeeds->count(); ++i) shown << cbFeeds->itemData(i).toString();
   if (shown != watches) {
     cbFeeds->clear();
     for (int i = 0; i < watches.size(); ++i) {
-      cbFeeds->addItem(captions[i]);
+      cbFeeds->addItem(captions[i], watches[i]);
       cbFeeds->setItemData(i, watches[i], Qt::ToolTipRole);
     }
   }
@@ -443,20 +445,33 @@ void TfrmMain::ApplicationEvents1Idle() {
 // The status bar draws its text left of the widgets it keeps at its right (the load state, the
 // interval box) and cuts what does not fit: a window too narrow for the idle text beside them
 // grows to fit it (the screen's edge still limits it).
-void TfrmMain::WidenForStatusText() {
+bool TfrmMain::WidenForStatusText() {
   const QString idle = FHasTray ? kIdleStatusText : kIdleStatusTextWithoutTray;
   // The bar's margins, the spacing before each widget and its frame: measured under X11 with
   // the desktop's fonts, with room to spare.
   constexpr int kTextMargins = 48;
+  // A text set on a widget of the bar (the load state of the first load) marks only the bar's
+  // outer layout for a new size, not the inner one that holds the widgets, until the bar is
+  // first laid out: activating it measures the inner one anew.
+  if (QLayout* bar = StatusBar1->layout()) {
+    bar->invalidate();
+    bar->activate();
+  }
   const int needed = StatusBar1->fontMetrics().horizontalAdvance(idle) + kTextMargins +
                      StatusBar1->sizeHint().width();
-  if (width() < needed) resize(needed, height());
+  if (width() >= needed) return false;
+  resize(needed, height());
+  return true;
 }
 
-// Idle moments refresh it too: "Loaded at" gains the date once the day has changed.
+// Idle moments refresh it too: "Loaded at" gains the date once the day has changed. A longer
+// text in a shown window (the first load after the window showed without a tray, "Last loaded
+// at" after a failure) widens it as showing it does.
 void TfrmMain::ShowLoadState() {
   const QString text = ToQString(FLoadState.Text(std::time(nullptr)));
-  if (lblLoadState->text() != text) lblLoadState->setText(text);
+  if (lblLoadState->text() == text) return;
+  lblLoadState->setText(text);
+  if (isVisible() && WidenForStatusText()) FitOnScreen(*this);
 }
 
 void TfrmMain::ApplicationEvents1Hint(const QString& hint) {

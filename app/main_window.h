@@ -180,7 +180,7 @@ class TfrmMain : public QMainWindow {
   void ShowTrayIcon();
   void WatchForTray();
   void ShowLoadState();
-  void WidenForStatusText();
+  bool WidenForStatusText();  // true when the window grew
   void Connect(QAction* action, void (TfrmMain::*handler)());
   bool RaiseOpenBox();
   void SyncFeeds();

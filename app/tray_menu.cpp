@@ -14,6 +14,16 @@ namespace {
 
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
+// An offer's title ahead of its price: after right-to-left letters the digits of the price
+// would take their direction ("45.00$ - <title> at 2 stores"); a left-to-right mark after
+// such a title keeps the price as it reads.
+QString BeforePrice(const QString& title) {
+  for (const QChar c : title) {
+    if (c.direction() == QChar::DirR || c.direction() == QChar::DirAL) return title + QChar(0x200E);
+  }
+  return title;
+}
+
 }  // namespace
 
 void TfrmMain::CreatePopupMenu() {
@@ -79,8 +89,9 @@ void TfrmMain::PopupMenu1Popup() {
   QStringList offers, offerCaptions;
   for (int i = 0; i < lvDeals->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* row = lvDeals->topLevelItem(i);
-    offers << row->text(0) + " - " + row->text(1);
-    offerCaptions << ToQString(ElideCaption(row->text(0).toStdString(), kMaxOfferTitleLength)) +
+    offers << BeforePrice(row->text(0)) + " - " + row->text(1);
+    offerCaptions << BeforePrice(ToQString(
+                         ElideCaption(row->text(0).toStdString(), kMaxOfferTitleLength))) +
                          " - " + row->text(1);
   }
   AddEntries(mnuCurrentItems, offerCaptions, offers, &TfrmMain::DealMenuItemClick);

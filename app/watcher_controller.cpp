@@ -192,17 +192,17 @@ void TWatcherController::Notify(const std::vector<TNotification>& round) {
   }
 }
 
-// Watches with news are bold in the drop-down, their tooltip says so.
+// Watches with news are bold in the drop-down, their tooltip (the whole watch) says so too.
 void TWatcherController::MarkNews() {
   QComboBox* feeds = FContext.Window.cbFeeds;
   const std::vector<std::string>& watches = FContext.Window.Watches().Watches();
   for (int i = 0; i < feeds->count() && i < int(watches.size()); ++i) {
-    const bool news =
-        std::find(FNews.begin(), FNews.end(), watches[std::size_t(i)]) != FNews.end();
+    const std::string& watch = watches[std::size_t(i)];
+    const bool news = std::find(FNews.begin(), FNews.end(), watch) != FNews.end();
     QFont font = feeds->font();
     font.setBold(news);
     feeds->setItemData(i, news ? QVariant(font) : QVariant(), Qt::FontRole);
-    feeds->setItemData(i, news ? QVariant("New deals since you last looked") : QVariant(),
+    feeds->setItemData(i, FromUtf8(watch) + (news ? "\nNew deals since you last looked" : ""),
                        Qt::ToolTipRole);
   }
 }

@@ -3,6 +3,8 @@
 
 #include <set>
 
+#include "app/core/menu_captions.h"
+
 namespace kestrel {
 
 namespace {
@@ -49,7 +51,8 @@ std::vector<TOfferChange> DetectChanges(const TKnownOffers& known,
 std::optional<TNotification> Summarise(const std::string& watch,
                                        const std::vector<TOfferChange>& changes) {
   if (changes.empty()) return std::nullopt;
-  const std::string quoted = "\"" + watch + "\"";
+  // A title is one line: a long watch is shortened there, as in the menus.
+  const std::string quoted = "\"" + ElideCaption(watch) + "\"";
   TNotification notification{watch, "", ""};
   if (changes.size() == 1) {
     notification.Title =

@@ -54,7 +54,8 @@ struct TNotification {
 //   "New offer for "tv"" / "Sonex TV: $899.00"
 //   "Price drop for "tv"" / "Sonex TV: $999.00 → $899.00"
 // More: "3 deals for "tv"", one line each for the first kMaxLines (a new offer's line ends in
-// " (new)"), then "and N more".
+// " (new)"), then "and N more". A title holds the watch as ElideCaption shortens it; Watch
+// holds all of it.
 std::optional<TNotification> Summarise(const std::string& watch,
                                        const std::vector<TOfferChange>& changes);
 

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextLayout>
 #include <QTime>
 #include <QTimer>
 #include <QTreeWidget>
@@ -141,6 +142,54 @@ TEST_F(DealListWindowTest, WithoutACurrentWatchTheSubmenuKeepsItsCaptionAndTheRo
   emit form.PopupMenu1->aboutToShow();
   EXPECT_EQ(WithoutAccelerator(form.mnuCurrentItems->title()), "Current Watch");
   EXPECT_TRUE(form.mnuCurrentItems->actions().isEmpty());
+}
+
+// Without a tray the window shows before the first load; the load state's text that comes
+// with the load must not cut the idle text either (a desktop gives the label the room it asks
+// for and cuts the text).
+TEST_F(DealListWindowTest, TheLoadStateComingAfterTheWindowShowedDoesNotCutTheIdleText) {
+  Tray.IsAvailable = false;
+  TfrmMain& form = Start("camera\r\n");
+  ASSERT_TRUE(form.isVisible());
+  ASSERT_TRUE(form.lblLoadState->text().startsWith("Loaded at "))
+      << form.lblLoadState->text().toStdString();
+  const int advance = form.StatusBar1->fontMetrics().horizontalAdvance(
+      "Kestrel 0.8 - Closing this window ends Kestrel");
+  EXPECT_LE(advance + form.lblLoadState->sizeHint().width(), form.width());
+}
+
+// Whether the price part of an entry ("Title - $45.00 at 2 stores") is drawn as it reads: its
+// "$" left of its first digit, and that left of " at".
+bool PriceDrawnInOrder(const QString& entry) {
+  QTextLayout layout(entry, QFont());
+  layout.beginLayout();
+  const QTextLine line = layout.createLine();
+  layout.endLayout();
+  const int dollar = entry.lastIndexOf('$');
+  const int at = entry.lastIndexOf(" at ");
+  return line.cursorToX(dollar) < line.cursorToX(dollar + 1) &&
+         line.cursorToX(dollar + 1) < line.cursorToX(at);
+}
+
+// A title in a right-to-left script, or ending in one, must not draw the price that follows
+// it in its own direction ("45.00$ - <title> at 2 stores").
+TEST_F(DealListWindowTest, TheSubmenuDrawsThePriceAfterARightToLeftTitleInOrder) {
+  Answer = Feed({
+      {"\u062D\u0627\u0645\u0644 \u062B\u0644\u0627\u062B\u064A", "Prices from: $45.00 at 2 stores",
+       "http://h/1"},
+      {"\u05D7\u05E6\u05D5\u05D1\u05D4", "Prices from: $45.00 at 2 stores", "http://h/2"},
+      {"Tripod \u062D\u0627\u0645\u0644", "Prices from: $45.00 at 2 stores", "http://h/3"},
+      {"Tripod", "Prices from: $45.00 at 2 stores", "http://h/4"},
+  });
+  TfrmMain& form = Start("tripod\r\n");
+  emit form.PopupMenu1->aboutToShow();
+  const QList<QAction*> entries = form.mnuCurrentItems->actions();
+  ASSERT_EQ(entries.size(), 4);
+  for (const QAction* entry : entries) {
+    EXPECT_TRUE(PriceDrawnInOrder(WithoutAccelerator(entry->text())))
+        << entry->text().toStdString();
+    EXPECT_TRUE(PriceDrawnInOrder(entry->toolTip())) << entry->toolTip().toStdString();
+  }
 }
 
 // By price means by amount ($19.99 < $45.00 < $299.00), not by text ("$299.00" < "$45.00").

@@ -179,25 +179,35 @@ TEST_F(MainWindowTest, ALongWatchIsShortenedInTheDropDownAndTheTrayMenu) {
 }
 
 // The idle text is drawn left of the widgets kept at the status bar's right, and cut there.
+// The program adds the interval box before the first load sets the load state's text, the
+// other order is a text set before the box: in both the window widens at its first showing.
 TEST_F(MainWindowTest, TheIdleTextIsNotCutByTheStatusBarsOtherWidgets) {
-  TTestForm& form = Start();
-  form.lblLoadState->setText("Last loaded at 12:00");
-  auto* interval = new QSpinBox(form.StatusBar1);  // as background watching adds it
-  interval->setSuffix(" min");
-  interval->setRange(1, 10080);
-  form.StatusBar1->addPermanentWidget(interval);
-  form.ShowWatchWindow1Click();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  Idle();
-  const QString idle = form.StatusBar1->currentMessage();
-  EXPECT_EQ(idle, "Kestrel 0.8 - Close Kestrel to the tray...");
-  int right = form.StatusBar1->width();
-  for (const QWidget* widget : {static_cast<QWidget*>(form.lblLoadState),
-                                static_cast<QWidget*>(interval)}) {
-    right = std::min(right, widget->geometry().left());
+  for (const bool textFirst : {true, false}) {
+    SCOPED_TRACE(textFirst ? "text before the box" : "box before the text");
+    TTestForm& form = Start();
+    if (textFirst) form.lblLoadState->setText("Last loaded at 12:00");
+    auto* interval = new QSpinBox(form.StatusBar1);  // as background watching adds it
+    interval->setSuffix(" min");
+    interval->setRange(1, 10080);
+    form.StatusBar1->addPermanentWidget(interval);
+    if (!textFirst) form.lblLoadState->setText("Last loaded at 12:00");
+    form.ShowWatchWindow1Click();
+    // A desktop gives the widgets at the right the room they ask for, and cuts the text.
+    const QString idle = "Kestrel 0.8 - Close Kestrel to the tray...";
+    const int advance = form.StatusBar1->fontMetrics().horizontalAdvance(idle);
+    EXPECT_LE(advance + form.lblLoadState->sizeHint().width() + interval->sizeHint().width(),
+              form.width());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    Idle();
+    EXPECT_EQ(form.StatusBar1->currentMessage(), idle);
+    int right = form.StatusBar1->width();
+    for (const QWidget* widget : {static_cast<QWidget*>(form.lblLoadState),
+                                  static_cast<QWidget*>(interval)}) {
+      right = std::min(right, widget->geometry().left());
+    }
+    EXPECT_LE(advance + 8, right) << "window " << form.width() << " wide";
+    Form.reset();
   }
-  EXPECT_LE(form.StatusBar1->fontMetrics().horizontalAdvance(idle) + 8, right)
-      << "window " << form.width() << " wide";
 }
 
 TEST_F(MainWindowTest, ClosingHidesToTheTrayAndTheDoubleClickShowsAgain) {

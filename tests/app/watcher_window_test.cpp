@@ -221,6 +221,17 @@ TEST_F(WatcherWindowTest, TheDealListOpensThePriceChartAndSetsTheTargetPrice) {
   chart->close();
 }
 
+// The drop-down shortens a long watch; its tooltip holds all of it, also once the watches
+// changed with background watching on (which marks the watches with news).
+TEST_F(WatcherWindowTest, TheDropDownsTooltipsKeepTheWholeWatches) {
+  const std::string longWatch = "camera " + std::string(193, 'w');
+  Start(longWatch + "\r\nphone\r\n");
+  Form->Watches().Pick(1);
+  ASSERT_EQ(Form->cbFeeds->count(), 2);
+  EXPECT_EQ(Form->cbFeeds->itemData(0, Qt::ToolTipRole).toString().toStdString(), longWatch);
+  EXPECT_EQ(Form->cbFeeds->itemData(1, Qt::ToolTipRole).toString().toStdString(), "phone");
+}
+
 TEST_F(WatcherWindowTest, TheIntervalBoxKeepsItsSettingAndABadHistoryIsReportedOnce) {
   Dir.Write("history.sqlite", "no database\n");
   TWatcherController& watching = Start("camera\r\n");
@@ -360,8 +371,11 @@ TEST_F(SmallServiceWindowTest, ARoundWithNewsForManyWatchesGivesOneSummary) {
   std::sort(news.begin(), news.end());
   EXPECT_EQ(news, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   // "a" is shown (the first watch), so its news is taken as looked at only once picked again.
-  for (int i = 0; i < Form->cbFeeds->count(); ++i)
+  for (int i = 0; i < Form->cbFeeds->count(); ++i) {
     EXPECT_TRUE(Form->cbFeeds->itemData(i, Qt::FontRole).value<QFont>().bold()) << i;
+    EXPECT_EQ(Form->cbFeeds->itemData(i, Qt::ToolTipRole).toString().toStdString(),
+              std::string(1, "abcde"[i]) + "\nNew deals since you last looked");
+  }
 
   Form->hide();
   const std::string first = watching.News().front();
@@ -371,6 +385,7 @@ TEST_F(SmallServiceWindowTest, ARoundWithNewsForManyWatchesGivesOneSummary) {
   EXPECT_EQ(watching.News().size(), 4u);
   const int shown = Form->cbFeeds->currentIndex();
   EXPECT_FALSE(Form->cbFeeds->itemData(shown, Qt::FontRole).value<QFont>().bold());
+  EXPECT_EQ(Form->cbFeeds->itemData(shown, Qt::ToolTipRole).toString().toStdString(), first);
   QTRY_COMPARE(Form->lvDeals->topLevelItemCount(), 1);
 
   // The row's link is resolved; the history holds the offer under that same link.

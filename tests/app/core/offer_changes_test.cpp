@@ -71,6 +71,18 @@ TEST(OfferChanges, OneNotificationSumsUpAWatchsChanges) {
             "Lumera TV: $450.00 (new)\nand 2 more");
 }
 
+// A title is one line: a balloon or a notification as wide as a long watch runs off the screen.
+// The watch is shortened there as in the menus; the notification still names all of it.
+TEST(OfferChanges, ALongWatchIsShortenedInTheTitleOnly) {
+  const TOfferChange fresh{TChangeKind::NewOffer, "Lumera TV", "/2", "", "$450.00"};
+  const std::string watch(200, 'w');
+  const std::string shown = "\"" + std::string(59, 'w') + "\u2026\"";
+  const std::optional<TNotification> one = Summarise(watch, {fresh});
+  ASSERT_TRUE(one);
+  EXPECT_EQ(*one, (TNotification{watch, "New offer for " + shown, "Lumera TV: $450.00"}));
+  EXPECT_EQ(Summarise(watch, {fresh, fresh})->Title, "2 deals for " + shown);
+}
+
 // Three watches with news in a round notify one by one; a fourth makes one summary instead.
 TEST(SummariseRound, MoreThanThreeWatchesGiveOneSummary) {
   const std::vector<TNotification> three = {
