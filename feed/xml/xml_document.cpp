@@ -56,7 +56,8 @@ std::string_view LookupNamespace(pugi::xml_node element, std::string_view prefix
   if (prefix == "xml") return XMLNamespace;
   if (prefix == "xmlns") return XMLNSNamespace;
   for (pugi::xml_node node = element; node.type() == pugi::node_element; node = node.parent()) {
-    for (pugi::xml_attribute attribute : node.attributes()) {
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
       if (Declares(attribute.name(), prefix)) return attribute.value();
     }
   }
@@ -181,7 +182,8 @@ const char* NodeNameText(pugi::xml_node node) {
 
 // Whether element declares any namespace (an attribute named xmlns or xmlns:...).
 bool DeclaresAny(pugi::xml_node element) {
-  for (pugi::xml_attribute attribute : element.attributes()) {
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+       attribute = attribute.next_attribute()) {
     if (std::strncmp(attribute.name(), "xmlns", 5) == 0) return true;
   }
   return false;
@@ -218,7 +220,10 @@ class TChildFilter {
 // The attribute an attribute list's FindNode(name) gives, without making the list.
 pugi::xml_attribute FindAttribute(pugi::xml_node element, std::string_view name) {
   if (name.empty()) return {};
-  for (pugi::xml_attribute attribute : element.attributes()) {
+  // Stepping from attribute to attribute: the range of attributes() costs more than the
+  // comparisons on the few attributes an element has.
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+       attribute = attribute.next_attribute()) {
     if (NameMatches(TRawName(attribute.name()), name)) return attribute;
   }
   return {};
