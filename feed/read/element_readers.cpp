@@ -732,7 +732,7 @@ void ReadEncodedContent(TXMLNode element, TRSSItem* item) {
   content->SetValue(MarkupText(element));
   content->SetType("html");
   content->SetInclude(true);
-  item->SetDescription(content->Value());
+  item->ShareDescription(content);
 }
 
 void ReadCreators(TXMLNode element, TRSSItem* item) {
