@@ -63,7 +63,7 @@ TXMLNode LinkWithRel(TXMLNode first, std::string_view rel) {
 void ReadLinkInto(TXMLNode link, TRSSLinks* links, const std::string& documentURL) {
   const std::string_view names[] = {"href", "rel", "type", "hreflang", "title", "length"};
   TXMLNode found[std::size(names)];
-  for (std::size_t i = 0; i < std::size(names); ++i) found[i] = FindAttribute(link, names[i]);
+  FindAttributeNodes(link, names, found);
   if (!found[0]) return;
   TRSSLink* entry = links->Add();
   std::string written = found[0].Text();

@@ -411,10 +411,12 @@ struct TCategoryText {
 
 TCategoryText CategoryText(TXMLNode element) {
   TCategoryText category;
-  const TXMLNode term = FindAttribute(element, "term");
+  const std::string_view names[] = {"term", "scheme", "domain"};
+  TXMLNode found[std::size(names)];
+  FindAttributeNodes(element, names, found);
+  const auto& [term, scheme, domain] = found;
   category.Name = term ? term.Text() : element.Text();
-  if (const TXMLNode domain = FindAttribute(element, term ? "scheme" : "domain"))
-    category.Domain = domain.Text();
+  if (const TXMLNode& given = term ? scheme : domain) category.Domain = given.Text();
   return category;
 }
 
@@ -497,13 +499,14 @@ void ReadEnclosure(TXMLNode element, TRSSItem* item) {
   bool first = true;
   std::exception_ptr lengthFailure;  // the first enclosure's, passed on once all is stored
   ForEachNamesake(element, [&](TXMLNode node) {
-    const TXMLNode url = FindAttribute(node, "url");
+    const std::string_view names[] = {"url", "length", "type"};
+    TXMLNode found[std::size(names)];
+    FindAttributeNodes(node, names, found);
+    const auto& [url, length, type] = found;
     if (!url) {
       if (first) throw RequiredFieldMissing("enclosure", "url");
       return;
     }
-    const TXMLNode length = FindAttribute(node, "length");
-    const TXMLNode type = FindAttribute(node, "type");
     TRSSFile* file = item->Parts()->Enclosures()->Add();
     std::string written = url.Text();
     file->SetURL(ResolveAddress(url, written, base));
@@ -770,15 +773,18 @@ namespace {
 
 // A Media RSS file: the url attribute (none: nothing read), type, medium and fileSize.
 void ReadMediaFile(TXMLNode element, TRSSFiles* files, const std::string& base) {
-  const TXMLNode url = FindAttribute(element, "url");
+  const std::string_view names[] = {"url", "type", "medium", "fileSize"};
+  TXMLNode found[std::size(names)];
+  FindAttributeNodes(element, names, found);
+  const auto& [url, type, medium, size] = found;
   if (!url) return;
   TRSSFile* file = files->Add();
   std::string written = url.Text();
   file->SetURL(ResolveAddress(url, written, base));
   if (file->URL() != written) file->SetWrittenURL(std::move(written));
-  if (const TXMLNode type = FindAttribute(element, "type")) file->SetType(type.Text());
-  if (const TXMLNode medium = FindAttribute(element, "medium")) file->SetMedium(medium.Text());
-  if (const TXMLNode size = FindAttribute(element, "fileSize")) {
+  if (type) file->SetType(type.Text());
+  if (medium) file->SetMedium(medium.Text());
+  if (size) {
     const std::string text = size.Text();
     if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
         text.size() < 19)

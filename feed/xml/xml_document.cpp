@@ -488,6 +488,24 @@ TXMLNode FindAttributeNode(TXMLNode element, std::string_view name) {
   return attribute ? TXMLNode(element.Raw(), attribute) : TXMLNode();
 }
 
+void FindAttributeNodes(TXMLNode element, std::span<const std::string_view> names,
+                        std::span<TXMLNode> found) {
+  if (found.size() < names.size())
+    throw std::invalid_argument("FindAttributeNodes: too few handles");
+  std::fill(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(names.size()), TXMLNode());
+  if (element.RawAttribute() || !element.Raw()) return;
+  std::size_t missing = names.size();
+  for (pugi::xml_attribute attribute = element.Raw().first_attribute(); attribute && missing > 0;
+       attribute = attribute.next_attribute()) {
+    const TRawName name(attribute.name());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (found[i] || names[i].empty() || !NameMatches(name, names[i])) continue;
+      found[i] = TXMLNode(element.Raw(), attribute);
+      --missing;
+    }
+  }
+}
+
 
 // TXMLNodeList ----------------------------------------------------------------------------------
 
