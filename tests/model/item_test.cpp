@@ -160,8 +160,8 @@ TEST(Item, ASharedDescriptionStaysEachTextsOwnWhenEitherChanges) {
     const char* name;
     TRSSText* (TRSSItemParts::*text)() const;
   };
-  for (const TCase& c : {TCase{"content", &TRSSItemParts::Content},
-                         TCase{"summary", &TRSSItemParts::Summary}}) {
+  for (const TCase& c :
+       {TCase{"content", &TRSSItemParts::Content}, TCase{"summary", &TRSSItemParts::Summary}}) {
     TRSSItems items;
     TRSSItem* item = items.Add();
     TRSSText* text = (item->Parts()->*c.text)();
