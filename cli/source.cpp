@@ -1,7 +1,6 @@
 // Loading a command's SOURCE argument into a feed component, and what the reading commands
 // share about warnings.
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,24 +21,29 @@ namespace {
   throw std::runtime_error("Cannot open file \"" + path + "\". " + std::strerror(error));
 }
 
-// The whole file; a directory or an unreadable file fails with the system's reason.
-std::string ReadFile(const std::string& path) {
+// The file opened for reading; a directory or an unreadable file fails with the system's
+// reason.
+std::ifstream OpenFile(const std::string& path) {
   // A directory opens as a stream that merely reads nothing.
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) CannotOpen(path, EISDIR);
   std::ifstream file(path, std::ios::binary);
   if (!file) CannotOpen(path, errno);
-  // Into room reserved for the size the file has now, so a large document is not copied again
-  // each time a growing buffer fills up; whatever the file gained since is appended all the same.
-  std::string content;
-  std::error_code noSize;
-  if (const std::uintmax_t size = std::filesystem::file_size(path, noSize); !noSize)
-    content.reserve(size);
-  char chunk[64 * 1024];
-  while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
-    content.append(chunk, static_cast<std::size_t>(file.gcount()));
-  if (file.bad() || (file.fail() && !file.eof())) CannotOpen(path, errno ? errno : EIO);
-  return content;
+  return file;
+}
+
+// Reads the file into rss straight from the file stream: the component takes the bytes into
+// the text it parses, so a large document is held once, not a second time in a buffer of the
+// command's own. A failing read fails with the system's reason, as opening does.
+void LoadFile(simplerss::TSimpleRSS& rss, const std::string& path) {
+  std::ifstream file = OpenFile(path);
+  try {
+    rss.LoadFromStream(file);
+  } catch (...) {
+    if (file.bad()) CannotOpen(path, errno ? errno : EIO);
+    throw;
+  }
+  if (file.bad()) CannotOpen(path, errno ? errno : EIO);
 }
 
 }  // namespace
@@ -67,8 +71,7 @@ void LoadSource(simplerss::TSimpleRSS& rss, const std::string& source, std::istr
       std::cerr << "kestrel-feed: warning: " << source << " has moved permanently to "
                 << response.MovedTo << std::endl;
   } else {
-    std::istringstream file(ReadFile(source));  // takes the string over, without a copy
-    rss.LoadFromStream(file);
+    LoadFile(rss, source);
   }
 }
 

@@ -210,9 +210,49 @@ bool IsZoneOffset(std::string_view word) {
   return word.size() > 1 && (word.front() == '+' || word.front() == '-');
 }
 
+// The form nearly every feed writes, "Fri, 17 May 2024 09:30:00 GMT" (a day of one or two
+// digits; the zone letters or a sign and four digits, last), read without the word walk: the
+// date, time and zone are what the walk below gives such a text. False, with nothing
+// stored, for any other text.
+bool TryParseUsualInternetDate(std::string_view text, TDateTime& value, std::string& zone) {
+  const auto digits = [&](std::size_t at, std::size_t count, int& number) {
+    if (at + count > text.size()) return false;
+    number = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+      if (!IsDigit(text[i])) return false;
+      number = number * 10 + (text[i] - '0');
+    }
+    return true;
+  };
+  if (text.size() < 26 || text[3] != ',' || text[4] != ' ') return false;
+  const std::string_view dayName = text.substr(0, 3);
+  if (!IsAllLetters(dayName) || !IsDayName(dayName)) return false;
+  int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
+  const std::size_t dayDigits = IsDigit(text[6]) ? 2 : 1;
+  if (!digits(5, dayDigits, day) || day == 0) return false;
+  std::size_t at = 5 + dayDigits;
+  if (text.size() < at + 22 || text[at] != ' ' || text[at + 4] != ' ') return false;
+  const std::string_view monthName = text.substr(at + 1, 3);
+  if (!IsAllLetters(monthName) || (month = MonthFromName(monthName)) == 0) return false;
+  at += 5;
+  if (!digits(at, 4, year) || text[at + 4] != ' ' || !digits(at + 5, 2, hour) ||
+      text[at + 7] != ':' || !digits(at + 8, 2, minute) || text[at + 10] != ':' ||
+      !digits(at + 11, 2, second) || text[at + 13] != ' ')
+    return false;
+  const std::string_view zoneWord = text.substr(at + 14);
+  int offset = 0;
+  const bool numeric = zoneWord.size() == 5 && (zoneWord[0] == '+' || zoneWord[0] == '-') &&
+                       digits(at + 15, 4, offset);
+  if (!numeric && !IsAllLetters(zoneWord)) return false;
+  if (!TryEncodeDateTime(year, month, day, hour, minute, second, value)) return false;
+  zone = std::string(zoneWord);
+  return true;
+}
+
 }  // namespace
 
 bool TryParseInternetDate(std::string_view text, TDateTime& value, std::string& zone) {
+  if (TryParseUsualInternetDate(text, value, zone)) return true;
   int year = -1, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   bool have_clock = false, year_digits_short = false, unreadable = false;
   std::string_view zone_word;

@@ -125,7 +125,27 @@ void TRSSItem::SetTitle(std::string value) {
 }
 void TRSSItem::SetLink(std::string value) { SetFlaggedText(FLink, FIncludeLink, std::move(value)); }
 void TRSSItem::SetDescription(std::string value) {
+  if (value != FDescription) UnshareDescription();
   SetFlaggedText(FDescription, FIncludeDescription, std::move(value));
+}
+
+void TRSSItem::ShareDescription(TRSSText* text) {
+  if (!FParts || text == nullptr ||
+      (text != FParts->FContent.get() && text != FParts->FSummary.get()))
+    throw std::invalid_argument("ShareDescription: not a text of this item's parts");
+  if (text->FShared == &FDescription) return;
+  SetDescription(std::move(text->FValue));
+  text->FValue = std::string();
+  text->FShared = &FDescription;
+}
+
+void TRSSItem::UnshareDescription() {
+  if (!FParts) return;
+  for (TRSSText* text : {FParts->FContent.get(), FParts->FSummary.get()}) {
+    if (text == nullptr || text->FShared != &FDescription) continue;
+    text->FValue = FDescription;
+    text->FShared = nullptr;
+  }
 }
 void TRSSItem::SetComments(std::string value) {
   SetFlaggedText(FComments, FIncludeComments, std::move(value));

@@ -276,6 +276,11 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   TRSSItemParts* Parts() const;
   /// Whether Parts() has been made: the item carries (or was given) some of those data.
   bool HasParts() const { return static_cast<bool>(FParts); }
+  /// Description := text's value, which text then reads from the description instead of
+  /// holding a copy (until either is set again); text is this item's Parts()->Content() or
+  /// Parts()->Summary(). Throws std::invalid_argument for any other text. For the readers,
+  /// whose description is most often the content itself.
+  void ShareDescription(TRSSText* text);
 
   /// Whether Comments is non-empty (as last set); only then is it written.
   bool IncludeComments() const { return FIncludeComments; }
@@ -291,6 +296,9 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   bool IncludeDescription() const { return FIncludeDescription; }
 
  private:
+  /// Gives the content and summary that read from the description their own copy.
+  void UnshareDescription();
+
   /// The default parts live inside the item (one allocation per item); declared before the
   /// pointers, so they outlive them.
   TInlinePart<TRSSItemCategories> FCategoriesRoom;

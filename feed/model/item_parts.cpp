@@ -3,17 +3,9 @@
 
 #include <string_view>
 
+#include "feed/model/text.h"
+
 namespace simplerss {
-
-namespace {
-
-std::string Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
-}
-
-}  // namespace
 
 TRSSItemParts::TRSSItemParts() = default;
 
@@ -53,33 +45,34 @@ TRSSFiles* TRSSItemParts::MediaThumbnails() const {
 }
 
 void SplitPersonText(const std::string& text, TRSSPerson* person) {
-  const std::string whole = Trimmed(text);
+  // Views into text until a part is stored: an author is split for every item read.
+  const std::string_view whole = TrimBlanks(text);
   // "mail@example.org (Name)"
   const std::size_t open = whole.find('(');
-  if (open != std::string::npos && whole.back() == ')') {
-    const std::string address = Trimmed(std::string_view(whole).substr(0, open));
-    if (address.find('@') != std::string::npos && address.find(' ') == std::string::npos) {
-      person->SetEMail(address);
-      person->SetName(Trimmed(std::string_view(whole).substr(open + 1, whole.size() - open - 2)));
+  if (open != std::string_view::npos && whole.back() == ')') {
+    const std::string_view address = TrimBlanks(whole.substr(0, open));
+    if (address.find('@') != std::string_view::npos &&
+        address.find(' ') == std::string_view::npos) {
+      person->SetEMail(std::string(address));
+      person->SetName(std::string(TrimBlanks(whole.substr(open + 1, whole.size() - open - 2))));
       return;
     }
   }
   // "Name <mail@example.org>"
   const std::size_t angle = whole.find('<');
-  if (angle != std::string::npos && whole.back() == '>') {
-    const std::string address =
-        Trimmed(std::string_view(whole).substr(angle + 1, whole.size() - angle - 2));
-    if (address.find('@') != std::string::npos) {
-      person->SetEMail(address);
-      person->SetName(Trimmed(std::string_view(whole).substr(0, angle)));
+  if (angle != std::string_view::npos && whole.back() == '>') {
+    const std::string_view address = TrimBlanks(whole.substr(angle + 1, whole.size() - angle - 2));
+    if (address.find('@') != std::string_view::npos) {
+      person->SetEMail(std::string(address));
+      person->SetName(std::string(TrimBlanks(whole.substr(0, angle))));
       return;
     }
   }
-  if (whole.find('@') != std::string::npos && whole.find(' ') == std::string::npos) {
-    person->SetEMail(whole);
+  if (whole.find('@') != std::string_view::npos && whole.find(' ') == std::string_view::npos) {
+    person->SetEMail(std::string(whole));
     return;
   }
-  person->SetName(whole);
+  person->SetName(std::string(whole));
 }
 
 }  // namespace simplerss

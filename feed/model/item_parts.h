@@ -21,8 +21,11 @@ class SIMPLERSS_API TRSSText : public TPersistent {
   ///@{
   /// The text: markup as written for "html" and "xhtml" kinds, the decoded bytes when Binary();
   /// empty until set.
-  const std::string& Value() const { return FValue; }
-  void SetValue(std::string value) { FValue = std::move(value); }
+  const std::string& Value() const { return FShared != nullptr ? *FShared : FValue; }
+  void SetValue(std::string value) {
+    FValue = std::move(value);
+    FShared = nullptr;
+  }
   ///@}
   ///@{
   /// "text" until set.
@@ -42,7 +45,13 @@ class SIMPLERSS_API TRSSText : public TPersistent {
   ///@}
 
  private:
+  friend class TRSSItem;
+
   std::string FValue;
+  // The owning item's Description when the reader found the two equal (the usual case: the
+  // description is the content), so the text is kept once; the item copies it into FValue
+  // before its description changes (TRSSItem::SetDescription).
+  const std::string* FShared = nullptr;
   std::string FType = "text";
   bool FBinary = false;
   bool FInclude = false;
@@ -255,6 +264,8 @@ class SIMPLERSS_API TRSSItemParts : public TPersistent {
   ///@}
 
  private:
+  friend class TRSSItem;
+
   mutable std::unique_ptr<TRSSText> FContent;
   mutable std::unique_ptr<TRSSText> FSummary;
   mutable std::unique_ptr<TRSSPeople> FAuthors;

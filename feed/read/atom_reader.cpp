@@ -63,7 +63,7 @@ TXMLNode LinkWithRel(TXMLNode first, std::string_view rel) {
 void ReadLinkInto(TXMLNode link, TRSSLinks* links, const std::string& documentURL) {
   const std::string_view names[] = {"href", "rel", "type", "hreflang", "title", "length"};
   TXMLNode found[std::size(names)];
-  for (std::size_t i = 0; i < std::size(names); ++i) found[i] = FindAttribute(link, names[i]);
+  FindAttributeNodes(link, names, found);
   if (!found[0]) return;
   TRSSLink* entry = links->Add();
   std::string written = found[0].Text();
@@ -225,12 +225,21 @@ void ReadContributors(TXMLNode first, TRSSItem* item) {
   ForEachNamesake(first, [&](TXMLNode node) { ReadPerson(node, item->Parts()->Contributors()->Add()); });
 }
 
-void SetDescription(TXMLNode e, TRSSItem* item) { item->SetDescription(ContentText(e)); }
+// The description from an Atom text or content already read into text: the same text, kept
+// once, unless text holds the decoded bytes of a media type (the description then takes the
+// element's text).
+void SetDescription(TXMLNode e, TRSSText* text, TRSSItem* item) {
+  if (text->Binary())
+    item->SetDescription(ContentText(e));
+  else
+    item->ShareDescription(text);
+}
 
 // The content: the description (as before), and the content with its kind.
 void ReadContent(TXMLNode e, TRSSItem* item) {
-  ReadAtomText(e, item->Parts()->Content());
-  SetDescription(e, item);
+  TRSSText* content = item->Parts()->Content();
+  ReadAtomText(e, content);
+  SetDescription(e, content, item);
 }
 
 // Atom 1.0's source holds the source feed's own elements: its title, and its address as the
@@ -262,8 +271,9 @@ constexpr TItemRow kEntryRows[] = {
     {"content", ReadContent},
     {"summary",
      [](TXMLNode e, TRSSItem* item) {
-       ReadAtomText(e, item->Parts()->Summary());
-       if (!item->IncludeDescription()) SetDescription(e, item);
+       TRSSText* summary = item->Parts()->Summary();
+       ReadAtomText(e, summary);
+       if (!item->IncludeDescription()) SetDescription(e, summary, item);
      }},
     {"author", ReadAuthor},
     {"contributor", ReadContributors},

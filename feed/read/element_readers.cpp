@@ -1,6 +1,7 @@
 // What the feed readers share (see element_readers_p.h): warnings, vocabularies, values,
 // blocks, the channel rows and the item walk.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -122,11 +123,22 @@ struct TName {
   std::string_view Local;
 };
 
+// Whether element has an attribute that declares a namespace (xmlns, xmlns:p): one that has
+// none binds its children's prefixes as its parent does.
+bool DeclaresNamespaces(pugi::xml_node element) {
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+       attribute = attribute.next_attribute())
+    if (std::string_view(attribute.name()).starts_with("xmlns")) return true;
+  return false;
+}
+
 // How the children of one element are named (see Names in the header). The element's own
-// namespace is looked up once, and only when a prefixed child needs it.
+// namespace is looked up once, and only when a prefixed child needs it; with a memo, the
+// lookups above the element are the read's remembered ones.
 class TNamer {
  public:
-  explicit TNamer(pugi::xml_node parent) : FParent(parent) {}
+  explicit TNamer(pugi::xml_node parent, TNamespaceMemo* memo = nullptr)
+      : FParent(parent), FMemo(memo) {}
 
   // The prefix by which readers name child, written with writtenPrefix: empty for the
   // parent's own vocabulary.
@@ -140,12 +152,14 @@ class TNamer {
       const std::string_view known = KnownPrefix(declared.value());
       return known.empty() ? kForeign : known;
     }
-    const std::string_view uri = TXMLNode(child).LookupNamespaceURI(writtenPrefix);
+    const std::string_view uri = DeclaresNamespaces(child)
+                                     ? TXMLNode(child).LookupNamespaceURI(writtenPrefix)
+                                     : InParent(writtenPrefix);
     if (uri.empty()) return writtenPrefix;
     if (SameURI(uri, Own())) return OwnModulePrefix();
-    if (IsOwnVocabulary(uri)) return {};
-    const std::string_view known = KnownPrefix(uri);
-    return known.empty() ? writtenPrefix : known;
+    const TNamespaceMemo::TVocabulary vocabulary = Classify(uri);
+    if (vocabulary.Own) return {};
+    return vocabulary.Known.empty() ? writtenPrefix : vocabulary.Known;
   }
 
   // Whether child (an element) is named name.
@@ -159,51 +173,138 @@ class TNamer {
   // the module's prefix, as the readers name them everywhere; any other element names its
   // own vocabulary plainly.
   std::string_view OwnModulePrefix() {
-    const std::string_view known = KnownPrefix(Own());
+    const std::string_view known = Classify(Own()).Known;
     return known == "atom" ? std::string_view() : known;
   }
 
   std::string_view Own() {
-    if (!FOwn) FOwn = TXMLNode(FParent).LookupNamespaceURI(TName(FParent.name()).Prefix);
+    if (!FOwn) FOwn = InParent(TName(FParent.name()).Prefix);
     return *FOwn;
   }
 
+  // The URI prefix has at the parent, as its children that declare nothing see it.
+  std::string_view InParent(std::string_view prefix) {
+    const pugi::xml_node above = FParent.parent();
+    if (!FMemo || above.type() != pugi::node_element || DeclaresNamespaces(FParent))
+      return TXMLNode(FParent).LookupNamespaceURI(prefix);
+    return FMemo->Lookup(above, prefix);
+  }
+
+  TNamespaceMemo::TVocabulary Classify(std::string_view uri) {
+    if (FMemo) return FMemo->Classify(uri);
+    return {IsOwnVocabulary(uri), KnownPrefix(uri)};
+  }
+
   pugi::xml_node FParent;
+  TNamespaceMemo* FMemo;
   std::optional<std::string_view> FOwn;
+};
+
+// The wanted names of one FindChildren call by local name: a child's local name leads to the
+// few names that can match it through a small hash table, not a comparison with every one.
+class TWantedNames {
+ public:
+  explicit TWantedNames(std::span<const std::string_view> names) : FCount(names.size()) {
+    if (FCount > kRoom) {
+      FHeapNames.resize(FCount);
+      FHeapNext.resize(FCount);
+      FHeapDone.resize(FCount);
+      FNames = FHeapNames.data();
+      FNext = FHeapNext.data();
+      FDone = FHeapDone.data();
+    }
+    std::fill(std::begin(FHeads), std::end(FHeads), kNone);
+    // Chained from the last, so each chain runs in the order of names.
+    for (std::size_t i = FCount; i-- > 0;) {
+      FNames[i] = TName(names[i]);
+      FDone[i] = names[i].empty();
+      FMissing += !FDone[i];
+      if (FDone[i]) continue;
+      std::uint16_t& head = FHeads[Bucket(FNames[i].Local)];
+      FNext[i] = head;
+      head = static_cast<std::uint16_t>(i);
+    }
+  }
+
+  // Names not yet answered.
+  std::size_t Missing() const { return FMissing; }
+  // Calls answer(i, name) for each unanswered name i whose local name is local; one for which
+  // it returns true is answered.
+  template <class TAnswer>
+  void Match(std::string_view local, TAnswer&& answer) {
+    for (std::uint16_t i = FHeads[Bucket(local)]; i != kNone; i = FNext[i]) {
+      if (FDone[i] || FNames[i].Local != local || !answer(i, FNames[i])) continue;
+      FDone[i] = 1;
+      --FMissing;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kRoom = kMaxItemRows + 2;
+  static constexpr std::uint16_t kNone = 0xFFFF;
+  static constexpr std::size_t kBuckets = 64;
+
+  static std::size_t Bucket(std::string_view local) {
+    if (local.empty()) return 0;
+    return (local.size() * 31 + static_cast<unsigned char>(local.front()) * 7 +
+            static_cast<unsigned char>(local.back())) %
+           kBuckets;
+  }
+
+  std::size_t FCount;
+  std::size_t FMissing = 0;
+  std::uint16_t FHeads[kBuckets];
+  TName FRoomNames[kRoom];
+  std::uint16_t FRoomNext[kRoom];
+  unsigned char FRoomDone[kRoom];
+  TName* FNames = FRoomNames;
+  std::uint16_t* FNext = FRoomNext;
+  unsigned char* FDone = FRoomDone;
+  std::vector<TName> FHeapNames;
+  std::vector<std::uint16_t> FHeapNext;
+  std::vector<unsigned char> FHeapDone;
 };
 
 }  // namespace
 
+std::string_view TNamespaceMemo::Lookup(pugi::xml_node element, std::string_view prefix) {
+  const void* key = element.internal_object();
+  for (const TBinding& binding : FBindings)
+    if (binding.Element == key && binding.Prefix == prefix) return binding.URI;
+  const std::string_view uri = TXMLNode(element).LookupNamespaceURI(prefix);
+  if (FBindings.size() < kMaxEntries) FBindings.push_back({key, prefix, uri});
+  return uri;
+}
+
+TNamespaceMemo::TVocabulary TNamespaceMemo::Classify(std::string_view uri) {
+  // A URI is a view into the declaration that binds it: the same view, the same text.
+  for (const TClassified& classified : FClassified)
+    if (classified.URI.data() == uri.data() && classified.URI.size() == uri.size())
+      return classified.Vocabulary;
+  const TVocabulary vocabulary{IsOwnVocabulary(uri), KnownPrefix(uri)};
+  if (FClassified.size() < kMaxEntries) FClassified.push_back({uri, vocabulary});
+  return vocabulary;
+}
+
 void FindChildren(TXMLNode element, std::span<const std::string_view> names,
-                  std::span<TXMLNode> found) {
+                  std::span<TXMLNode> found, TNamespaceMemo* memo) {
   if (found.size() < names.size()) throw std::logic_error("FindChildren: too few handles");
+  if (names.size() >= 0xFFFF) throw std::logic_error("FindChildren: too many names");
   std::fill(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(names.size()), TXMLNode());
   if (element.RawAttribute() || element.Raw().type() != pugi::node_element) return;
-  TName wanted[kMaxItemRows + 2];
-  std::vector<TName> wantedOnHeap;
-  TName* split = wanted;
-  if (names.size() > std::size(wanted)) {
-    wantedOnHeap.resize(names.size());
-    split = wantedOnHeap.data();
-  }
-  std::size_t missing = 0;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    split[i] = TName(names[i]);
-    missing += !names[i].empty();
-  }
-  TNamer namer(element.Raw());
-  for (pugi::xml_node child = element.Raw().first_child(); missing > 0 && child;
+  TWantedNames wanted(names);
+  TNamer namer(element.Raw(), memo);
+  for (pugi::xml_node child = element.Raw().first_child(); wanted.Missing() > 0 && child;
        child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     const TName written(child.name());
     std::optional<std::string_view> prefix;  // looked up once, when a local name matches
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (found[i] || names[i].empty() || split[i].Local != written.Local) continue;
+    wanted.Match(written.Local, [&](std::size_t i, const TName& name) {
       if (!prefix) prefix = namer.PrefixOf(child, written.Prefix);
-      if (*prefix != split[i].Prefix) continue;
+      if (*prefix != name.Prefix) return false;
       found[i] = TXMLNode(child);
-      --missing;
-    }
+      return true;
+    });
   }
 }
 
@@ -310,10 +411,12 @@ struct TCategoryText {
 
 TCategoryText CategoryText(TXMLNode element) {
   TCategoryText category;
-  const TXMLNode term = FindAttribute(element, "term");
+  const std::string_view names[] = {"term", "scheme", "domain"};
+  TXMLNode found[std::size(names)];
+  FindAttributeNodes(element, names, found);
+  const auto& [term, scheme, domain] = found;
   category.Name = term ? term.Text() : element.Text();
-  if (const TXMLNode domain = FindAttribute(element, term ? "scheme" : "domain"))
-    category.Domain = domain.Text();
+  if (const TXMLNode& given = term ? scheme : domain) category.Domain = given.Text();
   return category;
 }
 
@@ -396,13 +499,14 @@ void ReadEnclosure(TXMLNode element, TRSSItem* item) {
   bool first = true;
   std::exception_ptr lengthFailure;  // the first enclosure's, passed on once all is stored
   ForEachNamesake(element, [&](TXMLNode node) {
-    const TXMLNode url = FindAttribute(node, "url");
+    const std::string_view names[] = {"url", "length", "type"};
+    TXMLNode found[std::size(names)];
+    FindAttributeNodes(node, names, found);
+    const auto& [url, length, type] = found;
     if (!url) {
       if (first) throw RequiredFieldMissing("enclosure", "url");
       return;
     }
-    const TXMLNode length = FindAttribute(node, "length");
-    const TXMLNode type = FindAttribute(node, "type");
     TRSSFile* file = item->Parts()->Enclosures()->Add();
     std::string written = url.Text();
     file->SetURL(ResolveAddress(url, written, base));
@@ -640,7 +744,7 @@ void ReadEncodedContent(TXMLNode element, TRSSItem* item) {
   content->SetValue(MarkupText(element));
   content->SetType("html");
   content->SetInclude(true);
-  item->SetDescription(content->Value());
+  item->ShareDescription(content);
 }
 
 void ReadCreators(TXMLNode element, TRSSItem* item) {
@@ -685,15 +789,18 @@ namespace {
 
 // A Media RSS file: the url attribute (none: nothing read), type, medium and fileSize.
 void ReadMediaFile(TXMLNode element, TRSSFiles* files, const std::string& base) {
-  const TXMLNode url = FindAttribute(element, "url");
+  const std::string_view names[] = {"url", "type", "medium", "fileSize"};
+  TXMLNode found[std::size(names)];
+  FindAttributeNodes(element, names, found);
+  const auto& [url, type, medium, size] = found;
   if (!url) return;
   TRSSFile* file = files->Add();
   std::string written = url.Text();
   file->SetURL(ResolveAddress(url, written, base));
   if (file->URL() != written) file->SetWrittenURL(std::move(written));
-  if (const TXMLNode type = FindAttribute(element, "type")) file->SetType(type.Text());
-  if (const TXMLNode medium = FindAttribute(element, "medium")) file->SetMedium(medium.Text());
-  if (const TXMLNode size = FindAttribute(element, "fileSize")) {
+  if (type) file->SetType(type.Text());
+  if (medium) file->SetMedium(medium.Text());
+  if (size) {
     const std::string text = size.Text();
     if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
         text.size() < 19)
@@ -771,7 +878,7 @@ void ReadItemCategory(TXMLNode element, TRSSItem* item) {
 void ReadItemCategories(TXMLNode element, TRSSItem* item, TReading& reading) {
   const TName category("category");
   const TName subject("dc:subject");
-  TNamer namer(element.Raw());
+  TNamer namer(element.Raw(), &reading.Namespaces());
   for (pugi::xml_node child = element.Raw().first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     if (namer.Names(child, category))
@@ -796,7 +903,8 @@ void ReadItem(TXMLNode element, TReading& reading, const TItemTable& table) {
   for (std::size_t i = 0; i < rows; ++i) names[i] = table.Rows[i].Name;
   names[rows] = table.Required[0];
   names[rows + 1] = table.Required[1];
-  FindChildren(element, std::span<const std::string_view>(names, rows + 2), found);
+  FindChildren(element, std::span<const std::string_view>(names, rows + 2), found,
+               &reading.Namespaces());
   // An item with neither (only a link, say) is read on, with a warning.
   if (!found[rows] && !found[rows + 1])
     reading.Lenient(RequiredFieldMissing(table.Element, table.Required[0]));
@@ -878,7 +986,7 @@ std::span<const TElementRow> ChannelRows() { return kChannelRows; }
 
 void ReadChildren(TXMLNode parent, TReading& reading, std::span<const TElementRow> rows) {
   if (parent.RawAttribute()) return;
-  TNamer namer(parent.Raw());
+  TNamer namer(parent.Raw(), &reading.Namespaces());
   for (pugi::xml_node child = parent.Raw().first_child(); child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     const TElementRow* row = FindRow(rows, child, namer);

@@ -29,6 +29,41 @@ ESimpleRSSException RequiredFieldMissing(std::string_view parent, std::string_vi
 
 // One read ------------------------------------------------------------------------------------
 
+// The namespace lookups of one read of a document, remembered: the URI a prefix has at an
+// element above the children being named (a feed's channel, its root), and the vocabulary a
+// URI names. Items name their children against the same few ancestors thousands of times;
+// each lookup walks those ancestors' attributes once. Valid while the document does not
+// change, which it does not while it is read.
+class TNamespaceMemo {
+ public:
+  // What a namespace URI is to the readers: the RSS 1.0 or 0.90 vocabulary (named plainly), or
+  // one of the vocabularies named by their usual prefix (Known), or neither.
+  struct TVocabulary {
+    bool Own = false;
+    std::string_view Known;
+  };
+
+  // TXMLNode(element).LookupNamespaceURI(prefix).
+  std::string_view Lookup(pugi::xml_node element, std::string_view prefix);
+  // The vocabulary uri (a view into the document) names.
+  TVocabulary Classify(std::string_view uri);
+
+ private:
+  struct TBinding {
+    const void* Element;
+    std::string_view Prefix;
+    std::string_view URI;
+  };
+  struct TClassified {
+    std::string_view URI;
+    TVocabulary Vocabulary;
+  };
+  // Few: one per ancestor and prefix, one per declared URI; past the bound nothing is added.
+  static constexpr std::size_t kMaxEntries = 64;
+  std::vector<TBinding> FBindings;
+  std::vector<TClassified> FClassified;
+};
+
 // One read of a component's document: the component, where in the document the read is, and
 // what becomes of a failure confined to one optional field or part.
 class TReading {
@@ -43,6 +78,8 @@ class TReading {
   // throws failure; otherwise the warning "<place>: <message>" is recorded.
   void Lenient(const ESimpleRSSException& failure);
   bool Strict() const { return FStrict; }
+  // The namespace lookups of this read.
+  TNamespaceMemo& Namespaces() { return FNamespaces; }
 
   // Where the read is: the channel, or the number-th (from 1) element named element.
   void AtChannel() { FElement = {}; }
@@ -80,6 +117,7 @@ class TReading {
   TSimpleRSS* FSimpleRSS;
   std::vector<std::string>& FWarnings;
   bool FStrict;
+  TNamespaceMemo FNamespaces;
   std::string_view FElement;
   int FNumber = 0;
 };
@@ -98,9 +136,10 @@ class TReading {
 
 // For each of names, the first child element of element that is so named: found[i] answers
 // names[i] (a false handle when none), all in one pass over the children. found must hold
-// names.size() handles. Never changes the document.
+// names.size() handles. Never changes the document. With a memo, the namespace lookups are
+// remembered there for the next call.
 void FindChildren(TXMLNode element, std::span<const std::string_view> names,
-                  std::span<TXMLNode> found);
+                  std::span<TXMLNode> found, TNamespaceMemo* memo = nullptr);
 // The first child named name; a false handle when none.
 TXMLNode FindChild(TXMLNode element, std::string_view name);
 // The first attribute whose full or local name is name; a false handle when none.

@@ -56,7 +56,8 @@ std::string_view LookupNamespace(pugi::xml_node element, std::string_view prefix
   if (prefix == "xml") return XMLNamespace;
   if (prefix == "xmlns") return XMLNSNamespace;
   for (pugi::xml_node node = element; node.type() == pugi::node_element; node = node.parent()) {
-    for (pugi::xml_attribute attribute : node.attributes()) {
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
       if (Declares(attribute.name(), prefix)) return attribute.value();
     }
   }
@@ -181,7 +182,8 @@ const char* NodeNameText(pugi::xml_node node) {
 
 // Whether element declares any namespace (an attribute named xmlns or xmlns:...).
 bool DeclaresAny(pugi::xml_node element) {
-  for (pugi::xml_attribute attribute : element.attributes()) {
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+       attribute = attribute.next_attribute()) {
     if (std::strncmp(attribute.name(), "xmlns", 5) == 0) return true;
   }
   return false;
@@ -218,7 +220,10 @@ class TChildFilter {
 // The attribute an attribute list's FindNode(name) gives, without making the list.
 pugi::xml_attribute FindAttribute(pugi::xml_node element, std::string_view name) {
   if (name.empty()) return {};
-  for (pugi::xml_attribute attribute : element.attributes()) {
+  // Stepping from attribute to attribute: the range of attributes() costs more than the
+  // comparisons on the few attributes an element has.
+  for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+       attribute = attribute.next_attribute()) {
     if (NameMatches(TRawName(attribute.name()), name)) return attribute;
   }
   return {};
@@ -481,6 +486,24 @@ TXMLNode FindAttributeNode(TXMLNode element, std::string_view name) {
   if (element.RawAttribute() || !element.Raw()) return {};
   const pugi::xml_attribute attribute = FindAttribute(element.Raw(), name);
   return attribute ? TXMLNode(element.Raw(), attribute) : TXMLNode();
+}
+
+void FindAttributeNodes(TXMLNode element, std::span<const std::string_view> names,
+                        std::span<TXMLNode> found) {
+  if (found.size() < names.size())
+    throw std::invalid_argument("FindAttributeNodes: too few handles");
+  std::fill(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(names.size()), TXMLNode());
+  if (element.RawAttribute() || !element.Raw()) return;
+  std::size_t missing = names.size();
+  for (pugi::xml_attribute attribute = element.Raw().first_attribute(); attribute && missing > 0;
+       attribute = attribute.next_attribute()) {
+    const TRawName name(attribute.name());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (found[i] || names[i].empty() || !NameMatches(name, names[i])) continue;
+      found[i] = TXMLNode(element.Raw(), attribute);
+      --missing;
+    }
+  }
 }
 
 

@@ -219,6 +219,11 @@ class SIMPLERSS_API TXMLNodeList {
 
 /// element.AttributeNodes().FindNode(name) without the snapshot.
 SIMPLERSS_API TXMLNode FindAttributeNode(TXMLNode element, std::string_view name);
+/// For each of names, FindAttributeNode(element, names[i]) into found[i], all in one pass over
+/// the attributes. Throws std::invalid_argument "FindAttributeNodes: too few handles" when found
+/// holds fewer handles than names.
+SIMPLERSS_API void FindAttributeNodes(TXMLNode element, std::span<const std::string_view> names,
+                                      std::span<TXMLNode> found);
 
 enum TXMLDocOption : unsigned {
   doNodeAutoCreate = 1u << 0,

@@ -155,20 +155,24 @@ void ReadEntityDeclaration(std::string_view text, std::size_t at, TInternalSubse
 // The document type declaration before the root element, and its internal subset's entities.
 TInternalSubset ReadInternalSubset(std::string_view text) {
   TInternalSubset subset;
-  std::size_t at = text.find("<!DOCTYPE");
-  // Only in the prolog: before the first element.
-  if (at == std::string_view::npos) return subset;
-  for (std::size_t lt = text.find('<'); lt < at; lt = text.find('<', lt + 1)) {
+  // Only in the prolog: the walk passes over processing instructions and comments and ends at
+  // the first other markup (the declaration itself, or the root element) or at one left open;
+  // the declaration is looked for up to there, not through the whole document.
+  std::size_t end = std::string_view::npos;
+  for (std::size_t lt = text.find('<'); lt != std::string_view::npos; lt = text.find('<', lt + 1)) {
     const std::string_view rest = text.substr(lt);
-    if (rest.starts_with("<?")) {
-      lt = text.find("?>", lt);
-    } else if (rest.starts_with("<!--")) {
-      lt = text.find("-->", lt);
-    } else {
-      return subset;
+    const std::size_t close = rest.starts_with("<?")     ? text.find("?>", lt)
+                              : rest.starts_with("<!--") ? text.find("-->", lt)
+                                                         : lt;
+    if (close == lt || close == std::string_view::npos) {
+      end = lt;
+      break;
     }
-    if (lt == std::string_view::npos) return subset;
+    lt = close;
   }
+  const std::size_t at =
+      text.substr(0, end == std::string_view::npos ? end : end + 9).find("<!DOCTYPE");
+  if (at == std::string_view::npos) return subset;
   std::size_t i = at + 9;
   // The name and external identifier, up to "[" or ">".
   while (i < text.size() && text[i] != '[' && text[i] != '>') {

@@ -122,6 +122,33 @@ TEST(InternetDate, ReadsTheClockTimeAndTheZoneAsWritten) {
   }
 }
 
+// The usual form is read without walking its words; a leading blank makes the same text go
+// the long way, and both must give the same date, zone and verdict.
+TEST(InternetDate, TheUsualFormReadsAsTheWordWalkReadsIt) {
+  const char* cases[] = {"Fri, 17 May 2024 09:30:00 GMT",     "Fri, 7 May 2024 09:30:00 GMT",
+                         "fri, 17 may 2024 09:30:00 gmt",     "Sat, 18 May 2024 23:59:59 +0100",
+                         "Sun, 19 May 2024 00:00:00 -0530",   "Mon, 29 Feb 2016 12:00:00 EST",
+                         "Tue, 30 Feb 2003 04:00:00 GMT",     "Tue, 10 Jun 2003 24:00:00 GMT",
+                         "Tue, 10 Jun 2003 04:60:00 GMT",     "Tue, 00 Jun 2003 04:00:00 GMT",
+                         "May, 10 Jun 2003 04:00:00 GMT",     "Foo, 10 Jun 2003 04:00:00 GMT",
+                         "Tue, 10 Jux 2003 04:00:00 GMT",     "Tue, 10 Jun 2003 04:00:00 G1T",
+                         "Tue, 10 Jun 2003 04:00:00 +01000",  "Tue, 10 Jun 2003 04:00:00 EST-5",
+                         "Tue, 10 Jun 2003 04:00:00 GMT (x)", "Tue, 10 Jun 0000 04:00:00 GMT"};
+  for (const char* text : cases) {
+    TDateTime usual = 7, walked = 7;
+    std::string usualZone = "unchanged", walkedZone = "unchanged";
+    const bool read = TryParseInternetDate(text, usual, usualZone);
+    EXPECT_EQ(read, TryParseInternetDate(std::string(" ") + text, walked, walkedZone)) << text;
+    EXPECT_EQ(usual, walked) << text;
+    EXPECT_EQ(usualZone, walkedZone) << text;
+  }
+  TDateTime value = 0;
+  std::string zone;
+  ASSERT_TRUE(TryParseInternetDate("Fri, 17 May 2024 09:30:00 +0100", value, zone));
+  EXPECT_EQ(value, Encode(2024, 5, 17, 9, 30, 0));
+  EXPECT_EQ(zone, "+0100");
+}
+
 TEST(InternetDate, GivesZeroForUnreadableText) {
   const char* cases[] = {"",
                          "   ",

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tests/model/test_support.h"
+#include "tests/support/exception_message.h"
 
 namespace simplerss {
 namespace {
@@ -150,6 +151,60 @@ TEST(Item, PartSetterDestroysThePartItReplaces) {
   item->SetSource(std::move(replacement));
   EXPECT_EQ(destroyed, 1);
   EXPECT_EQ(item->Source()->Title(), "Elsewhere");
+}
+
+// A text that shares the description reads as its own: each keeps its value when the other
+// changes, whichever of content and summary shares it.
+TEST(Item, ASharedDescriptionStaysEachTextsOwnWhenEitherChanges) {
+  struct TCase {
+    const char* name;
+    TRSSText* (TRSSItemParts::*text)() const;
+  };
+  for (const TCase& c :
+       {TCase{"content", &TRSSItemParts::Content}, TCase{"summary", &TRSSItemParts::Summary}}) {
+    TRSSItems items;
+    TRSSItem* item = items.Add();
+    TRSSText* text = (item->Parts()->*c.text)();
+    text->SetValue("<p>body</p>");
+    item->ShareDescription(text);
+    EXPECT_EQ(item->Description(), "<p>body</p>") << c.name;
+    EXPECT_TRUE(item->IncludeDescription()) << c.name;
+    EXPECT_EQ(text->Value(), "<p>body</p>") << c.name;
+    item->SetDescription("<p>body</p>");  // an equal text changes nothing
+    item->SetDescription("other");
+    EXPECT_EQ(text->Value(), "<p>body</p>") << c.name;
+    item->ShareDescription(text);
+    EXPECT_EQ(item->Description(), "<p>body</p>") << c.name;
+    text->SetValue("changed");
+    EXPECT_EQ(item->Description(), "<p>body</p>") << c.name;
+    EXPECT_EQ(text->Value(), "changed") << c.name;
+  }
+}
+
+TEST(Item, ContentAndSummaryBothSharingTheDescriptionEachKeepItWhenItChanges) {
+  TRSSItems items;
+  TRSSItem* item = items.Add();
+  item->Parts()->Summary()->SetValue("same");
+  item->ShareDescription(item->Parts()->Summary());
+  item->Parts()->Content()->SetValue("same");
+  item->ShareDescription(item->Parts()->Content());
+  item->SetDescription("");
+  EXPECT_FALSE(item->IncludeDescription());
+  EXPECT_EQ(item->Parts()->Content()->Value(), "same");
+  EXPECT_EQ(item->Parts()->Summary()->Value(), "same");
+}
+
+TEST(Item, OnlyTheItemsOwnContentOrSummaryCanShareItsDescription) {
+  TRSSItems items;
+  TRSSItem* item = items.Add();
+  TRSSItem* other = items.Add();
+  TRSSText loose;
+  const char* message = "ShareDescription: not a text of this item's parts";
+  EXPECT_THROW_MSG(item->ShareDescription(&loose), std::invalid_argument, message);
+  EXPECT_THROW_MSG(item->ShareDescription(other->Parts()->Content()), std::invalid_argument,
+                   message);
+  EXPECT_THROW_MSG(item->ShareDescription(nullptr), std::invalid_argument, message);
+  EXPECT_EQ(item->Description(), "");
 }
 
 }  // namespace

@@ -268,6 +268,20 @@ TEST(RSSReader, CategoriesOfAnotherVocabularyAreNoRSSCategories) {
 
 // Items -----------------------------------------------------------------------------------------
 
+TEST(RSSReader, APrefixNamesTheVocabularyItIsBoundToWhereEachItemStands) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/prefix_bound_per_item.xml");
+  // The content each item reads from c:encoded; empty where c is the foreign vocabulary.
+  const char* const expected[] = {"from item binding", "", "from own binding", "", "bound again"};
+  ASSERT_EQ(rss.Items()->Count(), 5);
+  for (int i = 0; i < 5; ++i) {
+    const TRSSItem* item = rss.Items()->Items(i);
+    const bool read = *expected[i] != '\0';
+    EXPECT_EQ(item->Description(), expected[i]) << "item " << i;
+    EXPECT_EQ(item->HasParts() && item->Parts()->HasContent(), read) << "item " << i;
+  }
+}
+
 TEST(RSSReader, DescriptionWinsOverEncodedContentWhichWinsOverContent) {
   TSimpleRSS rss;
   LoadFixture(rss, "rss/description_precedence.xml");

@@ -108,6 +108,27 @@ TEST(XmlNodeValue, TextOfAnAttributeIsItsValue) {
   EXPECT_EQ(FindAttributeNode(element, "empty").Text(), "");
 }
 
+// One pass over the attributes answers each name as FindAttributeNode does: the first
+// attribute whose full or local name it is, a false handle for an absent or empty name.
+TEST(XmlNodeValue, FindAttributeNodesAnswersEachNameAsFindAttributeNode) {
+  TXMLDocument document;
+  document.LoadFromString(
+      "<a xmlns:x='urn:x' x:type='first' href='h' type='second' x:href='later' rel=''/>");
+  const TXMLNode element = document.DocumentElement();
+  const std::string_view names[] = {"type", "href", "x:href", "rel", "title", "", "type"};
+  TXMLNode found[std::size(names)];
+  FindAttributeNodes(element, names, found);
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    EXPECT_TRUE(found[i] == FindAttributeNode(element, names[i])) << names[i];
+    EXPECT_EQ(static_cast<bool>(found[i]), i < 4 || i == 6) << names[i];
+  }
+  EXPECT_EQ(found[0].Text(), "first");
+  EXPECT_EQ(found[2].Text(), "later");
+  TXMLNode tooFew[1];
+  EXPECT_THROW_MSG(FindAttributeNodes(element, names, tooFew), std::invalid_argument,
+                   "FindAttributeNodes: too few handles");
+}
+
 // Repeated elements are visited by name; a processing instruction of that name, text and
 // other elements in between are passed over, and the walk ends at the last one.
 TEST(XmlNodeList, NextNamesakeVisitsOnlyElementsOfTheSameName) {

@@ -126,6 +126,26 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.Name);
     });
 
+// A document type declaration counts only in the prolog, after any processing instructions
+// and comments; one that only stands in the root's text declares nothing.
+TEST(XmlReferences, OnlyADeclarationInThePrologDeclaresEntities) {
+  struct TCase {
+    const char* xml;
+    const char* text;
+  };
+  const TCase cases[] = {
+      {"<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", "x"},
+      {"<?xml version=\"1.0\"?><?pi d?><!-- c --><!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", "x"},
+      {"<a><![CDATA[<!DOCTYPE a [<!ENTITY e \"x\">]>]]>&e;</a>",
+       "<!DOCTYPE a [<!ENTITY e \"x\">]>&e;"},
+  };
+  for (const TCase& c : cases) {
+    TXMLDocument document;
+    document.LoadFromString(c.xml);
+    EXPECT_EQ(document.DocumentElement().Text(), c.text) << c.xml;
+  }
+}
+
 TEST(XmlReferences, AttributeValuesAreResolvedToo) {
   TXMLDocument document;
   document.LoadFromString("<a t=\"caf&eacute;\" u=\"&#0;\"/>");
