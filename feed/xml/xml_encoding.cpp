@@ -182,13 +182,33 @@ TTranscoded Transcode(std::string& bytes, const TConverter& converter, std::size
   return {std::move(out), firstBad};
 }
 
-// bytes read as UTF-8 where they are well-formed UTF-8, and each other byte as windows-1252.
-std::string Utf8ElseWindows1252(std::string_view bytes) {
+// Whether the UTF-8 sequence at bytes[pos], length bytes long, is led by C2, C3 or E2: a Latin-1
+// letter or sign, or general punctuation (quotes, dashes), what UTF-8 in Latin-1 text nearly
+// always is. In Latin-1 text, other byte pairs pass for UTF-8 too easily ("\xDF\xAB", "ß«").
+bool LatinLed(std::string_view bytes, std::size_t pos, std::size_t length) {
+  const auto lead = static_cast<unsigned char>(bytes[pos]);
+  return length > 1 && (lead == 0xC2 || lead == 0xC3 || lead == 0xE2);
+}
+
+// Offset of the first UTF-8 sequence of bytes that LatinLed accepts; npos when none.
+std::size_t FirstLatinLedUtf8(std::string_view bytes) {
+  for (std::size_t pos = 0; pos < bytes.size(); ++pos) {
+    const auto byte = static_cast<unsigned char>(bytes[pos]);
+    if ((byte == 0xC2 || byte == 0xC3 || byte == 0xE2) &&
+        LatinLed(bytes, pos, Utf8SequenceLength(bytes, pos)))
+      return pos;
+  }
+  return std::string_view::npos;
+}
+
+// bytes read as UTF-8 where they are well-formed UTF-8 (with latinLedOnly, only sequences that
+// LatinLed accepts), and each other byte as windows-1252.
+std::string Utf8ElseWindows1252(std::string_view bytes, bool latinLedOnly = false) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
   for (std::size_t pos = 0; pos < bytes.size();) {
     const std::size_t length = Utf8SequenceLength(bytes, pos);
-    if (length > 0) {
+    if (length > 0 && (!latinLedOnly || length == 1 || LatinLed(bytes, pos, length))) {
       out.append(bytes, pos, length);
       pos += length;
       continue;
@@ -346,6 +366,12 @@ std::string Decode(std::string bytes, TRepairs& repairs) {
       repairs.Repair("The text is UTF-8, not the declared '" + name + "'", "read as UTF-8", bytes,
                      static_cast<std::size_t>(beyondAscii - bytes.begin()));
       return bytes;
+    }
+    // Publishers also paste UTF-8 text into a Latin-1 document: each part as it is written.
+    if (const std::size_t utf8 = FirstLatinLedUtf8(bytes); utf8 != std::string_view::npos) {
+      repairs.Repair("The text mixes UTF-8 into the declared '" + name + "'",
+                     "read as UTF-8 where it is", bytes, utf8);
+      return Utf8ElseWindows1252(bytes, true);
     }
   }
   TTranscoded text = Transcode(bytes, *converter, 1);

@@ -134,6 +134,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>f\xC3\xBCr</a>", "f\u00fcr",
                     "line 2: The text is UTF-8, not the declared 'ISO-8859-1', read as UTF-8",
                     "The text is UTF-8, not the declared 'ISO-8859-1'\nLine: 2\n<a>f\u00fcr</a>"},
+        // UTF-8 pasted into a Latin-1 document: each part read as written. A byte pair that
+        // would pass for UTF-8 only with another lead ("\xDF\xAB", "ß«") stays Latin-1.
+        TRepairCase{"Utf8MixedIntoLatin1",
+                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                    "<a>bes\xF8ge Br\xC3\xB8ndby Stra\xDF\xAB</a>",
+                    "bes\u00f8ge Br\u00f8ndby Stra\u00df\u00ab",
+                    "line 2: The text mixes UTF-8 into the declared 'ISO-8859-1', read as UTF-8 "
+                    "where it is",
+                    "The text mixes UTF-8 into the declared 'ISO-8859-1'\nLine: 2\n"
+                    "<a>bes\\xF8ge Br\u00f8ndby Stra\u07eb</a>"},
         // UTF-8 read as windows-1252 and written as UTF-8 again: read once more.
         TRepairCase{"Utf8EncodedTwice",
                     "<a>Fl\xC3\x83\xC2\xBC" "chtlinge isn\xC3\xA2\xE2\x82\xAC\xE2\x84\xA2t</a>",
