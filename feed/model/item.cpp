@@ -65,7 +65,7 @@ void RandomBytes(unsigned char* out, std::size_t count) {
 }  // namespace
 
 std::string NewGUIDText() {
-  // Every item gets one at construction, so its cost is paid per item read. libuuid's
+  // Every item without an identifier of its own gets one when asked. libuuid's
   // uuid_generate re-seeds a fallback generator on every call (about 9,000 instructions);
   // libsodium's generator gives the same random version-4 identifier for a fraction of that.
   uuid_t id;
@@ -77,7 +77,7 @@ std::string NewGUIDText() {
   return '{' + std::string(text) + '}';
 }
 
-TRSSItemGUID::TRSSItemGUID() : FGUID(NewGUIDText()) {}
+TRSSItemGUID::TRSSItemGUID() = default;
 
 void TRSSItemCategory::SetDomain(std::string value) {
   SetFlaggedText(FDomain, FIncludeDomain, std::move(value));

@@ -77,17 +77,31 @@ class SIMPLERSS_API TRSSItemEnclosure : public TPersistent {
   bool FInclude = false;
 };
 
-/// Construction stores a fresh identifier in registry form: "{XXXXXXXX-XXXX-XXXX-XXXX-
-/// XXXXXXXXXXXX}", 38 characters, upper-case hexadecimal. It is not emitted until Include.
+/// A new globally unique identifier in braced upper-case registry form.
+SIMPLERSS_API std::string NewGUIDText();
+
+/// Holds a fresh identifier in registry form until one is set: "{XXXXXXXX-XXXX-XXXX-XXXX-
+/// XXXXXXXXXXXX}", 38 characters, upper-case hexadecimal, each object's its own. It is not
+/// emitted until Include.
 class SIMPLERSS_API TRSSItemGUID : public TPersistent {
  public:
   TRSSItemGUID();
 
   ///@{
-  /// The identifier: the feed's guid (RSS) or id (Atom) text as read, else the fresh one made at
-  /// construction.
-  const std::string& GUID() const { return FGUID; }
-  void SetGUID(std::string value) { FGUID = std::move(value); }
+  /// The identifier: the feed's guid (RSS) or id (Atom) text as read, else the fresh one. The
+  /// fresh one is made when first asked for (the same on every later call), so the items of a
+  /// feed that gives its own identifiers never make one.
+  const std::string& GUID() const {
+    if (FFresh) {
+      FGUID = NewGUIDText();
+      FFresh = false;
+    }
+    return FGUID;
+  }
+  void SetGUID(std::string value) {
+    FGUID = std::move(value);
+    FFresh = false;
+  }
   ///@}
   ///@{
   /// Whether the identifier is the item's address. An RSS guid without the attribute is one
@@ -104,12 +118,11 @@ class SIMPLERSS_API TRSSItemGUID : public TPersistent {
 
  private:
   bool FIsPermaLink = false;
-  std::string FGUID;
+  mutable bool FFresh = true;  // no identifier set or made yet
+  mutable std::string FGUID;
   bool FInclude = false;
 };
 
-/// A new globally unique identifier in braced upper-case registry form.
-SIMPLERSS_API std::string NewGUIDText();
 
 /// The feed an item was taken from (RSS source, Atom source).
 class SIMPLERSS_API TRSSItemSource : public TPersistent {

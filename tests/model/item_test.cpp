@@ -63,6 +63,18 @@ TEST(Item, EveryItemGetsItsOwnBracedUpperCaseGUID) {
   EXPECT_EQ(seen.size(), 50u);
 }
 
+TEST(Item, AFreshGUIDStaysTheSameUntilOneIsSetEvenAnEmptyOne) {
+  TRSSItemGUID guid;
+  const std::string fresh = guid.GUID();
+  EXPECT_TRUE(IsRegistryForm(fresh)) << fresh;
+  EXPECT_EQ(guid.GUID(), fresh);
+  guid.SetGUID("");
+  EXPECT_EQ(guid.GUID(), "");
+  TRSSItemGUID given;
+  given.SetGUID("tag:example.org,2024:1");
+  EXPECT_EQ(given.GUID(), "tag:example.org,2024:1");
+}
+
 TEST(Item, ItemsKeepTheOrderInWhichTheyWereAdded) {
   TRSSItems items;
   for (const char* title : {"first", "second", "third"}) items.Add()->SetTitle(title);
