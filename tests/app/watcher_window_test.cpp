@@ -261,7 +261,11 @@ class TSmallService {
         Server.WaitUntil([] { return false; }, 60s);
         return;
       }
-      ++Answered[keyword];
+      {
+        // Requests come on the server's threads: the map grows under the lock it is read with.
+        std::lock_guard lock(Mutex);
+        ++Answered[keyword];
+      }
       const bool fallen = Fallen;
       const std::string etag = fallen ? "\"2\"" : "\"1\"";
       res.set_header("ETag", etag);
@@ -288,7 +292,7 @@ class TSmallService {
   std::atomic<bool> Fallen = false;
   std::atomic<int> Hung = 0;
   std::mutex Mutex;
-  std::map<std::string, std::atomic<int>> Answered;
+  std::map<std::string, int> Answered;
 };
 
 class SmallServiceWindowTest : public ::testing::Test {
@@ -362,7 +366,14 @@ TEST_F(SmallServiceWindowTest, ARoundWithNewsForManyWatchesGivesOneSummary) {
   for (const char* watch : {"a", "b", "c", "d", "e"})
     QTRY_VERIFY_WITH_TIMEOUT(Service.AnsweredFor(watch) >= 2, 15000);  // baseline, then a 304
   EXPECT_TRUE(Notifier.Shown.empty());
+  // The prices fall between two rounds: checked every second, at most four at a time, the
+  // watches drift apart, so one of them could see the fall a round later than the others.
+  // With no check due or running when they fall, the next round has all five.
+  watching.Watcher().Schedule().SetInterval(std::chrono::hours(1));
+  QTRY_COMPARE_WITH_TIMEOUT(watching.Watcher().Running(), 0, 15000);
   Service.Fallen = true;
+  watching.Watcher().Schedule().CheckAllNow(TCheckSchedule::TClock::now());
+  watching.RunDue();
   QTRY_COMPARE_WITH_TIMEOUT(Notifier.Shown.size(), std::size_t(1), 15000);
   EXPECT_EQ(Notifier.Shown[0].Watch, "");
   EXPECT_EQ(Notifier.Shown[0].Title, "News for 5 watches");
