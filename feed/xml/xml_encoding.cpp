@@ -182,19 +182,28 @@ TTranscoded Transcode(std::string& bytes, const TConverter& converter, std::size
   return {std::move(out), firstBad};
 }
 
-// Whether the UTF-8 sequence at bytes[pos], length bytes long, is led by C2, C3 or E2: a Latin-1
-// letter or sign, or general punctuation (quotes, dashes), what UTF-8 in Latin-1 text nearly
-// always is. In Latin-1 text, other byte pairs pass for UTF-8 too easily ("\xDF\xAB", "ß«").
+// Offset of the first byte beyond ASCII; text.size() when none.
+std::size_t FirstBeyondAscii(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::find_if(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; }) -
+      text.begin());
+}
+
+// Whether byte leads the UTF-8 of a Latin-1 letter or sign (C2, C3) or of general punctuation
+// (E2: quotes, dashes): what UTF-8 in Latin-1 text, or encoded twice, nearly always holds. In
+// Latin-1 text, byte pairs of other leads pass for UTF-8 too easily ("\xDF\xAB", "ß«").
+bool IsLatinLead(unsigned char byte) { return byte == 0xC2 || byte == 0xC3 || byte == 0xE2; }
+
+// Whether the UTF-8 sequence at bytes[pos], length bytes long, is of more than one byte with
+// a lead that IsLatinLead accepts.
 bool LatinLed(std::string_view bytes, std::size_t pos, std::size_t length) {
-  const auto lead = static_cast<unsigned char>(bytes[pos]);
-  return length > 1 && (lead == 0xC2 || lead == 0xC3 || lead == 0xE2);
+  return length > 1 && IsLatinLead(static_cast<unsigned char>(bytes[pos]));
 }
 
 // Offset of the first UTF-8 sequence of bytes that LatinLed accepts; npos when none.
 std::size_t FirstLatinLedUtf8(std::string_view bytes) {
   for (std::size_t pos = 0; pos < bytes.size(); ++pos) {
-    const auto byte = static_cast<unsigned char>(bytes[pos]);
-    if ((byte == 0xC2 || byte == 0xC3 || byte == 0xE2) &&
+    if (IsLatinLead(static_cast<unsigned char>(bytes[pos])) &&
         LatinLed(bytes, pos, Utf8SequenceLength(bytes, pos)))
       return pos;
   }
@@ -360,11 +369,10 @@ std::string Decode(std::string bytes, TRepairs& repairs) {
   // Text beyond ASCII that is all well-formed UTF-8 is UTF-8 whatever a Latin-1 declaration
   // says: Latin-1 letters almost never line up into UTF-8 sequences by chance.
   if (IsLatin1Name(name)) {
-    const auto beyondAscii = std::find_if(bytes.begin(), bytes.end(),
-                                          [](char c) { return (c & 0x80) != 0; });
-    if (beyondAscii != bytes.end() && FirstInvalidUtf8(bytes) == bytes.size()) {
+    const std::size_t beyondAscii = FirstBeyondAscii(bytes);
+    if (beyondAscii != bytes.size() && FirstInvalidUtf8(bytes) == bytes.size()) {
       repairs.Repair("The text is UTF-8, not the declared '" + name + "'", "read as UTF-8", bytes,
-                     static_cast<std::size_t>(beyondAscii - bytes.begin()));
+                     beyondAscii);
       return bytes;
     }
     // Publishers also paste UTF-8 text into a Latin-1 document: each part as it is written.
@@ -451,9 +459,8 @@ bool ForEachWindows1252Byte(std::string_view text, TVisit&& visit) {
 }
 
 // Whether the Windows-1252 bytes of text line up as UTF-8 leads and continuations, with at
-// least one sequence of what such text nearly always holds: a Latin-1 letter or sign (leads
-// C2, C3) or general punctuation (E2: quotes, dashes). A cheap first look, which legitimate
-// text beyond ASCII fails at its first accented letter.
+// least one lead that IsLatinLead accepts. A cheap first look, which legitimate text beyond
+// ASCII fails at its first accented letter.
 bool LinesUpAsUtf8(std::string_view text) {
   int pending = 0;  // continuation bytes still expected
   bool typical = false;
@@ -463,7 +470,7 @@ bool LinesUpAsUtf8(std::string_view text) {
       return byte >= 0x80 && byte <= 0xBF;
     }
     if (byte < 0x80) return true;
-    typical = typical || byte == 0xC2 || byte == 0xC3 || byte == 0xE2;
+    typical = typical || IsLatinLead(byte);
     pending = byte >= 0xC2 && byte <= 0xDF ? 1 : byte >= 0xE0 && byte <= 0xEF ? 2
             : byte >= 0xF0 && byte <= 0xF4 ? 3 : -1;
     return pending > 0;
@@ -476,9 +483,8 @@ bool LinesUpAsUtf8(std::string_view text) {
 // Windows-1252's and their bytes make well-formed UTF-8 of the kind above, the text is read
 // once more; any other text is left as it is.
 std::string DecodedOnceWhenTwice(std::string text, TRepairs& repairs) {
-  const auto beyondAscii =
-      std::find_if(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
-  if (beyondAscii == text.end() || !LinesUpAsUtf8(text)) return text;
+  const std::size_t beyondAscii = FirstBeyondAscii(text);
+  if (beyondAscii == text.size() || !LinesUpAsUtf8(text)) return text;
   std::string once;
   once.reserve(text.size());
   ForEachWindows1252Byte(text, [&](unsigned char byte) {
@@ -486,8 +492,7 @@ std::string DecodedOnceWhenTwice(std::string text, TRepairs& repairs) {
     return true;
   });
   if (FirstInvalidUtf8(once) != once.size()) return text;
-  repairs.Repair("The text is UTF-8 encoded twice", "read once", text,
-                 static_cast<std::size_t>(beyondAscii - text.begin()));
+  repairs.Repair("The text is UTF-8 encoded twice", "read once", text, beyondAscii);
   return once;
 }
 
