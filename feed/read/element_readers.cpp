@@ -123,15 +123,6 @@ struct TName {
   std::string_view Local;
 };
 
-// Whether element has an attribute that declares a namespace (xmlns, xmlns:p): one that has
-// none binds its children's prefixes as its parent does.
-bool DeclaresNamespaces(pugi::xml_node element) {
-  for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
-       attribute = attribute.next_attribute())
-    if (std::string_view(attribute.name()).starts_with("xmlns")) return true;
-  return false;
-}
-
 // How the children of one element are named (see Names in the header). The element's own
 // namespace is looked up once, and only when a prefixed child needs it; with a memo, the
 // lookups above the element are the read's remembered ones.
@@ -152,7 +143,7 @@ class TNamer {
       const std::string_view known = KnownPrefix(declared.value());
       return known.empty() ? kForeign : known;
     }
-    const std::string_view uri = DeclaresNamespaces(child)
+    const std::string_view uri = TXMLNode(child).DeclaresNamespaces()
                                      ? TXMLNode(child).LookupNamespaceURI(writtenPrefix)
                                      : InParent(writtenPrefix);
     if (uri.empty()) return writtenPrefix;
@@ -185,7 +176,7 @@ class TNamer {
   // The URI prefix has at the parent, as its children that declare nothing see it.
   std::string_view InParent(std::string_view prefix) {
     const pugi::xml_node above = FParent.parent();
-    if (!FMemo || above.type() != pugi::node_element || DeclaresNamespaces(FParent))
+    if (!FMemo || above.type() != pugi::node_element || TXMLNode(FParent).DeclaresNamespaces())
       return TXMLNode(FParent).LookupNamespaceURI(prefix);
     return FMemo->Lookup(above, prefix);
   }

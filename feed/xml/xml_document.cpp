@@ -364,6 +364,10 @@ TXMLNode TXMLNode::NextNamesake() const {
   return {};
 }
 
+bool TXMLNode::DeclaresNamespaces() const {
+  return !FAttribute && FNode.type() == pugi::node_element && DeclaresAny(FNode);
+}
+
 bool TXMLNode::HasChildElement() const {
   if (FAttribute) return false;
   for (pugi::xml_node child = FNode.first_child(); child; child = child.next_sibling())

@@ -123,6 +123,9 @@ class SIMPLERSS_API TXMLNode {
   bool HasChildNodes() const;
   /// Whether an element has at least one child element; false for any other node.
   bool HasChildElement() const;
+  /// Whether an element declares a namespace (an xmlns or xmlns:p attribute); false for any
+  /// other node. An element that declares none binds its children's prefixes as its parent.
+  bool DeclaresNamespaces() const;
   /// The parent element (an attribute's: its element); a false handle for the root element,
   /// top-level nodes and unattached nodes.
   TXMLNode ParentNode() const;
