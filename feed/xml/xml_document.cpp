@@ -20,8 +20,13 @@ namespace {
 constexpr const char* kNotSingleText = "Element does not contain a single text node";
 constexpr const char* kNotActive = "No active document";
 constexpr const char* kEmptyName = "A node name must not be empty";
-constexpr unsigned kParseOptions =
-    pugi::parse_default | pugi::parse_comments | pugi::parse_pi | pugi::parse_declaration;
+// An element's first child, when it is text, is kept as the element's own value instead of
+// a node of its own (parse_embed_pcdata): most feed elements hold one text, and the node
+// would take a third of the tree's memory and time. The text stays the element's until a
+// walk over its children needs the node (see Unembed); Text, NodeValue and InnerMarkup read
+// it where it is.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_comments | pugi::parse_pi |
+                                   pugi::parse_declaration | pugi::parse_embed_pcdata;
 
 // Names -----------------------------------------------------------------------------------------
 
@@ -109,13 +114,29 @@ bool IsText(pugi::xml_node node) {
   return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
-// The texts of element's text and CDATA descendants in document order. A loop, not a
-// recursion: documents may nest arbitrarily deep.
+// Whether a loaded element keeps its first text as its own value (see kParseOptions). Only a
+// load gives an element a value.
+bool HasEmbeddedText(pugi::xml_node node) {
+  return node.type() == pugi::node_element && *node.value() != '\0';
+}
+
+// Gives an element's embedded text a node of its own, its first child, as a load without
+// embedding would have made it: every walk over the children sees the document as written.
+void Unembed(pugi::xml_node element) {
+  if (!HasEmbeddedText(element)) return;
+  const std::string text = element.value();
+  // An element's value can only be set through its text; the empty text drops it.
+  element.text().set("");
+  element.prepend_child(pugi::node_pcdata).set_value(text.data(), text.size());
+}
+
+// The texts of element's text and CDATA descendants in document order, embedded texts
+// included. A loop, not a recursion: documents may nest arbitrarily deep.
 std::string DescendantText(pugi::xml_node element) {
-  std::string text;
+  std::string text = element.value();
   pugi::xml_node node = element.first_child();
   while (node) {
-    if (IsText(node)) text += node.value();
+    if (IsText(node) || node.type() == pugi::node_element) text += node.value();
     if (node.type() == pugi::node_element && node.first_child()) {
       node = node.first_child();
       continue;
@@ -138,6 +159,16 @@ class TStringWriter : public pugi::xml_writer {
  private:
   std::string& FText;
 };
+
+// Writes text as pugixml writes a text node, escapes included, so an embedded text reads in
+// markup exactly as the node it stands for.
+void PrintText(const char* text, pugi::xml_writer& writer) {
+  thread_local pugi::xml_document scratch;
+  thread_local pugi::xml_node node = scratch.append_child(pugi::node_pcdata);
+  node.set_value(text);
+  node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+}
+
 
 // Whether the NUL-terminated text equals name, without measuring text first.
 bool Equals(const char* text, std::string_view name) {
@@ -344,7 +375,9 @@ TXMLNode TXMLNode::ParentNode() const {
 }
 
 TXMLNode TXMLNode::FirstChild() const {
-  return FAttribute ? TXMLNode() : TXMLNode(FNode.first_child());
+  if (FAttribute) return {};
+  Unembed(FNode);
+  return TXMLNode(FNode.first_child());
 }
 
 TXMLNode TXMLNode::NextSibling() const {
@@ -352,7 +385,10 @@ TXMLNode TXMLNode::NextSibling() const {
 }
 
 TXMLNode TXMLNode::PreviousSibling() const {
-  return FAttribute ? TXMLNode() : TXMLNode(FNode.previous_sibling());
+  if (FAttribute) return {};
+  // Before the first child node may stand its parent's embedded text.
+  if (!FNode.previous_sibling()) Unembed(FNode.parent());
+  return TXMLNode(FNode.previous_sibling());
 }
 
 TXMLNode TXMLNode::NextNamesake() const {
@@ -377,6 +413,7 @@ bool TXMLNode::HasChildElement() const {
 
 bool TXMLNode::HasChildNodes() const {
   if (FAttribute) return false;
+  if (HasEmbeddedText(FNode)) return true;
   for (pugi::xml_node child : FNode.children()) {
     if (!IsHolder(child)) return true;
   }
@@ -386,7 +423,8 @@ bool TXMLNode::HasChildNodes() const {
 std::string TXMLNode::Text() const {
   if (FAttribute) return FAttribute.value();
   const pugi::xml_node first = FNode.first_child();
-  if (!first) return {};
+  if (!first) return FNode.type() == pugi::node_element ? FNode.value() : std::string();
+  if (HasEmbeddedText(FNode)) return DescendantText(FNode);
   // The usual case, one text: copied once.
   if (IsText(first) && !first.next_sibling()) return first.value();
   return DescendantText(FNode);
@@ -396,6 +434,7 @@ std::string TXMLNode::InnerMarkup() const {
   std::string text;
   if (FAttribute) return text;
   TStringWriter writer(text);
+  if (HasEmbeddedText(FNode)) PrintText(FNode.value(), writer);
   for (pugi::xml_node child = FNode.first_child(); child; child = child.next_sibling()) {
     // A CDATA section holds markup as it is meant; only its wrapper would be new.
     if (child.type() == pugi::node_cdata)
@@ -426,6 +465,10 @@ TXMLValue TXMLNode::NodeValue() const {
   switch (FNode.type()) {
     case pugi::node_element: {
       const pugi::xml_node child = FNode.first_child();
+      if (HasEmbeddedText(FNode)) {
+        if (child) throw EXMLDocError(kNotSingleText);
+        return ValueOf(FNode.value());
+      }
       if (!child) return {};
       if (child.next_sibling() ||
           (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata)) {
@@ -450,6 +493,7 @@ void TXMLNode::SetNodeValue(std::string_view text) {
   switch (FNode.type()) {
     case pugi::node_element: {
       RemoveChildren(FNode);
+      if (HasEmbeddedText(FNode)) FNode.text().set("");
       // A load drops a text of white space alone, but keeps a CDATA section; a carriage return
       // is saved as a reference, which keeps the text too (and would not survive in CDATA).
       const bool blank = !text.empty() && text.find_first_not_of(" \t\n") == std::string_view::npos;
@@ -516,6 +560,7 @@ void FindAttributeNodes(TXMLNode element, std::span<const std::string_view> name
 TXMLNodeList::TXMLNodeList(TXMLNode owner, TKind kind) : FOwner(owner), FKind(kind) {
   if (owner.RawAttribute() || !owner.Raw()) return;
   if (kind == TKind::lkChildren) {
+    Unembed(owner.Raw());
     const bool document = owner.Raw().type() == pugi::node_document;
     for (pugi::xml_node child : owner.Raw().children()) {
       if (!document || !IsHolder(child)) FNodes.emplace_back(child);

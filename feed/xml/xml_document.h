@@ -175,7 +175,10 @@ class SIMPLERSS_API TXMLNode {
   /// prefix). Throws EXMLDocError on a node that is not an element.
   void DeclareNamespace(std::string_view prefix, std::string_view uri);
 
-  /// The pugixml node (the owner element for an attribute).
+  /// The pugixml node (the owner element for an attribute). A loaded element may hold its
+  /// first child text as its own value (pugixml's embedded PCDATA) instead of a text node;
+  /// FirstChild, ChildNodes and PreviousSibling give such a text its node first, so the
+  /// layer's own walks never see the difference.
   pugi::xml_node Raw() const { return FNode; }
   /// The pugixml attribute; a null attribute for other nodes.
   pugi::xml_attribute RawAttribute() const { return FAttribute; }
@@ -306,7 +309,8 @@ class SIMPLERSS_API TXMLDocument {
   TXMLNode CreateNode(std::string_view text, TNodeType kind, std::string_view extra = {});
 
   /// The pugixml document. It also holds a nameless top-level element keeping the unattached
-  /// nodes, which this class never shows: skip it when walking the raw document.
+  /// nodes, which this class never shows: skip it when walking the raw document. A loaded
+  /// element may keep its first text as its value (see TXMLNode::Raw).
   pugi::xml_document& Raw() { return *FDocument; }
 
  private:

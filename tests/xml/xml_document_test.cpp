@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "feed/model/errors.h"
 #include "tests/support/exception_message.h"
@@ -23,6 +24,13 @@ std::string Fixture(const std::string& name) {
 }
 
 constexpr const char* kNotSingleText = "Element does not contain a single text node";
+
+std::vector<std::string> Split(const std::string& words) {
+  std::vector<std::string> parts;
+  std::istringstream stream(words);
+  for (std::string word; stream >> word;) parts.push_back(word);
+  return parts;
+}
 
 // Node values -----------------------------------------------------------------------------------
 
@@ -186,6 +194,69 @@ TEST(XmlNodeValue, SetNodeValueReplacesTheWholeContent) {
   a.SetNodeValue("");
   EXPECT_EQ(a.ChildNodes().Count(), 1);  // one empty text node, read as null
   EXPECT_TRUE(a.NodeValue().IsNull());
+}
+
+// Whichever is asked first (the texts, a walk from the first child, a step back from a later
+// one, a child list), every view shows the children as written, and the document saves as it
+// was loaded: a first text is no less a node for being read through its element.
+TEST(XmlWalk, ChildrenAreTheDocumentsOwnWhateverIsAskedFirst) {
+  struct TWalkCase {
+    const char* xml;
+    const char* children;  // each child: its node name, and a text's value after '='
+    const char* text;
+  };
+  const TWalkCase cases[] = {
+      {"<a>x</a>", "#text=x", "x"},
+      {"<a>x<b>y</b>z</a>", "#text=x b #text=z", "xyz"},
+      {"<a>1&lt;2<b/></a>", "#text=1<2 b", "1<2"},
+      {"<a>x<b>y<c>z</c></b>w</a>", "#text=x b #text=w", "xyzw"},
+      {"<a><![CDATA[c]]>t</a>", "#cdata-section=c #text=t", "ct"},
+      {"<a><!--c-->t<b/></a>", "#comment=c #text=t b", "t"},
+      {"<a><b/>t</a>", "b #text=t", "t"},
+  };
+  const auto describe = [](TXMLNode node) {
+    std::string out(node.NodeName());
+    if (node.NodeType() != TNodeType::ntElement) out += "=" + node.NodeValue().AsString();
+    return out;
+  };
+  for (const TWalkCase& c : cases) {
+    for (int order = 0; order < 4; ++order) {
+      TXMLDocument document;
+      document.LoadFromString(c.xml);
+      const std::string saved = document.SaveToString();
+      const TXMLNode a = document.DocumentElement();
+      if (order == 1) {
+        EXPECT_EQ(a.Text(), c.text) << c.xml;
+      } else if (order == 2) {
+        // From the last child back to the first.
+        TXMLNodeList children = a.ChildNodes();
+        std::string back;
+        for (TXMLNode node = children.Nodes(children.Count() - 1); node;
+             node = node.PreviousSibling())
+          back = describe(node) + (back.empty() ? "" : " ") + back;
+        EXPECT_EQ(back, c.children) << c.xml;
+      } else if (order == 3) {
+        // A step back from the first child element, found in the raw tree before any walk.
+        const pugi::xml_node raw = a.Raw().find_child(
+            [](pugi::xml_node node) { return node.type() == pugi::node_element; });
+        if (raw) {
+          const std::vector<std::string> tokens = Split(c.children);
+          std::size_t first = 0;
+          while (tokens[first].find('=') != std::string::npos) ++first;
+          const TXMLNode before = TXMLNode(raw).PreviousSibling();
+          EXPECT_EQ(before ? describe(before) : "", first > 0 ? tokens[first - 1] : "") << c.xml;
+        }
+      }
+      std::string walked;
+      for (TXMLNode node = a.FirstChild(); node; node = node.NextSibling())
+        walked += (walked.empty() ? "" : " ") + describe(node);
+      EXPECT_EQ(walked, c.children) << c.xml << " order " << order;
+      EXPECT_EQ(a.ChildNodes().Count(), static_cast<int>(Split(c.children).size())) << c.xml;
+      EXPECT_EQ(a.Text(), c.text) << c.xml;
+      EXPECT_TRUE(a.HasChildNodes()) << c.xml;
+      EXPECT_EQ(document.SaveToString(), saved) << c.xml << " order " << order;
+    }
+  }
 }
 
 // Names and lookups -----------------------------------------------------------------------------
