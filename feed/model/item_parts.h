@@ -111,8 +111,11 @@ class SIMPLERSS_API TRSSFile : public TCollectionItem<TRSSFiles> {
   ///@}
   ///@{
   /// The address as the document wrote it; equal to URL() when nothing was resolved.
-  const std::string& WrittenURL() const { return FWrittenURL.empty() ? FURL : FWrittenURL; }
-  void SetWrittenURL(std::string value) { FWrittenURL = std::move(value); }
+  const std::string& WrittenURL() const {
+    const std::string& written = FRare.Get(kWrittenURL);
+    return written.empty() ? FURL : written;
+  }
+  void SetWrittenURL(std::string value) { FRare.Set(kWrittenURL, std::move(value)); }
   ///@}
   ///@{
   /// The size in bytes: an RSS enclosure's length, an Atom link's length, Media RSS fileSize.
@@ -130,16 +133,16 @@ class SIMPLERSS_API TRSSFile : public TCollectionItem<TRSSFiles> {
   ///@}
   ///@{
   /// Media RSS's medium ("image", "video", ...); empty otherwise.
-  const std::string& Medium() const { return FMedium; }
-  void SetMedium(std::string value) { FMedium = std::move(value); }
+  const std::string& Medium() const { return FRare.Get(kMedium); }
+  void SetMedium(std::string value) { FRare.Set(kMedium, std::move(value)); }
   ///@}
 
  private:
+  enum { kWrittenURL, kMedium };
   std::string FURL;
-  std::string FWrittenURL;
   std::optional<std::int64_t> FLength;
   std::string FType;
-  std::string FMedium;
+  TRareTexts<2> FRare;
 };
 
 class SIMPLERSS_API TRSSFiles : public TOwnedCollection<TRSSFiles, TRSSFile> {
@@ -162,8 +165,11 @@ class SIMPLERSS_API TRSSLink : public TCollectionItem<TRSSLinks> {
   ///@}
   ///@{
   /// The address as written; equal to Href() when nothing was resolved.
-  const std::string& WrittenHref() const { return FWrittenHref.empty() ? FHref : FWrittenHref; }
-  void SetWrittenHref(std::string value) { FWrittenHref = std::move(value); }
+  const std::string& WrittenHref() const {
+    const std::string& written = FRare.Get(kWrittenHref);
+    return written.empty() ? FHref : written;
+  }
+  void SetWrittenHref(std::string value) { FRare.Set(kWrittenHref, std::move(value)); }
   ///@}
   ///@{
   /// The link relation as written ("alternate", "enclosure", "self", ...); empty when the feed
@@ -178,13 +184,13 @@ class SIMPLERSS_API TRSSLink : public TCollectionItem<TRSSLinks> {
   ///@}
   ///@{
   /// The language of the linked resource (hreflang); empty when not given.
-  const std::string& HrefLang() const { return FHrefLang; }
-  void SetHrefLang(std::string value) { FHrefLang = std::move(value); }
+  const std::string& HrefLang() const { return FRare.Get(kHrefLang); }
+  void SetHrefLang(std::string value) { FRare.Set(kHrefLang, std::move(value)); }
   ///@}
   ///@{
   /// The link's human-readable title; empty when not given.
-  const std::string& Title() const { return FTitle; }
-  void SetTitle(std::string value) { FTitle = std::move(value); }
+  const std::string& Title() const { return FRare.Get(kTitle); }
+  void SetTitle(std::string value) { FRare.Set(kTitle, std::move(value)); }
   ///@}
   ///@{
   /// The size in bytes of the linked resource; empty when not given or not a whole number below
@@ -194,13 +200,12 @@ class SIMPLERSS_API TRSSLink : public TCollectionItem<TRSSLinks> {
   ///@}
 
  private:
+  enum { kWrittenHref, kHrefLang, kTitle };
   std::string FHref;
-  std::string FWrittenHref;
   std::string FRel;
   std::string FType;
-  std::string FHrefLang;
-  std::string FTitle;
   std::optional<std::int64_t> FLength;
+  TRareTexts<3> FRare;
 };
 
 class SIMPLERSS_API TRSSLinks : public TOwnedCollection<TRSSLinks, TRSSLink> {
@@ -234,8 +239,8 @@ class SIMPLERSS_API TRSSItemParts : public TPersistent {
   TRSSFiles* MediaThumbnails() const;
   ///@{
   /// media:description text; empty when none.
-  const std::string& MediaDescription() const { return FMediaDescription; }
-  void SetMediaDescription(std::string value) { FMediaDescription = std::move(value); }
+  const std::string& MediaDescription() const { return FRare.Get(kMediaDescription); }
+  void SetMediaDescription(std::string value) { FRare.Set(kMediaDescription, std::move(value)); }
   ///@}
   /// Whether the item has any enclosure, without making the list.
   bool HasEnclosures() const { return FEnclosures && FEnclosures->Count() > 0; }
@@ -254,13 +259,13 @@ class SIMPLERSS_API TRSSItemParts : public TPersistent {
   ///@}
   ///@{
   /// The item link as written when it was resolved against a base; empty otherwise.
-  const std::string& WrittenLink() const { return FWrittenLink; }
-  void SetWrittenLink(std::string value) { FWrittenLink = std::move(value); }
+  const std::string& WrittenLink() const { return FRare.Get(kWrittenLink); }
+  void SetWrittenLink(std::string value) { FRare.Set(kWrittenLink, std::move(value)); }
   ///@}
   ///@{
   /// The xml:lang in force for the item; empty when none was stated.
-  const std::string& Language() const { return FLanguage; }
-  void SetLanguage(std::string value) { FLanguage = std::move(value); }
+  const std::string& Language() const { return FRare.Get(kLanguage); }
+  void SetLanguage(std::string value) { FRare.Set(kLanguage, std::move(value)); }
   ///@}
 
  private:
@@ -274,10 +279,9 @@ class SIMPLERSS_API TRSSItemParts : public TPersistent {
   mutable std::unique_ptr<TRSSLinks> FLinks;
   mutable std::unique_ptr<TRSSFiles> FMediaContents;
   mutable std::unique_ptr<TRSSFiles> FMediaThumbnails;
-  std::string FMediaDescription;
+  enum { kMediaDescription, kWrittenLink, kLanguage };
   std::string FAbout;
-  std::string FWrittenLink;
-  std::string FLanguage;
+  TRareTexts<3> FRare;
 };
 
 }  // namespace simplerss

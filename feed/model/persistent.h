@@ -2,6 +2,8 @@
 // collection that items, categories and keywords live in.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -68,6 +70,30 @@ template <class T>
 TPartPtr<T> AdoptPart(std::unique_ptr<T> part) {
   return TPartPtr<T>(part.release());
 }
+
+/// Texts that most objects of a class leave empty (an address as written beside the resolved
+/// one, a link's title): kept together in one block, made when the first of them is set to
+/// a non-empty text, so the objects without any pay one pointer instead of a string each.
+template <std::size_t N>
+class TRareTexts {
+ public:
+  /// The i-th text (i < N); empty until set.
+  const std::string& Get(std::size_t i) const {
+    static const std::string empty;
+    return FTexts ? (*FTexts)[i] : empty;
+  }
+  /// Stores value as the i-th text (i < N).
+  void Set(std::size_t i, std::string value) {
+    if (!FTexts) {
+      if (value.empty()) return;
+      FTexts = std::make_unique<std::array<std::string, N>>();
+    }
+    (*FTexts)[i] = std::move(value);
+  }
+
+ private:
+  std::unique_ptr<std::array<std::string, N>> FTexts;
+};
 
 /// An element of a TOwnedCollection. It knows its collection and its position, which is fixed
 /// at construction because collections only ever append.

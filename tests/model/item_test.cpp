@@ -219,5 +219,44 @@ TEST(Item, OnlyTheItemsOwnContentOrSummaryCanShareItsDescription) {
   EXPECT_EQ(item->Description(), "");
 }
 
+// The texts a link, file or item part seldom holds read empty until set, each on its own,
+// and an address as written reads as the resolved one until it differs.
+TEST(Item, SeldomSetTextsReadBackEachOnItsOwn) {
+  TRSSLinks links;
+  TRSSLink* link = links.Add();
+  link->SetHref("https://example.org/a");
+  EXPECT_EQ(link->WrittenHref(), "https://example.org/a");
+  EXPECT_EQ(link->Title(), "");
+  link->SetTitle("Comments");
+  EXPECT_EQ(link->Title(), "Comments");
+  EXPECT_EQ(link->HrefLang(), "");
+  EXPECT_EQ(link->WrittenHref(), "https://example.org/a");
+  link->SetWrittenHref("/a");
+  link->SetHrefLang("de");
+  EXPECT_EQ(link->WrittenHref(), "/a");
+  EXPECT_EQ(link->HrefLang(), "de");
+  link->SetTitle("");
+  EXPECT_EQ(link->Title(), "");
+  EXPECT_EQ(link->HrefLang(), "de");
+
+  TRSSFiles files;
+  TRSSFile* file = files.Add();
+  file->SetURL("https://example.org/e.mp3");
+  file->SetWrittenURL("");
+  EXPECT_EQ(file->WrittenURL(), "https://example.org/e.mp3");
+  file->SetMedium("audio");
+  EXPECT_EQ(file->Medium(), "audio");
+  EXPECT_EQ(file->WrittenURL(), "https://example.org/e.mp3");
+
+  TRSSItemParts parts;
+  parts.SetLanguage("fr");
+  EXPECT_EQ(parts.Language(), "fr");
+  EXPECT_EQ(parts.WrittenLink(), "");
+  EXPECT_EQ(parts.MediaDescription(), "");
+  parts.SetMediaDescription("A clip");
+  EXPECT_EQ(parts.MediaDescription(), "A clip");
+  EXPECT_EQ(parts.Language(), "fr");
+}
+
 }  // namespace
 }  // namespace simplerss
