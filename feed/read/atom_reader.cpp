@@ -66,9 +66,9 @@ void ReadLinkInto(TXMLNode link, TRSSLinks* links, const std::string& documentUR
   FindAttributeNodes(link, names, found);
   if (!found[0]) return;
   TRSSLink* entry = links->Add();
-  std::string written = found[0].Text();
-  entry->SetHref(ResolveAddress(found[0], written, documentURL));
-  if (entry->Href() != written) entry->SetWrittenHref(std::move(written));
+  TAddress address = ReadAddress(found[0], documentURL);
+  entry->SetHref(std::move(address.Resolved));
+  entry->SetWrittenHref(std::move(address.Written));
   if (found[1]) entry->SetRel(found[1].Text());
   if (found[2]) entry->SetType(found[2].Text());
   if (found[3]) entry->SetHrefLang(found[3].Text());
@@ -88,10 +88,9 @@ void ReadEntryLinks(TXMLNode first, TRSSItem* item) {
   const std::string& base = DocumentURLOf(item);
   if (const TXMLNode alternate = AlternateLink(first)) {
     if (const TXMLNode href = FindAttribute(alternate, "href")) {
-      std::string written = href.Text();
-      std::string resolved = ResolveAddress(href, written, base);
-      if (resolved != written) item->Parts()->SetWrittenLink(std::move(written));
-      item->SetLink(std::move(resolved));
+      TAddress address = ReadAddress(href, base);
+      if (!address.Written.empty()) item->Parts()->SetWrittenLink(std::move(address.Written));
+      item->SetLink(std::move(address.Resolved));
     }
   }
   TRSSLinks* links = item->Parts()->Links();
@@ -195,7 +194,7 @@ constexpr TElementRow kHeadRows[] = {
        ForEachNamesake(e, [&](TXMLNode link) { ReadLinkInto(link, r.Channel()->Links(), base); });
        const TXMLNode alternate = AlternateLink(e);
        if (const TXMLNode href = alternate ? FindAttribute(alternate, "href") : TXMLNode())
-         ReadChannelLink(href, href.Text(), r);
+         ReadChannelLink(href, r);
      }},
     {"tagline", [](TXMLNode e, TReading& r) { Req(r)->SetDesc(PlainText(e)); }},
     {"subtitle", [](TXMLNode e, TReading& r) { Req(r)->SetDesc(PlainText(e)); }},

@@ -46,6 +46,22 @@ TReading::TReading(TSimpleRSS* simpleRSS, std::vector<std::string>& warnings, bo
 
 TRSSChannel* TReading::Channel() const { return FSimpleRSS->Channel(); }
 
+const TChildNames& TReading::ItemNames(const TItemTable& table) {
+  for (const TIndexedTable& known : FItemNames) {
+    if (known.Rows == table.Rows.data() && known.Count == table.Rows.size() &&
+        known.Required[0] == table.Required[0] && known.Required[1] == table.Required[1])
+      return *known.Names;
+  }
+  std::vector<std::string_view> names;
+  for (const TItemRow& row : table.Rows) names.push_back(row.Name);
+  names.push_back(table.Required[0]);
+  names.push_back(table.Required[1]);
+  FItemNames.push_back({table.Rows.data(), table.Rows.size(),
+                        {table.Required[0], table.Required[1]},
+                        std::make_unique<TChildNames>(names)});
+  return *FItemNames.back().Names;
+}
+
 std::string TReading::Place() const {
   if (FElement.empty()) return "channel";
   return std::string(FElement) + " " + std::to_string(FNumber);
@@ -191,68 +207,67 @@ class TNamer {
   std::optional<std::string_view> FOwn;
 };
 
-// The wanted names of one FindChildren call by local name: a child's local name leads to the
-// few names that can match it through a small hash table, not a comparison with every one.
+}  // namespace
+
+// A child's local name leads to the few wanted names that can match it through a small hash
+// table, not a comparison with every one.
+TChildNames::TChildNames(std::span<const std::string_view> names)
+    : FNames(names.size()), FNext(names.size()) {
+  if (names.size() >= kNone) throw std::logic_error("FindChildren: too many names");
+  std::fill(std::begin(FHeads), std::end(FHeads), kNone);
+  // Chained from the last, so each chain runs in the order of names.
+  for (std::size_t i = names.size(); i-- > 0;) {
+    const TName name(names[i]);
+    FNames[i] = {name.Prefix, name.Local};
+    if (names[i].empty()) continue;
+    ++FWanted;
+    std::uint16_t& head = FHeads[Bucket(name.Local)];
+    FNext[i] = head;
+    head = static_cast<std::uint16_t>(i);
+  }
+}
+
+std::size_t TChildNames::Bucket(std::string_view local) {
+  if (local.empty()) return 0;
+  return (local.size() * 31 + static_cast<unsigned char>(local.front()) * 7 +
+          static_cast<unsigned char>(local.back())) %
+         kBuckets;
+}
+
+namespace {
+
+// The names of one FindChildren call not yet answered.
 class TWantedNames {
  public:
-  explicit TWantedNames(std::span<const std::string_view> names) : FCount(names.size()) {
-    if (FCount > kRoom) {
-      FHeapNames.resize(FCount);
-      FHeapNext.resize(FCount);
-      FHeapDone.resize(FCount);
-      FNames = FHeapNames.data();
-      FNext = FHeapNext.data();
+  explicit TWantedNames(const TChildNames& names) : FNames(names), FMissing(names.Wanted()) {
+    if (names.Size() > kRoom) {
+      FHeapDone.resize(names.Size());
       FDone = FHeapDone.data();
-    }
-    std::fill(std::begin(FHeads), std::end(FHeads), kNone);
-    // Chained from the last, so each chain runs in the order of names.
-    for (std::size_t i = FCount; i-- > 0;) {
-      FNames[i] = TName(names[i]);
-      FDone[i] = names[i].empty();
-      FMissing += !FDone[i];
-      if (FDone[i]) continue;
-      std::uint16_t& head = FHeads[Bucket(FNames[i].Local)];
-      FNext[i] = head;
-      head = static_cast<std::uint16_t>(i);
+    } else {
+      std::fill(FRoomDone, FRoomDone + names.Size(), 0);
     }
   }
 
   // Names not yet answered.
   std::size_t Missing() const { return FMissing; }
-  // Calls answer(i, name) for each unanswered name i whose local name is local; one for which
-  // it returns true is answered.
+  // Calls answer(i, prefix) for each unanswered name i whose local name is local; one for
+  // which it returns true is answered.
   template <class TAnswer>
   void Match(std::string_view local, TAnswer&& answer) {
-    for (std::uint16_t i = FHeads[Bucket(local)]; i != kNone; i = FNext[i]) {
-      if (FDone[i] || FNames[i].Local != local || !answer(i, FNames[i])) continue;
+    FNames.ForEachLocal(local, [&](std::size_t i, std::string_view prefix) {
+      if (FDone[i] || !answer(i, prefix)) return;
       FDone[i] = 1;
       --FMissing;
-    }
+    });
   }
 
  private:
   static constexpr std::size_t kRoom = kMaxItemRows + 2;
-  static constexpr std::uint16_t kNone = 0xFFFF;
-  static constexpr std::size_t kBuckets = 64;
 
-  static std::size_t Bucket(std::string_view local) {
-    if (local.empty()) return 0;
-    return (local.size() * 31 + static_cast<unsigned char>(local.front()) * 7 +
-            static_cast<unsigned char>(local.back())) %
-           kBuckets;
-  }
-
-  std::size_t FCount;
-  std::size_t FMissing = 0;
-  std::uint16_t FHeads[kBuckets];
-  TName FRoomNames[kRoom];
-  std::uint16_t FRoomNext[kRoom];
+  const TChildNames& FNames;
+  std::size_t FMissing;
   unsigned char FRoomDone[kRoom];
-  TName* FNames = FRoomNames;
-  std::uint16_t* FNext = FRoomNext;
   unsigned char* FDone = FRoomDone;
-  std::vector<TName> FHeapNames;
-  std::vector<std::uint16_t> FHeapNext;
   std::vector<unsigned char> FHeapDone;
 };
 
@@ -277,11 +292,10 @@ TNamespaceMemo::TVocabulary TNamespaceMemo::Classify(std::string_view uri) {
   return vocabulary;
 }
 
-void FindChildren(TXMLNode element, std::span<const std::string_view> names,
-                  std::span<TXMLNode> found, TNamespaceMemo* memo) {
-  if (found.size() < names.size()) throw std::logic_error("FindChildren: too few handles");
-  if (names.size() >= 0xFFFF) throw std::logic_error("FindChildren: too many names");
-  std::fill(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(names.size()), TXMLNode());
+void FindChildren(TXMLNode element, const TChildNames& names, std::span<TXMLNode> found,
+                  TNamespaceMemo* memo) {
+  if (found.size() < names.Size()) throw std::logic_error("FindChildren: too few handles");
+  std::fill(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(names.Size()), TXMLNode());
   if (element.RawAttribute() || element.Raw().type() != pugi::node_element) return;
   TWantedNames wanted(names);
   TNamer namer(element.Raw(), memo);
@@ -290,13 +304,18 @@ void FindChildren(TXMLNode element, std::span<const std::string_view> names,
     if (child.type() != pugi::node_element) continue;
     const TName written(child.name());
     std::optional<std::string_view> prefix;  // looked up once, when a local name matches
-    wanted.Match(written.Local, [&](std::size_t i, const TName& name) {
+    wanted.Match(written.Local, [&](std::size_t i, std::string_view wantedPrefix) {
       if (!prefix) prefix = namer.PrefixOf(child, written.Prefix);
-      if (*prefix != name.Prefix) return false;
+      if (*prefix != wantedPrefix) return false;
       found[i] = TXMLNode(child);
       return true;
     });
   }
+}
+
+void FindChildren(TXMLNode element, std::span<const std::string_view> names,
+                  std::span<TXMLNode> found, TNamespaceMemo* memo) {
+  FindChildren(element, TChildNames(names), found, memo);
 }
 
 TXMLNode FindChild(TXMLNode element, std::string_view name) {
@@ -314,10 +333,18 @@ TXMLNode FindAttribute(TXMLNode element, std::string_view name) {
 
 namespace {
 
+// The node's Text without the blanks around it; copied again only when it has some.
+std::string TrimmedText(TXMLNode node) {
+  std::string text = node.Text();
+  const std::string_view kept = TrimBlanks(text);
+  if (kept.size() != text.size()) text = std::string(kept);
+  return text;
+}
+
 // The number text of a node: throws for markup and for an empty node.
 std::string NumberText(TXMLNode node) {
   if (node.HasChildElement()) throw EXMLDocError(kNotSingleText);
-  std::string text(TrimBlanks(node.Text()));
+  std::string text = TrimmedText(node);
   if (text.empty()) throw EVariantTypeCastError(kNullInteger);
   return text;
 }
@@ -452,8 +479,7 @@ void ReadImage(TXMLNode element, TReading& reading) {
     if (!found[i]) throw RequiredFieldMissing("image", names[i]);
   TRSSImage* image = reading.Channel()->Optional()->Image();
   image->SetInclude(true);
-  image->Required()->SetURL(
-      ResolveAddress(found[0], found[0].Text(), reading.SimpleRSS()->DocumentURL()));
+  image->Required()->SetURL(ReadAddress(found[0], reading.SimpleRSS()->DocumentURL()).Resolved);
   image->Required()->SetTitle(found[1].Text());
   image->Required()->SetLink(found[2].Text());
   TRSSImageOpt* optional = image->Optional();
@@ -499,9 +525,9 @@ void ReadEnclosure(TXMLNode element, TRSSItem* item) {
       return;
     }
     TRSSFile* file = item->Parts()->Enclosures()->Add();
-    std::string written = url.Text();
-    file->SetURL(ResolveAddress(url, written, base));
-    if (file->URL() != written) file->SetWrittenURL(std::move(written));
+    TAddress address = ReadAddress(url, base);
+    file->SetURL(std::move(address.Resolved));
+    file->SetWrittenURL(std::move(address.Written));
     if (type) file->SetType(type.Text());
     std::optional<std::int64_t> bytes;
     if (length) {
@@ -686,10 +712,10 @@ std::string ResolveReference(std::string_view base, std::string_view reference) 
   return result;
 }
 
-std::string ResolveAddress(TXMLNode node, const std::string& written,
-                           const std::string& documentURL) {
+TAddress ReadAddress(TXMLNode node, const std::string& documentURL) {
+  TAddress address{node.Text(), {}};
   // The usual case, an absolute address, costs no walk.
-  if (!SchemeOf(written).empty()) return written;
+  if (!SchemeOf(address.Resolved).empty()) return address;
   // The xml:base attributes in force, innermost first.
   std::vector<std::string_view> bases;
   for (TXMLNode element = node.RawAttribute() ? node.ParentNode() : node; element;
@@ -697,12 +723,17 @@ std::string ResolveAddress(TXMLNode node, const std::string& written,
     if (const pugi::xml_attribute base = element.Raw().attribute("xml:base"))
       bases.push_back(base.value());
   }
-  if (bases.empty() && documentURL.empty()) return written;
+  if (bases.empty() && documentURL.empty()) return address;
   std::string base = documentURL;
   for (auto it = bases.rbegin(); it != bases.rend(); ++it)
     base = base.empty() ? std::string(*it) : ResolveReference(base, *it);
   // Blanks around an address are not part of it (RFC 3986, appendix C).
-  return ResolveReference(base, TrimBlanks(written));
+  std::string resolved = ResolveReference(base, TrimBlanks(address.Resolved));
+  if (resolved != address.Resolved) {
+    address.Written = std::move(address.Resolved);
+    address.Resolved = std::move(resolved);
+  }
+  return address;
 }
 
 namespace {
@@ -714,10 +745,9 @@ bool ReadPersonParts(TXMLNode element, TRSSPerson* person) {
   TXMLNode found[std::size(names)];
   FindChildren(element, names, found);
   if (!found[0] && !found[1] && !found[2] && !found[3]) return false;
-  const auto trimmed = [](TXMLNode node) { return std::string(TrimBlanks(node.Text())); };
-  if (found[0]) person->SetName(trimmed(found[0]));
-  if (found[1]) person->SetEMail(trimmed(found[1]));
-  if (const TXMLNode address = found[2] ? found[2] : found[3]) person->SetURI(trimmed(address));
+  if (found[0]) person->SetName(TrimmedText(found[0]));
+  if (found[1]) person->SetEMail(TrimmedText(found[1]));
+  if (const TXMLNode address = found[2] ? found[2] : found[3]) person->SetURI(TrimmedText(address));
   return true;
 }
 
@@ -753,10 +783,9 @@ void ReadTermsDate(TXMLNode element, TRSSItem* item) {
 }
 
 void ReadItemLink(TXMLNode element, TRSSItem* item) {
-  std::string written = element.Text();
-  std::string resolved = ResolveAddress(element, written, DocumentURLOf(item));
-  if (resolved != written) item->Parts()->SetWrittenLink(std::move(written));
-  item->SetLink(std::move(resolved));
+  TAddress address = ReadAddress(element, DocumentURLOf(item));
+  if (!address.Written.empty()) item->Parts()->SetWrittenLink(std::move(address.Written));
+  item->SetLink(std::move(address.Resolved));
 }
 
 void ReadItemAuthor(TXMLNode element, TRSSItem* item) {
@@ -786,9 +815,9 @@ void ReadMediaFile(TXMLNode element, TRSSFiles* files, const std::string& base) 
   const auto& [url, type, medium, size] = found;
   if (!url) return;
   TRSSFile* file = files->Add();
-  std::string written = url.Text();
-  file->SetURL(ResolveAddress(url, written, base));
-  if (file->URL() != written) file->SetWrittenURL(std::move(written));
+  TAddress address = ReadAddress(url, base);
+  file->SetURL(std::move(address.Resolved));
+  file->SetWrittenURL(std::move(address.Written));
   if (type) file->SetType(type.Text());
   if (medium) file->SetMedium(medium.Text());
   if (size) {
@@ -889,12 +918,8 @@ void ReadItem(TXMLNode element, TReading& reading, const TItemTable& table) {
   if (rows > kMaxItemRows) throw std::logic_error("ReadItem: too many rows");
   // Every lookup of the item in one pass over its children: the rows, then the two of which
   // one is required.
-  std::string_view names[kMaxItemRows + 2];
   TXMLNode found[kMaxItemRows + 2];
-  for (std::size_t i = 0; i < rows; ++i) names[i] = table.Rows[i].Name;
-  names[rows] = table.Required[0];
-  names[rows + 1] = table.Required[1];
-  FindChildren(element, std::span<const std::string_view>(names, rows + 2), found,
+  FindChildren(element, reading.ItemNames(table), std::span<TXMLNode>(found, rows + 2),
                &reading.Namespaces());
   // An item with neither (only a link, say) is read on, with a warning.
   if (!found[rows] && !found[rows + 1])
@@ -917,10 +942,10 @@ TRSSChannelReq* Req(TReading& r) { return r.Channel()->Required(); }
 
 }  // namespace
 
-void ReadChannelLink(TXMLNode node, std::string written, TReading& reading) {
-  std::string resolved = ResolveAddress(node, written, reading.SimpleRSS()->DocumentURL());
-  if (resolved != written) reading.Channel()->SetWrittenLink(std::move(written));
-  reading.Channel()->Required()->SetLink(std::move(resolved));
+void ReadChannelLink(TXMLNode node, TReading& reading) {
+  TAddress address = ReadAddress(node, reading.SimpleRSS()->DocumentURL());
+  if (!address.Written.empty()) reading.Channel()->SetWrittenLink(std::move(address.Written));
+  reading.Channel()->Required()->SetLink(std::move(address.Resolved));
 }
 
 namespace {
@@ -928,7 +953,7 @@ namespace {
 constexpr TElementRow kChannelRows[] = {
     {"category", [](TXMLNode e, TReading& r) { ReadChannelCategory(e, r.Channel()); }},
     {"title", [](TXMLNode e, TReading& r) { Req(r)->SetTitle(e.Text()); }},
-    {"link", [](TXMLNode e, TReading& r) { ReadChannelLink(e, e.Text(), r); }},
+    {"link", [](TXMLNode e, TReading& r) { ReadChannelLink(e, r); }},
     {"description", [](TXMLNode e, TReading& r) { Req(r)->SetDesc(MarkupText(e)); }},
     {"language", [](TXMLNode e, TReading& r) { ReadLanguage(e, r.Channel()); }},
     {"copyright", [](TXMLNode e, TReading& r) { Opt(r)->SetCopyright(e.Text()); }},

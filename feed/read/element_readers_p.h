@@ -4,6 +4,9 @@
 // dates), the channel rows, and the one item walk that each format drives with its table.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -64,6 +67,40 @@ class TNamespaceMemo {
   std::vector<TClassified> FClassified;
 };
 
+struct TItemTable;
+
+// The names one FindChildren call looks for (see Names below), indexed by local name once,
+// for the calls that look for the same names again and again (an item table's).
+class TChildNames {
+ public:
+  // Throws std::logic_error "FindChildren: too many names" for 65,535 names or more.
+  explicit TChildNames(std::span<const std::string_view> names);
+
+  std::size_t Size() const { return FNames.size(); }
+  // The names that are not empty (an empty name is never found).
+  std::size_t Wanted() const { return FWanted; }
+  // Calls visit(i, prefix) for each name i whose local name is local, in the order of names.
+  template <class TVisit>
+  void ForEachLocal(std::string_view local, TVisit&& visit) const {
+    for (std::uint16_t i = FHeads[Bucket(local)]; i != kNone; i = FNext[i])
+      if (FNames[i].Local == local) visit(i, FNames[i].Prefix);
+  }
+
+ private:
+  struct TSplit {
+    std::string_view Prefix;
+    std::string_view Local;
+  };
+  static constexpr std::uint16_t kNone = 0xFFFF;
+  static constexpr std::size_t kBuckets = 64;
+  static std::size_t Bucket(std::string_view local);
+
+  std::vector<TSplit> FNames;
+  std::vector<std::uint16_t> FNext;
+  std::uint16_t FHeads[kBuckets];
+  std::size_t FWanted = 0;
+};
+
 // One read of a component's document: the component, where in the document the read is, and
 // what becomes of a failure confined to one optional field or part.
 class TReading {
@@ -80,6 +117,9 @@ class TReading {
   bool Strict() const { return FStrict; }
   // The namespace lookups of this read.
   TNamespaceMemo& Namespaces() { return FNamespaces; }
+  // The names an item of table is read by (its rows', then its two required ones), indexed
+  // once per read: tables are told apart by their rows' storage, which outlives the read.
+  const TChildNames& ItemNames(const TItemTable& table);
 
   // Where the read is: the channel, or the number-th (from 1) element named element.
   void AtChannel() { FElement = {}; }
@@ -118,6 +158,13 @@ class TReading {
   std::vector<std::string>& FWarnings;
   bool FStrict;
   TNamespaceMemo FNamespaces;
+  struct TIndexedTable {
+    const void* Rows;
+    std::size_t Count;
+    std::string_view Required[2];
+    std::unique_ptr<TChildNames> Names;
+  };
+  std::vector<TIndexedTable> FItemNames;
   std::string_view FElement;
   int FNumber = 0;
 };
@@ -140,6 +187,9 @@ class TReading {
 // remembered there for the next call.
 void FindChildren(TXMLNode element, std::span<const std::string_view> names,
                   std::span<TXMLNode> found, TNamespaceMemo* memo = nullptr);
+// The same with the names indexed beforehand.
+void FindChildren(TXMLNode element, const TChildNames& names, std::span<TXMLNode> found,
+                  TNamespaceMemo* memo = nullptr);
 // The first child named name; a false handle when none.
 TXMLNode FindChild(TXMLNode element, std::string_view name);
 // The first attribute whose full or local name is name; a false handle when none.
@@ -214,14 +264,19 @@ const std::string& DocumentURLOf(const TRSSItem* item);
 // reference resolved against base as RFC 3986 section 5 says (an absolute reference stays as
 // it is, dot segments removed). An empty or relative base leaves reference as it is.
 std::string ResolveReference(std::string_view base, std::string_view reference);
-// The address written in node (an element or attribute) resolved against the xml:base in
-// force there (the attribute on node's element or its nearest ancestor's, each resolved
-// against the one above), else against documentURL.
-std::string ResolveAddress(TXMLNode node, const std::string& written,
-                           const std::string& documentURL);
-// The channel's link: written resolved (ResolveAddress against the component's DocumentURL);
-// the written text kept as WrittenLink when it differs.
-void ReadChannelLink(TXMLNode node, std::string written, TReading& reading);
+// An address as a reader keeps it: resolved, and as written when resolving changed it.
+struct TAddress {
+  std::string Resolved;
+  std::string Written;  // empty when the address was kept as written
+};
+// The address written in node (an element's text, an attribute's value) resolved against
+// the xml:base in force there (the attribute on node's element or its nearest ancestor's,
+// each resolved against the one above), else against documentURL. An absolute address, the
+// usual case, is moved through without a copy.
+TAddress ReadAddress(TXMLNode node, const std::string& documentURL);
+// The channel's link from node (ReadAddress against the component's DocumentURL); the
+// written text kept as WrittenLink when it differs.
+void ReadChannelLink(TXMLNode node, TReading& reading);
 // An Atom person construct: name, email and uri (Atom 0.3: url).
 void ReadPerson(TXMLNode element, TRSSPerson* person);
 // Each element from first on among its namesakes (the siblings named alike as written).
@@ -271,7 +326,8 @@ std::span<const TItemRow> SharedItemRows();
 // What a format's items are: the element name ("item", "entry", for places and the required
 // message), the two children of which one is required (the message names the first), and
 // the rows, run in order on the first child of each name. Categories (the format's own
-// "category" children and dc:subject) are read after the rows.
+// "category" children and dc:subject) are read after the rows. The rows are in storage that
+// outlives every read (a static array or list): a reading knows a table by it.
 struct TItemTable {
   std::string_view Element;
   std::string_view Required[2];
