@@ -22,6 +22,10 @@ constexpr const char* kNotSingleText = "Element does not contain a single text n
 constexpr const char* kNullInteger = "Could not convert variant of type (Null) into type (Integer)";
 constexpr const char* kNullString = "Could not convert variant of type (Null) into type (String)";
 
+// The names an item's categories are read from, after the rows' and the required ones.
+constexpr std::string_view kItemCategory = "category";
+constexpr std::string_view kItemSubject = "dc:subject";
+
 }  // namespace
 
 // Failures -------------------------------------------------------------------------------------
@@ -56,9 +60,11 @@ const TChildNames& TReading::ItemNames(const TItemTable& table) {
   for (const TItemRow& row : table.Rows) names.push_back(row.Name);
   names.push_back(table.Required[0]);
   names.push_back(table.Required[1]);
+  names.push_back(kItemCategory);
+  names.push_back(kItemSubject);
   FItemNames.push_back({table.Rows.data(), table.Rows.size(),
                         {table.Required[0], table.Required[1]},
-                        std::make_unique<TChildNames>(names)});
+                        std::make_unique<TChildNames>(names, names.size() - 2)});
   return *FItemNames.back().Names;
 }
 
@@ -211,8 +217,8 @@ class TNamer {
 
 // A child's local name leads to the few wanted names that can match it through a small hash
 // table, not a comparison with every one.
-TChildNames::TChildNames(std::span<const std::string_view> names)
-    : FNames(names.size()), FNext(names.size()) {
+TChildNames::TChildNames(std::span<const std::string_view> names, std::size_t firstEvery)
+    : FNames(names.size()), FNext(names.size()), FFirstEvery(std::min(firstEvery, names.size())) {
   if (names.size() >= kNone) throw std::logic_error("FindChildren: too many names");
   std::fill(std::begin(FHeads), std::end(FHeads), kNone);
   // Chained from the last, so each chain runs in the order of names.
@@ -220,7 +226,7 @@ TChildNames::TChildNames(std::span<const std::string_view> names)
     const TName name(names[i]);
     FNames[i] = {name.Prefix, name.Local};
     if (names[i].empty()) continue;
-    ++FWanted;
+    if (i < FFirstEvery) ++FWanted;
     std::uint16_t& head = FHeads[Bucket(name.Local)];
     FNext[i] = head;
     head = static_cast<std::uint16_t>(i);
@@ -251,18 +257,18 @@ class TWantedNames {
   // Names not yet answered.
   std::size_t Missing() const { return FMissing; }
   // Calls answer(i, prefix) for each unanswered name i whose local name is local; one for
-  // which it returns true is answered.
+  // which it returns true is answered, unless it is one of the names every child is wanted of.
   template <class TAnswer>
   void Match(std::string_view local, TAnswer&& answer) {
     FNames.ForEachLocal(local, [&](std::size_t i, std::string_view prefix) {
-      if (FDone[i] || !answer(i, prefix)) return;
+      if (FDone[i] || !answer(i, prefix) || FNames.IsEvery(i)) return;
       FDone[i] = 1;
       --FMissing;
     });
   }
 
  private:
-  static constexpr std::size_t kRoom = kMaxItemRows + 2;
+  static constexpr std::size_t kRoom = kMaxItemRows + 4;
 
   const TChildNames& FNames;
   std::size_t FMissing;
@@ -293,13 +299,14 @@ TNamespaceMemo::TVocabulary TNamespaceMemo::Classify(std::string_view uri) {
 }
 
 void FindChildren(TXMLNode element, const TChildNames& names, std::span<TXMLNode> found,
-                  TNamespaceMemo* memo) {
+                  TNamespaceMemo* memo, std::vector<TNamedChild>* every) {
   if (found.size() < names.Size()) throw std::logic_error("FindChildren: too few handles");
   std::fill(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(names.Size()), TXMLNode());
   if (element.RawAttribute() || element.Raw().type() != pugi::node_element) return;
   TWantedNames wanted(names);
   TNamer namer(element.Raw(), memo);
-  for (pugi::xml_node child = element.Raw().first_child(); wanted.Missing() > 0 && child;
+  const bool walkAll = every != nullptr && names.Size() > names.FirstEvery();
+  for (pugi::xml_node child = element.Raw().first_child(); (walkAll || wanted.Missing() > 0) && child;
        child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     const TName written(child.name());
@@ -307,7 +314,11 @@ void FindChildren(TXMLNode element, const TChildNames& names, std::span<TXMLNode
     wanted.Match(written.Local, [&](std::size_t i, std::string_view wantedPrefix) {
       if (!prefix) prefix = namer.PrefixOf(child, written.Prefix);
       if (*prefix != wantedPrefix) return false;
-      found[i] = TXMLNode(child);
+      if (names.IsEvery(i)) {
+        if (every != nullptr) every->push_back({i, TXMLNode(child)});
+      } else {
+        found[i] = TXMLNode(child);
+      }
       return true;
     });
   }
@@ -315,7 +326,7 @@ void FindChildren(TXMLNode element, const TChildNames& names, std::span<TXMLNode
 
 void FindChildren(TXMLNode element, std::span<const std::string_view> names,
                   std::span<TXMLNode> found, TNamespaceMemo* memo) {
-  FindChildren(element, TChildNames(names), found, memo);
+  FindChildren(element, TChildNames(names), found, memo, nullptr);
 }
 
 TXMLNode FindChild(TXMLNode element, std::string_view name) {
@@ -893,21 +904,6 @@ void ReadItemCategory(TXMLNode element, TRSSItem* item) {
   if (text.Domain) category->SetDomain(std::move(*text.Domain));
 }
 
-// An item category for each of the item's own category children and each dc:subject, in
-// document order.
-void ReadItemCategories(TXMLNode element, TRSSItem* item, TReading& reading) {
-  const TName category("category");
-  const TName subject("dc:subject");
-  TNamer namer(element.Raw(), &reading.Namespaces());
-  for (pugi::xml_node child = element.Raw().first_child(); child; child = child.next_sibling()) {
-    if (child.type() != pugi::node_element) continue;
-    if (namer.Names(child, category))
-      reading.Optional([&] { ReadItemCategory(TXMLNode(child), item); });
-    else if (namer.Names(child, subject))
-      item->Categories()->Add()->SetTitle(TXMLNode(child).Text());
-  }
-}
-
 }  // namespace
 
 void ReadItem(TXMLNode element, TReading& reading, const TItemTable& table) {
@@ -918,9 +914,12 @@ void ReadItem(TXMLNode element, TReading& reading, const TItemTable& table) {
   if (rows > kMaxItemRows) throw std::logic_error("ReadItem: too many rows");
   // Every lookup of the item in one pass over its children: the rows, then the two of which
   // one is required.
-  TXMLNode found[kMaxItemRows + 2];
-  FindChildren(element, reading.ItemNames(table), std::span<TXMLNode>(found, rows + 2),
-               &reading.Namespaces());
+  // The categories too, every one in document order.
+  TXMLNode found[kMaxItemRows + 4];
+  std::vector<TNamedChild>& categories = reading.Categories();
+  categories.clear();
+  FindChildren(element, reading.ItemNames(table), std::span<TXMLNode>(found, rows + 4),
+               &reading.Namespaces(), &categories);
   // An item with neither (only a link, say) is read on, with a warning.
   if (!found[rows] && !found[rows + 1])
     reading.Lenient(RequiredFieldMissing(table.Element, table.Required[0]));
@@ -928,7 +927,13 @@ void ReadItem(TXMLNode element, TReading& reading, const TItemTable& table) {
     if (!found[i]) continue;
     reading.Optional([&] { table.Rows[i].Action(found[i], item); });
   }
-  ReadItemCategories(element, item, reading);
+  // An item category for each of the item's own category children and each dc:subject.
+  for (const TNamedChild& category : categories) {
+    if (category.Name == rows + 2)  // kItemCategory's
+      reading.Optional([&] { ReadItemCategory(category.Node, item); });
+    else
+      item->Categories()->Add()->SetTitle(category.Node.Text());
+  }
   // An item that gave no date holds none: not the moment it was read.
   if (!item->PubDate()->IncludeDate()) item->SetPubDate(std::make_unique<TRFC822DateTime>(0.0));
 }

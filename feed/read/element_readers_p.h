@@ -70,15 +70,19 @@ class TNamespaceMemo {
 struct TItemTable;
 
 // The names one FindChildren call looks for (see Names below), indexed by local name once,
-// for the calls that look for the same names again and again (an item table's).
+// for the calls that look for the same names again and again (an item table's). Of the names
+// from firstEvery on, every child so named is wanted, not only the first.
 class TChildNames {
  public:
   // Throws std::logic_error "FindChildren: too many names" for 65,535 names or more.
-  explicit TChildNames(std::span<const std::string_view> names);
+  explicit TChildNames(std::span<const std::string_view> names,
+                       std::size_t firstEvery = static_cast<std::size_t>(-1));
 
   std::size_t Size() const { return FNames.size(); }
-  // The names that are not empty (an empty name is never found).
+  // The names before FirstEvery() that are not empty (an empty name is never found).
   std::size_t Wanted() const { return FWanted; }
+  std::size_t FirstEvery() const { return FFirstEvery; }
+  bool IsEvery(std::size_t i) const { return i >= FFirstEvery; }
   // Calls visit(i, prefix) for each name i whose local name is local, in the order of names.
   template <class TVisit>
   void ForEachLocal(std::string_view local, TVisit&& visit) const {
@@ -98,7 +102,14 @@ class TChildNames {
   std::vector<TSplit> FNames;
   std::vector<std::uint16_t> FNext;
   std::uint16_t FHeads[kBuckets];
+  std::size_t FFirstEvery;
   std::size_t FWanted = 0;
+};
+
+// A child FindChildren found for a name every child of is wanted: the name's index, the child.
+struct TNamedChild {
+  std::size_t Name;
+  TXMLNode Node;
 };
 
 // One read of a component's document: the component, where in the document the read is, and
@@ -119,7 +130,10 @@ class TReading {
   TNamespaceMemo& Namespaces() { return FNamespaces; }
   // The names an item of table is read by (its rows', then its two required ones), indexed
   // once per read: tables are told apart by their rows' storage, which outlives the read.
+  // Then the item categories' two ("category", "dc:subject"), of which every child is wanted.
   const TChildNames& ItemNames(const TItemTable& table);
+  // Room for the categories of the item being read, kept from item to item.
+  std::vector<TNamedChild>& Categories() { return FCategories; }
 
   // Where the read is: the channel, or the number-th (from 1) element named element.
   void AtChannel() { FElement = {}; }
@@ -165,6 +179,7 @@ class TReading {
     std::unique_ptr<TChildNames> Names;
   };
   std::vector<TIndexedTable> FItemNames;
+  std::vector<TNamedChild> FCategories;
   std::string_view FElement;
   int FNumber = 0;
 };
@@ -187,9 +202,10 @@ class TReading {
 // remembered there for the next call.
 void FindChildren(TXMLNode element, std::span<const std::string_view> names,
                   std::span<TXMLNode> found, TNamespaceMemo* memo = nullptr);
-// The same with the names indexed beforehand.
+// The same with the names indexed beforehand; the children named one of those every child of
+// is wanted go, in document order, into every (when given) instead of found.
 void FindChildren(TXMLNode element, const TChildNames& names, std::span<TXMLNode> found,
-                  TNamespaceMemo* memo = nullptr);
+                  TNamespaceMemo* memo = nullptr, std::vector<TNamedChild>* every = nullptr);
 // The first child named name; a false handle when none.
 TXMLNode FindChild(TXMLNode element, std::string_view name);
 // The first attribute whose full or local name is name; a false handle when none.
