@@ -125,8 +125,11 @@ void TRSSItem::SetTitle(std::string value) {
 }
 void TRSSItem::SetLink(std::string value) { SetFlaggedText(FLink, FIncludeLink, std::move(value)); }
 void TRSSItem::SetDescription(std::string value) {
-  if (value != FDescription) UnshareDescription();
-  SetFlaggedText(FDescription, FIncludeDescription, std::move(value));
+  if (value == FDescription) return;
+  // Unsharing may move the old text out, so the new one is stored without comparing again.
+  UnshareDescription();
+  FDescription = std::move(value);
+  FIncludeDescription = !FDescription.empty();
 }
 
 void TRSSItem::ShareDescription(TRSSText* text) {
@@ -141,10 +144,17 @@ void TRSSItem::ShareDescription(TRSSText* text) {
 
 void TRSSItem::UnshareDescription() {
   if (!FParts) return;
-  for (TRSSText* text : {FParts->FContent.get(), FParts->FSummary.get()}) {
-    if (text == nullptr || text->FShared != &FDescription) continue;
-    text->FValue = FDescription;
-    text->FShared = nullptr;
+  TRSSText* sharers[2];
+  std::size_t count = 0;
+  for (TRSSText* text : {FParts->FContent.get(), FParts->FSummary.get()})
+    if (text != nullptr && text->FShared == &FDescription) sharers[count++] = text;
+  // The description is about to be replaced: the last sharer takes its text over.
+  for (std::size_t i = 0; i < count; ++i) {
+    sharers[i]->FShared = nullptr;
+    if (i + 1 < count)
+      sharers[i]->FValue = FDescription;
+    else
+      sharers[i]->FValue = std::move(FDescription);
   }
 }
 void TRSSItem::SetComments(std::string value) {

@@ -309,7 +309,8 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   bool IncludeDescription() const { return FIncludeDescription; }
 
  private:
-  /// Gives the content and summary that read from the description their own copy.
+  /// Gives the content and summary that read from the description their own copy, the last
+  /// of them the description's own text: only for a description about to be replaced.
   void UnshareDescription();
 
   /// The default parts live inside the item (one allocation per item); declared before the

@@ -133,16 +133,17 @@ class SIMPLERSS_API TRSSFile : public TCollectionItem<TRSSFiles> {
   ///@}
   ///@{
   /// Media RSS's medium ("image", "video", ...); empty otherwise.
-  const std::string& Medium() const { return FRare.Get(kMedium); }
-  void SetMedium(std::string value) { FRare.Set(kMedium, std::move(value)); }
+  const std::string& Medium() const { return FMedium; }
+  void SetMedium(std::string value) { FMedium = std::move(value); }
   ///@}
 
  private:
-  enum { kWrittenURL, kMedium };
+  enum { kWrittenURL };
   std::string FURL;
   std::optional<std::int64_t> FLength;
   std::string FType;
-  TRareTexts<2> FRare;
+  std::string FMedium;  // short ("image") and common in Media RSS: kept inline
+  TRareTexts<1> FRare;
 };
 
 class SIMPLERSS_API TRSSFiles : public TOwnedCollection<TRSSFiles, TRSSFile> {

@@ -125,16 +125,21 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
 
   /// Constructs a new item at the end and returns it; the collection keeps ownership.
   TItem* Add() {
-    FItems.push_back(std::make_unique<TItem>(static_cast<TDerived*>(this)));
-    return FItems.back().get();
+    auto item = std::make_unique<TItem>(static_cast<TDerived*>(this));
+    TItem* added = item.get();
+    if (!FFirst)
+      FFirst = std::move(item);
+    else
+      FMore.push_back(std::move(item));
+    return added;
   }
   /// The number of items.
-  int Count() const { return static_cast<int>(FItems.size()); }
+  int Count() const { return FFirst ? 1 + static_cast<int>(FMore.size()) : 0; }
   /// The i-th item; throws std::out_of_range unless 0 <= i < Count().
   TItem* Items(int i) const {
     if (i < 0 || i >= Count())
       throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
-    return FItems[static_cast<size_t>(i)].get();
+    return At(i);
   }
   /// The object that created the collection; null when none was given.
   TPersistent* Owner() const { return FOwner; }
@@ -142,30 +147,38 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
   /// Range-for over the items as TItem*.
   class const_iterator {
    public:
-    /// At the item it points to in the collection's storage.
-    explicit const_iterator(typename std::vector<std::unique_ptr<TItem>>::const_iterator it)
-        : FIt(it) {}
+    /// At the index-th item of collection (Count() for the end).
+    const_iterator(const TOwnedCollection* collection, int index)
+        : FCollection(collection), FIndex(index) {}
     /// The item, never null.
-    TItem* operator*() const { return FIt->get(); }
+    TItem* operator*() const { return FCollection->At(FIndex); }
     /// The next item.
     const_iterator& operator++() {
-      ++FIt;
+      ++FIndex;
       return *this;
     }
     /// Whether the two point at different items.
-    bool operator!=(const const_iterator& other) const { return FIt != other.FIt; }
+    bool operator!=(const const_iterator& other) const { return FIndex != other.FIndex; }
 
    private:
-    typename std::vector<std::unique_ptr<TItem>>::const_iterator FIt;
+    const TOwnedCollection* FCollection;
+    int FIndex;
   };
   /// The first item (end() when empty).
-  const_iterator begin() const { return const_iterator(FItems.begin()); }
+  const_iterator begin() const { return const_iterator(this, 0); }
   /// Past the last item.
-  const_iterator end() const { return const_iterator(FItems.end()); }
+  const_iterator end() const { return const_iterator(this, Count()); }
 
  private:
+  TItem* At(int i) const {
+    return i == 0 ? FFirst.get() : FMore[static_cast<std::size_t>(i) - 1].get();
+  }
+
   TPersistent* FOwner;
-  std::vector<std::unique_ptr<TItem>> FItems;
+  // The first item apart from the rest: most lists of an item (its categories, authors,
+  // enclosures) hold one, which then costs no list storage of its own.
+  std::unique_ptr<TItem> FFirst;
+  std::vector<std::unique_ptr<TItem>> FMore;
 };
 
 }  // namespace simplerss
