@@ -129,18 +129,26 @@ bool IsAllLetters(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return IsLetter(c); });
 }
 
+// Whether word (three characters or more) starts with the three letters of name, in any
+// letter case. Only the letters A-Z and a-z agree with a letter once bit 0x20 is set.
+bool StartsWithName(std::string_view word, std::string_view name) {
+  for (std::size_t i = 0; i < 3; ++i)
+    if ((word[i] | 0x20) != (name[i] | 0x20)) return false;
+  return true;
+}
+
 // 1-12 for a month name or its three-letter abbreviation in any letter case; 0 otherwise.
 int MonthFromName(std::string_view word) {
   if (word.size() < 3) return 0;
   for (size_t i = 0; i < kMonthNames.size(); ++i)
-    if (StartsWithIgnoreCase(word, kMonthNames[i])) return static_cast<int>(i) + 1;
+    if (StartsWithName(word, kMonthNames[i])) return static_cast<int>(i) + 1;
   return 0;
 }
 
 bool IsDayName(std::string_view word) {
   if (word.size() < 3) return false;
   for (std::string_view name : kDayNames)
-    if (StartsWithIgnoreCase(word, name)) return true;
+    if (StartsWithName(word, name)) return true;
   return false;
 }
 

@@ -282,7 +282,16 @@ std::size_t FirstInvalidUtf8(std::string_view text) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
   std::size_t pos = 0;
   while (pos < text.size()) {
-    if (pos + 8 <= text.size()) {  // ASCII runs, eight bytes at a time
+    // ASCII runs, 32 bytes at a time, then eight.
+    if (pos + 32 <= text.size()) {
+      std::uint64_t words[4];
+      std::memcpy(words, text.data() + pos, sizeof words);
+      if (((words[0] | words[1] | words[2] | words[3]) & kHighBits) == 0) {
+        pos += 32;
+        continue;
+      }
+    }
+    if (pos + 8 <= text.size()) {
       std::uint64_t word;
       std::memcpy(&word, text.data() + pos, sizeof word);
       if ((word & kHighBits) == 0) {

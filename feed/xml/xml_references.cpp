@@ -316,6 +316,11 @@ class TEntityExpander {
 // text is only searched for "&".
 bool NeedsResolving(std::string_view text) {
   for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1)) {
+    // The predefined references, most of a document's, are told at a glance.
+    const std::string_view rest = text.substr(at + 1, 5);
+    if (rest.starts_with("amp;") || rest.starts_with("lt;") || rest.starts_with("gt;") ||
+        rest.starts_with("quot;") || rest.starts_with("apos;"))
+      continue;
     const TReference::TKind kind = ParseReference(text, at).Kind;
     if (kind != TReference::rkNone && kind != TReference::rkPredefined &&
         kind != TReference::rkCharacter)
