@@ -196,6 +196,18 @@ bool HostAndPort(const std::string& url, std::string& host, int& port) {
   return ok;
 }
 
+// The address as an error text shows it: without the user name and password its authority
+// may carry ("https://user:secret@host/feed" shows as "https://host/feed").
+std::string ShownURL(std::string url) {
+  const std::size_t authority = url.find("://");
+  if (authority == std::string::npos) return url;
+  const std::size_t start = authority + 3;
+  const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
+  const std::size_t at = url.rfind('@', end == 0 ? 0 : end - 1);
+  if (at != std::string::npos && at >= start) url.erase(start, at + 1 - start);
+  return url;
+}
+
 // A secret must not reach an error text, even if libcurl ever quotes the proxy address.
 std::string WithoutSecret(std::string text, const std::string& secret) {
   if (secret.empty()) return text;
@@ -485,8 +497,8 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
       const std::string line = transfer.StatusLine.empty()
                                    ? "HTTP status " + std::to_string(status)
                                    : PrintableStatusLine(transfer.StatusLine);
-      throw EHTTPStatusError(static_cast<int>(status), line + " (" + current + ")", current,
-                             transfer.ErrorBody);
+      throw EHTTPStatusError(static_cast<int>(status), line + " (" + ShownURL(current) + ")",
+                             current, transfer.ErrorBody);
     }
     if (transfer.TooLarge || result == CURLE_FILESIZE_EXCEEDED)
       throw EHTTPError("The response body is larger than " +
@@ -527,8 +539,9 @@ void TCurlHTTPClient::ThrowTransportError(int code, const std::string& url,
                                           proxy.Password),
                             host, port);
   }
+  // The rest in libcurl's words, with the address they befell.
   const char* text = FImpl->ErrorText[0] != '\0' ? FImpl->ErrorText : curl_easy_strerror(result);
-  throw EHTTPError(WithoutSecret(text, proxy.Password));
+  throw EHTTPError(WithoutSecret(std::string(text) + " (" + ShownURL(url) + ")", proxy.Password));
 }
 
 }  // namespace simplerss

@@ -129,7 +129,8 @@ TEST_P(HttpBrokenBody, FailsWithCurlsTextAndKeepsOnlyWhatArrived) {
   });
   TCurlHTTPClient client;
   std::ostringstream body;
-  EXPECT_THROW_MSG(client.Get(server.Url(), body), EHTTPError, c.Failure);
+  EXPECT_THROW_MSG(client.Get(server.Url(), body), EHTTPError,
+                   std::string(c.Failure) + " (" + server.Url() + ")");
   // Every answer carries a beginning of kFeed: what arrived is a part of it, never more.
   EXPECT_TRUE(std::string_view(kFeed).starts_with(body.str())) << body.str();
 }
@@ -162,7 +163,7 @@ TEST(HttpFault, ResetAfterAWholeDocumentLoadsNothingAndPassesTheFetchFailureOn) 
   rss.SetIndyHTTP(&client);
   rss.Channel()->Required()->SetTitle("before");
   EXPECT_THROW_MSG(rss.LoadFromHTTP(server.Url()), EHTTPError,
-                   "Recv failure: Connection reset by peer");
+                   "Recv failure: Connection reset by peer (" + server.Url() + ")");
   EXPECT_EQ(rss.Channel()->Required()->Title(), "before");
   EXPECT_EQ(rss.Items()->Count(), 0);
 }

@@ -181,6 +181,17 @@ INSTANTIATE_TEST_SUITE_P(Statuses, HttpStatusTest,
                                            TStatusCase{500, "HTTP/1.1 500 Internal Server Error"},
                                            TStatusCase{300, "HTTP/1.1 300 Multiple Choice"}));
 
+// An address may carry a user name and password; no error text shows them.
+TEST_F(HttpClientTest, ErrorTextsShowTheAddressWithoutItsCredentials) {
+  server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+  server.Start();
+  std::string withCredentials = server.Url("/missing");
+  withCredentials.insert(withCredentials.find("://") + 3, "reader:s3cret@");
+  const std::string message = FailureOf(withCredentials);
+  EXPECT_EQ(message, "HTTP/1.1 404 Not Found (" + server.Url("/missing") + ")");
+  EXPECT_EQ(message.find("s3cret"), std::string::npos);
+}
+
 TEST_F(HttpClientTest, CookieSetByOneAnswerIsSentWithTheNext) {
   std::string cookieSeen = "none";
   server.Get("/first", [&](const httplib::Request&, httplib::Response& res) {
@@ -207,7 +218,7 @@ TEST_F(HttpClientTest, RefusedPortFailsNamingHostPortAndReason) {
 
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAreFetched) {
   EXPECT_EQ(FailureOf("file:///etc/hostname"),
-            "Protocol \"file\" not supported or disabled in libcurl");
+            "Protocol \"file\" not supported or disabled in libcurl (file:///etc/hostname)");
 }
 
 // --- the idle callback, cancellation and re-entrance
