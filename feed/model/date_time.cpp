@@ -328,7 +328,8 @@ namespace {
 // Takes exactly count digits from the front of rest as a number; false when they are not.
 bool TakeDigits(std::string_view& rest, std::size_t count, int& number) {
   if (rest.size() < count || !IsAllDigits(rest.substr(0, count))) return false;
-  number = StrToInt(rest.substr(0, count));
+  number = 0;
+  for (std::size_t i = 0; i < count; ++i) number = number * 10 + (rest[i] - '0');
   rest.remove_prefix(count);
   return true;
 }
