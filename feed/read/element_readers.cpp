@@ -218,8 +218,14 @@ class TNamer {
 // A child's local name leads to the few wanted names that can match it through a small hash
 // table, not a comparison with every one.
 TChildNames::TChildNames(std::span<const std::string_view> names, std::size_t firstEvery)
-    : FNames(names.size()), FNext(names.size()), FFirstEvery(std::min(firstEvery, names.size())) {
+    : FSize(names.size()), FFirstEvery(std::min(firstEvery, names.size())) {
   if (names.size() >= kNone) throw std::logic_error("FindChildren: too many names");
+  if (names.size() > kRoom) {
+    FHeapNames.resize(names.size());
+    FHeapNext.resize(names.size());
+    FNames = FHeapNames.data();
+    FNext = FHeapNext.data();
+  }
   std::fill(std::begin(FHeads), std::end(FHeads), kNone);
   // Chained from the last, so each chain runs in the order of names.
   for (std::size_t i = names.size(); i-- > 0;) {

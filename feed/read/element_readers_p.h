@@ -77,8 +77,11 @@ class TChildNames {
   // Throws std::logic_error "FindChildren: too many names" for 65,535 names or more.
   explicit TChildNames(std::span<const std::string_view> names,
                        std::size_t firstEvery = static_cast<std::size_t>(-1));
+  // It points into itself.
+  TChildNames(const TChildNames&) = delete;
+  TChildNames& operator=(const TChildNames&) = delete;
 
-  std::size_t Size() const { return FNames.size(); }
+  std::size_t Size() const { return FSize; }
   // The names before FirstEvery() that are not empty (an empty name is never found).
   std::size_t Wanted() const { return FWanted; }
   std::size_t FirstEvery() const { return FFirstEvery; }
@@ -98,9 +101,16 @@ class TChildNames {
   static constexpr std::uint16_t kNone = 0xFFFF;
   static constexpr std::size_t kBuckets = 64;
   static std::size_t Bucket(std::string_view local);
+  // The few names of a one-off lookup fit in the object itself: no allocation per call.
+  static constexpr std::size_t kRoom = 8;
 
-  std::vector<TSplit> FNames;
-  std::vector<std::uint16_t> FNext;
+  std::size_t FSize;
+  TSplit FRoomNames[kRoom];
+  std::uint16_t FRoomNext[kRoom];
+  std::vector<TSplit> FHeapNames;
+  std::vector<std::uint16_t> FHeapNext;
+  TSplit* FNames = FRoomNames;
+  std::uint16_t* FNext = FRoomNext;
   std::uint16_t FHeads[kBuckets];
   std::size_t FFirstEvery;
   std::size_t FWanted = 0;
