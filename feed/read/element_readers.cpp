@@ -312,8 +312,8 @@ void FindChildren(TXMLNode element, const TChildNames& names, std::span<TXMLNode
   TWantedNames wanted(names);
   TNamer namer(element.Raw(), memo);
   const bool walkAll = every != nullptr && names.Size() > names.FirstEvery();
-  for (pugi::xml_node child = element.Raw().first_child(); (walkAll || wanted.Missing() > 0) && child;
-       child = child.next_sibling()) {
+  for (pugi::xml_node child = element.Raw().first_child();
+       (walkAll || wanted.Missing() > 0) && child; child = child.next_sibling()) {
     if (child.type() != pugi::node_element) continue;
     const TName written(child.name());
     std::optional<std::string_view> prefix;  // looked up once, when a local name matches

@@ -167,8 +167,8 @@ void PrintText(const char* text, pugi::xml_writer& writer) {
   thread_local pugi::xml_node node = scratch.append_child(pugi::node_pcdata);
   node.set_value(text);
   node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+  node.set_value("");  // the copy is not kept for the thread's life
 }
-
 
 // Whether the NUL-terminated text equals name, without measuring text first.
 bool Equals(const char* text, std::string_view name) {
