@@ -122,19 +122,23 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
  public:
   /// An empty collection; owner is what Owner() reports and may be null.
   explicit TOwnedCollection(TPersistent* owner = nullptr) : FOwner(owner) {}
+  ~TOwnedCollection() override {
+    FMore.clear();
+    if (FHasFirst) First()->~TItem();
+  }
 
   /// Constructs a new item at the end and returns it; the collection keeps ownership.
   TItem* Add() {
-    auto item = std::make_unique<TItem>(static_cast<TDerived*>(this));
-    TItem* added = item.get();
-    if (!FFirst)
-      FFirst = std::move(item);
-    else
-      FMore.push_back(std::move(item));
-    return added;
+    if (!FHasFirst) {
+      TItem* first = new (FFirstRoom) TItem(static_cast<TDerived*>(this));
+      FHasFirst = true;
+      return first;
+    }
+    FMore.push_back(std::make_unique<TItem>(static_cast<TDerived*>(this)));
+    return FMore.back().get();
   }
   /// The number of items.
-  int Count() const { return FFirst ? 1 + static_cast<int>(FMore.size()) : 0; }
+  int Count() const { return FHasFirst ? 1 + static_cast<int>(FMore.size()) : 0; }
   /// The i-th item; throws std::out_of_range unless 0 <= i < Count().
   TItem* Items(int i) const {
     if (i < 0 || i >= Count())
@@ -170,14 +174,18 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
   const_iterator end() const { return const_iterator(this, Count()); }
 
  private:
+  TItem* First() const {
+    return std::launder(reinterpret_cast<TItem*>(const_cast<unsigned char*>(FFirstRoom)));
+  }
   TItem* At(int i) const {
-    return i == 0 ? FFirst.get() : FMore[static_cast<std::size_t>(i) - 1].get();
+    return i == 0 ? First() : FMore[static_cast<std::size_t>(i) - 1].get();
   }
 
   TPersistent* FOwner;
-  // The first item apart from the rest: most lists of an item (its categories, authors,
-  // enclosures) hold one, which then costs no list storage of its own.
-  std::unique_ptr<TItem> FFirst;
+  // The first item lives inside the collection: most lists of an item (its categories,
+  // authors, enclosures, links) hold one, which then costs no allocation of its own.
+  alignas(TItem) unsigned char FFirstRoom[sizeof(TItem)];
+  bool FHasFirst = false;
   std::vector<std::unique_ptr<TItem>> FMore;
 };
 
