@@ -76,9 +76,12 @@ TSimpleRSS::TSimpleRSS(TPersistent* owner, TNotifyEvent onCreate)
 }
 
 TSimpleRSS::~TSimpleRSS() {
+  // The document first: its few large blocks go back before the model's many small ones, so
+  // the allocator need not merge all of those at once as each large block returns (glibc
+  // coalesces freed small blocks only when a large one is freed or asked for).
+  FXMLFile.reset();
   FChannel.reset();
   FItems.reset();
-  FXMLFile.reset();
 }
 
 // Channel and items always exist: readers, writers and getters rely on it.
