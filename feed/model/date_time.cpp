@@ -129,11 +129,12 @@ bool IsAllLetters(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return IsLetter(c); });
 }
 
-// Whether word (three characters or more) starts with the three letters of name, in any
-// letter case. Only the letters A-Z and a-z agree with a letter once bit 0x20 is set.
-bool StartsWithName(std::string_view word, std::string_view name) {
-  for (std::size_t i = 0; i < 3; ++i)
-    if ((word[i] | 0x20) != (name[i] | 0x20)) return false;
+// digits as a number when they are all decimal digits (at least one); false otherwise. Dates
+// hold short runs of digits, read here without the general integer conversion.
+bool ReadDigits(std::string_view digits, int& number) {
+  if (!IsAllDigits(digits)) return false;
+  number = 0;
+  for (const char c : digits) number = number * 10 + (c - '0');
   return true;
 }
 
@@ -141,14 +142,14 @@ bool StartsWithName(std::string_view word, std::string_view name) {
 int MonthFromName(std::string_view word) {
   if (word.size() < 3) return 0;
   for (size_t i = 0; i < kMonthNames.size(); ++i)
-    if (StartsWithName(word, kMonthNames[i])) return static_cast<int>(i) + 1;
+    if (StartsWithIgnoreCase(word, kMonthNames[i])) return static_cast<int>(i) + 1;
   return 0;
 }
 
 bool IsDayName(std::string_view word) {
   if (word.size() < 3) return false;
   for (std::string_view name : kDayNames)
-    if (StartsWithName(word, name)) return true;
+    if (StartsWithIgnoreCase(word, name)) return true;
   return false;
 }
 
@@ -224,13 +225,7 @@ bool IsZoneOffset(std::string_view word) {
 // stored, for any other text.
 bool TryParseUsualInternetDate(std::string_view text, TDateTime& value, std::string& zone) {
   const auto digits = [&](std::size_t at, std::size_t count, int& number) {
-    if (at + count > text.size()) return false;
-    number = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-      if (!IsDigit(text[i])) return false;
-      number = number * 10 + (text[i] - '0');
-    }
-    return true;
+    return at + count <= text.size() && ReadDigits(text.substr(at, count), number);
   };
   if (text.size() < 26 || text[3] != ',' || text[4] != ' ') return false;
   const std::string_view dayName = text.substr(0, 3);
@@ -327,9 +322,7 @@ namespace {
 
 // Takes exactly count digits from the front of rest as a number; false when they are not.
 bool TakeDigits(std::string_view& rest, std::size_t count, int& number) {
-  if (rest.size() < count || !IsAllDigits(rest.substr(0, count))) return false;
-  number = 0;
-  for (std::size_t i = 0; i < count; ++i) number = number * 10 + (rest[i] - '0');
+  if (rest.size() < count || !ReadDigits(rest.substr(0, count), number)) return false;
   rest.remove_prefix(count);
   return true;
 }

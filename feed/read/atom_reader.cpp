@@ -118,21 +118,15 @@ void ReadEntryLinks(TXMLNode first, TRSSItem* item) {
 
 // Texts ----------------------------------------------------------------------------------------
 
-// The value of element's attribute name as written, a view into the document; nothing when
-// the element has no such attribute.
-std::optional<std::string_view> AttributeOf(TXMLNode element, std::string_view name) {
-  const TXMLNode attribute = FindAttribute(element, name);
-  if (!attribute) return std::nullopt;
-  return std::string_view(attribute.RawAttribute().value());
-}
-
 // Content, summary and the like: Base64 decoded for mode "base64" (spelled exactly so; the
 // decoding's malformed UTF-8 shown as U+FFFD), inner markup for type "xhtml" (inside its
 // wrapping div) or inline markup, the text otherwise.
 std::string ContentText(TXMLNode element) {
-  if (AttributeOf(element, "mode") == "base64")
+  const TXMLValue mode = element.Attributes("mode");
+  if (!mode.IsNull() && mode.AsString() == "base64")
     return ValidUtf8(DecodeAtomContent(0, element.Text()));
-  if (AttributeOf(element, "type") == "xhtml") {
+  const TXMLValue type = element.Attributes("type");
+  if (!type.IsNull() && type.AsString() == "xhtml") {
     // The div that RFC 4287 wraps XHTML content in, in the XHTML namespace, is no content.
     TXMLNode div = element.FirstChild();
     while (div && div.NodeType() != TNodeType::ntElement) div = div.NextSibling();
@@ -151,12 +145,13 @@ bool IsTextType(std::string_view type) {
 // text/plain, text/html and application/xhtml+xml given their Atom 1.0 names), or the media
 // type as written.
 std::string TextKind(TXMLNode element) {
-  const std::optional<std::string_view> type = AttributeOf(element, "type");
-  if (!type) return "text";
-  if (*type == "text/plain") return "text";
-  if (*type == "text/html") return "html";
-  if (*type == "application/xhtml+xml") return "xhtml";
-  return std::string(*type);
+  const TXMLValue type = element.Attributes("type");
+  if (type.IsNull()) return "text";
+  const std::string& written = type.AsString();
+  if (written == "text/plain") return "text";
+  if (written == "text/html") return "html";
+  if (written == "application/xhtml+xml") return "xhtml";
+  return written;
 }
 
 // Fills text from an Atom text construct or content: its kind and value. Content of a media
@@ -164,9 +159,9 @@ std::string TextKind(TXMLNode element) {
 void ReadAtomText(TXMLNode element, TRSSText* text) {
   text->SetType(TextKind(element));
   text->SetInclude(true);
-  const std::optional<std::string_view> mode = AttributeOf(element, "mode");
-  const bool base64 =
-      mode ? *mode == "base64" : !IsTextType(text->Type()) && !AttributeOf(element, "src");
+  const TXMLValue mode = element.Attributes("mode");
+  const bool base64 = mode.IsNull() ? !IsTextType(text->Type()) && element.Attributes("src").IsNull()
+                                    : mode.AsString() == "base64";
   if (base64 && !IsTextType(text->Type())) {
     text->SetValue(DecodeAtomContent(0, element.Text()));
     text->SetBinary(true);
@@ -179,7 +174,8 @@ void ReadAtomText(TXMLNode element, TRSSText* text) {
 
 // A title, tagline or rights text: its Text, Base64-decoded for mode "base64".
 std::string PlainText(TXMLNode element) {
-  if (AttributeOf(element, "mode") == "base64")
+  const TXMLValue mode = element.Attributes("mode");
+  if (!mode.IsNull() && mode.AsString() == "base64")
     return ValidUtf8(DecodeAtomContent(0, element.Text()));
   return element.Text();
 }

@@ -39,6 +39,22 @@ struct TReference {
   char32_t CodePoint = 0;  // of rkHTML
 };
 
+// The references of the entities XML itself defines, each name with its ";".
+constexpr std::string_view kPredefinedReferences[] = {"amp;", "lt;", "gt;", "quot;", "apos;"};
+
+bool IsPredefinedEntity(std::string_view name) {
+  for (const std::string_view reference : kPredefinedReferences)
+    if (reference.substr(0, reference.size() - 1) == name) return true;
+  return false;
+}
+
+// Whether the text after an "&" starts with a predefined reference.
+bool StartsPredefinedReference(std::string_view afterAmpersand) {
+  for (const std::string_view reference : kPredefinedReferences)
+    if (afterAmpersand.starts_with(reference)) return true;
+  return false;
+}
+
 TReference ParseReference(std::string_view text, std::size_t at) {
   // Names and numbers of real references are short: the ";" is looked for nearby only, so a
   // text of lone "&"s costs no pass over the rest of the document each. A lone "&" is left to
@@ -74,11 +90,9 @@ TReference ParseReference(std::string_view text, std::size_t at) {
   if (body.empty() || !IsNameStart(body[0])) return {};
   for (const char c : body)
     if (!IsNameChar(c)) return {};
-  for (const std::string_view predefined : {"amp"sv, "lt"sv, "gt"sv, "quot"sv, "apos"sv}) {
-    if (body == predefined) {
-      reference.Kind = TReference::rkPredefined;
-      return reference;
-    }
+  if (IsPredefinedEntity(body)) {
+    reference.Kind = TReference::rkPredefined;
+    return reference;
   }
   if (const std::optional<char32_t> code = HTMLEntity(body)) {
     reference.Kind = TReference::rkHTML;
@@ -317,10 +331,7 @@ class TEntityExpander {
 bool NeedsResolving(std::string_view text) {
   for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1)) {
     // The predefined references, most of a document's, are told at a glance.
-    const std::string_view rest = text.substr(at + 1, 5);
-    if (rest.starts_with("amp;") || rest.starts_with("lt;") || rest.starts_with("gt;") ||
-        rest.starts_with("quot;") || rest.starts_with("apos;"))
-      continue;
+    if (StartsPredefinedReference(text.substr(at + 1, 5))) continue;
     const TReference::TKind kind = ParseReference(text, at).Kind;
     if (kind != TReference::rkNone && kind != TReference::rkPredefined &&
         kind != TReference::rkCharacter)
