@@ -22,4 +22,12 @@ void LoadDocument(std::string_view data);
 // escapes.
 void WriteDocument(simplerss::TXMLType writer, std::string_view data);
 
+// Builds a document from data: an internal subset of entities whose values mix text, markup
+// and references to each other (chains, cycles, fan-outs of ten, external ones), and a root
+// whose attribute value and content refer to them. Loads it, and the same document with its
+// entities expanded by hand within the bounds of the reference pass, and compares the roots'
+// attribute values, their content, and the warnings of the entities left as written. Any
+// difference, or a load that fails, escapes as std::logic_error or the load's error.
+void ExpandEntities(std::string_view data);
+
 }  // namespace kestrel::fuzz

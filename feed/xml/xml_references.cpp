@@ -483,13 +483,35 @@ bool NeedsResolving(std::string_view text) {
   return false;
 }
 
+// Where markup that holds no references ends, for markup starting at text[at] ("<") other than
+// a start tag: the end of a CDATA section, comment, processing instruction or document type
+// declaration (with its internal subset); at + 1 for an end tag or a lone "<".
+std::size_t SkipMarkup(std::string_view text, std::size_t at) {
+  const std::string_view rest = text.substr(at);
+  std::size_t past = at + 1;
+  if (rest.starts_with("<![CDATA["))
+    past = Past(text, at + 9, "]]>");
+  else if (rest.starts_with("<!--"))
+    past = Past(text, at + 4, "-->");
+  else if (rest.starts_with("<?"))
+    past = Past(text, at + 2, "?>");
+  else if (rest.starts_with("<!DOCTYPE"))
+    past = PastDoctype(text, at, [](std::size_t) {});
+  return past == std::string_view::npos ? text.size() : past;
+}
+
 // HTML entities and forbidden character references of an entity's expansion, resolved as in
-// the document (without warnings: the document's reference is what the reader saw).
+// the document (without warnings: the document's reference is what the reader saw), CDATA
+// sections, comments and processing instructions left alone.
 void ResolveHTMLEntities(std::string& text) {
   std::string out;
   out.reserve(text.size());
   std::size_t copied = 0;
-  for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 1)) {
+  for (std::size_t at = 0; (at = text.find_first_of("&<", at)) != std::string::npos;) {
+    if (text[at] == '<') {
+      at = SkipMarkup(text, at);
+      continue;
+    }
     const TReference reference = ParseReference(text, at);
     if (reference.Kind == TReference::rkHTML) {
       out.append(text, copied, at - copied);
@@ -500,6 +522,7 @@ void ResolveHTMLEntities(std::string& text) {
       out += kReplacement;
       copied = at + reference.Length;
     }
+    at += std::max<std::size_t>(reference.Length, 1);
   }
   out.append(text, copied, std::string::npos);
   text = std::move(out);
@@ -523,23 +546,6 @@ void AppendExpansion(std::string_view expansion, std::string& out) {
 }
 
 // The pass over the document ---------------------------------------------------------------------
-
-// Where markup that holds no references ends, for markup starting at text[at] ("<") other than
-// a start tag: the end of a CDATA section, comment, processing instruction or document type
-// declaration (with its internal subset); at + 1 for an end tag or a lone "<".
-std::size_t SkipMarkup(std::string_view text, std::size_t at) {
-  const std::string_view rest = text.substr(at);
-  std::size_t past = at + 1;
-  if (rest.starts_with("<![CDATA["))
-    past = Past(text, at + 9, "]]>");
-  else if (rest.starts_with("<!--"))
-    past = Past(text, at + 4, "-->");
-  else if (rest.starts_with("<?"))
-    past = Past(text, at + 2, "?>");
-  else if (rest.starts_with("<!DOCTYPE"))
-    past = PastDoctype(text, at, [](std::size_t) {});
-  return past == std::string_view::npos ? text.size() : past;
-}
 
 // One pass over a document, writing it with its references resolved.
 class TResolution {
@@ -646,10 +652,6 @@ class TResolution {
 };
 
 }  // namespace
-
-std::size_t EntityStepBudget(std::size_t documentSize) {
-  return std::min(kMaxEntityExpansion + documentSize, kMaxEntitySteps);
-}
 
 void ResolveReferences(std::string& text, TRepairs& repairs) {
   TInternalSubset subset = ReadInternalSubset(text);

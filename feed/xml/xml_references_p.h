@@ -20,7 +20,10 @@ inline constexpr std::size_t kMaxEntitySteps = std::size_t{1} << 24;
 
 // The expansion steps a document of documentSize bytes may take: kMaxEntityExpansion more than
 // its size, and never more than kMaxEntitySteps.
-std::size_t EntityStepBudget(std::size_t documentSize);
+constexpr std::size_t EntityStepBudget(std::size_t documentSize) {
+  return documentSize < kMaxEntitySteps - kMaxEntityExpansion ? kMaxEntityExpansion + documentSize
+                                                              : kMaxEntitySteps;
+}
 
 // Character and entity references of decoded text, outside CDATA sections, comments,
 // processing instructions and the document type declaration: an HTML 4 named entity
