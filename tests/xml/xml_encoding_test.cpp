@@ -81,8 +81,8 @@ struct TRepairCase {
   const char* Name;
   std::string Text;
   const char* Value;    // of the root element, read leniently
-  const char* Warning;  // the lenient load's one warning
-  const char* Failure;  // a strict load's message
+  std::string Warning;  // the lenient load's one warning
+  std::string Failure;  // a strict load's message
 };
 
 class XmlEncodingRepairs : public testing::TestWithParam<TRepairCase> {};
@@ -158,6 +158,32 @@ INSTANTIATE_TEST_SUITE_P(
             "\u201c\u0e01\u201d",
             "line 2: Invalid byte sequence for encoding 'TIS-620', read as windows-874",
             "Invalid byte sequence for encoding 'TIS-620'\nLine: 2\n<a>\uFFFD\u0e01\uFFFD</a>"},
+        // Encodings in which bytes that are no markup to a byte filter read as markup: UTF-7
+        // ("+ADw-" for "<") and EBCDIC (0x4C for "<") are refused, the bytes read as UTF-8.
+        TRepairCase{"Utf7Refused",
+                    "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<a>+ADw-script+AD4-</a>",
+                    "+ADw-script+AD4-",
+                    "line 1: The encoding 'UTF-7' is refused: it can hide markup from byte "
+                    "filters, read as UTF-8",
+                    "The encoding 'UTF-7' is refused: it can hide markup from byte filters\n"
+                    "Line: 1\n<?xml version=\"1.0\" encoding=\"UTF-7\"?>"},
+        TRepairCase{"EbcdicRefused",
+                    "<?xml version=\"1.0\" encoding=\"IBM037\"?>\n<a>\x4C\x81\x6E</a>",
+                    "L\u0081n",  // in IBM037: "<a>"
+                    "line 1: The encoding 'IBM037' is refused: it can hide markup from byte "
+                    "filters, read as windows-1252",
+                    "The encoding 'IBM037' is refused: it can hide markup from byte filters\n"
+                    "Line: 1\n<?xml version=\"1.0\" encoding=\"IBM037\"?>"},
+        // A name of 100,000 characters is echoed by its first 40.
+        TRepairCase{"LongNameEchoedInPart",
+                    "<?xml version=\"1.0\" encoding=\"" + std::string(100000, 'x') +
+                        "\"?><a>t</a>",
+                    "t",
+                    "line 1: The encoding '" + std::string(40, 'x') +
+                        "...' is not supported, read as UTF-8",
+                    "The encoding '" + std::string(40, 'x') +
+                        "...' is not supported\nLine: 1\n<?xml version=\"1.0\" "
+                        "encoding=\"xxxxxxxxxx"},
         // An unpaired surrogate in UTF-16.
         TRepairCase{"Utf16Surrogate", std::string("<\0a\0>\0\0\xD8x\0<\0/\0a\0>\0", 18), "\uFFFDx",
                     "line 1: Invalid byte sequence for encoding 'UTF-16LE', read as U+FFFD",
