@@ -51,6 +51,13 @@ std::uint64_t Sum(std::uint64_t a, std::uint64_t b) {
   return std::min(a + b, kLimit);
 }
 
+// A count of open elements held to where it still tells something: a text with more than
+// 2^40 tags is far past the byte bound, so it never reaches the check of its balance.
+std::int64_t Balance(std::int64_t a, std::int64_t b) {
+  constexpr std::int64_t kLimit = std::int64_t{1} << 40;
+  return std::clamp(a + b, -kLimit, kLimit);
+}
+
 struct TEntity {
   std::vector<TPiece> Value;
   bool External = false;
@@ -59,8 +66,8 @@ struct TEntity {
   std::uint64_t Bytes = 0;
   std::uint64_t Steps = 1;
   int Height = 1;  // kMaxEntityDepth + 1 for a cycle or deeper
-  int Net = 0;
-  int Low = 0;
+  std::int64_t Net = 0;
+  std::int64_t Low = 0;
   bool Markup = false;
   std::string Text;
 };
@@ -171,8 +178,8 @@ class TOracle {
     for (const TPiece& piece : entity.Value) {
       if (piece.Literal) {
         entity.Bytes = Sum(entity.Bytes, piece.Literal->Text.size());
-        entity.Low = std::min(entity.Low, entity.Net + piece.Literal->Low);
-        entity.Net += piece.Literal->Net;
+        entity.Low = std::min(entity.Low, Balance(entity.Net, piece.Literal->Low));
+        entity.Net = Balance(entity.Net, piece.Literal->Net);
         entity.Markup = entity.Markup || piece.Literal->Markup;
         continue;
       }
@@ -189,8 +196,8 @@ class TOracle {
       entity.Bytes = Sum(entity.Bytes, inner.Bytes);
       entity.Steps = Sum(entity.Steps, inner.Steps);
       entity.Height = std::max(entity.Height, std::min(inner.Height + 1, kMaxEntityDepth + 1));
-      entity.Low = std::min(entity.Low, entity.Net + inner.Low);
-      entity.Net += inner.Net;
+      entity.Low = std::min(entity.Low, Balance(entity.Net, inner.Low));
+      entity.Net = Balance(entity.Net, inner.Net);
       entity.Markup = entity.Markup || inner.Markup;
     }
     entity.State = TEntity::sDone;
