@@ -31,9 +31,20 @@ struct TLiteral {
 
 // The literals of the body first: those hold no markup, and the attribute value's no '"'.
 constexpr TLiteral kLiterals[] = {
-    {"a"},      {"bc "},   {"&amp;"}, {"&nbsp;"}, {"&#233;"}, {"&#0;"}, {"&"}, {"&undeclared;"},
-    {"\""},     {"<b>", 1, 0, true},  {"</b>", -1, -1, true}, {"<i/>", 0, 0, true},
-    {"<!--&nbsp;-->", 0, 0, true},    {"<![CDATA[<x>&nbsp;&]]>", 0, 0, true},
+    {"a"},
+    {"bc "},
+    {"&amp;"},
+    {"&nbsp;"},
+    {"&#233;"},
+    {"&#0;"},
+    {"&"},
+    {"&undeclared;"},
+    {"\""},
+    {"<b>", 1, 0, true},
+    {"</b>", -1, -1, true},
+    {"<i/>", 0, 0, true},
+    {"<!--&nbsp;-->", 0, 0, true},
+    {"<![CDATA[<x>&nbsp;&]]>", 0, 0, true},
 };
 constexpr std::size_t kAttributeLiterals = 8;
 constexpr std::size_t kContentLiterals = 9;
@@ -136,8 +147,8 @@ class TOracle {
     const simplerss::TXMLNode root = loaded.DocumentElement();
     const simplerss::TXMLNode expectedRoot = byHand.DocumentElement();
     if (root.Attributes("a").AsString() != expectedRoot.Attributes("a").AsString())
-      throw std::logic_error("attribute differs from the expansion by hand:\n" + document +
-                             "\n" + expanded);
+      throw std::logic_error("attribute differs from the expansion by hand:\n" + document + "\n" +
+                             expanded);
     if (root.InnerMarkup() != expectedRoot.InnerMarkup())
       throw std::logic_error("content differs from the expansion by hand:\n" + document + "\n" +
                              expanded);
@@ -203,7 +214,7 @@ class TOracle {
     entity.State = TEntity::sDone;
     if (entity.Bytes > kMaxEntityExpansion || entity.Height > kMaxEntityDepth) return;
     for (const TPiece& piece : entity.Value)
-      entity.Text += piece.Literal                        ? std::string(piece.Literal->Text)
+      entity.Text += piece.Literal                      ? std::string(piece.Literal->Text)
                      : FEntities[piece.Entity].External ? ReferenceText(piece.Entity)
                                                         : FEntities[piece.Entity].Text;
   }

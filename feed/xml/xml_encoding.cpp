@@ -408,18 +408,18 @@ std::string Decode(std::string bytes, TRepairs& repairs) {
   }
   if (HidesMarkup(*converter)) {
     const std::string text = bytes;
-    return ReadAsUtf8Else1252(std::move(bytes),
-                              "The encoding '" + EchoedText(name) +
-                                  "' is refused: it can hide markup from byte filters",
-                              text, declared->offset, repairs);
+    return ReadAsUtf8Else1252(
+        std::move(bytes),
+        "The encoding '" + EchoedText(name) + "' is refused: it can hide markup from byte filters",
+        text, declared->offset, repairs);
   }
   // Text beyond ASCII that is all well-formed UTF-8 is UTF-8 whatever a Latin-1 declaration
   // says: Latin-1 letters almost never line up into UTF-8 sequences by chance.
   if (IsLatin1Name(name)) {
     const std::size_t beyondAscii = FirstBeyondAscii(bytes);
     if (beyondAscii != bytes.size() && FirstInvalidUtf8(bytes) == bytes.size()) {
-      repairs.Repair("The text is UTF-8, not the declared '" + EchoedText(name) + "'", "read as UTF-8", bytes,
-                     beyondAscii);
+      repairs.Repair("The text is UTF-8, not the declared '" + EchoedText(name) + "'",
+                     "read as UTF-8", bytes, beyondAscii);
       return bytes;
     }
     // Publishers also paste UTF-8 text into a Latin-1 document: each part as it is written.

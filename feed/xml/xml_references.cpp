@@ -258,10 +258,8 @@ TInternalSubset ReadInternalSubset(std::string_view text) {
   const std::size_t at =
       text.substr(0, end == std::string_view::npos ? end : end + 9).find("<!DOCTYPE");
   if (at == std::string_view::npos) return subset;
-  const std::size_t past =
-      PastDoctype(text, at, [&](std::size_t declaration) {
-        ReadEntityDeclaration(text, declaration, subset);
-      });
+  const std::size_t past = PastDoctype(
+      text, at, [&](std::size_t declaration) { ReadEntityDeclaration(text, declaration, subset); });
   if (past != std::string_view::npos) subset.End = past;
   return subset;
 }
@@ -618,7 +616,8 @@ class TResolution {
   // own (HTML entities in it are resolved like the document's), when it can stand there.
   void ExpandDeclared(std::size_t at, std::string_view written, bool inAttribute) {
     std::string why;
-    std::optional<std::string> expansion = FExpander.Expand(written.substr(1, written.size() - 2), why);
+    std::optional<std::string> expansion =
+        FExpander.Expand(written.substr(1, written.size() - 2), why);
     if (expansion && inAttribute && expansion->find('<') != std::string::npos) {
       why = "not expanded: an attribute value cannot hold the markup of its replacement text";
       expansion.reset();
@@ -633,9 +632,9 @@ class TResolution {
       return;
     }
     const std::string echoed = EchoedText(written);
-    FRepairs.Repair(why.empty() ? "Undefined entity '" + echoed + "'"
-                                : "Entity '" + echoed + "' " + why,
-                    "left as written", FText, at);
+    FRepairs.Repair(
+        why.empty() ? "Undefined entity '" + echoed + "'" : "Entity '" + echoed + "' " + why,
+        "left as written", FText, at);
   }
 
   // Copies the text up to at and skips length bytes there, for what the caller writes instead.

@@ -132,11 +132,11 @@ std::string Generated(const std::string& name) {
 }
 
 struct TGeneratedCase {
-  const char* Name;        // of the document make_hostile.py writes
-  std::string Title;       // of the channel when the document reads
-  const char* Warning;     // the first warning of a lenient read, "" for none
-  std::size_t Warnings;    // how many a lenient read gives (1,000 listed, then a count)
-  const char* Failure;     // of any read, "" when the document reads
+  const char* Name;      // of the document make_hostile.py writes
+  std::string Title;     // of the channel when the document reads
+  const char* Warning;   // the first warning of a lenient read, "" for none
+  std::size_t Warnings;  // how many a lenient read gives (1,000 listed, then a count)
+  const char* Failure;   // of any read, "" when the document reads
 };
 
 // The reason of a warning "line <n>: <reason>, <how>": what a strict read fails with.

@@ -123,20 +123,21 @@ INSTANTIATE_TEST_SUITE_P(
                        "Entity '&l6;' not expanded: the document's entities would grow beyond "
                        "1048576 bytes\nLine: 2\n<a>&l6;</a>"},
         // No byte, but ten million references to the empty entity: past the steps' bound.
-        TReferenceCase{"EmptyEntitiesCostStepsToo",
-                       "<!DOCTYPE a [<!ENTITY l0 \"\">"
-                       "<!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
-                       "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">"
-                       "<!ENTITY l3 \"&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;\">"
-                       "<!ENTITY l4 \"&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;\">"
-                       "<!ENTITY l5 \"&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;\">"
-                       "<!ENTITY l6 \"&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;\">"
-                       "<!ENTITY l7 \"&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;\">]>\n<a>&l5;&l7;</a>",
-                       "&l7;",
-                       {"line 2: Entity '&l7;' not expanded: the document's entities would grow "
-                        "beyond 1048576 bytes, left as written"},
-                       "Entity '&l7;' not expanded: the document's entities would grow beyond "
-                       "1048576 bytes\nLine: 2\n<a>&l5;&l7;</a>"},
+        TReferenceCase{
+            "EmptyEntitiesCostStepsToo",
+            "<!DOCTYPE a [<!ENTITY l0 \"\">"
+            "<!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
+            "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">"
+            "<!ENTITY l3 \"&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;\">"
+            "<!ENTITY l4 \"&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;\">"
+            "<!ENTITY l5 \"&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;\">"
+            "<!ENTITY l6 \"&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;\">"
+            "<!ENTITY l7 \"&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;\">]>\n<a>&l5;&l7;</a>",
+            "&l7;",
+            {"line 2: Entity '&l7;' not expanded: the document's entities would grow "
+             "beyond 1048576 bytes, left as written"},
+            "Entity '&l7;' not expanded: the document's entities would grow beyond "
+            "1048576 bytes\nLine: 2\n<a>&l5;&l7;</a>"},
         // Markup that would close the element it stands in, or leave one open, is no content.
         TReferenceCase{"UnbalancedReplacementTextLeftAsWritten",
                        "<!DOCTYPE a [<!ENTITY x \"</a><a>injected\"><!ENTITY y \"<b>\">]>\n"
@@ -149,17 +150,17 @@ INSTANTIATE_TEST_SUITE_P(
                        "Entity '&x;' not expanded: its replacement text is not well-formed "
                        "content\nLine: 2\n<a>&x;&y;</a>"},
         // Names and numbers of any length are references; messages show their start.
-        TReferenceCase{"LongNamesAndNumbers",
-                       "<!DOCTYPE a [<!ENTITY " + std::string(50, 'n') + " \"long\">]>\n<a>&" +
-                           std::string(50, 'n') + ";&" + std::string(60, 'u') + ";&#" +
-                           std::string(50, '9') + ";</a>",
-                       "long&" + std::string(60, 'u') + ";\uFFFD",
-                       {"line 2: Undefined entity '&" + std::string(39, 'u') +
-                            "...', left as written",
-                        "line 2: Invalid character reference '&#" + std::string(38, '9') +
-                            "...', read as U+FFFD"},
-                       "Undefined entity '&" + std::string(39, 'u') + "...'\nLine: 2\n<a>&" +
-                           std::string(36, 'n')}),
+        TReferenceCase{
+            "LongNamesAndNumbers",
+            "<!DOCTYPE a [<!ENTITY " + std::string(50, 'n') + " \"long\">]>\n<a>&" +
+                std::string(50, 'n') + ";&" + std::string(60, 'u') + ";&#" + std::string(50, '9') +
+                ";</a>",
+            "long&" + std::string(60, 'u') + ";\uFFFD",
+            {"line 2: Undefined entity '&" + std::string(39, 'u') + "...', left as written",
+             "line 2: Invalid character reference '&#" + std::string(38, '9') +
+                 "...', read as U+FFFD"},
+            "Undefined entity '&" + std::string(39, 'u') + "...'\nLine: 2\n<a>&" +
+                std::string(36, 'n')}),
     [](const testing::TestParamInfo<TReferenceCase>& info) {
       return std::string(info.param.Name);
     });
@@ -206,8 +207,8 @@ TEST(XmlReferences, DeclaredEntitiesMayHoldMarkupAndStandInAttributes) {
 TEST(XmlReferences, EntitiesNestSixteenLevelsDeepAndNoDeeper) {
   std::string declarations = "<!DOCTYPE a [<!ENTITY c16 \"x\">";
   for (int link = 15; link >= 0; --link)
-    declarations += "<!ENTITY c" + std::to_string(link) + " \"&c" + std::to_string(link + 1) +
-                    ";\">";
+    declarations +=
+        "<!ENTITY c" + std::to_string(link) + " \"&c" + std::to_string(link + 1) + ";\">";
   declarations += "]>\n";
   struct TCase {
     const char* references;
@@ -216,10 +217,12 @@ TEST(XmlReferences, EntitiesNestSixteenLevelsDeepAndNoDeeper) {
   };
   const TCase cases[] = {
       {"&c1;", "x", {}},
-      {"&c0;", "&c0;",
+      {"&c0;",
+       "&c0;",
        {"line 2: Entity '&c0;' not expanded: it refers to itself or nests deeper than 16 "
         "levels, left as written"}},
-      {"&c16;&c8;&c1;&c0;", "xxx&c0;",
+      {"&c16;&c8;&c1;&c0;",
+       "xxx&c0;",
        {"line 2: Entity '&c0;' not expanded: it refers to itself or nests deeper than 16 "
         "levels, left as written"}},
   };
@@ -246,8 +249,7 @@ TEST(XmlReferences, ADocumentMayReferToAnEmptyEntityAsOftenAsItsSizeAllows) {
 // and add attributes of its own.
 TEST(XmlReferences, MarkupOfAnEntityStaysOutOfAttributeValues) {
   TXMLDocument document;
-  document.LoadFromString(
-      "<!DOCTYPE a [<!ENTITY b '<i>x</i>\" evil=\"1'>]>\n<a t=\"&b;\">&b;</a>");
+  document.LoadFromString("<!DOCTYPE a [<!ENTITY b '<i>x</i>\" evil=\"1'>]>\n<a t=\"&b;\">&b;</a>");
   const TXMLNode root = document.DocumentElement();
   EXPECT_EQ(root.Attributes("t").AsString(), "&b;");
   EXPECT_TRUE(root.Attributes("evil").IsNull());
