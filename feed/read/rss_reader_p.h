@@ -5,13 +5,13 @@
 #include <span>
 #include <vector>
 
-#include "feed/read/element_readers_p.h"
+#include "feed/read/tables_p.h"
 
 namespace simplerss {
 
 // The RSS channel table: the shared channel rows with {"item", readItem} after "category" and
-// afterDocs inserted after "docs".
-std::vector<TElementRow> RSSChannelRows(void (*readItem)(TXMLNode, TReading&),
+// afterDocs inserted after "docs" (an anchor that is missing throws, see InsertAfter).
+std::vector<TElementRow> RSSChannelRows(void (*readItem)(TElement, TReading&),
                                         std::span<const TElementRow> afterDocs = {});
 // The RSS item rows, with afterLink inserted after "link": title, link, content,
 // content:encoded (also the content), description (each of the three storing its markup as
