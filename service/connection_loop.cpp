@@ -32,6 +32,7 @@ struct TConnectionLoop::TConnection {
   bool Started = false;     // bytes of the next request came: Deadline is the request's
   bool PeerClosed = false;  // the client sends no more
   bool Keep = false;        // the worker's verdict: the connection may carry another request
+  bool Lingering = false;   // answered and shut for writing; what still comes is dropped
   std::chrono::steady_clock::time_point Deadline;
 };
 
@@ -41,6 +42,9 @@ namespace {
 constexpr std::size_t kFileReserve = 64;
 constexpr std::size_t kReceiveChunk = 16 * 1024;
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
+// How long a closing connection's late bytes (a refused body, say) are read and dropped, so
+// closing with them unread does not reset the connection before the client reads its answer.
+constexpr auto kLinger = std::chrono::seconds(2);
 
 std::size_t ConnectionCap(std::size_t wanted) {
   if (wanted != 0) return wanted;
@@ -244,6 +248,7 @@ void TConnectionLoop::Watch(TConnection& connection, bool watched) {
 }
 
 void TConnectionLoop::Receive(TConnection& connection) {
+  if (connection.Lingering) return Drain(connection);
   // Watched connections hold less than one head and body (Advance), so there is room.
   const std::size_t room =
       FLimits.MaxHeadBytes + FLimits.MaxBodyBytes - connection.Received.size();
@@ -291,7 +296,7 @@ void TConnectionLoop::TakeBack() {
   for (TConnection* connection : done) {
     connection->Busy = false;
     if (!connection->Keep) {
-      Close(*connection);
+      Linger(*connection);
       continue;
     }
     connection->Started = !connection->Received.empty();
@@ -315,7 +320,7 @@ void TConnectionLoop::Sweep(TClock::time_point now) {
   }
   FNextSweep = std::min(FNextSweep, FAcceptRetry);
   for (TConnection* connection : expired) {
-    if (connection->Started)
+    if (connection->Started && !connection->Lingering)
       AnswerAndClose(*connection, 408);
     else
       Close(*connection);
@@ -331,7 +336,23 @@ void TConnectionLoop::AnswerAndClose(TConnection& connection, int status) {
   [[maybe_unused]] const ssize_t sent =
       ::send(connection.Fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
   if (FLog) FLog("- - " + std::to_string(status));
-  Close(connection);
+  Linger(connection);
+}
+
+void TConnectionLoop::Linger(TConnection& connection) {
+  ::shutdown(connection.Fd, SHUT_WR);
+  connection.Lingering = true;
+  connection.Received.clear();
+  connection.Deadline = TClock::now() + std::min<TClock::duration>(kLinger, FLimits.IdleTimeout);
+  FNextSweep = std::min(FNextSweep, connection.Deadline);
+  Watch(connection, true);
+}
+
+void TConnectionLoop::Drain(TConnection& connection) {
+  char buffer[kReceiveChunk];
+  const ssize_t got = ::recv(connection.Fd, buffer, sizeof buffer, 0);
+  if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+    Close(connection);
 }
 
 void TConnectionLoop::Close(TConnection& connection) {

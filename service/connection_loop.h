@@ -92,6 +92,8 @@ class TConnectionLoop {
   void Sweep(TClock::time_point now);
   void Expire(TConnection& connection, TClock::time_point deadline);
   void AnswerAndClose(TConnection& connection, int status);
+  void Linger(TConnection& connection);
+  void Drain(TConnection& connection);
   void Close(TConnection& connection);
   void Work();
   void Serve(TConnection& connection);
