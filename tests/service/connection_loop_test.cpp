@@ -67,16 +67,20 @@ TEST(ConnectionLoop, ASlowClientIsCutOffByTheRequestTimeOutWhileOthersAreServed)
   const std::string request = Request("/offer/1");
   TRawClient slow(running->Port());
   const auto start = std::chrono::steady_clock::now();
-  // A byte a second: each comes well within any per-read time-out, the request never whole.
-  ASSERT_TRUE(slow.Send(request.substr(0, 1)));
-  std::string body;
-  EXPECT_EQ(NormalRequestStatus(running->Port(), "/offer/2", &body), 200);
-  EXPECT_THAT(body, ::testing::HasSubstr("Canova PowerShot Digital Camera"));
-  std::this_thread::sleep_until(start + 1s);
-  ASSERT_TRUE(slow.Send(request.substr(1, 1)));
-
-  const auto answer = slow.ReadAnswer();
+  // A byte a second, each well within any time-out of a single read, until an answer comes.
+  std::optional<kestrel::testing::TRawAnswer> answer;
+  std::size_t sent = 0;
+  while (!answer && sent < request.size()) {
+    ASSERT_TRUE(slow.Send(request.substr(sent++, 1)));
+    if (sent == 1) {
+      std::string body;
+      EXPECT_EQ(NormalRequestStatus(running->Port(), "/offer/2", &body), 200);
+      EXPECT_THAT(body, ::testing::HasSubstr("Canova PowerShot Digital Camera"));
+    }
+    answer = slow.ReadAnswer(1s);
+  }
   ASSERT_TRUE(answer);
+  EXPECT_LT(sent, request.size()) << "answered only once whole";
   EXPECT_EQ(answer->Status, 408);
   EXPECT_THAT(answer->Head, ::testing::HasSubstr("\r\nConnection: close\r\n"));
   EXPECT_EQ(answer->Body, "The request did not arrive whole in time.\n");
