@@ -42,6 +42,9 @@ namespace {
 constexpr std::size_t kFileReserve = 64;
 constexpr std::size_t kReceiveChunk = 16 * 1024;
 constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
+// Time-outs are checked by a walk over the connections, at most this often, so many deadlines
+// close together cost one walk, not one each.
+constexpr auto kSweepInterval = std::chrono::milliseconds(10);
 // How long a closing connection's late bytes (a refused body, say) are read and dropped, so
 // closing with them unread does not reset the connection before the client reads its answer.
 constexpr auto kLinger = std::chrono::seconds(2);
@@ -68,8 +71,8 @@ bool SendAll(int fd, std::string_view data, std::chrono::steady_clock::time_poin
     }
     if (sent < 0 && errno == EINTR) continue;
     if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd room{fd, POLLOUT, 0};
     if (::poll(&room, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
@@ -81,14 +84,18 @@ bool SendAll(int fd, std::string_view data, std::chrono::steady_clock::time_poin
 
 std::string RefusalText(int status, const TServeLimits& limits) {
   switch (status) {
-    case 400: return "The request's Content-Length is not one whole number.\n";
-    case 408: return "The request did not arrive whole in time.\n";
-    case 411: return "A request body must come with a Content-Length.\n";
+    case 400:
+      return "The request's Content-Length is not one whole number.\n";
+    case 408:
+      return "The request did not arrive whole in time.\n";
+    case 411:
+      return "A request body must come with a Content-Length.\n";
     case 413:
       return "The request body is over " + std::to_string(limits.MaxBodyBytes) + " bytes.\n";
     case 431:
       return "The request head is over " + std::to_string(limits.MaxHeadBytes) + " bytes.\n";
-    default: return "";
+    default:
+      return "";
   }
 }
 
@@ -168,7 +175,8 @@ bool TConnectionLoop::Run() {
         std::uint64_t wakes = 0;
         [[maybe_unused]] const ssize_t got = ::read(FWake, &wakes, sizeof wakes);
         TakeBack();
-      } else if (const auto found = FConnections.find(fd); found != FConnections.end() && !found->second->Busy) {
+      } else if (const auto found = FConnections.find(fd);
+                 found != FConnections.end() && !found->second->Busy) {
         Receive(*found->second);
       }
     }
@@ -250,8 +258,7 @@ void TConnectionLoop::Watch(TConnection& connection, bool watched) {
 void TConnectionLoop::Receive(TConnection& connection) {
   if (connection.Lingering) return Drain(connection);
   // Watched connections hold less than one head and body (Advance), so there is room.
-  const std::size_t room =
-      FLimits.MaxHeadBytes + FLimits.MaxBodyBytes - connection.Received.size();
+  const std::size_t room = FLimits.MaxHeadBytes + FLimits.MaxBodyBytes - connection.Received.size();
   char buffer[kReceiveChunk];
   const ssize_t got = ::recv(connection.Fd, buffer, std::min(room, sizeof buffer), 0);
   if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
@@ -300,8 +307,8 @@ void TConnectionLoop::TakeBack() {
       continue;
     }
     connection->Started = !connection->Received.empty();
-    connection->Deadline = TClock::now() + (connection->Started ? FLimits.RequestTimeout
-                                                                 : FLimits.IdleTimeout);
+    connection->Deadline =
+        TClock::now() + (connection->Started ? FLimits.RequestTimeout : FLimits.IdleTimeout);
     FNextSweep = std::min(FNextSweep, connection->Deadline);
     Advance(*connection);
   }
@@ -318,7 +325,7 @@ void TConnectionLoop::Sweep(TClock::time_point now) {
     else
       FNextSweep = std::min(FNextSweep, connection->Deadline);
   }
-  FNextSweep = std::min(FNextSweep, FAcceptRetry);
+  FNextSweep = std::max(std::min(FNextSweep, FAcceptRetry), now + kSweepInterval);
   for (TConnection* connection : expired) {
     if (connection->Started && !connection->Lingering)
       AnswerAndClose(*connection, 408);

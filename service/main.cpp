@@ -2,6 +2,7 @@
 // SIGUSR1, and a clean stop on SIGTERM and SIGINT.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -59,8 +60,18 @@ void WatchSignals(const sigset_t& signals, TDealService& service, std::atomic<bo
   }
 }
 
+// Each connection holds a descriptor, idle ones included; the soft limit (often 1,024) would
+// leave clients waiting in the listen queue long before the machine runs short.
+void RaiseOpenFileLimit() {
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= files.rlim_max) return;
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+}
+
 int Serve(const std::string& address, int port, const fs::path& cataloguePath,
           kestrel::service::TPriceOptions prices) {
+  RaiseOpenFileLimit();
   TCatalogue catalogue = TCatalogue::Load(cataloguePath);
   const std::size_t products = catalogue.Products().size();
   TDealService service(

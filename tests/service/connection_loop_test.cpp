@@ -94,8 +94,7 @@ TEST(ConnectionLoop, FiftySlowAndAThousandIdleClientsLeaveANormalRequestAnswered
   constexpr int kIdle = 1000;
   // Each connection costs a descriptor on either side, both in this process.
   const std::size_t files = kestrel::testing::RaiseOpenFileLimit(2 * (kSlow + kIdle) + 256);
-  if (files < 2 * (kSlow + kIdle) + 256)
-    GTEST_SKIP() << "the open-file limit stays at " << files;
+  if (files < 2 * (kSlow + kIdle) + 256) GTEST_SKIP() << "the open-file limit stays at " << files;
   const auto running = Start(ShortLimits());
   const std::string request = Request("/offer/1");
   std::vector<std::unique_ptr<TRawClient>> slow, idle;
@@ -153,9 +152,10 @@ TEST_P(ConnectionLoopRefused, IsAnsweredWithItsStatusBeforeTheBodyAndClosed) {
 INSTANTIATE_TEST_SUITE_P(
     Requests, ConnectionLoopRefused,
     ::testing::Values(
-        TRefusedCase{"QuarterGigabyteBody",
-                     "POST /export_feeds.php HTTP/1.1\r\nHost: a\r\nContent-Length: 268435456\r\n\r\n",
-                     413, "POST /export_feeds.php 413"},
+        TRefusedCase{
+            "QuarterGigabyteBody",
+            "POST /export_feeds.php HTTP/1.1\r\nHost: a\r\nContent-Length: 268435456\r\n\r\n", 413,
+            "POST /export_feeds.php 413"},
         TRefusedCase{"BodyJustOverTheLimit", Request("/offer/1", "Content-Length: 1025\r\n"), 413,
                      "GET /offer/1 413"},
         TRefusedCase{"WaitingForContinue",

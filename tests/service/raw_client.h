@@ -30,7 +30,8 @@ class TRawClient {
   void ShutdownWrite();
   // The next answer (its body by its Content-Length); std::nullopt when the connection
   // closes before one is whole or timeout passes.
-  std::optional<TRawAnswer> ReadAnswer(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  std::optional<TRawAnswer> ReadAnswer(
+      std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Whether the service closes the connection within timeout; the bytes that came before the
   // close are left in Unread().
   bool ClosedWithin(std::chrono::milliseconds timeout);

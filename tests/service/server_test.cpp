@@ -9,9 +9,9 @@
 #include <chrono>
 #include <sstream>
 
+#include "feed/feed_component.h"
 #include "feed/http/curl_http_client.h"
 #include "feed/model/text.h"
-#include "feed/feed_component.h"
 #include "tests/service/raw_client.h"
 #include "tests/service/running_service.h"
 
@@ -39,8 +39,8 @@ class DealServiceTest : public ::testing::Test {
     std::istringstream in(kSmallCatalogue);
     kestrel::service::TPriceOptions prices;
     prices.Now = [this] { return now.load(); };
-    running = std::make_unique<kestrel::testing::TRunningService>(
-        TCatalogue::Parse(in, "test.tsv"), prices);
+    running = std::make_unique<kestrel::testing::TRunningService>(TCatalogue::Parse(in, "test.tsv"),
+                                                                  prices);
     port = running->Port();
     client = std::make_unique<httplib::Client>("127.0.0.1", port);
   }
@@ -226,8 +226,9 @@ TEST_F(DealServiceTest, LogsMethodPathAndStatusButNeitherQueryNorCookies) {
   Get(FeedPath(10, "secretword"), {{"Cookie", "kestrel_session=tok123"}});
   Get("/nope");
   Get("/export_feeds.php?limit=1");
-  EXPECT_THAT(running->Log(), ::testing::UnorderedElementsAre("GET /export_feeds.php 200", "GET /nope 404",
-                                                   "GET /export_feeds.php 400"));
+  EXPECT_THAT(running->Log(),
+              ::testing::UnorderedElementsAre("GET /export_feeds.php 200", "GET /nope 404",
+                                              "GET /export_feeds.php 400"));
 }
 
 struct TLoggedPath {
@@ -249,18 +250,18 @@ TEST_P(DealServiceLoggedPath, IsOneLineWithEveryOtherByteEscaped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, DealServiceLoggedPath,
-    ::testing::Values(
-        TLoggedPath{"/offer/1", "GET /offer/1 200"},
-        TLoggedPath{"/offer/1?form_keyword=secret%0A", "GET /offer/1 200"},
-        TLoggedPath{"/a%0Ab", R"(GET /a\x0ab 404)"},
-        TLoggedPath{"/x%0D%0AGET%20/forged%20200", R"(GET /x\x0d\x0aGET\x20/forged\x20200 404)"},
-        TLoggedPath{"/%1B%5B31mred%1B%5B0m", R"(GET /\x1b[31mred\x1b[0m 404)"},
-        TLoggedPath{"/raw\x1b[2J", R"(GET /raw\x1b[2J 404)"},
-        TLoggedPath{"/nul%00byte", R"(GET /nul\x00byte 404)"},
-        TLoggedPath{"/tab%09del%7F", R"(GET /tab\x09del\x7f 404)"},
-        TLoggedPath{"/back%5Cx0a", R"(GET /back\x5cx0a 404)"},
-        TLoggedPath{"/caf%C3%A9", R"(GET /caf\xc3\xa9 404)"},
-        TLoggedPath{"/raw\xff\xfe", R"(GET /raw\xff\xfe 404)"}));
+    ::testing::Values(TLoggedPath{"/offer/1", "GET /offer/1 200"},
+                      TLoggedPath{"/offer/1?form_keyword=secret%0A", "GET /offer/1 200"},
+                      TLoggedPath{"/a%0Ab", R"(GET /a\x0ab 404)"},
+                      TLoggedPath{"/x%0D%0AGET%20/forged%20200",
+                                  R"(GET /x\x0d\x0aGET\x20/forged\x20200 404)"},
+                      TLoggedPath{"/%1B%5B31mred%1B%5B0m", R"(GET /\x1b[31mred\x1b[0m 404)"},
+                      TLoggedPath{"/raw\x1b[2J", R"(GET /raw\x1b[2J 404)"},
+                      TLoggedPath{"/nul%00byte", R"(GET /nul\x00byte 404)"},
+                      TLoggedPath{"/tab%09del%7F", R"(GET /tab\x09del\x7f 404)"},
+                      TLoggedPath{"/back%5Cx0a", R"(GET /back\x5cx0a 404)"},
+                      TLoggedPath{"/caf%C3%A9", R"(GET /caf\xc3\xa9 404)"},
+                      TLoggedPath{"/raw\xff\xfe", R"(GET /raw\xff\xfe 404)"}));
 
 TEST(DealServiceShipped, TheTrayProgramsRequestReadsBackThroughTheFeedComponent) {
   kestrel::testing::TRunningService running(TCatalogue::Load(KESTREL_SERVICE_CATALOGUE));
