@@ -13,6 +13,7 @@ Prints one table row per setting. Loopback only.
 """
 
 import argparse
+import concurrent.futures
 import os
 import re
 import resource
@@ -51,14 +52,17 @@ def memory_kib(pid, field):
     return 0
 
 
-def timed_request(port):
-    """Seconds from connect to the whole answer; the status of the answer."""
+def timed_request(port, timeout=60):
+    """Seconds from connect to the whole answer, and its status (0: none within timeout)."""
     start = time.perf_counter()
-    with socket.create_connection(("127.0.0.1", port), timeout=60) as s:
-        s.sendall(REQUEST)
+    answer = b""
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=timeout) as s:
+            s.sendall(REQUEST)
+            while chunk := s.recv(65536):
+                answer += chunk
+    except OSError:
         answer = b""
-        while chunk := s.recv(65536):
-            answer += chunk
     return time.perf_counter() - start, int(answer[9:12] or 0)
 
 
@@ -80,16 +84,31 @@ class Crowd:
         self.selector = selectors.DefaultSelector()
         self.stop = threading.Event()
         self.cut_off = 0
+        self.unconnected = 0
         self.request = REQUEST
-        for kind, count in (("slow", slow), ("idle", idle)):
-            for _ in range(count):
-                self.connect(kind)
+        kinds = ["slow"] * slow + ["idle"] * idle
+        # In parallel: a service that does not accept leaves each connect waiting for its
+        # time-out.
+        with concurrent.futures.ThreadPoolExecutor(64) as pool:
+            for kind, s in zip(kinds, pool.map(self.open, kinds)):
+                self.add(kind, s)
         self.thread = threading.Thread(target=self.run, daemon=True)
 
-    def connect(self, kind):
-        s = socket.create_connection(("127.0.0.1", self.port))
+    def open(self, kind):
+        try:
+            return socket.create_connection(("127.0.0.1", self.port), timeout=3)
+        except OSError:
+            return None
+
+    def add(self, kind, s):
+        if s is None:
+            self.unconnected += 1
+            return
         s.setblocking(False)
         self.selector.register(s, selectors.EVENT_READ, [kind, 0])
+
+    def connect(self, kind):
+        self.add(kind, self.open(kind))
 
     def run(self):
         next_byte = time.monotonic()
@@ -182,9 +201,10 @@ def main():
             # Spread over more than the service's time-outs, so clients are cut off and
             # reconnect while the requests are made.
             results = time_requests(port, args.requests, 12.0 / args.requests)
-            cut_off = crowd.cut_off
+            cut_off, unconnected = crowd.cut_off, crowd.unconnected
         row(f"{args.slow} slow + {args.idle} idle", *results)
-        print(f"\nslow and idle clients let go (and reconnected) meanwhile: {cut_off}")
+        print(f"\nslow and idle clients let go (and reconnected) meanwhile: {cut_off}; "
+              f"connects that failed in 3 s: {unconnected}")
 
         before = memory_kib(process.pid, "VmHWM")
         status, sent = big_body(port, 256 << 20, 3.0)
