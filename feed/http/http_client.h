@@ -18,7 +18,9 @@ namespace simplerss {
 /// 2xx status, a redirection was refused, the body was too large, or the transfer was
 /// cancelled. The subclasses below tell these apart; a plain EHTTPError is any other transport
 /// failure, with libcurl's text (e.g. "Recv failure: Connection reset by peer").
-/// what() never holds the proxy password.
+/// what() never holds the proxy password, and an address in it is shown without the user
+/// name and password it may carry (ShownAddress in feed/model/uri.h); the URL() of the
+/// exceptions that have one keeps the address whole.
 class SIMPLERSS_API EHTTPError : public ESimpleRSSError {
  public:
   using ESimpleRSSError::ESimpleRSSError;
