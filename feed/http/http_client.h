@@ -70,7 +70,7 @@ class SIMPLERSS_API EHTTPConnectError : public EHTTPError {
   EHTTPConnectError(const std::string& what, std::string host, int port)
       : EHTTPError(what), FHost(std::move(host)), FPort(port) {}
   /// The host that could not be reached: the proxy's when a proxy was asked, else the URL's
-  /// (the whole URL when it names no host).
+  /// (the URL as ShownAddress shows it when it names no host).
   const std::string& Host() const { return FHost; }
   /// The port tried (the proxy's when a proxy was asked); 0 when the URL could not be split.
   int Port() const { return FPort; }
