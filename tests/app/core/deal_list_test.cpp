@@ -181,10 +181,11 @@ at 4 stores</description></item>
 <description>Prices from: $49.00 at 2 stores</description></item>
 <item><title>Flash</title><link>HTTPS://Shop.Example/Deal/./3</link>
 <description>Prices from: $89.00 at 3 stores</description></item></channel></rss>)");
-  EXPECT_EQ(Load(Service.Url(""), "zoom"),
-            (std::vector<TDealRow>{{"Zoom lens", "$299.00 at 4 stores", Service.Url("/offer/2")},
-                                   {"Tripod", "$49.00 at 2 stores", "HTTPS://Shop.Example/Deal"},
-                                   {"Flash", "$89.00 at 3 stores", "HTTPS://Shop.Example/Deal/./3"}}));
+  EXPECT_EQ(
+      Load(Service.Url(""), "zoom"),
+      (std::vector<TDealRow>{{"Zoom lens", "$299.00 at 4 stores", Service.Url("/offer/2")},
+                             {"Tripod", "$49.00 at 2 stores", "HTTPS://Shop.Example/Deal"},
+                             {"Flash", "$89.00 at 3 stores", "HTTPS://Shop.Example/Deal/./3"}}));
 }
 
 TEST(DealList, SingleLineJoinsLinesAndKeepsPlainBlanks) {
