@@ -50,10 +50,11 @@ SIMPLERSS_API bool IsHttpURL(std::string_view text);
 SIMPLERSS_API std::string ResolveURI(std::string_view base, std::string_view reference);
 
 /// address as a message may show it: the user name and password its authority carries, with
-/// their "@", left out ("https://user:secret@host/feed" gives "https://host/feed"). The
-/// authority is what follows the first "//" when only a ":"-ended text (any text, so a malformed
-/// scheme hides its password too) or nothing stands before it, up to the next "/", "?" or "#";
-/// the user part ends at its last "@". Any other text comes back as it is.
+/// their "@", left out ("https://user:secret@host/feed" gives "https://host/feed"). There is
+/// an authority when the first "/", "?" or "#" of address starts a "//" at the very start or
+/// right after a ":" (whatever stands before that ":", so a malformed scheme hides its password
+/// too); it runs to the next "/", "?" or "#", and its user part ends at its last "@". Any other
+/// text comes back as it is; nothing outside the authority (a query's "password=") is hidden.
 SIMPLERSS_API std::string ShownAddress(std::string_view address);
 
 }  // namespace simplerss
