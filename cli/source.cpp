@@ -11,7 +11,7 @@
 
 #include "cli/command.h"
 #include "feed/http/curl_http_client.h"
-#include "feed/model/text.h"
+#include "feed/model/uri.h"
 
 namespace kestrel::cli {
 
@@ -54,8 +54,7 @@ void LoadSource(simplerss::TSimpleRSS& rss, const std::string& source, std::istr
     std::stringstream buffer;
     buffer << input.rdbuf();
     rss.LoadFromStream(buffer);
-  } else if (simplerss::StartsWithIgnoreCase(source, "http://") ||
-             simplerss::StartsWithIgnoreCase(source, "https://")) {
+  } else if (simplerss::HasHttpScheme(source)) {
     simplerss::TCurlHTTPClient client;
     rss.SetIndyHTTP(&client);
     simplerss::THTTPResponse response;

@@ -49,6 +49,19 @@ if(TARGET kestrel_app_core AND TARGET kestrel_service_core AND NOT TARGET kestre
   add_subdirectory(${PROJECT_SOURCE_DIR}/bench/watch ${CMAKE_BINARY_DIR}/bench/watch)
 endif()
 
+# The program's --feed-host check, before any window: an http(s) address with a host, the
+# scheme in any letter case. The second run passes the check and stops at the next option.
+if(TARGET kestrel)
+  add_test(NAME app_feed_host_refused COMMAND kestrel --feed-host ftp://127.0.0.1:9)
+  set_tests_properties(app_feed_host_refused PROPERTIES PASS_REGULAR_EXPRESSION
+    "^--feed-host: the feed host must be an http:// or https:// address: ftp://127.0.0.1:9\n")
+  add_test(NAME app_feed_host_in_capitals
+           COMMAND kestrel --feed-host HTTP://127.0.0.1:9 --request-timeout 0)
+  set_tests_properties(app_feed_host_in_capitals PROPERTIES
+    PASS_REGULAR_EXPRESSION "^--request-timeout: Value 0 not in range 1 to 3600\n"
+    FAIL_REGULAR_EXPRESSION "feed host")
+endif()
+
 # One run of the real program under Xvfb with a tray host; needs the X tools of bootstrap.sh.
 if(TARGET kestrel AND TARGET kestrel-service)
   add_test(NAME app_e2e COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/e2e/tray_e2e.sh

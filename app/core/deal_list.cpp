@@ -7,6 +7,7 @@
 #include "feed/http/http_client.h"
 #include "feed/model/errors.h"
 #include "feed/model/text.h"
+#include "feed/model/uri.h"
 
 namespace kestrel {
 
@@ -83,15 +84,15 @@ std::string SingleLine(std::string_view text, bool trim) {
   return line;
 }
 
-TDealRow DealRow(const simplerss::TRSSItem& item, std::string_view feedUrl) {
+TDealRow DealRow(const simplerss::TRSSItem& item) {
   return {SingleLine(item.Title(), true), SingleLine(PriceText(item.Description()), false),
-          ResolveOfferLink(item.Link(), feedUrl)};
+          std::string(simplerss::TrimControl(item.Link()))};
 }
 
-std::vector<TDealRow> DealRows(const simplerss::TRSSItems& items, std::string_view feedUrl) {
+std::vector<TDealRow> DealRows(const simplerss::TRSSItems& items) {
   std::vector<TDealRow> rows;
   rows.reserve(items.Count());
-  for (const simplerss::TRSSItem* item : items) rows.push_back(DealRow(*item, feedUrl));
+  for (const simplerss::TRSSItem* item : items) rows.push_back(DealRow(*item));
   return rows;
 }
 
@@ -121,13 +122,13 @@ void LoadDeals(simplerss::TSimpleRSS& rss, std::string_view feedHost, std::strin
     throw simplerss::ESimpleRSSException("Required Component Missing. Component: idHTTP");
   }
   const std::string url = DealRequestUrl(feedHost, watch);
-  simplerss::THTTPResponse response;
   try {
-    response = rss.LoadFromHTTP(url);
+    rss.LoadFromHTTP(url);
   } catch (const simplerss::EHTTPStatusError& error) {
     // The status without the request's address, which the user did not type.
     std::string status = error.what();
-    if (const std::string where = " (" + error.URL() + ")"; status.ends_with(where))
+    if (const std::string where = " (" + simplerss::ShownAddress(error.URL()) + ")";
+        status.ends_with(where))
       status.resize(status.size() - where.size());
     if (status.starts_with("HTTP/")) status.erase(0, std::min(status.find(' ') + 1, status.size()));
     std::string message = "The price-comparison service answered: " + status;
@@ -140,10 +141,9 @@ void LoadDeals(simplerss::TSimpleRSS& rss, std::string_view feedHost, std::strin
     throw EDealLoadError(std::string("The answer was not a feed: ") + error.what());
   }
   // Rows are taken before any is handed on, so an onRow that lets another load replace the
-  // component's items cannot leave this loop walking freed items. Links resolve against the
-  // address that answered, after redirections.
-  for (const TDealRow& row : DealRows(*rss.Items(), response.URL.empty() ? url : response.URL))
-    onRow(row);
+  // component's items cannot leave this loop walking freed items. The reader resolved the
+  // links against the address that answered, after redirections.
+  for (const TDealRow& row : DealRows(*rss.Items())) onRow(row);
 }
 
 }  // namespace kestrel

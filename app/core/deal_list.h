@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/core/offer_link.h"
 #include "feed/feed_component.h"
 
 namespace kestrel {
@@ -43,12 +42,13 @@ std::string PriceText(std::string_view description);
 std::string SingleLine(std::string_view text, bool trim);
 
 // The row for one feed item: its Title on one line without blanks around it, the price text
-// (PriceText(Description)) on one line, and its Link trimmed and, when relative, resolved
-// against feedUrl (ResolveOfferLink).
-TDealRow DealRow(const simplerss::TRSSItem& item, std::string_view feedUrl = {});
+// (PriceText(Description)) on one line, and its Link without blanks around it, otherwise as
+// the reader gave it: the reader resolved it (against xml:base, else the address the feed came
+// from), so it is not resolved again and keeps its letter case.
+TDealRow DealRow(const simplerss::TRSSItem& item);
 
 // The rows of all items, in feed order.
-std::vector<TDealRow> DealRows(const simplerss::TRSSItems& items, std::string_view feedUrl = {});
+std::vector<TDealRow> DealRows(const simplerss::TRSSItems& items);
 
 // A request for a watch's offers failed; what() is the message the deal list shows:
 //   the service could not be reached (refused, unknown host, broken connection, the proxy):

@@ -48,8 +48,9 @@ struct TWatcher::TRun {
       Validators = answer.Validators;
       MovedTo = answer.MovedTo;
       if (!NotModified) {
-        // links resolved against the final address, as the deal list shows them
-        Rows = DealRows(*rss.Items(), rss.DocumentURL());
+        // links as the reader resolved them (against the final address), as the deal list
+        // shows them
+        Rows = DealRows(*rss.Items());
         const auto* channel = rss.Channel()->Optional();
         Ttl = std::chrono::minutes(channel->IncludeTTL() ? channel->TTL() : 0);
       }

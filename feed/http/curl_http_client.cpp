@@ -7,7 +7,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include <string_view>
 
 #include "feed/model/text.h"
+#include "feed/model/uri.h"
 
 namespace simplerss {
 
@@ -152,15 +152,6 @@ int Progress(void* user, curl_off_t downloaded, curl_off_t, curl_off_t, curl_off
   return 0;
 }
 
-// The scheme of an absolute URL, lower-cased; "" when there is none.
-std::string SchemeOf(std::string_view url) {
-  const std::size_t colon = url.find(':');
-  if (colon == std::string_view::npos) return {};
-  std::string scheme(url.substr(0, colon));
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return scheme;
-}
-
 // "15 s" for whole seconds, "500 ms" otherwise.
 std::string DurationText(std::chrono::milliseconds duration) {
   const auto ms = duration.count();
@@ -194,18 +185,6 @@ bool HostAndPort(const std::string& url, std::string& host, int& port) {
   curl_free(hostText);
   curl_free(portText);
   return ok;
-}
-
-// The address as an error text shows it: without the user name and password its authority
-// may carry ("https://user:secret@host/feed" shows as "https://host/feed").
-std::string ShownURL(std::string url) {
-  const std::size_t authority = url.find("://");
-  if (authority == std::string::npos) return url;
-  const std::size_t start = authority + 3;
-  const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
-  const std::size_t at = url.rfind('@', end == 0 ? 0 : end - 1);
-  if (at != std::string::npos && at >= start) url.erase(start, at + 1 - start);
-  return url;
 }
 
 // A secret must not reach an error text, even if libcurl ever quotes the proxy address.
@@ -455,22 +434,22 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
 
     if (transfer.Stalled)
       throw EHTTPTimeoutError("Timed out after " + DurationText(stallTimeout) +
-                              " without data from " + current);
+                              " without data from " + ShownAddress(current));
     if (IsRedirection(status) && (result == CURLE_OK || transfer.StatusRejected)) {
       const char* location = nullptr;
       curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
       if (location) {
         const std::string target = location;
-        const std::string scheme = SchemeOf(target);
-        if (scheme != "http" && scheme != "https")
-          throw EHTTPRedirectError(
-              "Refused a redirection to a scheme other than http and https: " + target, target);
-        if (SchemeOf(current) == "https" && scheme == "http")
-          throw EHTTPRedirectError("Refused a redirection from https to http: " + target,
+        if (!HasHttpScheme(target))
+          throw EHTTPRedirectError("Refused a redirection to a scheme other than http and https: " +
+                                       ShownAddress(target),
                                    target);
+        if (HasScheme(current, "https") && HasScheme(target, "http"))
+          throw EHTTPRedirectError(
+              "Refused a redirection from https to http: " + ShownAddress(target), target);
         if (redirections == kMaxRedirections)
           throw EHTTPRedirectError("More than " + std::to_string(kMaxRedirections) +
-                                       " redirections, the last to " + target,
+                                       " redirections, the last to " + ShownAddress(target),
                                    target);
         permanentSoFar = permanentSoFar && IsPermanent(status);
         if (permanentSoFar) response.MovedTo = target;
@@ -497,7 +476,7 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
       const std::string line = transfer.StatusLine.empty()
                                    ? "HTTP status " + std::to_string(status)
                                    : PrintableStatusLine(transfer.StatusLine);
-      throw EHTTPStatusError(static_cast<int>(status), line + " (" + ShownURL(current) + ")",
+      throw EHTTPStatusError(static_cast<int>(status), line + " (" + ShownAddress(current) + ")",
                              current, transfer.ErrorBody);
     }
     if (transfer.TooLarge || result == CURLE_FILESIZE_EXCEEDED)
@@ -521,7 +500,7 @@ void TCurlHTTPClient::ThrowTransportError(int code, const std::string& url,
     host = proxy.Server;
     port = proxy.Port;
   } else if (!HostAndPort(url, host, port)) {
-    host = url;
+    host = ShownAddress(url);
   }
   const std::string where =
       (viaProxy ? "proxy " : "") + host + " port " + std::to_string(port);
@@ -541,7 +520,8 @@ void TCurlHTTPClient::ThrowTransportError(int code, const std::string& url,
   }
   // The rest in libcurl's words, with the address they befell.
   const char* text = FImpl->ErrorText[0] != '\0' ? FImpl->ErrorText : curl_easy_strerror(result);
-  throw EHTTPError(WithoutSecret(std::string(text) + " (" + ShownURL(url) + ")", proxy.Password));
+  throw EHTTPError(
+      WithoutSecret(std::string(text) + " (" + ShownAddress(url) + ")", proxy.Password));
 }
 
 }  // namespace simplerss

@@ -4,14 +4,16 @@
 #include <sodium.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "feed/feed_component.h"
+#include "feed/model/text.h"
+#include "feed/model/uri.h"
 #include "feed/write/writer_support_p.h"
 
 namespace simplerss {
@@ -58,7 +60,7 @@ std::optional<std::string> RegistryGUIDAsURN(std::string_view guid) {
   for (std::size_t i = 1; i < 37; ++i) {
     const bool hyphen = i == 9 || i == 14 || i == 19 || i == 24;
     if (hyphen ? guid[i] != '-' : !IsHex(guid[i])) return std::nullopt;
-    urn += static_cast<char>(guid[i] >= 'A' && guid[i] <= 'F' ? guid[i] + 32 : guid[i]);
+    urn += ToLowerAscii(guid[i]);
   }
   return urn;
 }
@@ -66,9 +68,9 @@ std::optional<std::string> RegistryGUIDAsURN(std::string_view guid) {
 // The feed's id: its RDF about address or its link when either is an absolute IRI, else an
 // identifier named by its title, link and description.
 std::string FeedId(const TRSSChannel& channel) {
-  if (writer::IsAbsoluteIRI(channel.AboutURL())) return channel.AboutURL();
+  if (IsAbsoluteIRI(channel.AboutURL())) return channel.AboutURL();
   const TRSSChannelReq& required = *channel.Required();
-  if (writer::IsAbsoluteIRI(required.StoredLink())) return required.StoredLink();
+  if (IsAbsoluteIRI(required.StoredLink())) return required.StoredLink();
   return NamedUUID(required.StoredTitle() + '\n' + required.StoredLink() + '\n' +
                    required.StoredDesc());
 }
@@ -80,11 +82,11 @@ std::string FeedId(const TRSSChannel& channel) {
 std::string EntryId(const TRSSItem& item, const std::string& feedId) {
   const TRSSItemGUID& guid = *item.GUID();
   if (guid.Include()) {
-    if (writer::IsAbsoluteIRI(guid.GUID())) return guid.GUID();
+    if (IsAbsoluteIRI(guid.GUID())) return guid.GUID();
     if (std::optional<std::string> urn = RegistryGUIDAsURN(guid.GUID())) return *urn;
     return NamedUUID(feedId + "\nguid\n" + guid.GUID());
   }
-  if (item.IncludeLink() && writer::IsAbsoluteIRI(item.Link())) return item.Link();
+  if (item.IncludeLink() && IsAbsoluteIRI(item.Link())) return item.Link();
   const std::string date = item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : "";
   return NamedUUID(feedId + "\nentry\n" + item.Title() + '\n' + item.Description() + '\n' + date);
 }
@@ -138,7 +140,7 @@ template <class TCategory>
 void AddCategory(TXMLNode parent, const std::string& term, const TCategory& category) {
   TXMLNode element = AddElement(parent, "category");
   SetAttribute(element, "term", term);
-  if (category.IncludeDomain() && writer::IsAbsoluteIRI(category.Domain()))
+  if (category.IncludeDomain() && IsAbsoluteIRI(category.Domain()))
     SetAttribute(element, "scheme", category.Domain());
 }
 

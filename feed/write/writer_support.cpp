@@ -1,5 +1,5 @@
 // Pieces the writers share: document head, generator comment, element helpers, the item
-// selection rule, and the IRI and language-tag checks.
+// selection rule, and the language-tag check.
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -33,34 +33,6 @@ std::size_t FirstNonPlainByte(std::string_view text) {
 }
 
 }  // namespace
-
-bool IsAbsoluteIRI(std::string_view text) {
-  const std::size_t colon = text.find(':');
-  if (colon == 0 || colon == std::string_view::npos || colon + 1 == text.size()) return false;
-  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  const auto schemeChar = [&](char c) {
-    return letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-  };
-  if (!letter(text[0]) || !std::all_of(text.begin(), text.begin() + colon, schemeChar))
-    return false;
-  return std::none_of(text.begin(), text.end(), [](char c) {
-    switch (c) {
-      case '<':
-      case '>':
-      case '"':
-      case '{':
-      case '}':
-      case '|':
-      case '\\':
-      case '^':
-      case '`':
-      case 0x7F:
-        return true;
-      default:
-        return static_cast<unsigned char>(c) <= 0x20;
-    }
-  });
-}
 
 bool IsLanguageTag(std::string_view text) {
   std::size_t start = 0;

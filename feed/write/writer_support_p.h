@@ -70,9 +70,6 @@ bool IsWrittenItem(const TRSSItem& item);
 // The channel's language code; for langX the XLang text, even when empty.
 std::string LanguageText(const TRSSChannelOpt& optional);
 
-// Whether text is an absolute IRI (RFC 3987): a scheme, a colon and at least one character,
-// with no blank, control character or character IRIs leave out ("<>\"{}|\\^`").
-bool IsAbsoluteIRI(std::string_view text);
 // Whether text has the shape of a language tag (RFC 5646): letters, then groups of letters and
 // digits, each of 1 to 8 characters, joined by hyphens ("en", "zh-cn", "de-CH-1996").
 bool IsLanguageTag(std::string_view text);

@@ -158,6 +158,10 @@ TEST(ReadCommand, HttpSourceIsFetched) {
   const TToolRun served = RunTool({"read", server.Url("/feed.xml")});
   EXPECT_EQ(served.ExitStatus, 0) << served.Err;
   EXPECT_EQ(served.Out, kestrel::testing::ReadBytes(kGolden + ".json"));
+  // The scheme in any letter case.
+  const TToolRun capitals = RunTool({"read", "HTTP" + server.Url("/feed.xml").substr(4)});
+  EXPECT_EQ(capitals.ExitStatus, 0) << capitals.Err;
+  EXPECT_EQ(capitals.Out, served.Out);
 
   const TToolRun missing = RunTool({"read", server.Url("/missing.xml")});
   EXPECT_EQ(missing.ExitStatus, 1);

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "feed/model/uri.h"
 #include "feed/write/writer_support_p.h"
 
 namespace kestrel::testing {
@@ -184,7 +185,7 @@ std::string Flagged(bool include, const std::string& text) {
 
 // A category domain as format keeps it: Atom's scheme must be an IRI.
 std::string Domain(bool include, const std::string& domain, TFormat format) {
-  if (!include || (format == fmAtom && !writer::IsAbsoluteIRI(domain))) return "";
+  if (!include || (format == fmAtom && !IsAbsoluteIRI(domain))) return "";
   return " @" + domain;
 }
 
@@ -349,9 +350,7 @@ const TItemRow kItemRows[] = {
        if (format == fmAtom) return Flagged(g.Include(), g.GUID());
        return Flagged(g.Include(), g.GUID() + (g.IsPermaLink() ? " permalink" : ""));
      },
-     [](const TRSSItem& i) {
-       return i.GUID()->Include() && writer::IsAbsoluteIRI(i.GUID()->GUID());
-     }},
+     [](const TRSSItem& i) { return i.GUID()->Include() && IsAbsoluteIRI(i.GUID()->GUID()); }},
     {"pubDate", kAll, [](const TRSSItem& i, TFormat) { return DateText(*i.PubDate()); },
      [](const TRSSItem& i) { return i.PubDate()->IncludeDate(); }},
     {"source", kRSSFamily | fmAtom,

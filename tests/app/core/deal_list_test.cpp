@@ -123,6 +123,8 @@ TEST_F(LoadDealsTest, AFeedWithoutItemsGivesNoRows) {
 
 TEST_F(LoadDealsTest, EachWayOfFailingHasItsOwnMessage) {
   const std::string refused = "http://127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort());
+  std::string withCredentials = Service.Url("");
+  withCredentials.insert(withCredentials.find("://") + 3, "reader:s3cret@");
   struct {
     const char* Name;
     std::string Host;
@@ -132,6 +134,9 @@ TEST_F(LoadDealsTest, EachWayOfFailingHasItsOwnMessage) {
   } const cases[] = {
       {"refused", refused, 200, kTwoOffers, kConnectionError},
       {"500", Service.Url(""), 500, kTwoOffers,
+       "The price-comparison service answered: 500 Internal Server Error"},
+      // The host's user name and password are left out of the client's text too.
+      {"500 from a host with credentials", withCredentials, 500, kTwoOffers,
        "The price-comparison service answered: 500 Internal Server Error"},
       {"400", Service.Url(""), 400, kTwoOffers,
        "The price-comparison service answered: 400 Bad Request"},
@@ -161,7 +166,9 @@ TEST_F(LoadDealsTest, EachWayOfFailingHasItsOwnMessage) {
   }
 }
 
-TEST_F(LoadDealsTest, RowsAreOneLineAndTheirLinksResolvedAgainstTheRequest) {
+// The reader resolves the links (xml:base, else the address that answered); the rows take them
+// as it gave them, letter case included.
+TEST_F(LoadDealsTest, RowsAreOneLineWithTheLinksTheReaderResolved) {
   Service.SetAnswer(
       R"(<rss version="2.0"><channel><title>t</title><link>l</link><description>d</description>
 <item><title>
@@ -169,9 +176,16 @@ TEST_F(LoadDealsTest, RowsAreOneLineAndTheirLinksResolvedAgainstTheRequest) {
     </title><link>
       /offer/2
     </link><description>Prices from: $299.00
-at 4 stores</description></item></channel></rss>)");
-  EXPECT_EQ(Load(Service.Url(""), "zoom"),
-            (std::vector<TDealRow>{{"Zoom lens", "$299.00 at 4 stores", Service.Url("/offer/2")}}));
+at 4 stores</description></item>
+<item xml:base="HTTPS://Shop.Example/deals/"><title>Tripod</title><link>../Deal</link>
+<description>Prices from: $49.00 at 2 stores</description></item>
+<item><title>Flash</title><link>HTTPS://Shop.Example/Deal/./3</link>
+<description>Prices from: $89.00 at 3 stores</description></item></channel></rss>)");
+  EXPECT_EQ(
+      Load(Service.Url(""), "zoom"),
+      (std::vector<TDealRow>{{"Zoom lens", "$299.00 at 4 stores", Service.Url("/offer/2")},
+                             {"Tripod", "$49.00 at 2 stores", "HTTPS://Shop.Example/Deal"},
+                             {"Flash", "$89.00 at 3 stores", "HTTPS://Shop.Example/Deal/./3"}}));
 }
 
 TEST(DealList, SingleLineJoinsLinesAndKeepsPlainBlanks) {
