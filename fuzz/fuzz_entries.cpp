@@ -64,6 +64,22 @@ std::string ModelWithoutWarnings(const TSimpleRSS& rss) {
   return model.dump(1);
 }
 
+// Whether text holds a reference to a control character XML forbids ("&#21;"): the writer
+// gives one for such a character a lenient load let through, and a load reads it as U+FFFD.
+bool RefersToAForbiddenControl(std::string_view text) {
+  for (std::size_t at = text.find("&#"); at != std::string_view::npos;
+       at = text.find("&#", at + 2)) {
+    int code = 0;
+    std::size_t i = at + 2;
+    for (; i < text.size() && i < at + 5 && text[i] >= '0' && text[i] <= '9'; ++i)
+      code = code * 10 + (text[i] - '0');
+    if (i < text.size() && text[i] == ';' && i > at + 2 && code < 32 && code != 9 &&
+        code != 10 && code != 13)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void LoadDocument(std::string_view data) {
@@ -111,7 +127,10 @@ void RenameNamespaces(std::string_view data) {
   const std::string expected = ModelWithoutWarnings(original);
   for (const TDeclarations declarations : {TDeclarations::dcRoot, TDeclarations::dcUse}) {
     const std::optional<std::string> text = RewriteNamespaces(*original.XMLFile(), declarations);
-    if (!text) continue;
+    // Bytes a lenient load let through that a load of the written text reads otherwise: a
+    // forbidden control character, bytes that are no UTF-8 (the written text is read whole as
+    // windows-1252 then). Neither says anything of names.
+    if (!text || RefersToAForbiddenControl(*text) || !IsValidUtf8(*text)) continue;
     TSimpleRSS rewritten;
     bool read = false;
     try {

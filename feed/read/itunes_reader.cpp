@@ -171,39 +171,26 @@ void ReadChapters(TElement element, TRSSItem* item) {
 
 // The podcast elements of an item, each in document order; each one that fails is left out
 // on its own with the reading's warning. The item's part is made only when it has one.
-void ReadPodcastItem(TElement element, TRSSItem* item, TReading& reading) {
-  static constexpr std::string_view kLocalNames[] = {"transcript", "chapters", "person",
-                                                     "funding",    "season",   "episode"};
-  xml::TChildElements children(element, true);
-  while (children.Next()) {
-    const std::string_view local = children.LocalName();
-    if (std::find(std::begin(kLocalNames), std::end(kLocalNames), local) == std::end(kLocalNames) ||
-        children.ReaderPrefix() != "podcast")
-      continue;
-    const TElement node = children.Current();
-    reading.Optional([&] {
-      if (local == "transcript") {
-        ReadTranscript(node, item);
-      } else if (local == "chapters") {
-        ReadChapters(node, item);
-      } else if (local == "person") {
-        ReadPerson(node, item->Podcast()->Persons());
-      } else if (local == "funding") {
-        ReadFunding(node, item);
-      } else if (local == "season") {
-        const int season = Number(node);
-        item->Podcast()->SetSeason(season);
-        item->Podcast()->SetSeasonName(AttributeText(node, "name"));
-      } else if (local == "episode") {
-        std::string episode(TrimControl(node.Text()));
-        if (!IsDecimal(episode))
-          throw EConvertError("'" + episode + "' is not a valid episode number");
-        item->Podcast()->SetEpisode(std::move(episode));
-        item->Podcast()->SetEpisodeDisplay(AttributeText(node, "display"));
-      }
-    });
-  }
-}
+constexpr TItemRow kPodcastItemRows[] = {
+    {"podcast:transcript", ReadTranscript},
+    {"podcast:chapters", ReadChapters},
+    {"podcast:person", [](TElement e, TRSSItem* i) { ReadPerson(e, i->Podcast()->Persons()); }},
+    {"podcast:funding", [](TElement e, TRSSItem* i) { ReadFunding(e, i); }},
+    {"podcast:season",
+     [](TElement e, TRSSItem* i) {
+       const int season = Number(e);
+       i->Podcast()->SetSeason(season);
+       i->Podcast()->SetSeasonName(AttributeText(e, "name"));
+     }},
+    {"podcast:episode",
+     [](TElement e, TRSSItem* i) {
+       std::string episode(TrimControl(e.Text()));
+       if (!IsDecimal(episode))
+         throw EConvertError("'" + episode + "' is not a valid episode number");
+       i->Podcast()->SetEpisode(std::move(episode));
+       i->Podcast()->SetEpisodeDisplay(AttributeText(e, "display"));
+     }},
+};
 
 constexpr TElementRow kChannelRows[] = {
     {"itunes:author", [](TElement e, TReading& r) { Extra(r)->SetAuthor(e.Text()); }},
@@ -258,9 +245,7 @@ constexpr TItemRow kItemRows[] = {
 
 void ReadiTunesItem(TElement element, TReading& reading) {
   static const std::vector<TItemRow> rows = RSSItemRows(kItemRows);
-  ReadItem(element, reading, RSSItemTable(rows));
-  TRSSItems* items = reading.SimpleRSS()->Items();
-  ReadPodcastItem(element, items->Items(items->Count() - 1), reading);
+  ReadItem(element, reading, RSSItemTable(rows, kPodcastItemRows));
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ TRSSChannel* TReading::Channel() const { return FSimpleRSS->Channel(); }
 const TChildNames& TReading::ItemNames(const TItemTable& table) {
   for (const TIndexedTable& known : FItemNames) {
     if (known.Rows == table.Rows.data() && known.Count == table.Rows.size() &&
-        known.Required[0] == table.Required[0] && known.Required[1] == table.Required[1])
+        known.Every == table.Every.data() && known.Required[0] == table.Required[0] &&
+        known.Required[1] == table.Required[1])
       return *known.Names;
   }
   std::vector<std::string_view> names;
@@ -51,10 +52,12 @@ const TChildNames& TReading::ItemNames(const TItemTable& table) {
   names.push_back(table.Required[1]);
   names.push_back(kItemCategory);
   names.push_back(kItemSubject);
+  for (const TItemRow& row : table.Every) names.push_back(row.Name);
   FItemNames.push_back({table.Rows.data(),
                         table.Rows.size(),
+                        table.Every.data(),
                         {table.Required[0], table.Required[1]},
-                        std::make_unique<TChildNames>(names, names.size() - 2)});
+                        std::make_unique<TChildNames>(names, table.Rows.size() + 2)});
   return *FItemNames.back().Names;
 }
 

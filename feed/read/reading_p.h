@@ -54,10 +54,12 @@ class TReading {
   bool Strict() const { return FStrict; }
   // The names an item of table is read by (its rows', then its two required ones), indexed
   // once per read: tables are told apart by their rows' storage, which outlives the read.
-  // Then the item categories' two ("category", "dc:subject"), of which every child is wanted.
+  // Then the item categories' two ("category", "dc:subject") and the table's Every rows', of
+  // which every child is wanted.
   const TChildNames& ItemNames(const TItemTable& table);
-  // Room for the categories of the item being read, kept from item to item.
-  std::vector<TNamedChild>& Categories() { return FCategories; }
+  // Room for the children of the item being read of which every one is wanted, kept from item
+  // to item.
+  std::vector<TNamedChild>& EveryChild() { return FEveryChild; }
 
   // Where the read is: the channel, or the number-th (from 1) element named element.
   void AtChannel() { FElement = {}; }
@@ -99,11 +101,12 @@ class TReading {
   struct TIndexedTable {
     const void* Rows;
     std::size_t Count;
+    const void* Every;
     std::string_view Required[2];
     std::unique_ptr<TChildNames> Names;
   };
   std::vector<TIndexedTable> FItemNames;
-  std::vector<TNamedChild> FCategories;
+  std::vector<TNamedChild> FEveryChild;
   std::string_view FElement;
   int FNumber = 0;
 };

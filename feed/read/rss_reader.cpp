@@ -59,8 +59,8 @@ std::vector<TItemRow> RSSItemRows(std::span<const TItemRow> afterLink) {
   return rows;
 }
 
-TItemTable RSSItemTable(std::span<const TItemRow> rows) {
-  return {"item", {"title", "description"}, rows};
+TItemTable RSSItemTable(std::span<const TItemRow> rows, std::span<const TItemRow> every) {
+  return {"item", {"title", "description"}, rows, every};
 }
 
 void ReadRSSDocument(TReading& reading, std::span<const TElementRow> channelRows) {

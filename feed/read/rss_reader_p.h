@@ -18,8 +18,8 @@ std::vector<TElementRow> RSSChannelRows(void (*readItem)(TElement, TReading&),
 // the description, so the last found wins), author, comments, dc:date, enclosure, guid,
 // pubDate, source, then the shared item rows (SharedItemRows).
 std::vector<TItemRow> RSSItemRows(std::span<const TItemRow> afterLink = {});
-// An RSS item: title or description required.
-TItemTable RSSItemTable(std::span<const TItemRow> rows);
+// An RSS item: title or description required; every rows run on each child of their name.
+TItemTable RSSItemTable(std::span<const TItemRow> rows, std::span<const TItemRow> every = {});
 
 // Reads the component's document: requires channel; a missing title, link or description
 // (named alone) is a warning (TReading::Lenient). Then runs the row that names each channel

@@ -91,7 +91,7 @@ class TWantedNames {
   }
 
  private:
-  static constexpr std::size_t kRoom = kMaxItemRows + 4;
+  static constexpr std::size_t kRoom = kMaxItemRows + 4 + kMaxEveryRows;
 
   const TChildNames& FNames;
   std::size_t FMissing;
@@ -152,14 +152,15 @@ void ReadItem(TElement element, TReading& reading, const TItemTable& table) {
   TRSSItem* item = items->Add();
   reading.At(table.Element, items->Count());
   const std::size_t rows = table.Rows.size();
-  if (rows > kMaxItemRows) throw std::logic_error("ReadItem: too many rows");
+  if (rows > kMaxItemRows || table.Every.size() > kMaxEveryRows)
+    throw std::logic_error("ReadItem: too many rows");
   // Every lookup of the item in one pass over its children: the rows, then the two of which
-  // one is required, then the categories, every one in document order.
-  TElement found[kMaxItemRows + 4];
-  std::vector<TNamedChild>& categories = reading.Categories();
-  categories.clear();
-  FindChildren(element, reading.ItemNames(table), std::span<TElement>(found, rows + 4), true,
-               &categories);
+  // one is required, then the categories and the Every rows', every one in document order.
+  TElement found[kMaxItemRows + 4 + kMaxEveryRows];
+  std::vector<TNamedChild>& every = reading.EveryChild();
+  every.clear();
+  FindChildren(element, reading.ItemNames(table),
+               std::span<TElement>(found, rows + 4 + table.Every.size()), true, &every);
   // An item with neither (only a link, say) is read on, with a warning.
   if (!found[rows] && !found[rows + 1])
     reading.Lenient(RequiredFieldMissing(table.Element, table.Required[0]));
@@ -168,11 +169,17 @@ void ReadItem(TElement element, TReading& reading, const TItemTable& table) {
     reading.Optional([&] { table.Rows[i].Action(found[i], item); });
   }
   // An item category for each of the item's own category children and each dc:subject.
-  for (const TNamedChild& category : categories) {
-    if (category.Name == rows + 2)  // the own category's
-      reading.Optional([&] { ReadItemCategory(category.Element, item); });
-    else
-      item->Categories()->Add()->SetTitle(category.Element.Text());
+  const std::size_t ownCategory = rows + 2;
+  const std::size_t subject = rows + 3;
+  for (const TNamedChild& child : every) {
+    if (child.Name == ownCategory)
+      reading.Optional([&] { ReadItemCategory(child.Element, item); });
+    else if (child.Name == subject)
+      item->Categories()->Add()->SetTitle(child.Element.Text());
+  }
+  for (const TNamedChild& child : every) {
+    if (child.Name <= subject) continue;
+    reading.Optional([&] { table.Every[child.Name - subject - 1].Action(child.Element, item); });
   }
   // An item that gave no date holds none: not the moment it was read.
   if (!item->PubDate()->IncludeDate()) item->SetPubDate(std::make_unique<TRFC822DateTime>(0.0));

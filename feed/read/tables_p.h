@@ -112,17 +112,20 @@ struct TItemRow {
 };
 
 // What a format's items are: the element name ("item", "entry", for places and the required
-// message), the two children of which one is required (the message names the first), and
-// the rows, run in order on the first child of each name. Categories (the format's own
-// "category" children and dc:subject) are read after the rows. The rows are in storage that
+// message), the two children of which one is required (the message names the first), the
+// rows, run in order on the first child of each name, and the rows run on every child of
+// their name, in document order (Every). Categories (the format's own "category" children and
+// dc:subject) are read after the rows, the Every rows after them. The rows are in storage that
 // outlives every read (a static array or list): a reading knows a table by it.
 struct TItemTable {
   std::string_view Element;
   std::string_view Required[2];
   std::span<const TItemRow> Rows;
+  std::span<const TItemRow> Every = {};
 };
-// Most rows an item table may have.
+// Most rows an item table may have, and most Every rows.
 inline constexpr std::size_t kMaxItemRows = 48;
+inline constexpr std::size_t kMaxEveryRows = 8;
 
 // Inserts extra into rows after the row named anchor. Throws std::logic_error "No row named
 // <anchor> to insert after" when rows has none: a renamed row must not move others silently.
@@ -137,10 +140,10 @@ void InsertAfter(std::vector<TRow>& rows, std::string_view anchor, std::span<con
 
 // Appends an item (it stays, whatever happens next), moves the reading's place to it, throws
 // RequiredFieldMissing(table.Element, table.Required[0]) when neither required child is there,
-// then runs each row whose child is found, each as an Optional of the reading, and appends an
+// then runs each row whose child is found, each as an Optional of the reading, appends an
 // item category for each own "category" child (each Optional on its own) and each dc:subject,
-// in document order. An item left without a date gets a PubDate of DateTime 0 (not the moment
-// of reading), still not included.
+// in document order, then runs the Every rows on their children, each an Optional. An item left
+// without a date gets a PubDate of DateTime 0 (not the moment of reading), still not included.
 void ReadItem(TElement element, TReading& reading, const TItemTable& table);
 
 // The channel rows RSS, RDF and Atom read alike, in this order: category, title, link,

@@ -1,5 +1,6 @@
-// The XML document layer the readers and writers work through: a thin layer over pugixml
-// that adds namespaces, null node values, auto-created nodes and the exact error texts.
+// The XML document layer: a thin layer over pugixml that adds namespaces, null node values,
+// auto-created nodes and the exact error texts. Writers build documents with it; readers read
+// a loaded one through the element interface over it (feed/xml/element_p.h), never its nodes.
 #pragma once
 
 #include <cstdint>
