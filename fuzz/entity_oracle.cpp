@@ -3,6 +3,7 @@
 // by hand, each reference that the bounds refuse left as written with the warning that says why.
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,8 +30,11 @@ struct TLiteral {
   bool Markup = false;
 };
 
-// The literals of the body first: those hold no markup, and the attribute value's no '"'.
+// Each place takes a run of these: an attribute value the first nine (a "<" as the parser
+// takes it, no '"', no markup), content the nine after the first, entity values all but the
+// first.
 constexpr TLiteral kLiterals[] = {
+    {"1<2"},
     {"a"},
     {"bc "},
     {"&amp;"},
@@ -46,9 +50,9 @@ constexpr TLiteral kLiterals[] = {
     {"<!--&nbsp;-->", 0, 0, true},
     {"<![CDATA[<x>&nbsp;&]]>", 0, 0, true},
 };
-constexpr std::size_t kAttributeLiterals = 8;
-constexpr std::size_t kContentLiterals = 9;
-constexpr std::size_t kValueLiterals = std::size(kLiterals);
+constexpr std::span<const TLiteral> kAttributeLiterals(kLiterals, 9);
+constexpr std::span<const TLiteral> kContentLiterals(kLiterals + 1, 9);
+constexpr std::span<const TLiteral> kValueLiterals(kLiterals + 1, std::size(kLiterals) - 1);
 
 // A literal, or a reference to the entity of that index.
 struct TPiece {
@@ -163,14 +167,15 @@ class TOracle {
   }
 
  private:
-  // Up to most pieces: literals of the first literals kinds, references to any entity, to the
+  // Up to most pieces: any of literals, references to any entity, to the
   // next one (chains), or ten to one (a bomb's fan-out).
-  std::vector<TPiece> Pieces(std::size_t literals, std::size_t most, std::size_t self) {
+  std::vector<TPiece> Pieces(std::span<const TLiteral> literals, std::size_t most,
+                             std::size_t self) {
     std::vector<TPiece> pieces;
     for (std::size_t count = FChoices.Next(most + 1); count > 0; --count) {
       const std::size_t kind = FChoices.Next(4);
       if (kind == 0) {
-        pieces.push_back({&kLiterals[FChoices.Next(literals)]});
+        pieces.push_back({&literals[FChoices.Next(literals.size())]});
       } else if (kind == 1) {
         pieces.push_back({nullptr, FChoices.Next(FEntities.size())});
       } else if (kind == 2) {

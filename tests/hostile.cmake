@@ -8,11 +8,8 @@ if(hostile_tests)
   kestrel_add_test(hostile_test
     SOURCES ${hostile_tests}
     LIBS kestrel_fuzz_entries kestrel_feed_curl kestrel_test_support)
-endif()
-
-# The hostile documents of tests/hostile/make_hostile.py, written into the build folder when the
-# script changes: they run to megabytes, so they are not kept in the tree.
-if(hostile_tests)
+  # The hostile documents of tests/hostile/make_hostile.py, written into the build folder when
+  # the script changes: they run to megabytes, so they are not kept in the tree.
   set(hostile_inputs ${CMAKE_CURRENT_BINARY_DIR}/hostile_inputs)
   add_custom_command(
     OUTPUT ${hostile_inputs}/written

@@ -18,8 +18,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libbrotli-dev libxml2-utils desktop-file-utils locales-all
   tinyproxy libglib2.0-bin xvfb xauth trayer xdotool openbox x11-utils fonts-dejavu-core imagemagick
   python3-dbus python3-gi
-  # the measuring scripts' own test compares with feedparser (bench/feed_fields_test.py)
-  python3-feedparser
+  # the measuring scripts' own test compares with feedparser (bench/feed_fields_test.py);
+  # bench/hostile_check.py takes peak memory from GNU time
+  python3-feedparser time
   man-db groff-base curl openssl
   # the feed library's API reference (the doc target)
   doxygen

@@ -576,9 +576,9 @@ class TResolution {
       if (c == '>') return i + 1;
       if (c == '<') return i;
       if (c != '"' && c != '\'') continue;
-      // No value holds a "<": one that seems to is left open, and the pass goes on there.
-      const std::size_t end = FText.find_first_of(c == '"' ? "\"<" : "'<", i + 1);
-      if (end == std::string_view::npos || FText[end] == '<') return end;
+      // A value ends at its quote, as the parser reads it (which takes a "<" in it too).
+      const std::size_t end = FText.find(c, i + 1);
+      if (end == std::string_view::npos) return FText.size();
       const std::string_view value = FText.substr(0, end);
       std::size_t amp = value.find('&', i + 1);
       while (amp != std::string_view::npos) amp = value.find('&', Resolve(amp, true));

@@ -61,7 +61,8 @@ CASES = {
     "entity_name_of_50_characters": feed(doctype([("n" * 50, "long")]), "&" + "n" * 50 + ";"),
     "utf7_declared": '<?xml version="1.0" encoding="UTF-7"?>\n'
     + feed("", "+ADw-script+AD4-alert(1)+ADw-/script+AD4-"),
-    "encoding_name_of_100_kb": f'<?xml version="1.0" encoding="{"x" * 100000}"?>\n' + feed("", "t"),
+    "encoding_name_of_100_kb": f'<?xml version="1.0" encoding="{"x" * 100000}"?>\n'
+    + feed("", "t"),
 }
 
 

@@ -187,9 +187,11 @@ TEST(XmlReferences, OnlyADeclarationInThePrologDeclaresEntities) {
 
 TEST(XmlReferences, AttributeValuesAreResolvedToo) {
   TXMLDocument document;
-  document.LoadFromString("<a t=\"caf&eacute;\" u=\"&#0;\"/>");
+  document.LoadFromString("<a t=\"caf&eacute;\" u=\"&#0;\" v='<b> \"&eacute;\"'/>");
   EXPECT_EQ(document.DocumentElement().Attributes("t").AsString(), "caf\u00e9");
   EXPECT_EQ(document.DocumentElement().Attributes("u").AsString(), "\uFFFD");
+  // The parser takes a "<" in a value, so the value goes on to its quote.
+  EXPECT_EQ(document.DocumentElement().Attributes("v").AsString(), "<b> \"\u00e9\"");
 }
 
 TEST(XmlReferences, DeclaredEntitiesMayHoldMarkupAndStandInAttributes) {
@@ -249,15 +251,18 @@ TEST(XmlReferences, ADocumentMayReferToAnEmptyEntityAsOftenAsItsSizeAllows) {
 // and add attributes of its own.
 TEST(XmlReferences, MarkupOfAnEntityStaysOutOfAttributeValues) {
   TXMLDocument document;
-  document.LoadFromString("<!DOCTYPE a [<!ENTITY b '<i>x</i>\" evil=\"1'>]>\n<a t=\"&b;\">&b;</a>");
+  document.LoadFromString(
+      "<!DOCTYPE a [<!ENTITY b '<i>x</i>\" evil=\"1'>]>\n<a t=\"&b;\" u=\"1<2 &b;\">&b;</a>");
   const TXMLNode root = document.DocumentElement();
   EXPECT_EQ(root.Attributes("t").AsString(), "&b;");
+  // The parser takes a "<" in a value, so the value goes on to its quote.
+  EXPECT_EQ(root.Attributes("u").AsString(), "1<2 &b;");
   EXPECT_TRUE(root.Attributes("evil").IsNull());
   EXPECT_EQ(root.InnerMarkup(), "<i>x</i>\" evil=\"1");
-  EXPECT_EQ(document.Warnings(),
-            std::vector<std::string>{"line 2: Entity '&b;' not expanded: an attribute value "
-                                     "cannot hold the markup of its replacement text, left as "
-                                     "written"});
+  const std::string warning =
+      "line 2: Entity '&b;' not expanded: an attribute value cannot hold the markup of its "
+      "replacement text, left as written";
+  EXPECT_EQ(document.Warnings(), (std::vector<std::string>{warning, warning}));
 }
 
 // Inside an expansion, as in the document, CDATA sections and comments keep their references;
