@@ -14,7 +14,10 @@ inline constexpr std::size_t kMaxOfferTitleLength = 40;
 // A submenu shows at most this many entries, then one that leads to the window, which lists
 // them all.
 inline constexpr int kMaxSubmenuEntries = 25;
-inline constexpr const char* kMoreEntriesCaption = "More in the Watch Window...";
+inline constexpr const char* kMoreEntriesCaption = "More in the Watch Window";
+inline constexpr const char* kCurrentWatchCaption = "Current Watch";
+// Between an offer's title and its price in the menu; the one dash of the program's texts.
+inline constexpr const char* kOfferSeparator = " \u2014 ";
 
 // text when it has at most maxLength Unicode characters; otherwise its first maxLength - 1
 // characters and "\u2026". A cut never splits a character, and an "&" left alone before the
