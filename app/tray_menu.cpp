@@ -14,12 +14,6 @@ namespace {
 
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
-// A menu shows "&" only doubled; a single one would mark the letter after it instead.
-std::string MenuText(const std::string& text) {
-  std::string doubled;
-  for (const char c : text) doubled += c == '&' ? std::string("&&") : std::string(1, c);
-  return doubled;
-}
 
 constexpr const char* kPlaceholderName = "placeholder";
 

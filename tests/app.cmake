@@ -4,6 +4,7 @@ set(app_core_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/accelerators_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/app_paths_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/autostart_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/check_round_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/check_schedule_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/deal_list_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/deal_source_test.cpp

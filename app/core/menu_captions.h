@@ -19,6 +19,10 @@ inline constexpr const char* kCurrentWatchCaption = "Current Watch";
 // Between an offer's title and its price in the menu; the one dash of the program's texts.
 inline constexpr const char* kOfferSeparator = " \u2014 ";
 
+// text as a menu caption shows it as written: every "&" doubled (a single one would mark the
+// letter after it as the accelerator and not show). "" gives "".
+std::string MenuText(std::string_view text);
+
 // text when it has at most maxLength Unicode characters; otherwise its first maxLength - 1
 // characters and "\u2026". A cut never splits a character, and an "&" left alone before the
 // cut is dropped, so the mark cannot become an accelerator.

@@ -92,7 +92,7 @@ bool LooksLikeSearchPhrase(std::string_view text) {
       kinds |= 4, any = true;
     } else if (c >= 0x80) {
       any = true;  // a letter of another script, counted with no kind
-    } else {
+    } else if (std::string_view("-&'.+,/").find(ch) == std::string_view::npos) {
       kinds |= 8;
     }
   }

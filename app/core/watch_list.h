@@ -90,9 +90,9 @@ class TWatchList {
 
 // True when the clipboard's text may be meant as a watch: one line of at most 100 characters
 // with a letter or digit and no control character, none of whose words mixes three kinds of
-// lower-case letters, upper-case letters, digits and other signs, as passwords, keys and
-// tokens do ("Nikon Z6 II", "AT&T phone" yes; "T0Fagk0Myc", "x9$Lq!", a link or a paragraph
-// no).
+// lower-case letters, upper-case letters, digits and signs other than - & ' . + , / (those
+// of product names), as passwords, keys and tokens do ("Nikon Z6 II", "AT&T phone", "4K-TV"
+// yes; "T0Fagk0Myc", "x9$Lq!", a link, a paragraph no).
 bool LooksLikeSearchPhrase(std::string_view text);
 
 inline constexpr const char* kAddWatchCaption = "Add Watch";

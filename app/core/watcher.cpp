@@ -161,7 +161,7 @@ TCheckReport TWatcher::Check(const std::string& watch, TTime now) {
 TCheckReport TWatcher::Complete(TRun& run) {
   if (run.Thread.joinable()) run.Thread.join();
   const std::string& watch = run.Key.Watch;
-  TCheckReport report{watch, TCheckResult::Changed, "", std::nullopt, run.MovedTo};
+  TCheckReport report{watch, TCheckResult::Changed, "", std::nullopt, run.MovedTo, {}};
   if (run.Aborted && run.Overdue && !run.Cancelled) {
     report.Result = TCheckResult::Failed;
     report.Error = "No answer from the service within " + std::to_string(FDeadline.count()) +
@@ -183,6 +183,7 @@ TCheckReport TWatcher::Complete(TRun& run) {
       report.Notification = Summarise(watch, DetectChanges(record.Offers, run.Rows, record.Target));
     FHistory.RecordCheck(run.Key, run.Rows, run.Validators.ETag, run.Validators.LastModified,
                          FWallClock());
+    report.Rows = std::move(run.Rows);
   }
   switch (report.Result) {
     case TCheckResult::Changed:
