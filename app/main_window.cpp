@@ -52,6 +52,9 @@ constexpr int kTrayWatchMilliseconds = 2000;
 
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
+// The longest text the load state shows on the day of the load.
+constexpr const char* kLongestLoadStateText = "No offers found at 00:00";
+
 QIcon ProgramIcon() { return QIcon(":/kestrel/kestrel.svg"); }
 
 }  // namespace
@@ -79,6 +82,9 @@ TfrmMain::TfrmMain(TMainWindowContext context)
   setStatusBar(StatusBar1);
   lblLoadState = new QLabel(StatusBar1);
   lblLoadState->setObjectName("lblLoadState");
+  // Room for the longest text of a day from the start, so a load never widens the window.
+  lblLoadState->setMinimumWidth(
+      lblLoadState->fontMetrics().horizontalAdvance(kLongestLoadStateText));
   StatusBar1->addPermanentWidget(lblLoadState);
   CreatePopupMenu();
   move(kShownPosition);
@@ -593,7 +599,7 @@ void TfrmMain::ApplicationEvents1Hint(const QString& hint) {
 // Shown, restored when it was minimised, on its screen and in front.
 void TfrmMain::ShowWatchWindow1Click() {
   setWindowState(windowState() & ~Qt::WindowMinimized);
-  WidenForStatusText();
+  if (!FSavedGeometry) WidenForStatusText();  // a kept size is the user's
   FitOnScreen(*this);
   show();
   FitWhenFramed(*this);
