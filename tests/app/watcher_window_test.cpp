@@ -144,29 +144,37 @@ TEST_F(WatcherWindowTest, AFallingPriceNotifiesOnceAndTheClickShowsTheWatch) {
   EXPECT_TRUE(Tray.Hint.startsWith("Kestrel 0.8\nLast check succeeded at "))
       << Tray.Hint.toStdString();
 
+  // The camera's offers are shown: the check's news replaces them without a Refresh.
+  Form->Watches().Pick(1);
+  QTRY_COMPARE(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount(), 2);
   Service->Clock().Advance();
   const service::TCatalogue catalogue = Catalogue();
   const std::vector<service::TProduct>& products = catalogue.Products();
-  // The phone's price may move either way: only a fall below every earlier price notifies.
+  // The phone's price may move either way: only a fall below every earlier price notifies,
+  // and the round's news comes in one notification.
   const long long phone = service::PriceAt(products[2], Seed, 1);
   const bool phoneFell = phone < products[2].PriceCents;
-  const std::size_t expected = phoneFell ? 2 : 1;
+  const std::size_t expected = 1;
   QTRY_COMPARE_WITH_TIMEOUT(Notifier.Shown.size(), expected, 15000);
-  const auto find = [this](const std::string& watch) {
-    return std::find_if(Notifier.Shown.begin(), Notifier.Shown.end(),
-                        [&](const TNotification& n) { return n.Watch == watch; });
-  };
-  const auto camera = find("camera");
-  ASSERT_NE(camera, Notifier.Shown.end());
-  EXPECT_EQ(*camera, (TNotification{"camera", "2 deals for \"camera\"",
-                                    "Nikara Camera: $859.00 \u2192 " +
-                                        Dollars(service::PriceAt(products[0], Seed, 1)) +
-                                        "\nCanova Camera: $379.99 \u2192 " +
-                                        Dollars(service::PriceAt(products[1], Seed, 1))}));
+  const TNotification cameras{"camera", "2 deals for \"camera\"",
+                              "Nikara Camera: $859.00 \u2192 " +
+                                  Dollars(service::PriceAt(products[0], Seed, 1)) +
+                                  "\nCanova Camera: $379.99 \u2192 " +
+                                  Dollars(service::PriceAt(products[1], Seed, 1))};
   if (phoneFell) {
-    EXPECT_EQ(*find("phone"), (TNotification{"phone", "Price drop for \"phone\"",
-                                             "Galaxa Phone: $859.99 \u2192 " + Dollars(phone)}));
+    EXPECT_EQ(Notifier.Shown[0].Title, "News for 2 watches");
+  } else {
+    EXPECT_EQ(Notifier.Shown[0], cameras);
   }
+  QStringList prices;
+  QTreeWidget* deals = testing::Part<QTreeWidget>(*Form, "lvDeals");
+  for (int i = 0; i < deals->topLevelItemCount(); ++i) prices << deals->topLevelItem(i)->text(1);
+  EXPECT_TRUE(prices.join("|").contains(
+      QString::fromStdString(Dollars(service::PriceAt(products[0], Seed, 1)))))
+      << prices.join("|").toStdString();
+  Form->Watches().Pick(0);
+  QTRY_COMPARE(testing::Part<QComboBox>(*Form, "cbFeeds")->currentIndex(), 0);
+  const auto camera = Notifier.Shown.begin();
   const int before = Logged("GET /export_feeds.php 304");
   QTRY_VERIFY_WITH_TIMEOUT(Logged("GET /export_feeds.php 304") >= before + 2, 15000);
   EXPECT_EQ(Notifier.Shown.size(), expected);  // unchanged feeds: no more
@@ -175,7 +183,7 @@ TEST_F(WatcherWindowTest, AFallingPriceNotifiesOnceAndTheClickShowsTheWatch) {
   EXPECT_EQ(Form->Watches().ItemIndex(), 0);
   Notifier.Clicks[std::size_t(camera - Notifier.Shown.begin())]();
   EXPECT_TRUE(Form->isVisible());
-  EXPECT_EQ(Form->Watches().ItemIndex(), 1);
+  EXPECT_EQ(Form->Watches().ItemIndex(), 1) << "the camera has news (and is first with it)";
   EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->currentText(), "camera");
   QTRY_COMPARE(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount(), 2);
 }
@@ -346,7 +354,7 @@ TEST_F(SmallServiceWindowTest, AServiceThatNeverAnswersHoldsUpNeitherTheWindowNo
   EXPECT_EQ(status, kIdleStatusText);  // the tray is there: closing only hides
   EXPECT_TRUE(refresh);
   EXPECT_TRUE(remove);
-  EXPECT_EQ(Dialogs.Messages,
+  EXPECT_EQ(Dialogs.Errors,
             std::vector<std::string>{
                 "The price-comparison service did not answer within 1 second."});
   EXPECT_NE(testing::Part<QLabel>(*Form, "lblLoadState")->text(), QString::fromUtf8("Loading\u2026"));
