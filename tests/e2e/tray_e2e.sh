@@ -136,9 +136,9 @@ wait "$kestrel" || status=$?
 # Second run: a watch added from the tray menu is on disk before the program is killed.
 start_kestrel
 open_tray_menu "$kestrel" "$icon" || fail "the tray menu did not open"
-xdotool key w  # Add &Watch...
-wait_for 20 box_titled '^Add a watch\.\.\.$' || fail "the input box did not open"
-box=$(box_titled '^Add a watch\.\.\.$')
+xdotool key w  # Add &Watch…
+wait_for 20 box_titled '^Add Watch' || fail "the input box did not open"
+box=$(box_titled '^Add Watch')
 xdotool windowactivate --sync "$box"
 xdotool type --delay 20 'e2e camera'
 xdotool key Return
@@ -246,16 +246,16 @@ state_about_box() {
   printf 'camera\r\n' >"$work/bin/watch.dat"
   start_kestrel --feed-host "$hung_host"
   open_tray_menu "$kestrel" "$icon" || fail "no tray menu during the hung request"
-  xdotool key a  # &About Kestrel...
+  xdotool key a  # &About Kestrel
   wait_for 20 box_titled '^Kestrel$' || fail "no About box"
 }
 state_add_box() {
   printf 'camera\r\n' >"$work/bin/watch.dat"
   start_kestrel --feed-host "$hung_host"
   open_tray_menu "$kestrel" "$icon" || fail "no tray menu during the hung request"
-  xdotool key w  # Add &Watch...
-  wait_for 20 box_titled '^Add a watch' || fail "no add-watch box"
-  xdotool windowactivate --sync "$(box_titled '^Add a watch')"
+  xdotool key w  # Add &Watch…
+  wait_for 20 box_titled '^Add Watch' || fail "no add-watch box"
+  xdotool windowactivate --sync "$(box_titled '^Add Watch')"
   xdotool type --delay 10 'never added'
 }
 state_failed_save() {
@@ -337,8 +337,8 @@ for delay in 0 0.005 0.01; do
   wait_for 20 main_window "$kestrel" || fail "race $delay: the window did not show"
   open_tray_menu "$kestrel" "$icon" || fail "race $delay: the tray menu did not open"
   xdotool key w
-  wait_for 20 box_titled '^Add a watch' || fail "race $delay: no add-watch box"
-  xdotool windowactivate --sync "$(box_titled '^Add a watch')" type --delay 10 "race $delay"
+  wait_for 20 box_titled '^Add Watch' || fail "race $delay: no add-watch box"
+  xdotool windowactivate --sync "$(box_titled '^Add Watch')" type --delay 10 "race $delay"
   xdotool key Return
   wait_for 20 grep -q "race $delay" "$work/bin/watch.dat" || fail "race $delay: the watch is not on disk"
   kill -TERM "$kestrel"
