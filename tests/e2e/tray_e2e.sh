@@ -129,7 +129,9 @@ wait_for 30 ended || fail "Close Kestrel did not end the program"
 status=0
 wait "$kestrel" || status=$?
 [ "$status" -eq 0 ] || fail "kestrel exited with status $status: $(cat "$work/kestrel.log")"
-[ "$(od -An -c "$work/bin/proxy.ini" | tr -s ' ')" = "$(printf '[Proxy Settings]\r\nServer=\r\nPort=0\r\nUsername=\r\nPassword=\r\n' | od -An -c | tr -s ' ')" ] ||
+# The shown window's place comes first, then the proxy settings as they were.
+grep -q '^\[Window\]' "$work/bin/proxy.ini" || fail "proxy.ini does not keep the window's place"
+[ "$(sed '/^\[Window\]/,/^Height=/d' "$work/bin/proxy.ini" | od -An -c | tr -s ' ')" = "$(printf '[Proxy Settings]\r\nServer=\r\nPort=0\r\nUsername=\r\nPassword=\r\n' | od -An -c | tr -s ' ')" ] ||
   fail "proxy.ini holds: $(cat -A "$work/bin/proxy.ini")"
 [ -f "$work/bin/watch.dat" ] && [ ! -s "$work/bin/watch.dat" ] || fail "watch.dat is not an empty file"
 
