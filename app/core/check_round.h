@@ -25,9 +25,10 @@ class TCheckRound {
  public:
   using TDuration = std::chrono::steady_clock::duration;
 
-  // Takes an ended check: its news, and its failure when the watch's checks had not failed
-  // since they last succeeded ("Checking "<watch>" failed" / the failure's last paragraph), so
-  // a service that stays down is told once.
+  // Takes an ended check: its news, and its failure when the watch's last check of the run
+  // succeeded ("Checking "<watch>" failed" / the failure's last paragraph): a service that
+  // stops answering is told once, and one that never answered is not told again (the start-up
+  // request's box and the tray tooltip say it).
   void Add(const TCheckReport& report);
   // The round's one notification (SummariseRound) once the round is over, and the next round
   // begins; nullopt while it goes on or when it had nothing to tell. The round is over when
@@ -40,7 +41,7 @@ class TCheckRound {
   std::vector<TNotification> FNews;
   std::vector<std::string> FWithOffers;
   std::set<std::string> FChecked;  // in this round
-  std::set<std::string> FFailing;  // since their last success
+  std::set<std::string> FSucceeding;  // whose last check succeeded
 };
 
 // The short form of a check's failure for a tooltip or a notification: its last paragraph

@@ -54,11 +54,16 @@ TEST(CheckRound, AQuietMomentEndsARoundSomeWatchesSitOut) {
   EXPECT_EQ(round.TakeIfOver({"a", "b"}, 0, std::nullopt, 2s), std::nullopt) << "nothing to tell";
 }
 
-TEST(CheckRound, AFailureIsToldOnceUntilTheWatchSucceedsAgain) {
+TEST(CheckRound, AFailureAfterASuccessIsToldOnceUntilTheWatchSucceedsAgain) {
   const std::string refused =
       "Error connecting to the Internet. Please check your Internet connection.\n\n"
       "Cannot connect to 127.0.0.1 port 9: Connection refused";
   TCheckRound round;
+  round.Add(Failed("a", refused));
+  EXPECT_EQ(round.TakeIfOver({"a"}, 0, 4s, 2s), std::nullopt)
+      << "never answered: the start-up box and the tooltip say it";
+  round.Add(Same("a"));
+  EXPECT_EQ(round.TakeIfOver({"a"}, 0, 4s, 2s), std::nullopt);
   round.Add(Failed("a", refused));
   const std::optional<TRoundNews> failed = round.TakeIfOver({"a"}, 0, 4s, 2s);
   ASSERT_TRUE(failed);
