@@ -219,7 +219,7 @@ TEST_F(WatcherWindowTest, TheDealListOpensThePriceChartAndSetsTheTargetPrice) {
   auto* chart = Form->findChild<TPriceChartDialog*>("frmPriceChart");
   ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(chart->isVisible());
-  EXPECT_EQ(chart->windowTitle(), "Price history - Nikara Camera");
+  EXPECT_EQ(chart->windowTitle(), "Price History \u2014 Nikara Camera");
   const QList<QAbstractSeries*> series = chart->ChartView->chart()->series();
   ASSERT_EQ(series.size(), 2);
   const QList<QPointF> prices = static_cast<QLineSeries*>(series[0])->points();
