@@ -37,9 +37,9 @@ void TCheckRound::Add(const TCheckReport& report) {
 }
 
 std::optional<TRoundNews> TCheckRound::TakeIfOver(const std::vector<std::string>& watches,
-                                                     int running,
-                                                     std::optional<TDuration> untilNextDue,
-                                                     TDuration gap) {
+                                                  int running,
+                                                  std::optional<TDuration> untilNextDue,
+                                                  TDuration gap) {
   const bool allChecked = std::all_of(watches.begin(), watches.end(), [this](const auto& watch) {
     return FChecked.contains(watch);
   });

@@ -17,8 +17,8 @@ namespace kestrel {
 
 // What a round that is over has to tell.
 struct TRoundNews {
-  TNotification Shown;                   // the one notification
-  std::vector<std::string> WithOffers;   // the watches with new offers or drops, in order
+  TNotification Shown;                  // the one notification
+  std::vector<std::string> WithOffers;  // the watches with new offers or drops, in order
 };
 
 class TCheckRound {
@@ -35,12 +35,12 @@ class TCheckRound {
   // every watch of watches has ended a check in it, or when no check runs and the next is due
   // no sooner than gap from now (nullopt: none is due).
   std::optional<TRoundNews> TakeIfOver(const std::vector<std::string>& watches, int running,
-                                          std::optional<TDuration> untilNextDue, TDuration gap);
+                                       std::optional<TDuration> untilNextDue, TDuration gap);
 
  private:
   std::vector<TNotification> FNews;
   std::vector<std::string> FWithOffers;
-  std::set<std::string> FChecked;  // in this round
+  std::set<std::string> FChecked;     // in this round
   std::set<std::string> FSucceeding;  // whose last check succeeded
 };
 
