@@ -5,10 +5,10 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHideEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -407,7 +407,8 @@ std::optional<TDealRow> TfrmMain::CurrentDeal() const {
 
 std::vector<TDealRow> TfrmMain::ShownDeals() const {
   std::vector<TDealRow> rows;
-  for (int i = 0; i < lvDeals->topLevelItemCount(); ++i) rows.push_back(RowOf(*lvDeals->topLevelItem(i)));
+  for (int i = 0; i < lvDeals->topLevelItemCount(); ++i)
+    rows.push_back(RowOf(*lvDeals->topLevelItem(i)));
   return rows;
 }
 
@@ -672,9 +673,9 @@ QString TfrmMain::RowLink(const QTreeWidgetItem* row) {
 void TfrmMain::OpenLink(const std::string& link) {
   // A box, not the status bar: the list's hint would replace a status message at once.
   if (!IsWebAddress(link)) {
-    FContext.Dialogs.ShowError(link.empty() ? std::string("This offer has no address to open.")
-                                            : "Not opened, not a web address: " +
-                                                  ElideCaption(link));
+    FContext.Dialogs.ShowError(link.empty()
+                                   ? std::string("This offer has no address to open.")
+                                   : "Not opened, not a web address: " + ElideCaption(link));
   } else if (!FContext.Shell.Open(QUrl(ToQString(link)))) {
     FContext.Dialogs.ShowError("No web browser could be started to open " + ElideCaption(link) +
                                ". Set a default web browser in the settings of your desktop.");

@@ -162,19 +162,18 @@ TEST_F(WatcherWindowTest, AFallingPriceNotifiesOnceAndTheClickShowsTheWatch) {
     return prices.join("|");
   };
   QTRY_VERIFY_WITH_TIMEOUT(shownPrices().contains(fallen), 15000);
-  const TNotification cameras{"camera", "2 deals for \"camera\"",
-                              "Nikara Camera: $859.00 \u2192 " +
-                                  Dollars(service::PriceAt(products[0], Seed, 1)) +
-                                  "\nCanova Camera: $379.99 \u2192 " +
-                                  Dollars(service::PriceAt(products[1], Seed, 1))};
+  const TNotification cameras{
+      "camera", "2 deals for \"camera\"",
+      "Nikara Camera: $859.00 \u2192 " + Dollars(service::PriceAt(products[0], Seed, 1)) +
+          "\nCanova Camera: $379.99 \u2192 " + Dollars(service::PriceAt(products[1], Seed, 1))};
   // The camera's news alone, or with the phone's in the round's one notification (a loaded
   // machine may check the phone a round apart).
   QTRY_VERIFY_WITH_TIMEOUT(!Notifier.Shown.empty(), 15000);
   const std::size_t expected = Notifier.Shown.size();
   EXPECT_LE(expected, phoneFell ? 2u : 1u);
-  const auto camera = std::find_if(Notifier.Shown.begin(), Notifier.Shown.end(), [&](const auto& n) {
-    return n == cameras || n.Title == "News for 2 watches";
-  });
+  const auto camera =
+      std::find_if(Notifier.Shown.begin(), Notifier.Shown.end(),
+                   [&](const auto& n) { return n == cameras || n.Title == "News for 2 watches"; });
   ASSERT_NE(camera, Notifier.Shown.end());
   Form->Watches().Pick(0);
   QTRY_COMPARE(testing::Part<QComboBox>(*Form, "cbFeeds")->currentIndex(), 0);
@@ -214,7 +213,8 @@ TEST_F(WatcherWindowTest, TheDealListOpensThePriceChartAndSetsTheTargetPrice) {
   watching.TargetPrice1->trigger();
 
   Form->ShowWatch(0);  // rows as of now, in feed order: Nikara first
-  testing::Part<QTreeWidget>(*Form, "lvDeals")->setCurrentItem(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0));
+  testing::Part<QTreeWidget>(*Form, "lvDeals")
+      ->setCurrentItem(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0));
   watching.PriceHistory1->trigger();
   auto* chart = Form->findChild<TPriceChartDialog*>("frmPriceChart");
   ASSERT_NE(chart, nullptr);
@@ -239,8 +239,16 @@ TEST_F(WatcherWindowTest, TheDropDownsTooltipsKeepTheWholeWatches) {
   Start(longWatch + "\r\nphone\r\n");
   Form->Watches().Pick(1);
   ASSERT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->count(), 2);
-  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(0, Qt::ToolTipRole).toString().toStdString(), longWatch);
-  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(1, Qt::ToolTipRole).toString().toStdString(), "phone");
+  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")
+                ->itemData(0, Qt::ToolTipRole)
+                .toString()
+                .toStdString(),
+            longWatch);
+  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")
+                ->itemData(1, Qt::ToolTipRole)
+                .toString()
+                .toStdString(),
+            "phone");
 }
 
 TEST_F(WatcherWindowTest, TheIntervalBoxKeepsItsSettingAndABadHistoryIsReportedOnce) {
@@ -363,10 +371,10 @@ TEST_F(SmallServiceWindowTest, AServiceThatNeverAnswersHoldsUpNeitherTheWindowNo
   EXPECT_EQ(status, kIdleStatusText);  // the tray is there: closing only hides
   EXPECT_TRUE(refresh);
   EXPECT_TRUE(remove);
-  EXPECT_EQ(Dialogs.Errors,
-            std::vector<std::string>{
-                "The price-comparison service did not answer within 1 second."});
-  EXPECT_NE(testing::Part<QLabel>(*Form, "lblLoadState")->text(), QString::fromUtf8("Loading\u2026"));
+  EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{
+                                "The price-comparison service did not answer within 1 second."});
+  EXPECT_NE(testing::Part<QLabel>(*Form, "lblLoadState")->text(),
+            QString::fromUtf8("Loading\u2026"));
   QTRY_VERIFY_WITH_TIMEOUT(Service.AnsweredFor("tv") >= 3, 15000);  // every second
   EXPECT_GE(Service.Hung, 2);  // the deal list's and the background check's
   // The hung check, still within its deadline (a check of tv may be under way beside it).
@@ -383,9 +391,8 @@ TEST_F(SmallServiceWindowTest, AServiceThatBreaksIsToldOnceWithoutABox) {
   QTRY_VERIFY_WITH_TIMEOUT(Service.AnsweredFor("tv") >= 2, 15000);
   ASSERT_FALSE(Form->isVisible());
   Service.Broken = true;
-  const std::string failure =
-      "The price-comparison service at " + Service.Server.Url("") +
-      " answered: 500 Internal Server Error";
+  const std::string failure = "The price-comparison service at " + Service.Server.Url("") +
+                              " answered: 500 Internal Server Error";
   QTRY_COMPARE_WITH_TIMEOUT(Notifier.Shown.size(), std::size_t(1), 15000);
   EXPECT_EQ(Notifier.Shown[0], (TNotification{"tv", "Checking \"tv\" failed", failure}));
   EXPECT_TRUE(Tray.Hint.endsWith(QString::fromStdString("\nChecking \"tv\" failed: " + failure)))
@@ -423,8 +430,13 @@ TEST_F(SmallServiceWindowTest, ARoundWithNewsForManyWatchesGivesOneSummary) {
   EXPECT_EQ(news, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   // "a" is shown (the first watch), so its news is taken as looked at only once picked again.
   for (int i = 0; i < testing::Part<QComboBox>(*Form, "cbFeeds")->count(); ++i) {
-    EXPECT_TRUE(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(i, Qt::FontRole).value<QFont>().bold()) << i;
-    EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(i, Qt::ToolTipRole).toString().toStdString(),
+    EXPECT_TRUE(
+        testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(i, Qt::FontRole).value<QFont>().bold())
+        << i;
+    EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")
+                  ->itemData(i, Qt::ToolTipRole)
+                  .toString()
+                  .toStdString(),
               std::string(1, "abcde"[i]) + "\nNew deals since you last looked");
   }
 
@@ -435,13 +447,22 @@ TEST_F(SmallServiceWindowTest, ARoundWithNewsForManyWatchesGivesOneSummary) {
   EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->currentText().toStdString(), first);
   EXPECT_EQ(watching.News().size(), 4u);
   const int shown = testing::Part<QComboBox>(*Form, "cbFeeds")->currentIndex();
-  EXPECT_FALSE(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(shown, Qt::FontRole).value<QFont>().bold());
-  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(shown, Qt::ToolTipRole).toString().toStdString(), first);
+  EXPECT_FALSE(testing::Part<QComboBox>(*Form, "cbFeeds")
+                   ->itemData(shown, Qt::FontRole)
+                   .value<QFont>()
+                   .bold());
+  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")
+                ->itemData(shown, Qt::ToolTipRole)
+                .toString()
+                .toStdString(),
+            first);
   QTRY_COMPARE(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount(), 1);
 
   // The row's link is resolved; the history holds the offer under that same link.
-  testing::Part<QTreeWidget>(*Form, "lvDeals")->setCurrentItem(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0));
-  EXPECT_EQ(TfrmMain::RowLink(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0)).toStdString(),
+  testing::Part<QTreeWidget>(*Form, "lvDeals")
+      ->setCurrentItem(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0));
+  EXPECT_EQ(TfrmMain::RowLink(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0))
+                .toStdString(),
             Service.Server.Url("/offer/" + first));
   watching.PriceHistory1->trigger();
   EXPECT_TRUE(Dialogs.Messages.empty()) << Dialogs.Messages.front();
