@@ -94,6 +94,7 @@ TfrmMain::TfrmMain(TMainWindowContext context)
 
   frmProxy = new TfrmProxy([this] { return IdHTTP.Proxy(); }, this);
   frmProxy->setObjectName("frmProxy");
+  FRequests.SetFeedHost(FContext.FeedHost);
   RestoreGeometry();
   // The anti-freeze: the window repaints and its commands work while a request waits. The
   // guard keeps a nested wait from processing events inside the outer processing.

@@ -372,7 +372,8 @@ TEST_F(SmallServiceWindowTest, AServiceThatNeverAnswersHoldsUpNeitherTheWindowNo
   EXPECT_TRUE(refresh);
   EXPECT_TRUE(remove);
   EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{
-                                "The price-comparison service did not answer within 1 second."});
+                                "The price-comparison service at " + Service.Server.Url("") +
+                                " did not answer within 1 second."});
   EXPECT_NE(testing::Part<QLabel>(*Form, "lblLoadState")->text(),
             QString::fromUtf8("Loading\u2026"));
   QTRY_VERIFY_WITH_TIMEOUT(Service.AnsweredFor("tv") >= 3, 15000);  // every second
