@@ -343,6 +343,7 @@ TEST_F(MainWindowTest, TheWindowsPlaceIsKeptAcrossStarts) {
   const QRect place = first.geometry();
   first.close();  // to the tray
   ASSERT_FALSE(first.isVisible());
+  first.FormDestroy();  // the proxy settings written at the end keep it
   Form.reset();
   TTestForm& second = Start();
   second.ShowWatchWindow1Click();
