@@ -102,8 +102,11 @@ TfrmMain::TfrmMain(TMainWindowContext context)
     FRequests.Idle();  // a request past its deadline ends
     if (FProcessingEvents) return;
     FProcessingEvents = true;
+    // The loop never idles while a request waits: the window is brought up to date before the
+    // events are handled (the first of them may come long after the request began) and after.
+    ApplicationEvents1Idle();
     QCoreApplication::processEvents();
-    ApplicationEvents1Idle();  // the loop never idles while a request waits
+    ApplicationEvents1Idle();
     FProcessingEvents = false;
   });
 
