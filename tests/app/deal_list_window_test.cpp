@@ -473,7 +473,7 @@ TEST_F(DealListWindowTest, ASecondWatchDuringASlowAnswerReplacesIt) {
   // While "slow" waits for its answer, the user picks "fast".
   QTimer::singleShot(0, &form, [&form] { form.Watches().Pick(0); });
   form.Watches().Pick(1);
-  // The newer watch runs once the cancelled request has unwound (QTRY_COMPARE's wait).
+  // The newer watch runs once the cancelled request has unwound (the wait below).
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return testing::Part<QTreeWidget>(form, "lvDeals")->topLevelItemCount() > 0; }));
   EXPECT_EQ(Column(testing::Part<QTreeWidget>(form, "lvDeals"), 0), QStringList{"Fast one"});
