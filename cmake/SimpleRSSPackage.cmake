@@ -49,7 +49,7 @@ if(SIMPLERSS_SHARED)
   set(SIMPLERSS_PC_PRIVATE "")
   set(SIMPLERSS_CURL_PC_PRIVATE "")
 else()
-  set(SIMPLERSS_PC_PRIVATE "Requires.private: uuid libsodium\n")
+  set(SIMPLERSS_PC_PRIVATE "Requires.private: uuid libsodium simdjson\n")
   set(SIMPLERSS_CURL_PC_PRIVATE "Libs.private: -lcurl\n")
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/simplerss.pc.in

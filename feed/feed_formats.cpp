@@ -23,10 +23,11 @@ constexpr TFormatRow kRows[] = {
     {{xtRDF, "rdf"}, Make<TSimpleParserRDF>},
     {{xtiTunes, "itunes"}, Make<TSimpleParseriTunes>},
     {{xtAtom, "atom"}, Make<TSimpleParserAtom>},
+    {{xtJSONFeed, "json"}, Make<TSimpleParserJSONFeed>},
 };
 
 constexpr TFeedFormat kFormats[] = {kRows[0].Format, kRows[1].Format, kRows[2].Format,
-                                    kRows[3].Format};
+                                    kRows[3].Format, kRows[4].Format};
 
 const TFormatRow& RowOf(TXMLType type) {
   for (const TFormatRow& row : kRows)

@@ -8,7 +8,7 @@ packages=(
   # toolchain
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
   # feed library
-  libpugixml-dev libcurl4-openssl-dev libsodium-dev uuid-dev
+  libpugixml-dev libcurl4-openssl-dev libsodium-dev uuid-dev libsimdjson-dev nlohmann-json3-dev
   # tray program, stand-in service, command-line tool
   qt6-base-dev qt6-qpa-plugins qt6-svg-dev libcpp-httplib-dev nlohmann-json3-dev libcli11-dev
   # background checks: price history, price chart (its CMake files need the OpenGL module's,
