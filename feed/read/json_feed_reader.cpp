@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "feed/feed_component.h"
-#include "feed/model/simple_rss_const.h"
 #include "feed/json_feed_p.h"
+#include "feed/model/simple_rss_const.h"
 
 namespace simplerss {
 
@@ -91,15 +91,18 @@ std::string_view TypeName(element_type type) {
   }
 }
 
-// Bytes --------------------------------------------------------------------------------------------
+// Bytes
+// --------------------------------------------------------------------------------------------
 
 // text with each byte that does not begin a well-formed UTF-8 sequence (RFC 3629: no overlong
 // form, no surrogate, nothing above U+10FFFF) replaced by U+FFFD; one pass.
 std::string RepairedUTF8(std::string_view text) {
   std::string out;
-  out.reserve(text.size() + 2 * simdjson::SIMDJSON_PADDING);
+  out.reserve(text.size() + simdjson::SIMDJSON_PADDING);
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const auto continuation = [&](std::size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
+  const auto continuation = [&](std::size_t i) {
+    return i < text.size() && (byte(i) & 0xC0) == 0x80;
+  };
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char lead = byte(i);
     std::size_t length = 0;
@@ -109,11 +112,13 @@ std::string RepairedUTF8(std::string_view text) {
       length = continuation(i + 1) ? 2 : 0;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
       const unsigned char second = i + 1 < text.size() ? byte(i + 1) : 0;
-      const bool ok = (lead == 0xE0 ? second >= 0xA0 : true) && (lead == 0xED ? second < 0xA0 : true);
+      const bool ok =
+          (lead == 0xE0 ? second >= 0xA0 : true) && (lead == 0xED ? second < 0xA0 : true);
       length = ok && continuation(i + 1) && continuation(i + 2) ? 3 : 0;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
       const unsigned char second = i + 1 < text.size() ? byte(i + 1) : 0;
-      const bool ok = (lead == 0xF0 ? second >= 0x90 : true) && (lead == 0xF4 ? second < 0x90 : true);
+      const bool ok =
+          (lead == 0xF0 ? second >= 0x90 : true) && (lead == 0xF4 ? second < 0x90 : true);
       length = ok && continuation(i + 1) && continuation(i + 2) && continuation(i + 3) ? 4 : 0;
     }
     if (length == 0) {
@@ -145,6 +150,13 @@ std::optional<std::string> Text(TJSONReading& reading, element value, std::strin
   const std::optional<element> typed = Typed(reading, value, element_type::STRING, path);
   if (!typed) return std::nullopt;
   return std::string(std::string_view(*typed));
+}
+
+// The text of key of the object at path into field, when it is a text.
+void TextInto(TJSONReading& reading, element value, const std::string& path, std::string_view key,
+              std::string& field) {
+  if (std::optional<std::string> text = Text(reading, value, path + " -> " + std::string(key)))
+    field = std::move(*text);
 }
 
 // The text of a JSON number as the document could have written it ("12", "-3", "2.5").
@@ -307,17 +319,11 @@ void ReadAttachment(TJSONReading& reading, element value, std::size_t number, TR
   } attachment{path, {}, {}, {}, {}, {}};
   static constexpr TKeyRow<TAttachment> kRows[] = {
       {"url",
-       [](TJSONReading& r, element v, TAttachment& a) {
-         if (auto text = Text(r, v, a.Path + " -> url")) a.URL = std::move(*text);
-       }},
-      {"mime_type",
-       [](TJSONReading& r, element v, TAttachment& a) {
-         if (auto text = Text(r, v, a.Path + " -> mime_type")) a.Type = std::move(*text);
-       }},
-      {"title",
-       [](TJSONReading& r, element v, TAttachment& a) {
-         if (auto text = Text(r, v, a.Path + " -> title")) a.Title = std::move(*text);
-       }},
+       [](TJSONReading& r, element v, TAttachment& a) { TextInto(r, v, a.Path, "url", a.URL); }},
+      {"mime_type", [](TJSONReading& r, element v,
+                       TAttachment& a) { TextInto(r, v, a.Path, "mime_type", a.Type); }},
+      {"title", [](TJSONReading& r, element v,
+                   TAttachment& a) { TextInto(r, v, a.Path, "title", a.Title); }},
       {"size_in_bytes",
        [](TJSONReading& r, element v, TAttachment& a) {
          a.Size = Count(r, v, a.Path + " -> size_in_bytes", "a number of bytes");
@@ -348,11 +354,13 @@ void ReadAttachment(TJSONReading& reading, element value, std::size_t number, TR
   file->SetURL(attachment.URL);
   file->SetType(attachment.Type);
   file->SetLength(attachment.Size);
-  // The enclosure link keeps the title, which a file has no place for.
-  TRSSLink* link = AddLink(parts->Links(), "enclosure", attachment.URL);
-  link->SetType(attachment.Type);
-  link->SetLength(attachment.Size);
-  link->SetTitle(std::move(attachment.Title));
+  // A title, which a file has no place for, is kept on an enclosure link of the address.
+  if (!attachment.Title.empty()) {
+    TRSSLink* link = AddLink(parts->Links(), "enclosure", attachment.URL);
+    link->SetType(attachment.Type);
+    link->SetLength(attachment.Size);
+    link->SetTitle(std::move(attachment.Title));
+  }
   TRSSItemEnclosure* enclosure = item->Enclosure();
   if (!enclosure->Include()) {
     enclosure->SetInclude(true);
@@ -371,10 +379,10 @@ void ReadAttachment(TJSONReading& reading, element value, std::size_t number, TR
   }
 }
 
-
 template <void (TRSSItem::*Set)(std::string)>
 void ItemText(TJSONReading& reading, element value, std::string_view path, TItemRead& read) {
-  if (std::optional<std::string> text = Text(reading, value, path)) (read.Item->*Set)(std::move(*text));
+  if (std::optional<std::string> text = Text(reading, value, path))
+    (read.Item->*Set)(std::move(*text));
 }
 
 constexpr TKeyRow<TItemRead> kItemRows[] = {
@@ -392,19 +400,16 @@ constexpr TKeyRow<TItemRead> kItemRows[] = {
        read.Item->GUID()->SetGUID(std::move(id));
        read.HasId = true;
      }},
-    {"url",
-     [](TJSONReading& r, element v, TItemRead& read) {
-       ItemText<&TRSSItem::SetLink>(r, v, "url", read);
-     }},
+    {"url", [](TJSONReading& r, element v,
+               TItemRead& read) { ItemText<&TRSSItem::SetLink>(r, v, "url", read); }},
     {"external_url",
      [](TJSONReading& r, element v, TItemRead& read) {
        if (auto text = Text(r, v, "external_url"))
-         AddLink(read.Item->Parts()->Links(), std::string(json_feed::kExternalRel), std::move(*text));
+         AddLink(read.Item->Parts()->Links(), std::string(json_feed::kExternalRel),
+                 std::move(*text));
      }},
-    {"title",
-     [](TJSONReading& r, element v, TItemRead& read) {
-       ItemText<&TRSSItem::SetTitle>(r, v, "title", read);
-     }},
+    {"title", [](TJSONReading& r, element v,
+                 TItemRead& read) { ItemText<&TRSSItem::SetTitle>(r, v, "title", read); }},
     {"content_html",
      [](TJSONReading& r, element v, TItemRead& read) { read.HTML = Text(r, v, "content_html"); }},
     {"content_text",
@@ -534,18 +539,14 @@ constexpr TKeyRow<TFeedRead> kFeedRows[] = {
      [](TJSONReading& r, element v, TFeedRead& read) {
        ChannelText<&TRSSChannelReq::SetLink>(r, v, "home_page_url", read);
      }},
-    {"feed_url",
-     [](TJSONReading& r, element v, TFeedRead& read) {
-       AddChannelLink(r, v, "feed_url", "self", read);
-     }},
+    {"feed_url", [](TJSONReading& r, element v,
+                    TFeedRead& read) { AddChannelLink(r, v, "feed_url", "self", read); }},
     {"description",
      [](TJSONReading& r, element v, TFeedRead& read) {
        ChannelText<&TRSSChannelReq::SetDesc>(r, v, "description", read);
      }},
-    {"next_url",
-     [](TJSONReading& r, element v, TFeedRead& read) {
-       AddChannelLink(r, v, "next_url", "next", read);
-     }},
+    {"next_url", [](TJSONReading& r, element v,
+                    TFeedRead& read) { AddChannelLink(r, v, "next_url", "next", read); }},
     {"icon", [](TJSONReading& r, element v, TFeedRead& read) { read.Icon = Text(r, v, "icon"); }},
     {"favicon",
      [](TJSONReading& r, element v, TFeedRead& read) {
@@ -571,28 +572,24 @@ constexpr TKeyRow<TFeedRead> kFeedRows[] = {
            std::string Path, Type, URL;
          } found{path, {}, {}};
          static constexpr TKeyRow<THub> kRows[] = {
-             {"type",
-              [](TJSONReading& hr, element hv, THub& h) {
-                if (auto text = Text(hr, hv, h.Path + " -> type")) h.Type = std::move(*text);
-              }},
-             {"url",
-              [](TJSONReading& hr, element hv, THub& h) {
-                if (auto text = Text(hr, hv, h.Path + " -> url")) h.URL = std::move(*text);
-              }},
+             {"type", [](TJSONReading& hr, element hv,
+                         THub& h) { TextInto(hr, hv, h.Path, "type", h.Type); }},
+             {"url", [](TJSONReading& hr, element hv,
+                        THub& h) { TextInto(hr, hv, h.Path, "url", h.URL); }},
          };
          ReadKeys(r, object(*typed), kRows, path, found);
          if (found.URL.empty()) return r.Warn(RequiredMissing(path + " -> url"));
          // The hub's protocol ("WebSub", "rssCloud") is the link's title.
-         AddLink(Channel(read)->Links(), "hub", std::move(found.URL))->SetTitle(std::move(found.Type));
+         AddLink(Channel(read)->Links(), "hub", std::move(found.URL))
+             ->SetTitle(std::move(found.Type));
        });
      }},
     {"items",
      [](TJSONReading& r, element v, TFeedRead& read) {
        read.HasItems = true;
        TRSSItems* items = read.SimpleRSS->Items();
-       ForEach(r, v, "items", [&](element item, std::size_t number) {
-         ReadItem(r, item, number, items);
-       });
+       ForEach(r, v, "items",
+               [&](element item, std::size_t number) { ReadItem(r, item, number, items); });
        r.AtChannel();
      }},
 };
@@ -611,7 +608,8 @@ void PlaceIcon(TFeedRead& read) {
 
 // "1" or "1.1" from a JSON Feed version URL (http or https); nothing for any other text.
 std::optional<std::string_view> VersionOf(std::string_view url) {
-  for (const std::string_view prefix : {"https://jsonfeed.org/version/", "http://jsonfeed.org/version/"})
+  for (const std::string_view prefix :
+       {"https://jsonfeed.org/version/", "http://jsonfeed.org/version/"})
     if (url.starts_with(prefix) && url.size() > prefix.size()) return url.substr(prefix.size());
   return std::nullopt;
 }
@@ -621,12 +619,6 @@ std::optional<std::string_view> VersionOf(std::string_view url) {
 void TSimpleParserJSONFeed::Parse() {
   std::string& text = JSONDocument();
   if (text.size() > json_feed::kMaxBytes) Fail("the document is larger than 64 MiB");
-  std::vector<std::string> repairs;
-  if (!simdjson::validate_utf8(text.data(), text.size())) {
-    if (FSimpleRSS->Strict()) Fail("bytes that are not UTF-8");
-    text = RepairedUTF8(text);
-    repairs.push_back("JSON Feed: bytes that are not UTF-8 read as U+FFFD");
-  }
   // The parser reads up to SIMDJSON_PADDING bytes past the end; the component's loads leave
   // that room, so nothing is copied here.
   text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
@@ -634,14 +626,26 @@ void TSimpleParserJSONFeed::Parse() {
   if (const simdjson::error_code error = parser.allocate(text.size(), json_feed::kMaxDepth))
     FailParse(error);
   element root;
-  if (const simdjson::error_code error = parser.parse(text.data(), text.size(), false).get(root))
-    FailParse(error);
+  simdjson::error_code error = parser.parse(text.data(), text.size(), false).get(root);
+  // The parser checks UTF-8 as it goes: only a document that fails it is repaired and parsed
+  // again, so a valid one is read in one pass.
+  std::vector<std::string> repairs;
+  if (error == simdjson::UTF8_ERROR) {
+    if (FSimpleRSS->Strict()) Fail("bytes that are not UTF-8");
+    text = RepairedUTF8(text);
+    repairs.push_back("JSON Feed: bytes that are not UTF-8 read as U+FFFD");
+    text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+    error = parser.allocate(text.size(), json_feed::kMaxDepth);
+    if (!error) error = parser.parse(text.data(), text.size(), false).get(root);
+  }
+  if (error) FailParse(error);
   if (root.type() != element_type::OBJECT) Fail("the document is not a JSON object");
   std::string_view versionURL;
   if (object(root)["version"].get(versionURL))
     throw ESimpleRSSException("unkown format: JSON without a JSON Feed version");
   const std::optional<std::string_view> version = VersionOf(versionURL);
-  if (!version) throw ESimpleRSSException("unkown format: JSON Feed version " + std::string(versionURL));
+  if (!version)
+    throw ESimpleRSSException("unkown format: JSON Feed version " + std::string(versionURL));
 
   // A JSON Feed: from here on the model is the feed's.
   FSimpleRSS->SetChannel(std::make_unique<TRSSChannel>());

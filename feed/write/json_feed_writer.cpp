@@ -3,7 +3,6 @@
 // bytes that are not UTF-8 written as U+FFFD). Each key comes from where the reader puts it
 // (doc/library.md, "JSON Feed"), so a feed read and written again reads back the same.
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,9 +68,8 @@ bool IsPlain(const TRSSText& text) { return text.Type() == "text"; }
 // summary is the plain text beside the HTML. Without a content, the description goes out as
 // text when it is plain and could hold no markup, as HTML otherwise.
 void PutBodies(TJSON& object, const TRSSItem& item, const TRSSItemParts* parts) {
-  const TRSSText* content = parts && parts->HasContent() && !parts->Content()->Binary()
-                                ? parts->Content()
-                                : nullptr;
+  const TRSSText* content =
+      parts && parts->HasContent() && !parts->Content()->Binary() ? parts->Content() : nullptr;
   const std::string& description = item.Description();
   if (content) {
     object[IsPlain(*content) ? "content_text" : "content_html"] = content->Value();
@@ -104,22 +102,25 @@ TJSON Attachment(const std::string& url, const std::string& type,
   return attachment;
 }
 
-// Every enclosure, else the item's one; the first carries the episode's duration.
+// Every enclosure with an address (JSON Feed requires one), else the item's one; the first
+// carries the episode's duration when it is one a reader takes.
 void PutAttachments(TJSON& object, const TRSSItem& item, const TRSSItemParts* parts) {
   TJSON attachments = TJSON::array();
   if (parts && parts->HasEnclosures()) {
     for (const TRSSFile* file : *parts->Enclosures())
-      attachments.push_back(Attachment(file->URL(), file->Type(), file->Length(),
-                                       AttachmentTitle(parts, file->URL())));
-  } else if (item.Enclosure()->Include()) {
+      if (!file->URL().empty())
+        attachments.push_back(Attachment(file->URL(), file->Type(), file->Length(),
+                                         AttachmentTitle(parts, file->URL())));
+  } else if (item.Enclosure()->Include() && !item.Enclosure()->URL().empty()) {
     const TRSSItemEnclosure& enclosure = *item.Enclosure();
-    attachments.push_back(Attachment(enclosure.URL(), enclosure.EnclosureType(),
-                                     enclosure.Length(), AttachmentTitle(parts, enclosure.URL())));
+    attachments.push_back(Attachment(enclosure.URL(), enclosure.EnclosureType(), enclosure.Length(),
+                                     AttachmentTitle(parts, enclosure.URL())));
   }
   if (attachments.empty()) return;
   const TiTunesDuration& duration = *item.iTunes()->Duration();
   const long long seconds = duration.Hour() * 3600LL + duration.Minute() * 60LL + duration.Second();
-  if (seconds > 0) attachments[0]["duration_in_seconds"] = seconds;
+  if (seconds > 0 && seconds <= json_feed::kMaxDurationSeconds)
+    attachments[0]["duration_in_seconds"] = seconds;
   object["attachments"] = std::move(attachments);
 }
 
@@ -175,9 +176,9 @@ TJSON Feed(const TSimpleRSS& simpleRSS) {
   if (optional.IncludeLanguage()) feed["language"] = writer::LanguageText(optional);
   TJSON hubs = TJSON::array();
   for (const TRSSLink* link : *channel.Links())
-    if (link->Rel() == "hub")
-      hubs.push_back({{"type", link->Title().empty() ? "WebSub" : link->Title()},
-                      {"url", link->Href()}});
+    if (link->Rel() == "hub" && !link->Href().empty())
+      hubs.push_back(
+          {{"type", link->Title().empty() ? "WebSub" : link->Title()}, {"url", link->Href()}});
   if (!hubs.empty()) feed["hubs"] = std::move(hubs);
   TJSON items = TJSON::array();
   for (const TRSSItem* item : *simpleRSS.Items())

@@ -43,6 +43,7 @@ TEST_P(CorpusReplay, SeedRunsThroughEveryFuzzEntry) {
        {simplerss::xtRSS, simplerss::xtRDF, simplerss::xtiTunes}) {
     EXPECT_NO_THROW(kestrel::fuzz::WriteDocument(writer, data)) << static_cast<int>(writer);
   }
+  EXPECT_NO_THROW(kestrel::fuzz::WriteJSONFeed(data));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CorpusReplay, ::testing::ValuesIn(SeedNames()),

@@ -9,6 +9,7 @@
 
 #include "feed/simple_rss.h"
 #include "tests/read/fixture.h"
+#include "tests/support/unseekable_buffer.h"
 
 namespace simplerss {
 namespace {
@@ -20,6 +21,14 @@ using testing::LoadFixture;
 std::string Feed(const std::string& items, const std::string& keys = R"("title": "T")") {
   return R"({"version": "https://jsonfeed.org/version/1.1", )" + keys + R"(, "items": [)" + items +
          "]}";
+}
+
+// "<rel> <href> \"<title>\"", a line a link.
+std::string Links(const TRSSLinks& links) {
+  std::string text;
+  for (const TRSSLink* link : links)
+    text += link->Rel() + " " + link->Href() + " \"" + link->Title() + "\"\n";
+  return text;
 }
 
 // Recognition ----------------------------------------------------------------------------------
@@ -39,6 +48,20 @@ TEST(JSONFeedReader, AnObjectAfterBlanksOrAByteOrderMarkIsReadFromStreamAndMemor
       EXPECT_EQ(rss->Items()->Items(0)->Title(), "x");
       EXPECT_TRUE(rss->Warnings().empty()) << rss->Warnings().front();
     }
+  }
+}
+
+TEST(JSONFeedReader, AStreamThatCannotSeekIsReadFromWhereItStands) {
+  const std::string document = "\n" + Feed(R"({"id": "1", "title": "piped"})");
+  for (const std::string& prefix : {std::string(), std::string("<skipped>")}) {
+    kestrel::testing::TUnseekableBuffer buffer(prefix + document);
+    std::istream stream(&buffer);
+    stream.ignore(static_cast<std::streamsize>(prefix.size()));
+    TSimpleRSS rss;
+    rss.LoadFromStream(stream);
+    ASSERT_EQ(rss.Items()->Count(), 1);
+    EXPECT_EQ(rss.Items()->Items(0)->Title(), "piped");
+    EXPECT_EQ(rss.JSONDocument(), document);
   }
 }
 
@@ -75,9 +98,9 @@ TEST(JSONFeedReader, VersionURLGivesTheVersionAndAnyOtherObjectIsNoJSONFeed) {
        "unkown format: JSON Feed version https://example.org/version/1"},
   };
   for (const auto& c : cases) {
-    const std::string document = std::string("{") +
-                                 (c.Version ? std::string(R"("version": )") + c.Version + ", " : "") +
-                                 R"("title": "T", "items": []})";
+    const std::string document =
+        std::string("{") + (c.Version ? std::string(R"("version": )") + c.Version + ", " : "") +
+        R"("title": "T", "items": []})";
     TSimpleRSS rss;
     rss.SetVersion("kept");
     if (c.Read) {
@@ -133,23 +156,12 @@ TEST(JSONFeedReader, EveryKeyOfVersion11LandsInItsPlace) {
   EXPECT_EQ(channel.Authors()->Items(0)->URI(), "https://notes.example.org/ines");
   EXPECT_EQ(channel.Authors()->Items(1)->Name(), "Tomás Reyes");
   EXPECT_EQ(channel.Authors()->Items(1)->URI(), "");
-  const struct {
-    const char* Rel;
-    const char* Href;
-    const char* Title;
-  } links[] = {
-      {"self", "https://notes.example.org/feed.json", ""},
-      {"next", "https://notes.example.org/feed.json?page=2", ""},
-      {"icon", "https://notes.example.org/favicon.ico", ""},
-      {"hub", "https://hub.example.org/", "WebSub"},
-      {"hub", "https://cloud.example.org/rpc", "rssCloud"},
-  };
-  ASSERT_EQ(channel.Links()->Count(), static_cast<int>(std::size(links)));
-  for (int i = 0; i < channel.Links()->Count(); ++i) {
-    EXPECT_EQ(channel.Links()->Items(i)->Rel(), links[i].Rel) << i;
-    EXPECT_EQ(channel.Links()->Items(i)->Href(), links[i].Href) << i;
-    EXPECT_EQ(channel.Links()->Items(i)->Title(), links[i].Title) << i;
-  }
+  EXPECT_EQ(Links(*channel.Links()),
+            "self https://notes.example.org/feed.json \"\"\n"
+            "next https://notes.example.org/feed.json?page=2 \"\"\n"
+            "icon https://notes.example.org/favicon.ico \"\"\n"
+            "hub https://hub.example.org/ \"WebSub\"\n"
+            "hub https://cloud.example.org/rpc \"rssCloud\"\n");
 
   ASSERT_EQ(rss.Items()->Count(), 2);
   const TRSSItem& item = *rss.Items()->Items(0);
@@ -180,8 +192,8 @@ TEST(JSONFeedReader, EveryKeyOfVersion11LandsInItsPlace) {
   EXPECT_EQ(item.Categories()->Items(0)->Title(), "weather");
   EXPECT_EQ(item.Categories()->Items(1)->Title(), "garden");
   EXPECT_EQ(parts.Language(), "pt-BR");
-  // Attachments: every one an enclosure and an enclosure link (which keeps the title); the
-  // first is the item's enclosure, its duration the episode's.
+  // Attachments: every one an enclosure, a titled one an enclosure link too (which keeps the
+  // title); the first is the item's enclosure, its duration the episode's.
   ASSERT_EQ(parts.Enclosures()->Count(), 2);
   EXPECT_EQ(parts.Enclosures()->Items(1)->URL(), "https://notes.example.org/audio/rain.ogg");
   EXPECT_EQ(parts.Enclosures()->Items(1)->Type(), "audio/ogg");
@@ -191,22 +203,10 @@ TEST(JSONFeedReader, EveryKeyOfVersion11LandsInItsPlace) {
   EXPECT_EQ(item.Enclosure()->EnclosureType(), "audio/mpeg");
   EXPECT_EQ(item.Enclosure()->Length(), 4821332);
   EXPECT_EQ(item.iTunes()->Duration()->Duration(), "1:02:05");
-  const struct {
-    const char* Rel;
-    const char* Href;
-    const char* Title;
-  } itemLinks[] = {
-      {"related", "https://weather.example.com/report/123", ""},
-      {"banner", "https://notes.example.org/img/rain-wide.jpg", ""},
-      {"enclosure", "https://notes.example.org/audio/rain.mp3", "Rain on the roof"},
-      {"enclosure", "https://notes.example.org/audio/rain.ogg", ""},
-  };
-  ASSERT_EQ(parts.Links()->Count(), static_cast<int>(std::size(itemLinks)));
-  for (int i = 0; i < parts.Links()->Count(); ++i) {
-    EXPECT_EQ(parts.Links()->Items(i)->Rel(), itemLinks[i].Rel) << i;
-    EXPECT_EQ(parts.Links()->Items(i)->Href(), itemLinks[i].Href) << i;
-    EXPECT_EQ(parts.Links()->Items(i)->Title(), itemLinks[i].Title) << i;
-  }
+  EXPECT_EQ(Links(*parts.Links()),
+            "related https://weather.example.com/report/123 \"\"\n"
+            "banner https://notes.example.org/img/rain-wide.jpg \"\"\n"
+            "enclosure https://notes.example.org/audio/rain.mp3 \"Rain on the roof\"\n");
   EXPECT_EQ(parts.Links()->Items(2)->Type(), "audio/mpeg");
   EXPECT_EQ(parts.Links()->Items(2)->Length(), 4821332);
 
@@ -258,7 +258,9 @@ TEST(JSONFeedReader, Version10AuthorIsReadAndThe11ListWinsOverIt) {
 // Documents the reader refuses whole, each with its message; the model stays as it was.
 TEST(JSONFeedReader, HostileDocumentsAreRefusedWithTheirMessage) {
   // The root object is the first level.
-  const auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  const auto nested = [](int levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+  };
   std::string large = Feed(R"({"id": "1", "title": ")" + std::string(64 << 20, 'x') + R"("})");
   const struct {
     const char* What;
@@ -346,13 +348,15 @@ TEST(JSONFeedReader, FaultyKeysAreWarningsAndStrictFailures) {
        "Required Field Missing. Field: hub 1 -> url"},
       {Feed("", R"("title": "T", "authors": {"name": "x"})"),
        "channel: authors is an object, not an array", "authors is an object, not an array"},
-      {Feed("", R"("title": "T", "language": ["en"])"), "channel: language is an array, not a string",
-       "language is an array, not a string"},
+      {Feed("", R"("title": "T", "language": ["en"])"),
+       "channel: language is an array, not a string", "language is an array, not a string"},
       {Feed("", R"("home_page_url": "h")"), "channel: Required Field Missing. Field: title",
        "Required Field Missing. Field: title"},
       {R"({"version": "https://jsonfeed.org/version/1.1", "title": "T"})",
        "channel: Required Field Missing. Field: items", "Required Field Missing. Field: items"},
-      {Feed(R"({"id": "1", "title": "caf)" "\xE9" R"("})"),
+      {Feed(R"({"id": "1", "title": "caf)"
+            "\xE9"
+            R"("})"),
        "JSON Feed: bytes that are not UTF-8 read as U+FFFD", "JSON Feed: bytes that are not UTF-8"},
   };
   for (const auto& c : cases) {
@@ -368,8 +372,9 @@ TEST(JSONFeedReader, FaultyKeysAreWarningsAndStrictFailures) {
 // What the warnings above leave: the rest of the item, U+FFFD for the bad byte, nothing made up.
 TEST(JSONFeedReader, AFaultyKeyLosesOnlyItself) {
   TSimpleRSS rss;
-  rss.LoadFromMemory(Feed(
-      R"({"id": "1", "title": "caf)" "\xE9" R"(", "attachments": [{"url": "u", "size_in_bytes": -5}]})"));
+  rss.LoadFromMemory(Feed(R"({"id": "1", "title": "caf)"
+                          "\xE9"
+                          R"(", "attachments": [{"url": "u", "size_in_bytes": -5}]})"));
   const TRSSItem& item = *rss.Items()->Items(0);
   EXPECT_EQ(item.Title(), "caf\xEF\xBF\xBD");
   EXPECT_EQ(item.Enclosure()->URL(), "u");

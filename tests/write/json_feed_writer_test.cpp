@@ -123,7 +123,8 @@ TEST(JSONFeedWriter, ADescriptionAloneIsTextOrHTMLByWhatItHolds) {
   const struct {
     const char* Type;
     const char* Text;
-  } expected[] = {{"text", "plain words"}, {"html", "a <b>bold</b> word"}, {"html", "no markup, yet HTML"}};
+  } expected[] = {
+      {"text", "plain words"}, {"html", "a <b>bold</b> word"}, {"html", "no markup, yet HTML"}};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(copy.Items()->Items(i)->Parts()->Content()->Type(), expected[i].Type) << i;
     EXPECT_EQ(copy.Items()->Items(i)->Description(), expected[i].Text) << i;
@@ -156,7 +157,8 @@ TEST(JSONFeedWriter, InvalidUTF8InTheModelIsWrittenAsReplacementCharacters) {
   TSimpleRSS rss;
   rss.Channel()->Required()->SetTitle("caf\xE9 \xF0\x9F\x8C\xA7");
   const std::string text = Written(rss);
-  EXPECT_NE(text.find("\"title\": \"caf\xEF\xBF\xBD \xF0\x9F\x8C\xA7\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"title\": \"caf\xEF\xBF\xBD \xF0\x9F\x8C\xA7\""), std::string::npos)
+      << text;
   TSimpleRSS copy;
   copy.LoadFromMemory(text);
   EXPECT_TRUE(copy.Warnings().empty());
