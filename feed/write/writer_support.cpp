@@ -179,8 +179,8 @@ void AppendComment(TXMLDocument& document, TXMLNode parent, std::string_view tex
 }
 
 TXMLNode ChildByName(TXMLNode parent, std::string_view name) {
-  for (const pugi::xml_node child : parent.Raw().children()) {
-    if (child.type() == pugi::node_element && name == child.name()) return TXMLNode(child);
+  for (TXMLNode child = parent.FirstChild(); child; child = child.NextSibling()) {
+    if (child.NodeType() == TNodeType::ntElement && child.NodeName() == name) return child;
   }
   return parent.AddChild(name);
 }
