@@ -31,7 +31,7 @@ constexpr TFeedFormat kFormats[] = {kRows[0].Format, kRows[1].Format, kRows[2].F
 const TFormatRow& RowOf(TXMLType type) {
   for (const TFormatRow& row : kRows)
     if (row.Format.Type == type) return row;
-  throw std::out_of_range("TXMLType " + std::to_string(type));
+  throw ERangeError("TXMLType " + std::to_string(type));
 }
 
 }  // namespace

@@ -105,20 +105,20 @@ TRSSItem::~TRSSItem() {
   FPodcast.reset();
 }
 
-TRSSItemParts* TRSSItem::Parts() const {
-  if (!FParts) FParts = std::make_unique<TRSSItemParts>();
-  return FParts.get();
+const TRSSItemParts* TRSSItem::Parts() const {
+  return FParts ? FParts.get() : EmptyPart<TRSSItemParts>();
 }
+TRSSItemParts* TRSSItem::Parts() { return PartMadeOnUse<TRSSItemParts>(FParts); }
 
-TiTunesItemExtra* TRSSItem::iTunes() const {
-  if (!FiTunes) FiTunes = AdoptPart(std::make_unique<TiTunesItemExtra>());
-  return FiTunes.get();
+const TiTunesItemExtra* TRSSItem::iTunes() const {
+  return FiTunes ? FiTunes.get() : EmptyPart<TiTunesItemExtra>();
 }
+TiTunesItemExtra* TRSSItem::iTunes() { return PartMadeOnUse<TiTunesItemExtra>(FiTunes); }
 
-TPodcastItemExtra* TRSSItem::Podcast() const {
-  if (!FPodcast) FPodcast = std::make_unique<TPodcastItemExtra>();
-  return FPodcast.get();
+const TPodcastItemExtra* TRSSItem::Podcast() const {
+  return FPodcast ? FPodcast.get() : EmptyPart<TPodcastItemExtra>();
 }
+TPodcastItemExtra* TRSSItem::Podcast() { return PartMadeOnUse<TPodcastItemExtra>(FPodcast); }
 
 void TRSSItem::SetTitle(std::string value) {
   SetFlaggedText(FTitle, FIncludeTitle, std::move(value));
@@ -135,7 +135,7 @@ void TRSSItem::SetDescription(std::string value) {
 void TRSSItem::ShareDescription(TRSSText* text) {
   if (!FParts || text == nullptr ||
       (text != FParts->FContent.get() && text != FParts->FSummary.get()))
-    throw std::invalid_argument("ShareDescription: not a text of this item's parts");
+    throw EArgumentError("ShareDescription: not a text of this item's parts");
   if (text->FShared == &FDescription) return;
   SetDescription(std::move(text->FValue));
   text->FValue = std::string();

@@ -80,18 +80,20 @@ class SIMPLERSS_API TRSSItemEnclosure : public TPersistent {
 /// A new globally unique identifier in braced upper-case registry form.
 SIMPLERSS_API std::string NewGUIDText();
 
-/// Holds a fresh identifier in registry form until one is set: "{XXXXXXXX-XXXX-XXXX-XXXX-
-/// XXXXXXXXXXXX}", 38 characters, upper-case hexadecimal, each object's its own. It is not
+/// An item's identifier: the feed's guid (RSS) or id (Atom), or a fresh one in registry form
+/// ("{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", 38 characters, upper-case hexadecimal, each
+/// object's its own) made when a caller first asks for one through a mutable object. It is not
 /// emitted until Include.
 class SIMPLERSS_API TRSSItemGUID : public TPersistent {
  public:
   TRSSItemGUID();
 
   ///@{
-  /// The identifier: the feed's guid (RSS) or id (Atom) text as read, else the fresh one. The
-  /// fresh one is made when first asked for (the same on every later call), so the items of a
-  /// feed that gives its own identifiers never make one.
-  const std::string& GUID() const {
+  /// The identifier: the feed's guid or id text as read (or as set). While none was set, the
+  /// const getter returns the empty text (reading never creates data, so threads may share a
+  /// model) and the mutable one makes a fresh identifier, the same on every later call.
+  const std::string& GUID() const { return FGUID; }
+  const std::string& GUID() {
     if (FFresh) {
       FGUID = NewGUIDText();
       FFresh = false;
@@ -118,8 +120,8 @@ class SIMPLERSS_API TRSSItemGUID : public TPersistent {
 
  private:
   bool FIsPermaLink = false;
-  mutable bool FFresh = true;  // no identifier set or made yet
-  mutable std::string FGUID;
+  bool FFresh = true;  // no identifier set or made yet
+  std::string FGUID;
   bool FInclude = false;
 };
 
@@ -219,13 +221,15 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@{
   /// The item's single author: a part owned by the item, never null. A setter takes ownership of
   /// the given one.
-  TRSSAuthor* Author() const { return FAuthor.get(); }
+  const TRSSAuthor* Author() const { return FAuthor.get(); }
+  TRSSAuthor* Author() { return FAuthor.get(); }
   void SetAuthor(std::unique_ptr<TRSSAuthor> value) { FAuthor = AdoptPart(std::move(value)); }
   ///@}
   ///@{
   /// The item's categories in document order, never null. The setter takes ownership of the
   /// given list.
-  TRSSItemCategories* Categories() const { return FCategories.get(); }
+  const TRSSItemCategories* Categories() const { return FCategories.get(); }
+  TRSSItemCategories* Categories() { return FCategories.get(); }
   void SetCategories(std::unique_ptr<TRSSItemCategories> value) {
     FCategories = AdoptPart(std::move(value));
   }
@@ -239,7 +243,8 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@{
   /// The item's first enclosure, never null; its Include() tells whether there is one. The
   /// setter takes ownership of the given one.
-  TRSSItemEnclosure* Enclosure() const { return FEnclosure.get(); }
+  const TRSSItemEnclosure* Enclosure() const { return FEnclosure.get(); }
+  TRSSItemEnclosure* Enclosure() { return FEnclosure.get(); }
   void SetEnclosure(std::unique_ptr<TRSSItemEnclosure> value) {
     FEnclosure = AdoptPart(std::move(value));
   }
@@ -247,13 +252,15 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@{
   /// The item's identifier part (guid, Atom id), never null; its Include() tells whether the feed
   /// gave one. The setter takes ownership of the given one.
-  TRSSItemGUID* GUID() const { return FGUID.get(); }
+  const TRSSItemGUID* GUID() const { return FGUID.get(); }
+  TRSSItemGUID* GUID() { return FGUID.get(); }
   void SetGUID(std::unique_ptr<TRSSItemGUID> value) { FGUID = AdoptPart(std::move(value)); }
   ///@}
   ///@{
   /// The item's date, never null: RSS pubDate over dc:date; Atom published (issued) over
   /// updated (modified). The setter takes ownership of the given one.
-  TRFC822DateTime* PubDate() const { return FPubDate.get(); }
+  const TRFC822DateTime* PubDate() const { return FPubDate.get(); }
+  TRFC822DateTime* PubDate() { return FPubDate.get(); }
   void SetPubDate(std::unique_ptr<TRFC822DateTime> value) {
     FPubDate = AdoptPart(std::move(value));
   }
@@ -261,7 +268,8 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@{
   /// The source feed the item came from, never null; its Include() tells whether there is one.
   /// The setter takes ownership of the given one.
-  TRSSItemSource* Source() const { return FSource.get(); }
+  const TRSSItemSource* Source() const { return FSource.get(); }
+  TRSSItemSource* Source() { return FSource.get(); }
   void SetSource(std::unique_ptr<TRSSItemSource> value) { FSource = AdoptPart(std::move(value)); }
   ///@}
   ///@{
@@ -270,28 +278,41 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   TContentType ContentType() const { return FContentType; }
   void SetContentType(TContentType value) { FContentType = value; }
   ///@}
-  /// Made on first use (a podcast reader, writer or caller asks for it): the items of other
-  /// feeds never need one, and leaving it out keeps each item some 300 bytes smaller. Like
-  /// the rest of the model, not to be used from two threads at once.
-  TiTunesItemExtra* iTunes() const;
-  /// A null value leaves the item without one until the next iTunes() makes a fresh one.
+  ///@{
+  /// The item's iTunes data. The mutable getter makes it on first use (a podcast reader or a
+  /// caller filling it in): the items of other feeds never hold one. The const getter never
+  /// makes one: without it, it returns a shared empty part.
+  const TiTunesItemExtra* iTunes() const;
+  TiTunesItemExtra* iTunes();
+  ///@}
+  /// Whether the item holds its iTunes part (the mutable iTunes() was called or one was set).
+  bool HasiTunes() const { return FiTunes != nullptr; }
+  /// A null value leaves the item without one until the next mutable iTunes() makes a fresh one.
   void SetiTunes(std::unique_ptr<TiTunesItemExtra> value) { FiTunes = AdoptPart(std::move(value)); }
-  /// The podcast namespace data of the item, made on first use as iTunes() is.
-  TPodcastItemExtra* Podcast() const;
-  /// Whether the item holds its podcast part (Podcast() was called or one was set).
+  ///@{
+  /// The podcast namespace data of the item, made on first use as iTunes() is; the const getter
+  /// returns a shared empty part while there is none.
+  const TPodcastItemExtra* Podcast() const;
+  TPodcastItemExtra* Podcast();
+  ///@}
+  /// Whether the item holds its podcast part (the mutable Podcast() was called or one was set).
   bool HasPodcast() const { return FPodcast != nullptr; }
-  /// A null value leaves the item without one until the next Podcast() makes a fresh one.
+  /// A null value leaves the item without one until the next mutable Podcast() makes one.
   void SetPodcast(std::unique_ptr<TPodcastItemExtra> value) { FPodcast = std::move(value); }
 
+  ///@{
   /// The item's further parts (item_parts.h): content, people, enclosures, links and media
-  /// beyond the fields above. Made on first use like iTunes(): a reader makes them only for
-  /// an item that carries such data. Not for two threads at once.
-  TRSSItemParts* Parts() const;
-  /// Whether Parts() has been made: the item carries (or was given) some of those data.
+  /// beyond the fields above. The mutable getter makes them on first use, as iTunes() does: a
+  /// reader makes them only for an item that carries such data. The const getter returns a
+  /// shared empty part while there is none.
+  const TRSSItemParts* Parts() const;
+  TRSSItemParts* Parts();
+  ///@}
+  /// Whether the item holds its further parts: it carries (or was given) some of those data.
   bool HasParts() const { return static_cast<bool>(FParts); }
   /// Description := text's value, which text then reads from the description instead of
   /// holding a copy (until either is set again); text is this item's Parts()->Content() or
-  /// Parts()->Summary(). Throws std::invalid_argument for any other text. For the readers,
+  /// Parts()->Summary(). Throws EArgumentError for any other text. For the readers,
   /// whose description is most often the content itself.
   void ShareDescription(TRSSText* text);
 
@@ -337,15 +358,18 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   bool FIncludeDescription = false;
   TPartPtr<TRSSItemCategories> FCategories;
   TContentType FContentType = ctText;
-  mutable TPartPtr<TiTunesItemExtra> FiTunes;
-  mutable std::unique_ptr<TRSSItemParts> FParts;
-  mutable std::unique_ptr<TPodcastItemExtra> FPodcast;
+  TPartPtr<TiTunesItemExtra> FiTunes;
+  std::unique_ptr<TRSSItemParts> FParts;
+  std::unique_ptr<TPodcastItemExtra> FPodcast;
 };
 
 /// The feed's items in document order; owned by the feed component.
 class SIMPLERSS_API TRSSItems : public TOwnedCollection<TRSSItems, TRSSItem> {
  public:
   using TOwnedCollection::TOwnedCollection;
+
+ private:
+  friend class TSimpleRSS;  // names itself the owner again when it moves
 };
 
 }  // namespace simplerss

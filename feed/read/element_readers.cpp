@@ -590,8 +590,8 @@ void ReadGUID(TXMLNode element, TRSSItem* item, std::optional<bool> permaLinkWit
 
 // Addresses, people ---------------------------------------------------------------------------
 
-TSimpleRSS* ComponentOf(const TRSSItem* item) {
-  return item->Collection() ? dynamic_cast<TSimpleRSS*>(item->Collection()->Owner()) : nullptr;
+const TSimpleRSS* ComponentOf(const TRSSItem* item) {
+  return item->Collection() ? dynamic_cast<const TSimpleRSS*>(item->Collection()->Owner()) : nullptr;
 }
 
 const std::string& DocumentURLOf(const TRSSItem* item) {

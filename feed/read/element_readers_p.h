@@ -284,7 +284,7 @@ void ReadGUID(TXMLNode element, TRSSItem* item, std::optional<bool> permaLinkWit
 // Addresses, people, files ------------------------------------------------------------------
 
 // The feed component an item belongs to; null for an item outside a component's collection.
-TSimpleRSS* ComponentOf(const TRSSItem* item);
+const TSimpleRSS* ComponentOf(const TRSSItem* item);
 // Its DocumentURL; empty without a component.
 const std::string& DocumentURLOf(const TRSSItem* item);
 // reference resolved against base as RFC 3986 section 5 says (an absolute reference stays as
