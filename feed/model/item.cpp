@@ -120,6 +120,37 @@ const TPodcastItemExtra* TRSSItem::Podcast() const {
 }
 TPodcastItemExtra* TRSSItem::Podcast() { return PartMadeOnUse<TPodcastItemExtra>(FPodcast); }
 
+std::string_view ContentTypeKind(TContentType type) {
+  switch (type) {
+    case ctHTML:
+      return "html";
+    case ctXHTML:
+      return "xhtml";
+    default:
+      return "text";
+  }
+}
+
+namespace {
+
+TItemText ViewOf(const TRSSText& text) {
+  return TItemText{text.Value(), text.Type(), text.Binary(), true};
+}
+
+}  // namespace
+
+TItemText TRSSItem::Content() const {
+  if (FParts && FParts->HasContent()) return ViewOf(*FParts->FContent);
+  return TItemText{};
+}
+
+TItemText TRSSItem::Summary() const {
+  if (FParts && FParts->HasSummary()) return ViewOf(*FParts->FSummary);
+  const bool isContent = FParts && FParts->FContent && FParts->FContent->FShared == &FDescription;
+  if (!FIncludeDescription || isContent) return TItemText{};
+  return TItemText{FDescription, ContentTypeKind(FContentType), false, true};
+}
+
 void TRSSItem::SetTitle(std::string value) {
   SetFlaggedText(FTitle, FIncludeTitle, std::move(value));
 }

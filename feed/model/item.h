@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "feed/export.h"
 #include "feed/model/date_time.h"
@@ -16,7 +17,28 @@
 namespace simplerss {
 
 /// What kind of text an item's Description holds: plain text, HTML or XHTML.
-enum TContentType : int { ctText, ctHTML, ctXHTML };
+enum TContentType : int {
+  ctText,   ///< plain text, the default
+  ctHTML,   ///< HTML markup as text
+  ctXHTML,  ///< XHTML markup
+};
+
+/// "text", "html" or "xhtml": the kind name of type, as TRSSText::Type() and Atom write it;
+/// "text" for a value outside the enumeration.
+SIMPLERSS_API std::string_view ContentTypeKind(TContentType type);
+
+/// A read-only view of one of an item's texts with its kind (TRSSItem::Content(), Summary()).
+/// The views point into the item: valid until the item changes or is destroyed.
+struct TItemText {
+  /// The text: markup as written for the "html" and "xhtml" kinds; bytes when Binary.
+  std::string_view Value;
+  /// "text", "html", "xhtml", or a media type (Atom content of another type).
+  std::string_view Type = "text";
+  /// True when Value holds bytes decoded from Base64, not text.
+  bool Binary = false;
+  /// Whether the item has this text: false for an empty view.
+  bool Include = false;
+};
 
 /// Plain stores, no side effects; filling Name never sets the item's IncludeAuthor.
 class SIMPLERSS_API TRSSAuthor : public TPersistent {
@@ -208,7 +230,8 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@}
   ///@{
   /// The item's address, resolved against the document's base (TRSSItemParts::WrittenLink() keeps
-  /// it as written): RSS link, or the Atom entry's alternate link. Flagged setter: IncludeLink().
+  /// it as written): RSS link, or the first of the Atom entry's alternate links (Links() holds
+  /// every link). Flagged setter: IncludeLink().
   const std::string& Link() const { return FLink; }
   void SetLink(std::string value);
   ///@}
@@ -219,15 +242,15 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   void SetDescription(std::string value);
   ///@}
   ///@{
-  /// The item's single author: a part owned by the item, never null. A setter takes ownership of
-  /// the given one.
+  /// The first of the item's authors (Authors() holds every one): a part owned by the item,
+  /// never null. A setter takes ownership of the given one.
   const TRSSAuthor* Author() const { return FAuthor.get(); }
   TRSSAuthor* Author() { return FAuthor.get(); }
   void SetAuthor(std::unique_ptr<TRSSAuthor> value) { FAuthor = AdoptPart(std::move(value)); }
   ///@}
   ///@{
-  /// The item's categories in document order, never null. The setter takes ownership of the
-  /// given list.
+  /// Every category of the item in document order (RSS category, dc:subject, Atom category),
+  /// never null. The setter takes ownership of the given list.
   const TRSSItemCategories* Categories() const { return FCategories.get(); }
   TRSSItemCategories* Categories() { return FCategories.get(); }
   void SetCategories(std::unique_ptr<TRSSItemCategories> value) {
@@ -241,8 +264,9 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   void SetComments(std::string value);
   ///@}
   ///@{
-  /// The item's first enclosure, never null; its Include() tells whether there is one. The
-  /// setter takes ownership of the given one.
+  /// The first of the item's enclosures (Enclosures() holds every one, each with its optional
+  /// length and type), never null; its Include() tells whether there is one. Length() is 0 when
+  /// unknown here. The setter takes ownership of the given one.
   const TRSSItemEnclosure* Enclosure() const { return FEnclosure.get(); }
   TRSSItemEnclosure* Enclosure() { return FEnclosure.get(); }
   void SetEnclosure(std::unique_ptr<TRSSItemEnclosure> value) {
@@ -310,6 +334,28 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@}
   /// Whether the item holds its further parts: it carries (or was given) some of those data.
   bool HasParts() const { return static_cast<bool>(FParts); }
+
+  /// @name One way to the common things
+  /// What an item says, whatever its format; each reads through const and makes nothing.
+  ///@{
+  /// The full content given in an element of its own (RSS content:encoded with kind "html",
+  /// Atom content with its type); empty (Include false) when the item gave none: an RSS item
+  /// without one has its body in Summary(). Show Content() when included, else Summary().
+  TItemText Content() const;
+  /// The summary: an Atom summary; else the RSS or RDF description (its kind as ContentType()
+  /// names it) unless that description is the content itself (Atom content, or an RSS item
+  /// whose only body is content:encoded); empty otherwise.
+  TItemText Summary() const;
+  /// Every author and creator in document order (RSS author, dc:creator, Atom author), each
+  /// with name, e-mail and web address where the feed gave them; empty when none.
+  const TRSSPeople* Authors() const { return Parts()->Authors(); }
+  /// Every enclosure in document order (RSS enclosure, Atom link rel="enclosure"), each with
+  /// its address, optional length and optional type; empty when none.
+  const TRSSFiles* Enclosures() const { return Parts()->Enclosures(); }
+  /// Every Atom link of the entry in document order, with rel, type, hreflang, title and
+  /// optional length; empty for an RSS or RDF item, whose one link is Link().
+  const TRSSLinks* Links() const { return Parts()->Links(); }
+  ///@}
   /// Description := text's value, which text then reads from the description instead of
   /// holding a copy (until either is set again); text is this item's Parts()->Content() or
   /// Parts()->Summary(). Throws EArgumentError for any other text. For the readers,
