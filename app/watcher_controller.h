@@ -69,7 +69,7 @@ class TWatcherController final : public QObject {
   void OpenWatch(const std::string& watch);
   // The watches whose news the user has not looked at yet, in the order the news came.
   const std::vector<std::string>& News() const { return FNews; }
-  // "Kestrel 0.8" and a second line: "No check has succeeded yet" or "Last check succeeded
+  // "Kestrel 0.9" and a second line: "No check has succeeded yet" or "Last check succeeded
   // at <time>" (a date too when not today).
   QString TrayHint() const;
 

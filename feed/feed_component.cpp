@@ -76,7 +76,7 @@ std::string XMLTypeName(TXMLType type) {
   static constexpr std::array<std::string_view, 5> kNames = {"xtRDF", "xtRSS", "xtAtom",
                                                              "xtiTunes", "xtJSONFeed"};
   if (type < 0 || static_cast<size_t>(type) >= kNames.size())
-    throw std::out_of_range("TXMLType " + std::to_string(type));
+    throw ERangeError("TXMLType " + std::to_string(type));
   return std::string(kNames[static_cast<size_t>(type)]);
 }
 
@@ -92,6 +92,48 @@ TSimpleRSS::TSimpleRSS(TPersistent* owner, TNotifyEvent onCreate)
   if (FOnCreate) FOnCreate(this);
 }
 
+TSimpleRSS::TSimpleRSS(TSimpleRSS&& other) noexcept
+    : TPersistent(),
+      FOwner(other.FOwner),
+      FChannel(std::move(other.FChannel)),
+      FItems(std::move(other.FItems)),
+      FVersion(std::move(other.FVersion)),
+      FXMLType(other.FXMLType),
+      FXMLFile(std::move(other.FXMLFile)),
+      FIndyHTTP(other.FIndyHTTP),
+      FOnParseXML(std::move(other.FOnParseXML)),
+      FOnCreate(std::move(other.FOnCreate)),
+      FOnGenerateXML(std::move(other.FOnGenerateXML)),
+      FWarnings(std::move(other.FWarnings)),
+      FStrict(other.FStrict),
+      FWriteGeneratorComment(other.FWriteGeneratorComment),
+      FGeneratorTime(other.FGeneratorTime),
+      FDocumentURL(std::move(other.FDocumentURL)) {
+  if (FItems) FItems->SetOwner(this);
+}
+
+TSimpleRSS& TSimpleRSS::operator=(TSimpleRSS&& other) noexcept {
+  if (this == &other) return *this;
+  // In the destructor's order: the document first.
+  FXMLFile = std::move(other.FXMLFile);
+  FChannel = std::move(other.FChannel);
+  FItems = std::move(other.FItems);
+  if (FItems) FItems->SetOwner(this);
+  FOwner = other.FOwner;
+  FVersion = std::move(other.FVersion);
+  FXMLType = other.FXMLType;
+  FIndyHTTP = other.FIndyHTTP;
+  FOnParseXML = std::move(other.FOnParseXML);
+  FOnCreate = std::move(other.FOnCreate);
+  FOnGenerateXML = std::move(other.FOnGenerateXML);
+  FWarnings = std::move(other.FWarnings);
+  FStrict = other.FStrict;
+  FWriteGeneratorComment = other.FWriteGeneratorComment;
+  FGeneratorTime = other.FGeneratorTime;
+  FDocumentURL = std::move(other.FDocumentURL);
+  return *this;
+}
+
 TSimpleRSS::~TSimpleRSS() {
   // The document first: its few large blocks go back before the model's many small ones, so
   // the allocator need not merge all of those at once as each large block returns (glibc
@@ -103,13 +145,14 @@ TSimpleRSS::~TSimpleRSS() {
 
 // Channel and items always exist: readers, writers and getters rely on it.
 void TSimpleRSS::SetChannel(std::unique_ptr<TRSSChannel> value) {
-  if (!value) throw std::invalid_argument("TSimpleRSS::SetChannel: no channel");
+  if (!value) throw EArgumentError("TSimpleRSS::SetChannel: no channel");
   FChannel = std::move(value);
 }
 
 void TSimpleRSS::SetItems(std::unique_ptr<TRSSItems> value) {
-  if (!value) throw std::invalid_argument("TSimpleRSS::SetItems: no item collection");
+  if (!value) throw EArgumentError("TSimpleRSS::SetItems: no item collection");
   FItems = std::move(value);
+  FItems->SetOwner(this);
 }
 
 std::string TSimpleRSS::SimpleRSSVersion() const {

@@ -32,28 +32,45 @@ SIMPLERSS_API std::string XMLTypeName(TXMLType type);
 class TSimpleRSS;
 using TNotifyEvent = std::function<void(TSimpleRSS* sender)>;
 
+/// The feed component: one feed's channel, items and XML document, loaded from a file, a
+/// stream, memory or HTTP (the format found from the root element), and written back by the
+/// parser classes of feed_formats.h.
+///
 /// Threads: separate components may be used in separate threads at the same time, each
 /// reading, writing and fetching (each with an HTTP client of its own); what the library
 /// shares between them (the language table, the source of new identifiers, date conversion)
-/// is safe for that. One component, with everything it owns (channel, items, document), is
-/// used from one thread at a time: two threads that share one must take turns themselves.
+/// is safe for that. One component may be read through const access (const TSimpleRSS&, and
+/// the const objects it gives) from any number of threads at once: const getters never create
+/// data. Loading, setting or any mutable access needs the component to itself.
 /// Changing the environment (setenv of TZ or SOURCE_DATE_EPOCH) or the locale while another
 /// thread reads or writes a feed is not safe, as for any code that reads them.
+///
+/// A component moves (never throwing) but does not copy. A moved-from component holds no
+/// channel, items or document: it may only be destroyed or assigned to.
 class SIMPLERSS_API TSimpleRSS : public TPersistent {
  public:
   /// owner is optional and not used beyond Owner(). Fires onCreate as the last step when
   /// given (the event cannot be assigned before a constructor runs otherwise).
   explicit TSimpleRSS(TPersistent* owner = nullptr, TNotifyEvent onCreate = {});
+  /// Takes other's channel, items, document, settings and events; the items' Owner() becomes
+  /// this component.
+  TSimpleRSS(TSimpleRSS&& other) noexcept;
+  /// As the move constructor, after destroying what this component held.
+  TSimpleRSS& operator=(TSimpleRSS&& other) noexcept;
   ~TSimpleRSS() override;
 
   /// The channel; never null (a fresh one after construction and at each parse).
-  TRSSChannel* Channel() const { return FChannel.get(); }
+  const TRSSChannel* Channel() const { return FChannel.get(); }
+  TRSSChannel* Channel() { return FChannel.get(); }
   /// Holds the given channel in place of its own (destroying the one replaced) and destroys it
-  /// later like its own. Throws std::invalid_argument for a null channel.
+  /// later like its own. Throws EArgumentError "TSimpleRSS::SetChannel: no channel" for a null
+  /// channel.
   void SetChannel(std::unique_ptr<TRSSChannel> value);
   /// The item collection; never null, owned by the component.
-  TRSSItems* Items() const { return FItems.get(); }
-  /// As SetChannel, for the item collection.
+  const TRSSItems* Items() const { return FItems.get(); }
+  TRSSItems* Items() { return FItems.get(); }
+  /// As SetChannel, for the item collection ("TSimpleRSS::SetItems: no item collection");
+  /// Owner() of the collection becomes this component.
   void SetItems(std::unique_ptr<TRSSItems> value);
   /// "2.0" until set or read from a root's version attribute.
   const std::string& Version() const { return FVersion; }
@@ -67,7 +84,8 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   /// After a JSON Feed is loaded or written it is a fresh, empty, active document: no
   /// DocumentElement (the feed is in JSONDocument()), so ParseXML() on it fails with
   /// "unkown format: ".
-  TXMLDocument* XMLFile() const { return FXMLFile.get(); }
+  const TXMLDocument* XMLFile() const { return FXMLFile.get(); }
+  TXMLDocument* XMLFile() { return FXMLFile.get(); }
   /// The JSON Feed document: the bytes as loaded, after a load that read one (a document whose
   /// first byte after blanks and a UTF-8 byte-order mark is '{'), or the text the JSON Feed
   /// writer made. Empty otherwise: ClearXML, and so each load and each XML writer, empties it.

@@ -77,7 +77,7 @@ const TFeedFormat& FormatOf(const TFormatRow& row) {
 const TFormatRow& RowOf(TXMLType type) {
   for (const TFormatRow& row : kRows)
     if (row.Format.Type == type) return row;
-  throw std::out_of_range("TXMLType " + std::to_string(type));
+  throw ERangeError("TXMLType " + std::to_string(type));
 }
 
 }  // namespace

@@ -28,12 +28,12 @@ SIMPLERSS_API std::span<const TFeedFormat> FeedFormats();
 /// for any other text, the empty text included.
 SIMPLERSS_API const TFeedFormat* FindFeedFormat(std::string_view name);
 
-/// The short name of type ("rss" for xtRSS). Throws std::out_of_range "TXMLType <n>" for a value
+/// The short name of type ("rss" for xtRSS). Throws ERangeError "TXMLType <n>" for a value
 /// outside the enumeration.
 SIMPLERSS_API std::string_view FeedFormatName(TXMLType type);
 
 /// A new reader/writer object of type's parser class (TSimpleParserRSS for xtRSS, ...) for one
-/// run on simpleRSS, which must outlive it. Throws std::out_of_range "TXMLType <n>" for a value
+/// run on simpleRSS, which must outlive it. Throws ERangeError "TXMLType <n>" for a value
 /// outside the enumeration.
 SIMPLERSS_API std::unique_ptr<TSimpleParserBase> MakeParser(TXMLType type, TSimpleRSS* simpleRSS);
 

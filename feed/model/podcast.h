@@ -158,9 +158,11 @@ class SIMPLERSS_API TPodcastChannelExtra : public TPersistent {
   void SetLockedOwner(std::string value) { FLockedOwner = std::move(value); }
   ///@}
   /// The channel's podcast:funding elements in document order; never null, owned here.
-  TPodcastFundings* Fundings() const { return FFundings.get(); }
+  const TPodcastFundings* Fundings() const { return FFundings.get(); }
+  TPodcastFundings* Fundings() { return FFundings.get(); }
   /// The channel's podcast:person elements in document order; never null, owned here.
-  TPodcastPersons* Persons() const { return FPersons.get(); }
+  const TPodcastPersons* Persons() const { return FPersons.get(); }
+  TPodcastPersons* Persons() { return FPersons.get(); }
 
  private:
   std::string FGUID;
@@ -179,7 +181,8 @@ class SIMPLERSS_API TPodcastItemExtra : public TPersistent {
 
   /// The episode's podcast:transcript elements in document order; never null, owned here. A
   /// transcript without url or type is left out with the read's warning.
-  TPodcastTranscripts* Transcripts() const { return FTranscripts.get(); }
+  const TPodcastTranscripts* Transcripts() const { return FTranscripts.get(); }
+  TPodcastTranscripts* Transcripts() { return FTranscripts.get(); }
   ///@{
   /// Address of the chapters file (podcast:chapters' url attribute); empty when none. A
   /// chapters element without url or type is left out with the read's warning ("Required
@@ -215,9 +218,11 @@ class SIMPLERSS_API TPodcastItemExtra : public TPersistent {
   void SetEpisodeDisplay(std::string value) { FEpisodeDisplay = std::move(value); }
   ///@}
   /// The episode's podcast:person elements in document order; never null, owned here.
-  TPodcastPersons* Persons() const { return FPersons.get(); }
+  const TPodcastPersons* Persons() const { return FPersons.get(); }
+  TPodcastPersons* Persons() { return FPersons.get(); }
   /// The episode's podcast:funding elements in document order; never null, owned here.
-  TPodcastFundings* Fundings() const { return FFundings.get(); }
+  const TPodcastFundings* Fundings() const { return FFundings.get(); }
+  TPodcastFundings* Fundings() { return FFundings.get(); }
 
  private:
   std::unique_ptr<TPodcastTranscripts> FTranscripts;

@@ -154,7 +154,7 @@ TEST_F(DealListWindowTest, TheLoadStateComingAfterTheWindowShowedDoesNotCutTheId
   ASSERT_TRUE(form.lblLoadState->text().startsWith("Loaded at "))
       << form.lblLoadState->text().toStdString();
   const int advance = form.StatusBar1->fontMetrics().horizontalAdvance(
-      "Kestrel 0.8 - Closing this window ends Kestrel");
+      "Kestrel 0.9 - Closing this window ends Kestrel");
   EXPECT_LE(advance + form.lblLoadState->sizeHint().width(), form.width());
 }
 

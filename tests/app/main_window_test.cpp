@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, LayoutHasTheFormsSizeControlsHintsAndPictures) {
 TEST_F(MainWindowTest, TrayMenuHoldsEveryItemWithItsShortcutAndABoldDefault) {
   TTestForm& form = Start();
   EXPECT_TRUE(Tray.Shown);
-  EXPECT_EQ(Tray.Hint, "Kestrel 0.8");
+  EXPECT_EQ(Tray.Hint, "Kestrel 0.9");
   EXPECT_EQ(Tray.Menu, form.PopupMenu1);
   EXPECT_EQ(Captions(form.PopupMenu1),
             QStringList({"Show Watch Window", "-", "Add &Watch...", "Watches", "Current Watch", "-",
@@ -146,7 +146,7 @@ TEST_F(MainWindowTest, StartWithoutWatchFileFetchesNothingAndDisablesRefreshAndR
   Idle();
   EXPECT_FALSE(form.btnRefreshFeed->isEnabled());
   EXPECT_FALSE(form.btnRemoveFeed->isEnabled());
-  EXPECT_EQ(form.StatusBar1->currentMessage(), "Kestrel 0.8 - Close Kestrel to the tray...");
+  EXPECT_EQ(form.StatusBar1->currentMessage(), "Kestrel 0.9 - Close Kestrel to the tray...");
 }
 
 TEST_F(MainWindowTest, StartWithWatchesShowsTheFirstWhileTheWindowIsHidden) {
@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, TheIdleTextIsNotCutByTheStatusBarsOtherWidgets) {
     if (!textFirst) form.lblLoadState->setText("Last loaded at 12:00");
     form.ShowWatchWindow1Click();
     // A desktop gives the widgets at the right the room they ask for, and cuts the text.
-    const QString idle = "Kestrel 0.8 - Close Kestrel to the tray...";
+    const QString idle = "Kestrel 0.9 - Close Kestrel to the tray...";
     const int advance = form.StatusBar1->fontMetrics().horizontalAdvance(idle);
     EXPECT_LE(advance + form.lblLoadState->sizeHint().width() + interval->sizeHint().width(),
               form.width());
@@ -228,7 +228,7 @@ TEST_F(MainWindowTest, WithoutATrayTheWindowShowsAtStartAndClosingItEndsTheProgr
   EXPECT_FALSE(Tray.Shown);
   EXPECT_TRUE(form.isVisible());
   Idle();
-  EXPECT_EQ(form.StatusBar1->currentMessage(), "Kestrel 0.8 - Closing this window ends Kestrel");
+  EXPECT_EQ(form.StatusBar1->currentMessage(), "Kestrel 0.9 - Closing this window ends Kestrel");
   EXPECT_TRUE(form.close());
   EXPECT_TRUE(form.Quitting());
   EXPECT_TRUE(WaitUntil([&] { return QuitCalls == 1; }));
@@ -242,7 +242,7 @@ TEST_F(MainWindowTest, ATrayThatComesLaterGetsTheIconAndTheWindowStays) {
   EXPECT_EQ(Tray.Menu, form.PopupMenu1);
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(WaitUntil([&] {
-    return form.StatusBar1->currentMessage() == "Kestrel 0.8 - Close Kestrel to the tray...";
+    return form.StatusBar1->currentMessage() == "Kestrel 0.9 - Close Kestrel to the tray...";
   }));
   EXPECT_FALSE(form.close()) << "with a tray, closing hides";
   EXPECT_EQ(QuitCalls, 0);
@@ -393,7 +393,7 @@ TEST_F(MainWindowTest, HintsShowInTheStatusBarAndTheIdleTextComesBack) {
   EXPECT_TRUE(WaitUntil([&] { return form.StatusBar1->currentMessage() == "Watch an item..."; }));
   QTest::mouseMove(form.StatusBar1);
   EXPECT_TRUE(WaitUntil([&] {
-    return form.StatusBar1->currentMessage() == "Kestrel 0.8 - Close Kestrel to the tray...";
+    return form.StatusBar1->currentMessage() == "Kestrel 0.9 - Close Kestrel to the tray...";
   }));
 }
 
@@ -404,9 +404,9 @@ TEST_F(MainWindowTest, AboutHelpAndUpdateUseTheBoxAndTheShell) {
   form.ToolButton9->trigger();
   form.btnCheckForUpdate->trigger();
   EXPECT_EQ(Dialogs.Informations,
-            (std::vector<std::string>{"Kestrel 0.8 by the Kestrel developers",
-                                      "Kestrel 0.8 by the Kestrel developers",
-                                      "This is Kestrel 0.8. Updates come from where you installed "
+            (std::vector<std::string>{"Kestrel 0.9 by the Kestrel developers",
+                                      "Kestrel 0.9 by the Kestrel developers",
+                                      "This is Kestrel 0.9. Updates come from where you installed "
                                       "it: your distribution's packages, or a newer build of its "
                                       "source."}));
   form.ViewKestrelHelp1->trigger();  // no help page: said, never silent

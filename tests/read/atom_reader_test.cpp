@@ -288,7 +288,11 @@ TEST(AtomReader, ReadsEveryEntryField) {
   EXPECT_DOUBLE_EQ(second->PubDate()->DateTime(), Date(2004, 5, 13, 8, 9, 10));
   EXPECT_EQ(second->PubDate()->TimeZone(), "GMT");
   EXPECT_FALSE(second->GUID()->Include());
-  EXPECT_EQ(second->GUID()->GUID().size(), 38u);  // the generated identifier stays
+  // Reading makes no identifier; asking a mutable item for one makes one, which stays.
+  EXPECT_EQ(second->GUID()->GUID(), "");
+  const std::string fresh = rss.Items()->Items(1)->GUID()->GUID();
+  EXPECT_EQ(fresh.size(), 38u);
+  EXPECT_EQ(second->GUID()->GUID(), fresh);
 }
 
 }  // namespace

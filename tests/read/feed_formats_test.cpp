@@ -50,9 +50,11 @@ TEST(FeedFormats, OtherNamesFindNothing) {
 TEST(FeedFormats, ATypeOutsideTheEnumerationIsRefused) {
   TSimpleRSS rss;
   const auto outside = static_cast<TXMLType>(5);
-  EXPECT_THROW_MSG(FeedFormatName(outside), std::out_of_range, "TXMLType 5");
-  EXPECT_THROW_MSG(MakeParser(outside, &rss), std::out_of_range, "TXMLType 5");
-  EXPECT_THROW_MSG(MakeParser(static_cast<TXMLType>(-1), &rss), std::out_of_range, "TXMLType -1");
+  EXPECT_THROW_MSG(FeedFormatName(outside), ERangeError, "TXMLType 5");
+  EXPECT_THROW_MSG(FeedFormatName(static_cast<TXMLType>(99)), ERangeError, "TXMLType 99");
+  EXPECT_THROW_MSG(MakeParser(outside, &rss), ERangeError, "TXMLType 5");
+  EXPECT_THROW_MSG(MakeParser(static_cast<TXMLType>(-1), &rss), ERangeError, "TXMLType -1");
+  EXPECT_THROW_MSG(XMLTypeName(outside), ERangeError, "TXMLType 5");
 }
 
 }  // namespace
