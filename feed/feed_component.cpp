@@ -73,8 +73,8 @@ std::string WithoutMark(std::string text) {
 }  // namespace
 
 std::string XMLTypeName(TXMLType type) {
-  static constexpr std::array<std::string_view, 5> kNames = {"xtRDF", "xtRSS", "xtAtom",
-                                                             "xtiTunes", "xtJSONFeed"};
+  static constexpr std::array<std::string_view, 5> kNames = {"xtRDF", "xtRSS", "xtAtom", "xtiTunes",
+                                                             "xtJSONFeed"};
   if (type < 0 || static_cast<size_t>(type) >= kNames.size())
     throw ERangeError("TXMLType " + std::to_string(type));
   return std::string(kNames[static_cast<size_t>(type)]);

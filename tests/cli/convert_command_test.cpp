@@ -103,7 +103,8 @@ TEST(ConvertCommand, ToJsonPrintsTheJSONFeedWritersText) {
 // Lossless: every JSON Feed fixture, converted to JSON Feed and read again, prints the same
 // model as the fixture itself, its version aside (the writer states 1.1).
 TEST(ConvertCommand, JSONFeedFixturesConvertedToJSONFeedReadBackAsTheSameModel) {
-  std::vector<std::string> fixtures = {std::string(KESTREL_TEST_DATA) + "/golden/json_feed_podcast.json"};
+  std::vector<std::string> fixtures = {std::string(KESTREL_TEST_DATA) +
+                                       "/golden/json_feed_podcast.json"};
   for (const auto& entry :
        std::filesystem::directory_iterator(std::string(KESTREL_TEST_DATA) + "/json"))
     fixtures.push_back(entry.path().string());

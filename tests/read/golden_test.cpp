@@ -22,7 +22,8 @@ std::vector<std::string> GoldenDocuments() {
   for (const auto& entry : fs::directory_iterator(fs::path(KESTREL_TEST_DATA) / "golden")) {
     const fs::path& path = entry.path();
     // A document's name has one extension; X.xml.json and X.json.json hold expected models.
-    if (path.stem().extension().empty() && (path.extension() == ".xml" || path.extension() == ".json"))
+    if (path.stem().extension().empty() &&
+        (path.extension() == ".xml" || path.extension() == ".json"))
       names.push_back(path.filename().string());
   }
   std::sort(names.begin(), names.end());

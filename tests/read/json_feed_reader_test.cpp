@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "feed/http/curl_http_client.h"
 #include "feed/simple_rss.h"
 #include "tests/read/fixture.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/unseekable_buffer.h"
 
 namespace simplerss {
@@ -63,6 +65,26 @@ TEST(JSONFeedReader, AStreamThatCannotSeekIsReadFromWhereItStands) {
     EXPECT_EQ(rss.Items()->Items(0)->Title(), "piped");
     EXPECT_EQ(rss.JSONDocument(), document);
   }
+}
+
+// Served as JSON Feed's own media type, with a charset: the bytes read as a file's do, and the
+// address is the document's.
+TEST(JSONFeedReader, AJSONFeedServedOverHTTPLoadsWithItsAddress) {
+  kestrel::testing::TLoopbackServer server;
+  const std::string document = Feed(R"({"id": "1", "title": "served"})");
+  server.Get("/feed.json", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(document, "application/feed+json; charset=utf-8");
+  });
+  server.Start();
+  TCurlHTTPClient client;
+  TSimpleRSS rss;
+  rss.SetIndyHTTP(&client);
+  rss.LoadFromHTTP(server.Url("/feed.json"));
+  EXPECT_EQ(rss.XMLType(), xtJSONFeed);
+  EXPECT_EQ(rss.DocumentURL(), server.Url("/feed.json"));
+  EXPECT_EQ(rss.JSONDocument(), document);
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "served");
 }
 
 // The bytes as loaded are the component's JSON document; the XML document is empty, and an XML

@@ -87,10 +87,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip, testing::ValuesIn(Cases()),
 // The table stands on the fixtures that read: the realistic ones must be among them.
 TEST(RoundTripTable, HoldsTheGoldenFixtures) {
   const std::vector<std::string> fixtures = ReadableFixtures();
-  for (const char* golden :
-       {"golden/atom_feed_with_head.xml", "golden/atom_feed_without_head.xml",
-        "golden/itunes_podcast_feed.xml", "golden/rdf_site_feed.xml", "golden/rss_news_feed.xml",
-        "golden/json_feed_podcast.json"})
+  for (const char* golden : {"golden/atom_feed_with_head.xml", "golden/atom_feed_without_head.xml",
+                             "golden/itunes_podcast_feed.xml", "golden/rdf_site_feed.xml",
+                             "golden/rss_news_feed.xml", "golden/json_feed_podcast.json"})
     EXPECT_NE(std::find(fixtures.begin(), fixtures.end(), golden), fixtures.end()) << golden;
 }
 

@@ -328,7 +328,8 @@ const TItemRow kItemRows[] = {
     // keeps a description beside HTML content as content_text, unless it is the summary.
     {"description", kAll,
      [](const TRSSItem& i, TFormat format) {
-       const bool content = i.HasParts() && i.Parts()->HasContent() && !i.Parts()->Content()->Binary();
+       const bool content =
+           i.HasParts() && i.Parts()->HasContent() && !i.Parts()->Content()->Binary();
        if (format == fmJSON && content) {
          const TRSSItemParts& parts = *i.Parts();
          const bool besides = parts.Content()->Type() != "text" && i.IncludeDescription() &&
@@ -412,7 +413,8 @@ const TItemRow kItemRows[] = {
     // JSON Feed keeps the episode's duration on its first attachment; iTunes in the row above.
     {"duration", fmJSON | fmITunes,
      [](const TRSSItem& i, TFormat) {
-       const bool attached = i.Enclosure()->Include() || (i.HasParts() && i.Parts()->HasEnclosures());
+       const bool attached =
+           i.Enclosure()->Include() || (i.HasParts() && i.Parts()->HasEnclosures());
        const TiTunesDuration& d = *i.iTunes()->Duration();
        const bool some = d.Hour() != 0 || d.Minute() != 0 || d.Second() != 0;
        return attached && some ? d.Duration() : "";
