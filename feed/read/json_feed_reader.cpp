@@ -28,7 +28,7 @@ using simdjson::dom::object;
 
 // Failures and warnings --------------------------------------------------------------------------
 
-[[noreturn]] void Fail(std::string_view what) {
+[[noreturn]] void Fail(const std::string& what) {
   throw ESimpleRSSException("JSON Feed: " + std::string(what));
 }
 
@@ -386,11 +386,13 @@ void ItemText(TJSONReading& reading, element value, std::string_view path, TItem
 }
 
 constexpr TKeyRow<TItemRead> kItemRows[] = {
-    // JSON Feed asks readers to take an id of another type as its text.
+    // JSON Feed asks readers to take an id of another type as its text; a null one is none.
     {"id",
      [](TJSONReading& r, element v, TItemRead& read) {
+       if (v.is_null()) return;
+       read.HasId = true;  // a faulty one has a warning of its own
        std::string id;
-       if (v.type() == element_type::STRING)
+       if (v.is_string())
          id = std::string(std::string_view(v));
        else if (IsNumber(v.type()))
          id = NumberText(v);
@@ -398,7 +400,6 @@ constexpr TKeyRow<TItemRead> kItemRows[] = {
          return r.Warn("id is " + std::string(TypeName(v.type())) + ", not a string");
        read.Item->GUID()->SetInclude(true);
        read.Item->GUID()->SetGUID(std::move(id));
-       read.HasId = true;
      }},
     {"url", [](TJSONReading& r, element v,
                TItemRead& read) { ItemText<&TRSSItem::SetLink>(r, v, "url", read); }},
@@ -532,7 +533,7 @@ void AddChannelLink(TJSONReading& reading, element value, std::string_view path,
 constexpr TKeyRow<TFeedRead> kFeedRows[] = {
     {"title",
      [](TJSONReading& r, element v, TFeedRead& read) {
-       read.HasTitle = v.type() == element_type::STRING;
+       read.HasTitle = !v.is_null();  // a faulty one has a warning of its own
        ChannelText<&TRSSChannelReq::SetTitle>(r, v, "title", read);
      }},
     {"home_page_url",
@@ -639,9 +640,10 @@ void TSimpleParserJSONFeed::Parse() {
     if (!error) error = parser.parse(text.data(), text.size(), false).get(root);
   }
   if (error) FailParse(error);
-  if (root.type() != element_type::OBJECT) Fail("the document is not a JSON object");
+  // The loads read only a text that starts with '{' as JSON, so the root is an object.
+  object feed;
   std::string_view versionURL;
-  if (object(root)["version"].get(versionURL))
+  if (root.get(feed) || feed["version"].get(versionURL))
     throw ESimpleRSSException("unkown format: JSON without a JSON Feed version");
   const std::optional<std::string_view> version = VersionOf(versionURL);
   if (!version)
@@ -656,7 +658,7 @@ void TSimpleParserJSONFeed::Parse() {
   TJSONReading reading(Warnings(), FSimpleRSS->Strict());
   TFeedRead read;
   read.SimpleRSS = FSimpleRSS;
-  ReadKeys(reading, object(root), kFeedRows, "", read);
+  ReadKeys(reading, feed, kFeedRows, "", read);
   reading.AtChannel();
   if (!read.HasTitle) reading.Warn(RequiredMissing("title"));
   if (!read.HasItems) reading.Warn(RequiredMissing("items"));
