@@ -16,9 +16,9 @@ inline constexpr std::string_view RDFNamespace = "http://www.w3.org/1999/02/22-r
 inline constexpr std::string_view RSS1Namespace = "http://purl.org/rss/1.0/";
 /// Dublin Core elements (dc:date, dc:creator, ...).
 inline constexpr std::string_view DublinCoreNamespace = "http://purl.org/dc/elements/1.1/";
-/// The RSS 1.0 content module (content:encoded).
 /// Dublin Core terms (dcterms:modified, dcterms:created, ...).
 inline constexpr std::string_view DublinCoreTermsNamespace = "http://purl.org/dc/terms/";
+/// The RSS 1.0 content module (content:encoded).
 inline constexpr std::string_view ContentNamespace = "http://purl.org/rss/1.0/modules/content/";
 /// Atom 1.0 (RFC 4287).
 inline constexpr std::string_view AtomNamespace = "http://www.w3.org/2005/Atom";
