@@ -1,5 +1,5 @@
-// The feed component: construction, loading over HTTP or from a stream, and the one place where
-// a document's format is recognised and its reader chosen.
+// The feed component: construction, loading over HTTP or from a stream, and reading: the
+// format table recognises the document, its reader builds the model.
 #include "feed/feed_component.h"
 
 #include <array>
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "feed/feed_formats.h"
+#include "feed/feed_formats_p.h"
 #include "feed/http/content_type_p.h"
 #include "feed/model/simple_rss_const.h"
 #include "feed/version.h"
@@ -20,39 +20,6 @@ namespace {
 
 constexpr TXMLDocOptions kConstructionOptions =
     doNodeAutoCreate | doNodeAutoIndent | doAttrNull | doAutoPrefix;
-
-// Lower-cases A to Z only, so names in other scripts compare as written.
-std::string LowerAscii(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return result;
-}
-
-// An attribute named itunes, a declaration of the itunes prefix, or a declaration of the iTunes
-// or podcast namespace under any prefix (xmlns:it="...podcast-1.0.dtd"), on element.
-bool DeclaresiTunes(TXMLNode element) {
-  TXMLNodeList attributes = element.AttributeNodes();
-  for (int i = 0; i < attributes.Count(); ++i) {
-    const TXMLNode attribute = attributes.Nodes(i);
-    std::string_view name = attribute.NodeName();
-    if (name == "itunes" || name == "xmlns:itunes") return true;
-    if (!name.starts_with("xmlns:")) continue;
-    const std::string uri = LowerAscii(attribute.RawAttribute().value());
-    if (uri.find("itunes.com/dtds/podcast-1.0.dtd") != std::string::npos ||
-        uri.find("podcastindex.org/namespace/") != std::string::npos ||
-        uri.find("podcastindex-org/podcast-namespace") != std::string::npos)
-      return true;
-  }
-  return false;
-}
-
-// Some podcast feeds declare the namespaces on their channel rather than on the root.
-bool MentionsiTunes(TXMLNode root) {
-  if (DeclaresiTunes(root)) return true;
-  const TXMLNode channel = root.ChildNodes().FindNode("channel");
-  return channel && DeclaresiTunes(channel);
-}
 
 }  // namespace
 
@@ -196,22 +163,16 @@ void TSimpleRSS::ParseXML() {
   FItems = std::make_unique<TRSSItems>(this);
   FWarnings = FXMLFile->Warnings();
 
-  TXMLNode root = FXMLFile->DocumentElement();
-  const std::string name(root ? root.NodeName() : std::string_view());
-  const std::string lowered = LowerAscii(name);
-  if (lowered == "rdf:rdf")
-    FXMLType = xtRDF;
-  else if (lowered == "rss")
-    FXMLType = MentionsiTunes(root) ? xtiTunes : xtRSS;
-  else if (lowered == "feed")
-    FXMLType = xtAtom;
-  else
-    throw ESimpleRSSException("unkown format: " + name);
-
-  // A present but empty attribute reads as null; it still sets the empty version.
-  if (TXMLNode version = root.AttributeNodes().FindNode("version")) {
-    TXMLValue value = version.NodeValue();
-    FVersion = value.IsNull() ? std::string() : value.AsString();
+  {
+    const xml::TElementTree tree(FXMLFile->DocumentElement(), FDocumentURL);
+    const xml::TElement root = tree.Root();
+    const TFeedFormat* format = RecogniseFeedFormat(root);
+    if (format == nullptr)
+      throw ESimpleRSSException("unkown format: " + std::string(root ? root.Name() : ""));
+    FXMLType = format->Type;
+    // A present but empty attribute still sets the empty version.
+    if (const xml::TAttribute version = root.Attribute("version"))
+      FVersion = std::string(version.Value());
   }
 
   MakeParser(FXMLType, this)->Parse();

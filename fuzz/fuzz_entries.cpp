@@ -6,8 +6,11 @@
 #include <stdexcept>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/model_json.h"
 #include "feed/simple_rss.h"
+#include "fuzz/namespace_rewrite.h"
 
 namespace kestrel::fuzz {
 
@@ -54,6 +57,29 @@ void ExpectValidTexts(const TSimpleRSS& rss) {
     if (!IsValidUtf8(warning)) throw std::logic_error("invalid UTF-8 in a warning: " + warning);
 }
 
+// The model of rss as JSON without its warnings, which name places and lines as written.
+std::string ModelWithoutWarnings(const TSimpleRSS& rss) {
+  nlohmann::json model = nlohmann::json::parse(cli::ModelJsonText(rss));
+  model.erase("Warnings");
+  return model.dump(1);
+}
+
+// Whether text holds a reference to a control character XML forbids ("&#21;"): the writer
+// gives one for such a character a lenient load let through, and a load reads it as U+FFFD.
+bool RefersToAForbiddenControl(std::string_view text) {
+  for (std::size_t at = text.find("&#"); at != std::string_view::npos;
+       at = text.find("&#", at + 2)) {
+    int code = 0;
+    std::size_t i = at + 2;
+    for (; i < text.size() && i < at + 5 && text[i] >= '0' && text[i] <= '9'; ++i)
+      code = code * 10 + (text[i] - '0');
+    if (i < text.size() && text[i] == ';' && i > at + 2 && code < 32 && code != 9 &&
+        code != 10 && code != 13)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void LoadDocument(std::string_view data) {
@@ -93,6 +119,34 @@ void WriteDocument(TXMLType writer, std::string_view data) {
                            written);
   }
   if (!reloaded.DocumentElement()) throw std::logic_error("written document has no root");
+}
+
+void RenameNamespaces(std::string_view data) {
+  TSimpleRSS original;
+  if (!Load(original, data)) return;
+  const std::string expected = ModelWithoutWarnings(original);
+  for (const TDeclarations declarations : {TDeclarations::dcRoot, TDeclarations::dcUse}) {
+    const std::optional<std::string> text = RewriteNamespaces(*original.XMLFile(), declarations);
+    // Bytes a lenient load let through that a load of the written text reads otherwise: a
+    // forbidden control character, bytes that are no UTF-8 (the written text is read whole as
+    // windows-1252 then). Neither says anything of names.
+    if (!text || RefersToAForbiddenControl(*text) || !IsValidUtf8(*text)) continue;
+    TSimpleRSS rewritten;
+    bool read = false;
+    try {
+      read = Load(rewritten, *text);
+    } catch (const std::exception& error) {
+      throw std::logic_error(std::string("the document under other prefixes fails: ") +
+                             error.what() + "\n" + *text);
+    }
+    if (!read) throw std::logic_error("the document under other prefixes is refused:\n" + *text);
+    // The format is known by the names and places of declarations, which the rewrite changes.
+    if (rewritten.XMLType() != original.XMLType()) continue;
+    const std::string got = ModelWithoutWarnings(rewritten);
+    if (got != expected)
+      throw std::logic_error("another model under other prefixes:\n" + *text + "\n" + expected +
+                             "\n" + got);
+  }
 }
 
 }  // namespace kestrel::fuzz

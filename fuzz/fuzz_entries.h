@@ -22,4 +22,11 @@ void LoadDocument(std::string_view data);
 // escapes.
 void WriteDocument(simplerss::TXMLType writer, std::string_view data);
 
+// Loads data leniently; when it reads, writes the document again under other prefixes with its
+// prefix declarations moved (RewriteNamespaces: all on the root, then each where it is used) and
+// reads that too. The rewritten document must read, and give the same model (warnings aside,
+// since they name places as written) whenever it is of the same format: readers name elements
+// by namespace, never by prefix. A break of that is a fault: std::logic_error escapes.
+void RenameNamespaces(std::string_view data);
+
 }  // namespace kestrel::fuzz

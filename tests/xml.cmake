@@ -1,5 +1,7 @@
-# XML document layer: node operations, namespaces, encodings, hostile input, saving.
+# XML document layer: the names home, the element interface, node operations, namespaces, encodings, hostile input, saving.
 set(xml_tests
+  ${CMAKE_CURRENT_SOURCE_DIR}/xml/element_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/xml/namespaces_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/xml/xml_document_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/xml/xml_encoding_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/xml/xml_references_test.cpp)

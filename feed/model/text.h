@@ -36,6 +36,11 @@ SIMPLERSS_API std::string ValidUtf8(std::string_view text);
 /// Copy of text without leading and trailing characters whose code is 32 or less.
 SIMPLERSS_API std::string_view TrimControl(std::string_view text);
 
+/// c with A to Z taken as a to z; every other byte as it is, whatever the process locale.
+constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+/// text with A to Z taken as a to z (LowerAscii of each byte): names in other scripts stay as
+/// written.
+SIMPLERSS_API std::string LowerAscii(std::string_view text);
 /// Whether a and b are equal when the ASCII letters A to Z are taken as a to z; every other
 /// byte (letters of other scripts included) must match exactly, so the result never depends on
 /// the process locale.

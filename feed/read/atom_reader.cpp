@@ -7,10 +7,13 @@
 #include <string_view>
 #include <utility>
 
-#include "feed/model/text.h"
-#include "feed/read/element_readers_p.h"
 #include "feed/feed_component.h"
+#include "feed/model/text.h"
+#include "feed/read/blocks_p.h"
+#include "feed/read/item_parts_p.h"
 #include "feed/read/reader_helpers.h"
+#include "feed/read/values_p.h"
+#include "feed/xml/namespaces.h"
 
 namespace simplerss {
 
@@ -19,17 +22,17 @@ namespace {
 // Links ----------------------------------------------------------------------------------------
 
 // The rel attribute's value; nothing when the link has none.
-std::optional<std::string> Rel(TXMLNode link) {
-  const TXMLNode rel = FindAttribute(link, "rel");
-  return rel ? std::optional<std::string>(rel.Text()) : std::nullopt;
+std::optional<std::string_view> Rel(TElement link) {
+  const TAttribute rel = link.Attribute("rel");
+  return rel ? std::optional<std::string_view>(rel.Value()) : std::nullopt;
 }
 
 // Among first and the links after it (its siblings of the same name), the first with
 // rel="alternate", else the first without rel; a false handle when neither.
-TXMLNode AlternateLink(TXMLNode first) {
-  TXMLNode withoutRel;
-  for (TXMLNode link = first; link; link = link.NextNamesake()) {
-    const std::optional<std::string> rel = Rel(link);
+TElement AlternateLink(TElement first) {
+  TElement withoutRel;
+  for (TElement link = first; link; link = link.NextNamesake()) {
+    const std::optional<std::string_view> rel = Rel(link);
     if (rel == "alternate") return link;
     if (!rel && !withoutRel) withoutRel = link;
   }
@@ -38,35 +41,27 @@ TXMLNode AlternateLink(TXMLNode first) {
 
 // The href of the alternate link among first and its siblings: nothing when there is no such
 // link or it has no href (the link is then left alone), the empty text for an empty href.
-std::optional<std::string> AlternateHref(TXMLNode first) {
-  const TXMLNode link = AlternateLink(first);
-  const TXMLNode href = link ? FindAttribute(link, "href") : TXMLNode();
+std::optional<std::string> AlternateHref(TElement first) {
+  const TElement link = AlternateLink(first);
+  const TAttribute href = link ? link.Attribute("href") : TAttribute();
   return href ? std::optional<std::string>(href.Text()) : std::nullopt;
 }
 
-// Whether an earlier sibling has link's name: a feed's links are chosen among, once.
-bool FollowsALink(TXMLNode link) {
-  const std::string_view name = link.NodeName();
-  for (TXMLNode node = link.PreviousSibling(); node; node = node.PreviousSibling())
-    if (node.NodeType() == TNodeType::ntElement && node.NodeName() == name) return true;
-  return false;
-}
-
 // The first link with the given rel among first and its siblings; a false handle when none.
-TXMLNode LinkWithRel(TXMLNode first, std::string_view rel) {
-  for (TXMLNode link = first; link; link = link.NextNamesake())
+TElement LinkWithRel(TElement first, std::string_view rel) {
+  for (TElement link = first; link; link = link.NextNamesake())
     if (Rel(link) == rel) return link;
   return {};
 }
 
 // One link into links: every attribute, the href resolved against the base in force.
-void ReadLinkInto(TXMLNode link, TRSSLinks* links, const std::string& documentURL) {
+void ReadLinkInto(TElement link, TRSSLinks* links) {
   const std::string_view names[] = {"href", "rel", "type", "hreflang", "title", "length"};
-  TXMLNode found[std::size(names)];
-  FindAttributeNodes(link, names, found);
+  TAttribute found[std::size(names)];
+  link.FindAttributes(names, found);
   if (!found[0]) return;
   TRSSLink* entry = links->Add();
-  TAddress address = ReadAddress(found[0], documentURL);
+  TAddress address = ReadAddress(found[0]);
   entry->SetHref(std::move(address.Resolved));
   entry->SetWrittenHref(std::move(address.Written));
   if (found[1]) entry->SetRel(found[1].Text());
@@ -74,27 +69,24 @@ void ReadLinkInto(TXMLNode link, TRSSLinks* links, const std::string& documentUR
   if (found[3]) entry->SetHrefLang(found[3].Text());
   if (found[4]) entry->SetTitle(found[4].Text());
   if (found[5]) {
-    const std::string length = found[5].Text();
-    if (!length.empty() && length.size() < 19 &&
-        length.find_first_not_of("0123456789") == std::string::npos)
-      entry->SetLength(std::stoll(length));
+    if (const std::optional<std::int64_t> length = ByteCount(found[5].Value()))
+      entry->SetLength(*length);
   }
 }
 
 // Every link of the entry, from first on: each kept in the entry's Links; the alternate one
 // (see AlternateLink) is the item's link; each with rel="enclosure" an enclosure, the first
 // of them also Enclosure (URL from href, required; Length and EnclosureType when there).
-void ReadEntryLinks(TXMLNode first, TRSSItem* item) {
-  const std::string& base = DocumentURLOf(item);
-  if (const TXMLNode alternate = AlternateLink(first)) {
-    if (const TXMLNode href = FindAttribute(alternate, "href")) {
-      TAddress address = ReadAddress(href, base);
+void ReadEntryLinks(TElement first, TRSSItem* item) {
+  if (const TElement alternate = AlternateLink(first)) {
+    if (const TAttribute href = alternate.Attribute("href")) {
+      TAddress address = ReadAddress(href);
       if (!address.Written.empty()) item->Parts()->SetWrittenLink(std::move(address.Written));
       item->SetLink(std::move(address.Resolved));
     }
   }
   TRSSLinks* links = item->Parts()->Links();
-  ForEachNamesake(first, [&](TXMLNode link) { ReadLinkInto(link, links, base); });
+  ForEachNamesake(first, [&](TElement link) { ReadLinkInto(link, links); });
   bool firstEnclosure = true;
   for (const TRSSLink* link : *links) {
     if (link->Rel() != "enclosure") continue;
@@ -121,15 +113,13 @@ void ReadEntryLinks(TXMLNode first, TRSSItem* item) {
 // Content, summary and the like: Base64 decoded for mode "base64" (spelled exactly so; the
 // decoding's malformed UTF-8 shown as U+FFFD), inner markup for type "xhtml" (inside its
 // wrapping div) or inline markup, the text otherwise.
-std::string ContentText(TXMLNode element) {
-  const TXMLValue mode = element.Attributes("mode");
-  if (!mode.IsNull() && mode.AsString() == "base64")
-    return ValidUtf8(DecodeAtomContent(0, element.Text()));
-  const TXMLValue type = element.Attributes("type");
-  if (!type.IsNull() && type.AsString() == "xhtml") {
+std::string ContentText(TElement element) {
+  const TAttribute mode = element.Attribute("mode");
+  if (mode && mode.Value() == "base64") return ValidUtf8(DecodeAtomContent(0, element.Text()));
+  const TAttribute type = element.Attribute("type");
+  if (type && type.Value() == "xhtml") {
     // The div that RFC 4287 wraps XHTML content in, in the XHTML namespace, is no content.
-    TXMLNode div = element.FirstChild();
-    while (div && div.NodeType() != TNodeType::ntElement) div = div.NextSibling();
+    const TElement div = element.FirstChild();
     if (div && div.LocalName() == "div") return div.InnerMarkup();
   }
   return MarkupText(element);
@@ -144,24 +134,24 @@ bool IsTextType(std::string_view type) {
 // The kind of an Atom text construct or content: "text", "html", "xhtml" (Atom 0.3's
 // text/plain, text/html and application/xhtml+xml given their Atom 1.0 names), or the media
 // type as written.
-std::string TextKind(TXMLNode element) {
-  const TXMLValue type = element.Attributes("type");
-  if (type.IsNull()) return "text";
-  const std::string& written = type.AsString();
+std::string TextKind(TElement element) {
+  const TAttribute type = element.Attribute("type");
+  if (!type) return "text";
+  const std::string_view written = type.Value();
   if (written == "text/plain") return "text";
   if (written == "text/html") return "html";
   if (written == "application/xhtml+xml") return "xhtml";
-  return written;
+  return std::string(written);
 }
 
 // Fills text from an Atom text construct or content: its kind and value. Content of a media
 // type that is not text is Base64 (RFC 4287 4.1.3.3): its bytes are kept, Binary.
-void ReadAtomText(TXMLNode element, TRSSText* text) {
+void ReadAtomText(TElement element, TRSSText* text) {
   text->SetType(TextKind(element));
   text->SetInclude(true);
-  const TXMLValue mode = element.Attributes("mode");
-  const bool base64 = mode.IsNull() ? !IsTextType(text->Type()) && element.Attributes("src").IsNull()
-                                    : mode.AsString() == "base64";
+  const TAttribute mode = element.Attribute("mode");
+  const bool base64 =
+      !mode ? !IsTextType(text->Type()) && !element.Attribute("src") : mode.Value() == "base64";
   if (base64 && !IsTextType(text->Type())) {
     text->SetValue(DecodeAtomContent(0, element.Text()));
     text->SetBinary(true);
@@ -173,10 +163,9 @@ void ReadAtomText(TXMLNode element, TRSSText* text) {
 // Feed data ------------------------------------------------------------------------------------
 
 // A title, tagline or rights text: its Text, Base64-decoded for mode "base64".
-std::string PlainText(TXMLNode element) {
-  const TXMLValue mode = element.Attributes("mode");
-  if (!mode.IsNull() && mode.AsString() == "base64")
-    return ValidUtf8(DecodeAtomContent(0, element.Text()));
+std::string PlainText(TElement element) {
+  const TAttribute mode = element.Attribute("mode");
+  if (mode && mode.Value() == "base64") return ValidUtf8(DecodeAtomContent(0, element.Text()));
   return element.Text();
 }
 
@@ -184,27 +173,26 @@ TRSSChannelReq* Req(TReading& r) { return r.Channel()->Required(); }
 TRSSChannelOpt* Opt(TReading& r) { return r.Channel()->Optional(); }
 
 // Every child of head is visited, so a repeated element's last occurrence wins; the link is
-// chosen among all of them.
+// chosen among all of them, once, by the row of the first.
 constexpr TElementRow kHeadRows[] = {
-    {"title", [](TXMLNode e, TReading& r) { Req(r)->SetTitle(PlainText(e)); }},
+    {"title", [](TElement e, TReading& r) { Req(r)->SetTitle(PlainText(e)); }},
     {"link",
-     [](TXMLNode e, TReading& r) {
-       if (FollowsALink(e)) return;
-       const std::string& base = r.SimpleRSS()->DocumentURL();
-       ForEachNamesake(e, [&](TXMLNode link) { ReadLinkInto(link, r.Channel()->Links(), base); });
-       const TXMLNode alternate = AlternateLink(e);
-       if (const TXMLNode href = alternate ? FindAttribute(alternate, "href") : TXMLNode())
-         ReadChannelLink(href, r);
-     }},
-    {"tagline", [](TXMLNode e, TReading& r) { Req(r)->SetDesc(PlainText(e)); }},
-    {"subtitle", [](TXMLNode e, TReading& r) { Req(r)->SetDesc(PlainText(e)); }},
-    {"author", [](TXMLNode e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add()); }},
-    {"copyright", [](TXMLNode e, TReading& r) { Opt(r)->SetCopyright(PlainText(e)); }},
-    {"generator", [](TXMLNode e, TReading& r) { Opt(r)->SetGenerator(e.Text()); }},
-    {"modified", [](TXMLNode e, TReading& r) { ReadW3CDate(e, Opt(r)->PubDate()); }},
-    {"updated", [](TXMLNode e, TReading& r) { ReadW3CDate(e, Opt(r)->PubDate()); }},
-    {"rights", [](TXMLNode e, TReading& r) { Opt(r)->SetCopyright(PlainText(e)); }},
-    {"category", [](TXMLNode e, TReading& r) { ReadChannelCategory(e, r.Channel()); }},
+     [](TElement e, TReading& r) {
+       ForEachNamesake(e, [&](TElement link) { ReadLinkInto(link, r.Channel()->Links()); });
+       const TElement alternate = AlternateLink(e);
+       if (const TAttribute href = alternate ? alternate.Attribute("href") : TAttribute())
+         StoreChannelLink(ReadAddress(href), r);
+     },
+     false, true},
+    {"tagline", [](TElement e, TReading& r) { Req(r)->SetDesc(PlainText(e)); }},
+    {"subtitle", [](TElement e, TReading& r) { Req(r)->SetDesc(PlainText(e)); }},
+    {"author", [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add()); }},
+    {"copyright", [](TElement e, TReading& r) { Opt(r)->SetCopyright(PlainText(e)); }},
+    {"generator", [](TElement e, TReading& r) { Opt(r)->SetGenerator(e.Text()); }},
+    {"modified", [](TElement e, TReading& r) { ReadW3CDate(e, Opt(r)->PubDate()); }},
+    {"updated", [](TElement e, TReading& r) { ReadW3CDate(e, Opt(r)->PubDate()); }},
+    {"rights", [](TElement e, TReading& r) { Opt(r)->SetCopyright(PlainText(e)); }},
+    {"category", [](TElement e, TReading& r) { ReadChannelCategory(e, r.Channel()); }},
 };
 
 // Entries --------------------------------------------------------------------------------------
@@ -212,22 +200,24 @@ constexpr TElementRow kHeadRows[] = {
 // Author texts go straight into the author, so the item's IncludeAuthor stays false. Atom 1.0
 // calls the address uri, Atom 0.3 url.
 // Every author from the first on goes into Authors; the first is also the Author.
-void ReadAuthor(TXMLNode author, TRSSItem* item) {
-  ForEachNamesake(author, [&](TXMLNode node) { ReadPerson(node, item->Parts()->Authors()->Add()); });
+void ReadAuthor(TElement author, TRSSItem* item) {
+  ForEachNamesake(author,
+                  [&](TElement node) { ReadPerson(node, item->Parts()->Authors()->Add()); });
   const TRSSPerson* first = item->Parts()->Authors()->Items(0);
   if (!first->Name().empty()) item->Author()->SetName(first->Name());
   if (!first->EMail().empty()) item->Author()->SetEMail(first->EMail());
   if (!first->URI().empty()) item->Author()->SetURL(first->URI());
 }
 
-void ReadContributors(TXMLNode first, TRSSItem* item) {
-  ForEachNamesake(first, [&](TXMLNode node) { ReadPerson(node, item->Parts()->Contributors()->Add()); });
+void ReadContributors(TElement first, TRSSItem* item) {
+  ForEachNamesake(first,
+                  [&](TElement node) { ReadPerson(node, item->Parts()->Contributors()->Add()); });
 }
 
 // The description from an Atom text or content already read into text: the same text, kept
 // once, unless text holds the decoded bytes of a media type (the description then takes the
 // element's text).
-void SetDescription(TXMLNode e, TRSSText* text, TRSSItem* item) {
+void SetDescription(TElement e, TRSSText* text, TRSSItem* item) {
   if (text->Binary())
     item->SetDescription(ContentText(e));
   else
@@ -235,7 +225,7 @@ void SetDescription(TXMLNode e, TRSSText* text, TRSSItem* item) {
 }
 
 // The content: the description (as before), and the content with its kind.
-void ReadContent(TXMLNode e, TRSSItem* item) {
+void ReadContent(TElement e, TRSSItem* item) {
   TRSSText* content = item->Parts()->Content();
   ReadAtomText(e, content);
   SetDescription(e, content, item);
@@ -244,16 +234,16 @@ void ReadContent(TXMLNode e, TRSSItem* item) {
 // Atom 1.0's source holds the source feed's own elements: its title, and its address as the
 // link rel="self" (else its alternate link). The RSS form, a url attribute around the title,
 // and a source holding neither are read as the RSS reader reads them.
-void ReadEntrySource(TXMLNode element, TRSSItem* item) {
-  const TXMLNode title = FindChild(element, "title");
-  const TXMLNode link = FindChild(element, "link");
-  if (FindAttribute(element, "url") || (!title && !link)) return ReadSource(element, item);
+void ReadEntrySource(TElement element, TRSSItem* item) {
+  const TElement title = FindChild(element, "title");
+  const TElement link = FindChild(element, "link");
+  if (element.Attribute("url") || (!title && !link)) return ReadSource(element, item);
   TRSSItemSource* source = item->Source();
   source->SetInclude(true);
   if (title) source->SetTitle(title.Text());
   if (!link) return;
-  const TXMLNode self = LinkWithRel(link, "self");
-  const TXMLNode href = self ? FindAttribute(self, "href") : TXMLNode();
+  const TElement self = LinkWithRel(link, "self");
+  const TAttribute href = self ? self.Attribute("href") : TAttribute();
   if (href)
     source->SetURL(href.Text());
   else if (std::optional<std::string> alternate = AlternateHref(link))
@@ -265,30 +255,30 @@ void ReadEntrySource(TXMLNode element, TRSSItem* item) {
 // pubDate over both, an RSS enclosure over an enclosure link. A summary is the description
 // only where the content gives none, so it is not read for nothing.
 constexpr TItemRow kEntryRows[] = {
-    {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(PlainText(e)); }},
+    {"title", [](TElement e, TRSSItem* item) { item->SetTitle(PlainText(e)); }},
     {"link", ReadEntryLinks},
     {"content", ReadContent},
     {"summary",
-     [](TXMLNode e, TRSSItem* item) {
+     [](TElement e, TRSSItem* item) {
        TRSSText* summary = item->Parts()->Summary();
        ReadAtomText(e, summary);
        if (!item->IncludeDescription()) SetDescription(e, summary, item);
      }},
     {"author", ReadAuthor},
     {"contributor", ReadContributors},
-    {"comments", [](TXMLNode e, TRSSItem* item) { item->SetComments(e.Text()); }},
-    {"modified", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
-    {"updated", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
-    {"issued", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
-    {"published", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
+    {"comments", [](TElement e, TRSSItem* item) { item->SetComments(e.Text()); }},
+    {"modified", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
+    {"updated", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
+    {"issued", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
+    {"published", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"enclosure", ReadEnclosure},
     // An id is no address, so IsPermaLink is left false.
     {"id",
-     [](TXMLNode e, TRSSItem* item) {
+     [](TElement e, TRSSItem* item) {
        item->GUID()->SetInclude(true);
        item->GUID()->SetGUID(e.Text());
      }},
-    {"pubDate", [](TXMLNode e, TRSSItem* item) { ReadRFC822Date(e, item->PubDate()); }},
+    {"pubDate", [](TElement e, TRSSItem* item) { ReadRFC822Date(e, item->PubDate()); }},
     {"source", ReadEntrySource},
     {"content:encoded", ReadEncodedContent},
     {"dc:creator", ReadCreators},
@@ -304,7 +294,7 @@ constexpr TItemTable kEntryTable = {"entry", {"title", "content"}, kEntryRows};
 // read as the other readers read it.
 std::vector<TElementRow> FeedRows() {
   std::vector<TElementRow> rows = {
-      {"entry", [](TXMLNode e, TReading& r) { ReadItem(e, r, kEntryTable); }, true}};
+      {"entry", [](TElement e, TReading& r) { ReadItem(e, r, kEntryTable); }, true}};
   for (const std::string_view accepted :
        {"language", "ttl", "image", "rating", "textInput", "skipHours", "skipDays"}) {
     for (const TElementRow& row : ChannelRows())
@@ -324,14 +314,14 @@ void TSimpleParserAtom::Parse() {
     return rows;
   }();
   TReading reading(FSimpleRSS, Warnings(), FSimpleRSS->Strict());
-  const TXMLNode root = FSimpleRSS->XMLFile()->DocumentElement();
+  const TElement root = reading.Root();
   // Atom 1.0 states no version: its namespace tells it.
-  if (root.Attributes("version").IsNull() && root.NamespaceURI() == "http://www.w3.org/2005/Atom")
+  if (!root.Attribute("version") && root.NamespaceURI() == AtomNamespace)
     FSimpleRSS->SetVersion("1.0");
   // The feed's xml:lang is its language, unless a language element says otherwise.
-  if (const TXMLValue lang = root.Attributes("xml:lang"); !lang.IsNull() && !lang.AsString().empty())
-    ReadLanguageCode(lang.AsString(), reading.Channel());
-  if (const TXMLNode head = FindChild(root, "head")) {
+  if (const std::string_view lang = root.Language(); !lang.empty())
+    ReadLanguageCode(std::string(lang), reading.Channel());
+  if (const TElement head = FindChild(root, "head")) {
     ReadChildren(head, reading, kHeadRows);
     ReadChildren(root, reading, feedRows);
   } else {

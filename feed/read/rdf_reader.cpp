@@ -5,8 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "feed/read/element_readers_p.h"
 #include "feed/feed_component.h"
+#include "feed/read/blocks_p.h"
+#include "feed/read/item_parts_p.h"
+#include "feed/read/values_p.h"
+#include "feed/xml/namespaces.h"
 
 namespace simplerss {
 
@@ -14,20 +17,28 @@ namespace {
 
 // Item children, each read from the first child of that name when there is one.
 constexpr TItemRow kOwnItemRows[] = {
-    {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(e.Text()); }},
+    {"title", [](TElement e, TRSSItem* item) { item->SetTitle(e.Text()); }},
     {"link", ReadItemLink},
     {"content:encoded", ReadEncodedContent},
-    {"description", [](TXMLNode e, TRSSItem* item) { item->SetDescription(MarkupText(e)); }},
+    {"description", [](TElement e, TRSSItem* item) { item->SetDescription(MarkupText(e)); }},
     {"author", ReadItemAuthor},
-    {"comments", [](TXMLNode e, TRSSItem* item) { item->SetComments(e.Text()); }},
-    {"dc:date", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
+    {"comments", [](TElement e, TRSSItem* item) { item->SetComments(e.Text()); }},
+    {"dc:date", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"enclosure", ReadEnclosure},
     // Without isPermaLink the flag keeps its default (false), unlike RSS.
-    {"guid", [](TXMLNode e, TRSSItem* item) { ReadGUID(e, item, std::nullopt); }},
+    {"guid", [](TElement e, TRSSItem* item) { ReadGUID(e, item, std::nullopt); }},
     // After dc:date, so pubDate wins when an item has both.
-    {"pubDate", [](TXMLNode e, TRSSItem* item) { ReadRFC822Date(e, item->PubDate()); }},
+    {"pubDate", [](TElement e, TRSSItem* item) { ReadRFC822Date(e, item->PubDate()); }},
     {"source", ReadSource},
 };
+
+// An RDF attribute (rdf:about, rdf:resource) under whatever prefix binds the RDF namespace;
+// written "rdf:" with that prefix unbound, as some documents leave it.
+TAttribute RDFAttribute(TElement element, std::string_view local) {
+  if (const TAttribute bound = element.Attribute(RDFNamespace, local)) return bound;
+  if (!element.LookupNamespace("rdf").empty()) return {};
+  return element.Attribute("rdf:" + std::string(local));
+}
 
 const std::vector<TItemRow>& ItemRows() {
   static const std::vector<TItemRow> rows = [] {
@@ -39,8 +50,8 @@ const std::vector<TItemRow>& ItemRows() {
 }
 
 // An item, and its rdf:about address: the item's identifier in RDF, kept as About.
-void ReadRDFItem(TXMLNode element, TReading& reading) {
-  const TXMLNode about = FindAttribute(element, "rdf:about");
+void ReadRDFItem(TElement element, TReading& reading) {
+  const TAttribute about = RDFAttribute(element, "about");
   TRSSItems* items = reading.SimpleRSS()->Items();
   const int index = items->Count();
   try {
@@ -54,20 +65,20 @@ void ReadRDFItem(TXMLNode element, TReading& reading) {
 
 // Inside `channel`, an image or text input that only points at the root's element
 // (rdf:resource, no content) is a reference, not the element itself.
-bool IsReference(TXMLNode element) {
-  return !element.HasChildNodes() && FindAttribute(element, "rdf:resource");
+bool IsReference(TElement element) {
+  return !element.HasChildNodes() && RDFAttribute(element, "resource");
 }
 
-void ReadChannelElement(TXMLNode channel, TReading& reading) {
+void ReadChannelElement(TElement channel, TReading& reading) {
   static const std::vector<TElementRow> rows = [] {
     std::vector<TElementRow> inside(ChannelRows().begin(), ChannelRows().end());
     for (TElementRow& row : inside) {
       if (row.Name == "image") {
-        row.Action = [](TXMLNode e, TReading& r) {
+        row.Action = [](TElement e, TReading& r) {
           if (!IsReference(e)) ReadImage(e, r);
         };
       } else if (row.Name == "textInput") {
-        row.Action = [](TXMLNode e, TReading& r) {
+        row.Action = [](TElement e, TReading& r) {
           if (!IsReference(e)) ReadTextInput(e, r.Channel());
         };
       }
@@ -93,7 +104,7 @@ void TSimpleParserRDF::Parse() {
   static const std::vector<TElementRow> rows = RootRows();
   TReading reading(FSimpleRSS, Warnings(), FSimpleRSS->Strict());
   FSimpleRSS->SetVersion("1.0");
-  ReadChildren(FSimpleRSS->XMLFile()->DocumentElement(), reading, rows);
+  ReadChildren(reading.Root(), reading, rows);
 }
 
 }  // namespace simplerss

@@ -5,25 +5,14 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <iterator>
 
+#include "feed/feed_component.h"
 #include "feed/model/errors.h"
 #include "feed/model/simple_rss_const.h"
-#include "feed/feed_component.h"
+#include "feed/read/blocks_p.h"
 
 namespace simplerss {
-
-namespace {
-
-// Index of the first of values equal to the child's value; -1 for a null value or none.
-template <size_t N>
-int MatchValue(TXMLNode child, const std::array<std::string_view, N>& values) {
-  TXMLValue value = child.NodeValue();
-  if (value.IsNull()) return -1;
-  auto it = std::find(values.begin(), values.end(), value.AsString());
-  return it == values.end() ? -1 : static_cast<int>(it - values.begin());
-}
-
-}  // namespace
 
 std::string DecodeAtomContent(std::uint8_t mode, const std::string& text) {
   if (mode != 0) return text;
@@ -44,22 +33,16 @@ std::string DecodeAtomContent(std::uint8_t mode, const std::string& text) {
   return decoded;
 }
 
+// The readers' own versions read through the element interface; these serve callers that hold
+// a node of the document layer.
 void ReadSkipHours(TXMLNode skipHours, TSimpleRSS* simpleRSS) {
-  TRSSChannelSkipHours* hours = simpleRSS->Channel()->Optional()->SkipHours();
-  TXMLNodeList children = skipHours.ChildNodes();
-  for (int i = 0; i < children.Count(); ++i) {
-    int hour = MatchValue(children.Nodes(i), SimpleRSSConst::HourValues);
-    if (hour >= 0) hours->SetHour(hour, true);
-  }
+  const xml::TElementTree tree(skipHours, {});
+  if (const TElement element = tree.Root()) ReadSkipHours(element, simpleRSS->Channel());
 }
 
 void ReadSkipDays(TXMLNode skipDays, TSimpleRSS* simpleRSS) {
-  TRSSChannelSkipDays* days = simpleRSS->Channel()->Optional()->SkipDays();
-  TXMLNodeList children = skipDays.ChildNodes();
-  for (int i = 0; i < children.Count(); ++i) {
-    int day = MatchValue(children.Nodes(i), SimpleRSSConst::DayValues);
-    if (day >= 0) days->SetDay(day, true);
-  }
+  const xml::TElementTree tree(skipDays, {});
+  if (const TElement element = tree.Root()) ReadSkipDays(element, simpleRSS->Channel());
 }
 
 }  // namespace simplerss

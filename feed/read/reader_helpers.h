@@ -1,5 +1,5 @@
 // Free functions the readers share: Atom content decoding and the skip-hours and skip-days
-// readers. Element-reading helpers private to the readers live in element_readers_p.h.
+// readers. What the readers share beyond them is private to feed/read (the _p.h headers).
 #pragma once
 
 #include <cstdint>

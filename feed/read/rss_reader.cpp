@@ -3,16 +3,19 @@
 #include <algorithm>
 
 #include "feed/feed_component.h"
+#include "feed/read/blocks_p.h"
+#include "feed/read/item_parts_p.h"
 #include "feed/read/rss_reader_p.h"
+#include "feed/read/values_p.h"
 
 namespace simplerss {
 
 namespace {
 
-void SetBody(TXMLNode e, TRSSItem* item) { item->SetDescription(MarkupText(e)); }
+void SetBody(TElement e, TRSSItem* item) { item->SetDescription(MarkupText(e)); }
 
 constexpr TItemRow kItemRowsToLink[] = {
-    {"title", [](TXMLNode e, TRSSItem* item) { item->SetTitle(e.Text()); }},
+    {"title", [](TElement e, TRSSItem* item) { item->SetTitle(e.Text()); }},
     {"link", ReadItemLink},
 };
 // content, content:encoded and description all store the description, so the last one found
@@ -22,30 +25,23 @@ constexpr TItemRow kItemRowsAfterLink[] = {
     {"content:encoded", ReadEncodedContent},
     {"description", SetBody},
     {"author", ReadItemAuthor},
-    {"comments", [](TXMLNode e, TRSSItem* item) { item->SetComments(e.Text()); }},
-    {"dc:date", [](TXMLNode e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
+    {"comments", [](TElement e, TRSSItem* item) { item->SetComments(e.Text()); }},
+    {"dc:date", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"enclosure", ReadEnclosure},
-    {"guid", [](TXMLNode e, TRSSItem* item) { ReadGUID(e, item, true); }},
+    {"guid", [](TElement e, TRSSItem* item) { ReadGUID(e, item, true); }},
     // After dc:date, so pubDate wins when an item has both.
-    {"pubDate", [](TXMLNode e, TRSSItem* item) { ReadRFC822Date(e, item->PubDate()); }},
+    {"pubDate", [](TElement e, TRSSItem* item) { ReadRFC822Date(e, item->PubDate()); }},
     {"source", ReadSource},
 };
 
-template <class TRow>
-void InsertAfter(std::vector<TRow>& rows, std::string_view name, std::span<const TRow> extra) {
-  auto at =
-      std::find_if(rows.begin(), rows.end(), [name](const TRow& r) { return r.Name == name; });
-  rows.insert(at + 1, extra.begin(), extra.end());
-}
-
-void ReadPlainRSSItem(TXMLNode element, TReading& reading) {
+void ReadPlainRSSItem(TElement element, TReading& reading) {
   static const std::vector<TItemRow> rows = RSSItemRows();
   ReadItem(element, reading, RSSItemTable(rows));
 }
 
 }  // namespace
 
-std::vector<TElementRow> RSSChannelRows(void (*readItem)(TXMLNode, TReading&),
+std::vector<TElementRow> RSSChannelRows(void (*readItem)(TElement, TReading&),
                                         std::span<const TElementRow> afterDocs) {
   std::span<const TElementRow> shared = ChannelRows();
   std::vector<TElementRow> rows(shared.begin(), shared.end());
@@ -63,14 +59,14 @@ std::vector<TItemRow> RSSItemRows(std::span<const TItemRow> afterLink) {
   return rows;
 }
 
-TItemTable RSSItemTable(std::span<const TItemRow> rows) {
-  return {"item", {"title", "description"}, rows};
+TItemTable RSSItemTable(std::span<const TItemRow> rows, std::span<const TItemRow> every) {
+  return {"item", {"title", "description"}, rows, every};
 }
 
 void ReadRSSDocument(TReading& reading, std::span<const TElementRow> channelRows) {
-  const TXMLNode channel = FindChild(reading.SimpleRSS()->XMLFile()->DocumentElement(), "channel");
+  const TElement channel = FindChild(reading.Root(), "channel");
   if (!channel) throw RequiredFieldMissing("title");
-  TXMLNode found[3];
+  TElement found[3];
   const std::string_view required[] = {"title", "link", "description"};
   FindChildren(channel, required, found);
   // A channel without one of them is read on, with a warning.

@@ -5,21 +5,21 @@
 #include <span>
 #include <vector>
 
-#include "feed/read/element_readers_p.h"
+#include "feed/read/tables_p.h"
 
 namespace simplerss {
 
 // The RSS channel table: the shared channel rows with {"item", readItem} after "category" and
-// afterDocs inserted after "docs".
-std::vector<TElementRow> RSSChannelRows(void (*readItem)(TXMLNode, TReading&),
+// afterDocs inserted after "docs" (an anchor that is missing throws, see InsertAfter).
+std::vector<TElementRow> RSSChannelRows(void (*readItem)(TElement, TReading&),
                                         std::span<const TElementRow> afterDocs = {});
 // The RSS item rows, with afterLink inserted after "link": title, link, content,
 // content:encoded (also the content), description (each of the three storing its markup as
 // the description, so the last found wins), author, comments, dc:date, enclosure, guid,
 // pubDate, source, then the shared item rows (SharedItemRows).
 std::vector<TItemRow> RSSItemRows(std::span<const TItemRow> afterLink = {});
-// An RSS item: title or description required.
-TItemTable RSSItemTable(std::span<const TItemRow> rows);
+// An RSS item: title or description required; every rows run on each child of their name.
+TItemTable RSSItemTable(std::span<const TItemRow> rows, std::span<const TItemRow> every = {});
 
 // Reads the component's document: requires channel; a missing title, link or description
 // (named alone) is a warning (TReading::Lenient). Then runs the row that names each channel

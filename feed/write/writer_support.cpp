@@ -177,8 +177,8 @@ void AppendComment(TXMLDocument& document, TXMLNode parent, std::string_view tex
 }
 
 TXMLNode ChildByName(TXMLNode parent, std::string_view name) {
-  for (const pugi::xml_node child : parent.Raw().children()) {
-    if (child.type() == pugi::node_element && name == child.name()) return TXMLNode(child);
+  for (TXMLNode child = parent.FirstChild(); child; child = child.NextSibling()) {
+    if (child.NodeType() == TNodeType::ntElement && child.NodeName() == name) return child;
   }
   return parent.AddChild(name);
 }
@@ -251,7 +251,7 @@ void AddItemParts(TXMLNode itemNode, const TRSSItem& item, bool withAuthorElemen
     if (!withAuthorElement && !item.Author()->Name().empty())
       SetText(AddElement(itemNode, "dc:creator"), item.Author()->Name());
     const bool firstWritten = hasAuthor && (withAuthorElement || !item.Author()->Name().empty());
-    for (int i = firstWritten ? 1 : 0; i < authors.Count(); ++i) {
+    for (std::size_t i = firstWritten ? 1 : 0; i < authors.Count(); ++i) {
       const TRSSPerson& person = *authors.Items(i);
       SetText(AddElement(itemNode, "dc:creator"),
               person.Name().empty() ? person.EMail() : person.Name());

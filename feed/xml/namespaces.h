@@ -1,8 +1,14 @@
-// The namespace names (URIs) of the vocabularies the readers and writers know. Readers match
+// The one home of names: the namespace URIs of the vocabularies the readers and writers know,
+// with the variants publishers write, the one rule that tells two namespace names alike, and
+// the lookup that names an element or attribute by namespace and local name. Readers match
 // elements by these names, never by the prefix a document binds them to.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "feed/export.h"
 
 namespace simplerss {
 
@@ -12,6 +18,8 @@ inline constexpr std::string_view XMLNamespace = "http://www.w3.org/XML/1998/nam
 inline constexpr std::string_view XMLNSNamespace = "http://www.w3.org/2000/xmlns/";
 /// RDF, the root vocabulary of RSS 1.0 (rdf:RDF, rdf:about, rdf:resource).
 inline constexpr std::string_view RDFNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+/// RSS 0.90's own elements, the RDF vocabulary RSS 1.0 grew from.
+inline constexpr std::string_view RSS090Namespace = "http://my.netscape.com/rdf/simple/0.9/";
 /// RSS 1.0's own elements (channel, item, title, ...).
 inline constexpr std::string_view RSS1Namespace = "http://purl.org/rss/1.0/";
 /// Dublin Core elements (dc:date, dc:creator, ...).
@@ -20,6 +28,8 @@ inline constexpr std::string_view DublinCoreNamespace = "http://purl.org/dc/elem
 inline constexpr std::string_view DublinCoreTermsNamespace = "http://purl.org/dc/terms/";
 /// The RSS 1.0 content module (content:encoded).
 inline constexpr std::string_view ContentNamespace = "http://purl.org/rss/1.0/modules/content/";
+/// Atom 0.3 (the pre-standard draft).
+inline constexpr std::string_view Atom03Namespace = "http://purl.org/atom/ns#";
 /// Atom 1.0 (RFC 4287).
 inline constexpr std::string_view AtomNamespace = "http://www.w3.org/2005/Atom";
 /// Media RSS (media:content, media:thumbnail, ...).
@@ -28,5 +38,54 @@ inline constexpr std::string_view MediaRSSNamespace = "http://search.yahoo.com/m
 inline constexpr std::string_view ITunesNamespace = "http://www.itunes.com/dtds/podcast-1.0.dtd";
 /// The podcast namespace (podcast:transcript, podcast:chapters, ...).
 inline constexpr std::string_view PodcastNamespace = "https://podcastindex.org/namespace/1.0";
+
+/// The vocabularies the readers and writers know, each one namespace with its published
+/// variants.
+enum class TVocabulary : std::uint8_t {
+  vcNone,  ///< no namespace, or one no reader knows
+  vcXML,
+  vcRDF,
+  vcRSS090,
+  vcRSS1,
+  vcDublinCore,
+  vcDublinCoreTerms,
+  vcContent,
+  vcAtom03,
+  vcAtom,
+  vcMediaRSS,
+  vcITunes,
+  vcPodcast,
+};
+
+/// Whether two namespace names are the same as publishers write them: the letters A to Z
+/// compare ignoring case and one final "/" on either side is left out
+/// ("HTTP://search.yahoo.com/mrss" is Media RSS). Two empty names are the same.
+SIMPLERSS_API bool SameNamespace(std::string_view a, std::string_view b);
+
+/// The vocabulary whose namespace (or one of its published variants) uri is, by
+/// SameNamespace; vcNone for the empty text and every other name.
+SIMPLERSS_API TVocabulary VocabularyOf(std::string_view uri);
+
+/// The namespace URIs of a vocabulary, the one writers declare first, then the variants read
+/// too (the https form of the iTunes namespace, the podcast namespace's first address). Empty
+/// for vcNone.
+SIMPLERSS_API std::span<const std::string_view> NamespaceURIs(TVocabulary vocabulary);
+
+/// The prefix readers name a vocabulary's elements by, whatever prefix a document binds it to
+/// ("dc", "content", "atom" for both Atom versions, "media", "dcterms", "itunes", "podcast",
+/// "rdf", "xml"); empty for RSS 0.90 and 1.0, whose elements readers name plainly, and for
+/// vcNone.
+SIMPLERSS_API std::string_view ReaderPrefix(TVocabulary vocabulary);
+
+/// An element or attribute named by namespace and local name, as readers name it: "dc:date"
+/// is {vcDublinCore, "date"}. The local name is a view into the text it was taken from.
+struct TVocabularyName {
+  TVocabulary Vocabulary = TVocabulary::vcNone;
+  std::string_view Local;
+  bool operator==(const TVocabularyName&) const = default;
+};
+
+/// The name of the element or attribute whose namespace is uri and whose local name is local.
+SIMPLERSS_API TVocabularyName NameIn(std::string_view uri, std::string_view local);
 
 }  // namespace simplerss

@@ -1,5 +1,6 @@
-// The XML document layer the readers and writers work through: a thin layer over pugixml
-// that adds namespaces, null node values, auto-created nodes and the exact error texts.
+// The XML document layer: a thin layer over pugixml that adds namespaces, null node values,
+// auto-created nodes and the exact error texts. Writers build documents with it; readers read
+// a loaded one through the element interface over it (feed/xml/element_p.h), never its nodes.
 #pragma once
 
 #include <cstdint>
@@ -17,29 +18,9 @@
 
 #include "feed/export.h"
 #include "feed/model/errors.h"
+#include "feed/xml/xml_errors.h"
 
 namespace simplerss {
-
-/// Input that is not a well-formed document, declares an encoding that cannot be read, or holds
-/// bytes invalid in its encoding: "<reason>\nLine: <n>\n<first 40 characters of the line>".
-class SIMPLERSS_API EDOMParseError : public ESimpleRSSError {
- public:
-  using ESimpleRSSError::ESimpleRSSError;
-};
-
-/// A node operation that does not apply: "Element does not contain a single text node",
-/// "List index out of bounds (<i>)", "No active document", "A node name must not be empty".
-class SIMPLERSS_API EXMLDocError : public ESimpleRSSError {
- public:
-  using ESimpleRSSError::ESimpleRSSError;
-};
-
-/// A null value converted to text or number:
-/// "Could not convert variant of type (Null) into type (String)" / "(Integer)".
-class SIMPLERSS_API EVariantTypeCastError : public ESimpleRSSError {
- public:
-  using ESimpleRSSError::ESimpleRSSError;
-};
 
 /// A node value: null (absent attribute, empty text) or a text.
 class SIMPLERSS_API TXMLValue {

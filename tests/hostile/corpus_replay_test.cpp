@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_entries.h"
+#include "fuzz/namespace_rewrite.h"
 
 namespace {
 
@@ -45,6 +46,10 @@ TEST_P(CorpusReplay, SeedRunsThroughEveryFuzzEntry) {
   }
 }
 
+TEST_P(CorpusReplay, SeedGivesTheSameModelUnderOtherPrefixes) {
+  EXPECT_NO_THROW(kestrel::fuzz::RenameNamespaces(Bytes(GetParam())));
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, CorpusReplay, ::testing::ValuesIn(SeedNames()),
                          [](const auto& info) {
                            std::string name = info.param;
@@ -53,5 +58,31 @@ INSTANTIATE_TEST_SUITE_P(Seeds, CorpusReplay, ::testing::ValuesIn(SeedNames()),
                                '_');
                            return name;
                          });
+
+// The rewrite the namespace fuzzer reads again: were it to keep the prefixes, the fuzzer would
+// compare a document with itself.
+TEST(NamespaceRewrite, RenamesBoundPrefixesAndMovesTheirDeclarations) {
+  simplerss::TXMLDocument document;
+  document.LoadFromString(
+      "<rss xmlns:d='http://purl.org/dc/elements/1.1/'><channel xmlns:m='urn:m'>"
+      "<d:creator m:role='r'>A</d:creator><u:x>b</u:x><e xmlns='urn:e'/>"
+      "<description>x <d:y>z</d:y></description></channel></rss>");
+  using kestrel::fuzz::TDeclarations;
+  EXPECT_EQ(kestrel::fuzz::RewriteNamespaces(document, TDeclarations::dcRoot),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss "
+            "xmlns:kq0=\"http://purl.org/dc/elements/1.1/\" xmlns:kq1=\"urn:m\"><channel>"
+            "<kq0:creator kq1:role=\"r\">A</kq0:creator><u:x>b</u:x><e xmlns=\"urn:e\"/>"
+            "<description xmlns:d=\"http://purl.org/dc/elements/1.1/\">x <d:y>z</d:y>"
+            "</description></channel></rss>");
+  EXPECT_EQ(kestrel::fuzz::RewriteNamespaces(document, TDeclarations::dcUse),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss><channel>"
+            "<kq0:creator kq1:role=\"r\" xmlns:kq0=\"http://purl.org/dc/elements/1.1/\" "
+            "xmlns:kq1=\"urn:m\">A</kq0:creator><u:x>b</u:x><e xmlns=\"urn:e\"/>"
+            "<description xmlns:d=\"http://purl.org/dc/elements/1.1/\">x <d:y>z</d:y>"
+            "</description></channel></rss>");
+  // Two attributes that would come to one name: no rewrite.
+  document.LoadFromString("<r xmlns:a='urn:a' xmlns:b='urn:a'><e a:x='1' b:x='2'/></r>");
+  EXPECT_EQ(kestrel::fuzz::RewriteNamespaces(document, TDeclarations::dcRoot), std::nullopt);
+}
 
 }  // namespace

@@ -97,6 +97,11 @@ INSTANTIATE_TEST_SUITE_P(
         TPartsCase{"rss_media_content_description.xml", "",
                    "item 1\ndescription the post\nmedia http://x.org/p.png -  image\n"
                    "media http://x.org/v.mp4 -  video\nmedia description a barn owl\n"},
+        TPartsCase{"rss_creators_by_namespace.xml", "",
+                   "item 1\nauthor Ann <>\nperson Ann <> \nperson Bob <> \nperson Di <> \n"},
+        TPartsCase{"rss_enclosure_of_another_namespace.xml", "",
+                   "item 1\nenclosure http://x.org/1.mp3 5 audio/mpeg\n"
+                   "file http://x.org/1.mp3 5 audio/mpeg\n"},
         TPartsCase{"rss_enclosures.xml", "",
                    "item 1\nenclosure http://x.org/1.mp3 0 \nfile http://x.org/1.mp3 - \n"
                    "file http://x.org/2.mp3 5 audio/mpeg\nfile http://x.org/3.ogg - audio/ogg\n"},

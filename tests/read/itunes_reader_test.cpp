@@ -221,6 +221,17 @@ TEST(iTunesReader, ReadsThePodcastNamespaceUnderAnyPrefix) {
   EXPECT_FALSE(rss.Items()->Items(1)->HasPodcast());
 }
 
+TEST(iTunesReader, ReadsThePodcastNamespaceAsTheDefaultNamespace) {
+  TSimpleRSS rss;
+  rss.SetStrict(true);
+  LoadFixture(rss, "podcast/podcast_default_namespace.xml");
+  ASSERT_TRUE(rss.Items()->Items(0)->HasPodcast());
+  const TPodcastItemExtra* podcast = rss.Items()->Items(0)->Podcast();
+  ASSERT_EQ(podcast->Transcripts()->Count(), 1);
+  EXPECT_EQ(podcast->Transcripts()->Items(0)->URL(), "https://example.org/1.vtt");
+  EXPECT_EQ(podcast->ChaptersURL(), "https://example.org/1.json");
+}
+
 TEST(iTunesReader, APodcastElementLeftOutSparesTheOthers) {
   TSimpleRSS rss;
   LoadFixture(rss, "podcast/transcript_without_type.xml");

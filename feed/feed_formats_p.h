@@ -1,0 +1,16 @@
+// What the feed component asks the format table beyond the public lookups: which format a
+// document is.
+#pragma once
+
+#include "feed/feed_formats.h"
+#include "feed/xml/element_p.h"
+
+namespace simplerss {
+
+// The row of the format whose document has the root element root: RDF for a root written
+// "rdf:RDF", iTunes for "rss" declaring the iTunes or podcast namespace (or an itunes
+// attribute) on itself or its channel, RSS for any other "rss", Atom for "feed", letter case
+// aside; nullptr for any other root and a false handle.
+const TFeedFormat* RecogniseFeedFormat(xml::TElement root);
+
+}  // namespace simplerss

@@ -1,0 +1,211 @@
+// The blocks several readers share: channel blocks, item blocks and people.
+#include <algorithm>
+#include <exception>
+
+#include "feed/model/item_parts.h"
+#include "feed/model/languages.h"
+#include "feed/model/simple_rss_const.h"
+#include "feed/read/blocks_p.h"
+#include "feed/read/tables_p.h"
+#include "feed/read/values_p.h"
+
+namespace simplerss {
+
+namespace {
+
+constexpr const char* kNullInteger = "Could not convert variant of type (Null) into type (Integer)";
+
+// Index of the first of values equal to the child's one text; -1 for none or no text.
+template <std::size_t N>
+int MatchValue(TElement child, const std::array<std::string_view, N>& values) {
+  const std::optional<std::string> value = child.SingleText();
+  if (!value) return -1;
+  const auto it = std::find(values.begin(), values.end(), *value);
+  return it == values.end() ? -1 : static_cast<int>(it - values.begin());
+}
+
+}  // namespace
+
+// Channel blocks -------------------------------------------------------------------------------
+
+void ReadLanguage(TElement element, TRSSChannel* channel) {
+  ReadLanguageCode(element.Text(), channel);
+}
+
+void ReadLanguageCode(std::string code, TRSSChannel* channel) {
+  TRSSChannelOpt* optional = channel->Optional();
+  optional->SetLanguage(StrToLanguage(code));
+  optional->SetXLang(optional->Language() == langX ? std::move(code) : std::string());
+}
+
+void ReadCloud(TElement element, TRSSChannel* channel) {
+  TRSSCloud* cloud = channel->Optional()->Cloud();
+  if (!element.FirstAttribute()) {
+    cloud->SetInclude(false);
+    return;
+  }
+  std::string domain = RequiredAttributeText(element, "domain");
+  const TAttribute portAttribute = element.Attribute("port");
+  if (!portAttribute) throw EVariantTypeCastError(kNullInteger);
+  const int port = Number(portAttribute);
+  std::string path = RequiredAttributeText(element, "path");
+  std::string procedure = RequiredAttributeText(element, "registerProcedure");
+  std::string protocol = RequiredAttributeText(element, "protocol");
+  cloud->SetDomain(std::move(domain));
+  cloud->SetPort(port);
+  cloud->SetPath(std::move(path));
+  cloud->SetRegisterProcedure(std::move(procedure));
+  cloud->SetProtocol(std::move(protocol));
+  cloud->SetInclude(true);
+}
+
+void ReadImage(TElement element, TReading& reading) {
+  const std::string_view names[] = {"url", "title", "link", "description", "width", "height"};
+  TElement found[std::size(names)];
+  FindChildren(element, names, found);
+  for (std::size_t i = 0; i < 3; ++i)
+    if (!found[i]) throw RequiredFieldMissing("image", names[i]);
+  TRSSImage* image = reading.Channel()->Optional()->Image();
+  image->SetInclude(true);
+  image->Required()->SetURL(ReadAddress(found[0]).Resolved);
+  image->Required()->SetTitle(found[1].Text());
+  image->Required()->SetLink(found[2].Text());
+  TRSSImageOpt* optional = image->Optional();
+  if (found[3]) optional->SetDescription(found[3].Text());
+  if (found[4]) reading.Optional([&] { optional->SetWidth(Number(found[4])); });
+  if (found[5]) reading.Optional([&] { optional->SetHeight(Number(found[5])); });
+}
+
+void ReadTextInput(TElement element, TRSSChannel* channel) {
+  const std::string_view names[] = {"title", "description", "name", "link"};
+  TElement found[std::size(names)];
+  FindChildren(element, names, found);
+  for (std::size_t i = 0; i < std::size(names); ++i)
+    if (!found[i]) throw RequiredFieldMissing("textInput", names[i]);
+  TRSSTextInput* textInput = channel->Optional()->TextInput();
+  textInput->SetInclude(true);
+  textInput->SetTitle(found[0].Text());
+  textInput->SetDescription(found[1].Text());
+  textInput->SetLink(found[3].Text());
+  textInput->SetTextInputName(found[2].Text());
+}
+
+TCategoryText CategoryText(TElement element) {
+  TCategoryText category;
+  const std::string_view names[] = {"term", "scheme", "domain"};
+  TAttribute found[std::size(names)];
+  element.FindAttributes(names, found);
+  const auto& [term, scheme, domain] = found;
+  category.Name = term ? term.Text() : element.Text();
+  if (const TAttribute& given = term ? scheme : domain) category.Domain = given.Text();
+  return category;
+}
+
+void ReadChannelCategory(TElement element, TRSSChannel* channel) {
+  TCategoryText text = CategoryText(element);
+  TRSSChannelCategory* category = channel->Optional()->Categories()->Add();
+  category->SetCategory(std::move(text.Name));
+  if (text.Domain) category->SetDomain(std::move(*text.Domain));
+}
+
+void ReadSkipHours(TElement element, TRSSChannel* channel) {
+  TRSSChannelSkipHours* hours = channel->Optional()->SkipHours();
+  for (TElement child = element.FirstChild(); child; child = child.NextSibling()) {
+    const int hour = MatchValue(child, SimpleRSSConst::HourValues);
+    if (hour >= 0) hours->SetHour(hour, true);
+  }
+}
+
+void ReadSkipDays(TElement element, TRSSChannel* channel) {
+  TRSSChannelSkipDays* days = channel->Optional()->SkipDays();
+  for (TElement child = element.FirstChild(); child; child = child.NextSibling()) {
+    const int day = MatchValue(child, SimpleRSSConst::DayValues);
+    if (day >= 0) days->SetDay(day, true);
+  }
+}
+
+void StoreChannelLink(TAddress address, TReading& reading) {
+  if (!address.Written.empty()) reading.Channel()->SetWrittenLink(std::move(address.Written));
+  reading.Channel()->Required()->SetLink(std::move(address.Resolved));
+}
+
+// Item blocks ----------------------------------------------------------------------------------
+
+void ReadEnclosure(TElement element, TRSSItem* item) {
+  bool first = true;
+  std::exception_ptr lengthFailure;  // the first enclosure's, passed on once all is stored
+  ForEachNamesake(element, [&](TElement node) {
+    const std::string_view names[] = {"url", "length", "type"};
+    TAttribute found[std::size(names)];
+    node.FindAttributes(names, found);
+    const auto& [url, length, type] = found;
+    if (!url) {
+      if (first) throw RequiredFieldMissing("enclosure", "url");
+      return;
+    }
+    TRSSFile* file = item->Parts()->Enclosures()->Add();
+    TAddress address = ReadAddress(url);
+    file->SetURL(std::move(address.Resolved));
+    file->SetWrittenURL(std::move(address.Written));
+    if (type) file->SetType(type.Text());
+    std::optional<std::int64_t> bytes;
+    if (length) {
+      try {
+        bytes = Number64(length);
+      } catch (const EVariantTypeCastError&) {
+        if (first) lengthFailure = std::current_exception();
+      } catch (const EConvertError&) {
+        if (first) lengthFailure = std::current_exception();
+      }
+    }
+    file->SetLength(bytes);
+    if (first) {
+      TRSSItemEnclosure* enclosure = item->Enclosure();
+      enclosure->SetURL(file->URL());
+      enclosure->SetEnclosureType(file->Type());
+      enclosure->SetInclude(true);
+      enclosure->SetLength(bytes.value_or(0));
+    }
+    first = false;
+  });
+  if (lengthFailure) std::rethrow_exception(lengthFailure);
+}
+
+void ReadSource(TElement element, TRSSItem* item) {
+  const TAttribute url = element.Attribute("url");
+  if (!url) throw RequiredFieldMissing("source", "url");
+  TRSSItemSource* source = item->Source();
+  source->SetInclude(true);
+  source->SetTitle(element.Text());
+  source->SetURL(url.Text());
+}
+
+void ReadGUID(TElement element, TRSSItem* item, std::optional<bool> permaLinkWithoutAttribute) {
+  TRSSItemGUID* guid = item->GUID();
+  guid->SetInclude(true);
+  guid->SetGUID(element.Text());
+  if (const TAttribute permaLink = element.Attribute("isPermaLink"))
+    guid->SetIsPermaLink(permaLink.Value() == SimpleRSSConst::TrueText);
+  else if (permaLinkWithoutAttribute)
+    guid->SetIsPermaLink(*permaLinkWithoutAttribute);
+}
+
+// People ---------------------------------------------------------------------------------------
+
+bool ReadPersonParts(TElement element, TRSSPerson* person) {
+  const std::string_view names[] = {"name", "email", "uri", "url"};
+  TElement found[std::size(names)];
+  FindChildren(element, names, found);
+  if (!found[0] && !found[1] && !found[2] && !found[3]) return false;
+  if (found[0]) person->SetName(TrimmedText(found[0]));
+  if (found[1]) person->SetEMail(TrimmedText(found[1]));
+  if (const TElement address = found[2] ? found[2] : found[3]) person->SetURI(TrimmedText(address));
+  return true;
+}
+
+void ReadPerson(TElement element, TRSSPerson* person) {
+  // A bare text, as RSS modules and some Atom 0.3 feeds write a person.
+  if (!ReadPersonParts(element, person)) SplitPersonText(element.Text(), person);
+}
+
+}  // namespace simplerss

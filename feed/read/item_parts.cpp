@@ -1,0 +1,127 @@
+// The item parts the RSS, RDF and Atom readers share, and their rows.
+#include "feed/model/item_parts.h"
+
+#include "feed/read/addresses_p.h"
+#include "feed/read/blocks_p.h"
+#include "feed/read/item_parts_p.h"
+#include "feed/read/values_p.h"
+
+namespace simplerss {
+
+void ReadEncodedContent(TElement element, TRSSItem* item) {
+  TRSSText* content = item->Parts()->Content();
+  content->SetValue(MarkupText(element));
+  content->SetType("html");
+  content->SetInclude(true);
+  item->ShareDescription(content);
+}
+
+void ReadCreators(TElement element, TRSSItem* item) {
+  ForEachNamesake(element, [&](TElement node) {
+    TRSSPerson* person = item->Parts()->Authors()->Add();
+    ReadPerson(node, person);
+    // The item's one author takes the first creator's text, as an RSS author's.
+    TRSSAuthor* author = item->Author();
+    if (author->Name().empty() && author->EMail().empty()) author->SetName(node.Text());
+  });
+}
+
+void ReadTermsDate(TElement element, TRSSItem* item) {
+  if (!item->PubDate()->IncludeDate()) ReadW3CDate(element, item->PubDate());
+}
+
+void ReadItemLink(TElement element, TRSSItem* item) {
+  TAddress address = ReadAddress(element);
+  if (!address.Written.empty()) item->Parts()->SetWrittenLink(std::move(address.Written));
+  item->SetLink(std::move(address.Resolved));
+}
+
+void ReadItemAuthor(TElement element, TRSSItem* item) {
+  ForEachNamesake(element, [&](TElement node) {
+    TRSSPerson* person = item->Parts()->Authors()->Add();
+    // Some publishers write an RSS author as a person construct (name, title, department...):
+    // its name is the author, not the texts of all its children run together.
+    std::string text;
+    if (node.HasChildElement() && ReadPersonParts(node, person)) {
+      text = person->Name().empty() ? person->EMail() : person->Name();
+    } else {
+      text = node.Text();
+      SplitPersonText(text, person);
+    }
+    // The item's one author is the first.
+    if (node == element) item->Author()->SetName(std::move(text));
+  });
+}
+
+namespace {
+
+// A Media RSS file: the url attribute (none: nothing read), type, medium and fileSize.
+void ReadMediaFile(TElement element, TRSSFiles* files) {
+  const std::string_view names[] = {"url", "type", "medium", "fileSize"};
+  TAttribute found[std::size(names)];
+  element.FindAttributes(names, found);
+  const auto& [url, type, medium, size] = found;
+  if (!url) return;
+  TRSSFile* file = files->Add();
+  TAddress address = ReadAddress(url);
+  file->SetURL(std::move(address.Resolved));
+  file->SetWrittenURL(std::move(address.Written));
+  if (type) file->SetType(type.Text());
+  if (medium) file->SetMedium(medium.Text());
+  if (size) {
+    if (const std::optional<std::int64_t> bytes = ByteCount(size.Value())) file->SetLength(*bytes);
+  }
+}
+
+}  // namespace
+
+void ReadMediaContents(TElement element, TRSSItem* item) {
+  ForEachNamesake(element, [&](TElement node) {
+    ReadMediaFile(node, item->Parts()->MediaContents());
+    // A file may carry its own description; the first one found describes the item.
+    if (!node.HasChildElement() || !item->Parts()->MediaDescription().empty()) return;
+    if (const TElement description = FindChild(node, "media:description"))
+      ReadMediaDescription(description, item);
+  });
+}
+
+void ReadMediaThumbnails(TElement element, TRSSItem* item) {
+  ForEachNamesake(element,
+                  [&](TElement node) { ReadMediaFile(node, item->Parts()->MediaThumbnails()); });
+}
+
+void ReadMediaDescription(TElement element, TRSSItem* item) {
+  std::string text = element.Text();
+  if (!item->IncludeDescription()) item->SetDescription(text);
+  item->Parts()->SetMediaDescription(std::move(text));
+}
+
+void ReadMediaGroups(TElement element, TRSSItem* item) {
+  ForEachNamesake(element, [&](TElement group) {
+    const std::string_view names[] = {"media:content", "media:thumbnail", "media:description"};
+    TElement found[std::size(names)];
+    FindChildren(group, names, found);
+    if (found[0]) ReadMediaContents(found[0], item);
+    if (found[1]) ReadMediaThumbnails(found[1], item);
+    if (found[2] && item->Parts()->MediaDescription().empty()) ReadMediaDescription(found[2], item);
+  });
+}
+
+namespace {
+
+constexpr TItemRow kSharedItemRows[] = {
+    {"dc:creator", ReadCreators},
+    {"dcterms:modified", ReadTermsDate},
+    {"dcterms:created", ReadTermsDate},
+    {"dcterms:issued", ReadTermsDate},
+    {"media:content", ReadMediaContents},
+    {"media:thumbnail", ReadMediaThumbnails},
+    {"media:description", ReadMediaDescription},
+    {"media:group", ReadMediaGroups},
+};
+
+}  // namespace
+
+std::span<const TItemRow> SharedItemRows() { return kSharedItemRows; }
+
+}  // namespace simplerss

@@ -1,0 +1,31 @@
+// Item parts several readers share: the full content (content:encoded, as HTML), every
+// dc:creator as an author (the first also the item's Author when it has none), the Dublin
+// Core terms dates (into PubDate), the link (resolved, the written text kept when it
+// differs), every author (split into Authors; the first is also the item's Author, as
+// written, or the name of one written as a person construct), and Media RSS (content files,
+// thumbnails, description: the item's Description when it has none; each inside media:group
+// too, and a media:content's own description when the item has none).
+#pragma once
+
+#include <span>
+
+#include "feed/model/item.h"
+#include "feed/read/tables_p.h"
+
+namespace simplerss {
+
+void ReadEncodedContent(TElement element, TRSSItem* item);
+void ReadCreators(TElement element, TRSSItem* item);
+void ReadTermsDate(TElement element, TRSSItem* item);
+void ReadItemLink(TElement element, TRSSItem* item);
+void ReadItemAuthor(TElement element, TRSSItem* item);
+void ReadMediaContents(TElement element, TRSSItem* item);
+void ReadMediaThumbnails(TElement element, TRSSItem* item);
+void ReadMediaDescription(TElement element, TRSSItem* item);
+void ReadMediaGroups(TElement element, TRSSItem* item);
+
+// The rows of the item parts above, for the RSS and RDF item tables (the dcterms dates only
+// fill a date not read otherwise).
+std::span<const TItemRow> SharedItemRows();
+
+}  // namespace simplerss
