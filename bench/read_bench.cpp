@@ -27,7 +27,7 @@ void ReadFeed(benchmark::State& state, std::string_view format, int count) {
       simplerss::TSimpleRSS rss;
       LoadFeed(rss, bytes);
       // A reader that silently dropped items would look fast; it fails here instead.
-      if (rss.Items()->Count() != count)
+      if (rss.Items()->Count() != static_cast<std::size_t>(count))
         throw std::runtime_error("read " + std::to_string(rss.Items()->Count()) + " items");
       benchmark::DoNotOptimize(rss.Items());
     }

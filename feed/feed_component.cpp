@@ -12,6 +12,7 @@
 #include "feed/feed_formats_p.h"
 #include "feed/http/content_type_p.h"
 #include "feed/model/simple_rss_const.h"
+#include "feed/version.h"
 
 namespace simplerss {
 
@@ -156,7 +157,7 @@ void TSimpleRSS::SetItems(std::unique_ptr<TRSSItems> value) {
 }
 
 std::string TSimpleRSS::SimpleRSSVersion() const {
-  return std::string(SimpleRSSConst::LibraryVersion);
+  return SIMPLERSS_VERSION;
 }
 
 THTTPResponse TSimpleRSS::LoadFromHTTP(const std::string& url, const THTTPValidators& known) {

@@ -1,7 +1,8 @@
-// TSimpleRSS, the feed component: owns a channel, its items and the document they are read
-// from or written to (an XML document, or the text of a JSON Feed); fetches or takes a
-// document, detects its format (the root element, or a JSON object) and runs that format's
-// reader.
+/// @file
+/// TSimpleRSS, the feed component: owns a channel, its items and the document they are read
+/// from or written to (an XML document, or the text of a JSON Feed); fetches or takes a
+/// document, detects its format (the root element, or a JSON object) and runs that format's
+/// reader.
 #pragma once
 
 #include <ctime>
@@ -24,12 +25,21 @@
 
 namespace simplerss {
 
-enum TXMLType : int { xtRDF, xtRSS, xtAtom, xtiTunes, xtJSONFeed };
+/// A feed's format, as the root element (or a JSON object) tells it and as each reader and
+/// writer handles it.
+enum TXMLType : int {
+  xtRDF,       ///< RDF Site Summary (RSS 1.0)
+  xtRSS,       ///< RSS 0.9x and 2.0
+  xtAtom,      ///< Atom 0.3 and 1.0
+  xtiTunes,    ///< RSS 2.0 with the iTunes podcast extension
+  xtJSONFeed,  ///< JSON Feed 1.0 and 1.1
+};
 
 /// The enumerator's name ("xtRSS").
 SIMPLERSS_API std::string XMLTypeName(TXMLType type);
 
 class TSimpleRSS;
+/// A component's event handler: called with the component that fires it.
 using TNotifyEvent = std::function<void(TSimpleRSS* sender)>;
 
 /// The feed component: one feed's channel, items and XML document, loaded from a file, a
@@ -59,16 +69,20 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   TSimpleRSS& operator=(TSimpleRSS&& other) noexcept;
   ~TSimpleRSS() override;
 
+  ///@{
   /// The channel; never null (a fresh one after construction and at each parse).
   const TRSSChannel* Channel() const { return FChannel.get(); }
   TRSSChannel* Channel() { return FChannel.get(); }
+  ///@}
   /// Holds the given channel in place of its own (destroying the one replaced) and destroys it
   /// later like its own. Throws EArgumentError "TSimpleRSS::SetChannel: no channel" for a null
   /// channel.
   void SetChannel(std::unique_ptr<TRSSChannel> value);
+  ///@{
   /// The item collection; never null, owned by the component.
   const TRSSItems* Items() const { return FItems.get(); }
   TRSSItems* Items() { return FItems.get(); }
+  ///@}
   /// As SetChannel, for the item collection ("TSimpleRSS::SetItems: no item collection");
   /// Owner() of the collection becomes this component.
   void SetItems(std::unique_ptr<TRSSItems> value);
@@ -80,12 +94,14 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   TXMLType XMLType() const { return FXMLType; }
   /// Sets the format; the writers do not read it.
   void SetXMLType(TXMLType value) { FXMLType = value; }
+  ///@{
   /// The document read from or written to; never null. ClearXML and each load replace it.
   /// After a JSON Feed is loaded or written it is a fresh, empty, active document: no
   /// DocumentElement (the feed is in JSONDocument()), so ParseXML() on it fails with
   /// "unkown format: ".
   const TXMLDocument* XMLFile() const { return FXMLFile.get(); }
   TXMLDocument* XMLFile() { return FXMLFile.get(); }
+  ///@}
   /// The JSON Feed document: the bytes as loaded, after a load that read one (a document whose
   /// first byte after blanks and a UTF-8 byte-order mark is '{'), or the text the JSON Feed
   /// writer made. Empty otherwise: ClearXML, and so each load and each XML writer, empties it.
@@ -94,7 +110,8 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   THTTPClient* IndyHTTP() const { return FIndyHTTP; }
   /// Links the HTTP client LoadFromHTTP fetches with; nullptr unlinks it.
   void SetIndyHTTP(THTTPClient* value) { FIndyHTTP = value; }
-  /// Always "ver 0.4 (ZovaVudav) Release 1".
+  /// The library's version, SIMPLERSS_VERSION ("0.9.0"), the package's. The historical
+  /// text "ver 0.4 (ZovaVudav) Release 1" is SimpleRSSConst::LibraryVersion.
   std::string SimpleRSSVersion() const;
 
   /// What the last load repaired or left out, newest last, each "<where>: <message>": a field

@@ -1,6 +1,7 @@
-// The table of feed formats: each format's short name and the parser class that reads and
-// writes it. The component, the command-line tool and every caller that picks a writer by name
-// use this one table.
+/// @file
+/// The table of feed formats: each format's short name and the parser class that reads and
+/// writes it. The component, the command-line tool and every caller that picks a writer by name
+/// use this one table.
 #pragma once
 
 #include <memory>

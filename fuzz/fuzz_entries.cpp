@@ -127,7 +127,10 @@ void RenameNamespaces(std::string_view data) {
   const std::string expected = ModelWithoutWarnings(original);
   for (const TDeclarations declarations : {TDeclarations::dcRoot, TDeclarations::dcUse}) {
     const std::optional<std::string> text = RewriteNamespaces(*original.XMLFile(), declarations);
-    if (!text || RefersToAForbiddenControl(*text)) continue;
+    // Bytes a lenient load let through that a load of the written text reads otherwise: a
+    // forbidden control character, bytes that are no UTF-8 (the written text is read whole as
+    // windows-1252 then). Neither says anything of names.
+    if (!text || RefersToAForbiddenControl(*text) || !IsValidUtf8(*text)) continue;
     TSimpleRSS rewritten;
     bool read = false;
     try {

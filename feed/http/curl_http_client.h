@@ -1,6 +1,7 @@
-// The libcurl implementation of the HTTP client (library kestrel_feed_curl): redirections,
-// compression, time-outs, proxy with Basic credentials, cookies kept for the client's
-// lifetime, an idle callback while a request waits, and cancellation.
+/// @file
+/// The libcurl implementation of the HTTP client (library kestrel_feed_curl): redirections,
+/// compression, time-outs, proxy with Basic credentials, cookies kept for the client's
+/// lifetime, an idle callback while a request waits, and cancellation.
 #pragma once
 
 #include <atomic>

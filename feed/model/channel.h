@@ -1,5 +1,6 @@
-// The channel model: what a feed says about itself. Required texts read back as placeholders
-// while blank; optional parts carry include flags that tell the writers whether to emit them.
+/// @file
+/// The channel model: what a feed says about itself. Required texts read back as placeholders
+/// while blank; optional parts carry include flags that tell the writers whether to emit them.
 #pragma once
 
 #include <array>
@@ -288,6 +289,7 @@ class SIMPLERSS_API TRSSChannelSkipHours : public TPersistent {
 
   ///@{
   // clang-format off
+  /// Declares the getter and setter of one hour's flag by name.
 #define KESTREL_SKIP_HOUR(hh, n) \
   bool h##hh() const { return FHours[n]; } \
   void Seth##hh(bool value) { FHours[n] = value; }
@@ -532,7 +534,8 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   bool FIncludeLanguage = false;
 };
 
-/// One per feed component; replaced by a fresh one at the start of every parse.
+/// What a feed says about itself: its required texts, optional metadata, iTunes and podcast
+/// data, authors and links. One per feed component, replaced by a fresh one at each parse.
 class SIMPLERSS_API TRSSChannel : public TPersistent {
  public:
   /// Makes the required, optional and iTunes parts, empty; the podcast part is made on first
@@ -576,13 +579,17 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
   void SetAboutURL(std::string value) { FAboutURL = std::move(value); }
   ///@}
 
+  ///@{
   /// Beyond the fields above: the feed's own authors (Atom author, Dublin Core creator), in
   /// document order.
   const TRSSPeople* Authors() const { return FAuthors.get(); }
   TRSSPeople* Authors() { return FAuthors.get(); }
+  ///@}
+  ///@{
   /// Every Atom link of the feed, in document order.
   const TRSSLinks* Links() const { return FLinks.get(); }
   TRSSLinks* Links() { return FLinks.get(); }
+  ///@}
   ///@{
   /// dc:publisher; empty when none.
   const std::string& Publisher() const { return FPublisher; }

@@ -1,5 +1,6 @@
-// The feed date: a date-time with a free time-zone text, its RFC 822 text form and the two
-// date readers (RFC 822 and W3C / ISO 8601) that the feed readers use.
+/// @file
+/// The feed date: a date-time with a free time-zone text, its RFC 822 text form and the two
+/// date readers (RFC 822 and W3C / ISO 8601) that the feed readers use.
 #pragma once
 
 #include <chrono>

@@ -1,4 +1,5 @@
-// Exceptions of the feed library. what() is always the exact user-facing message.
+/// @file
+/// Exceptions of the feed library. what() is always the exact user-facing message.
 #pragma once
 
 #include <stdexcept>

@@ -1,5 +1,6 @@
-// The item model: one TRSSItem per item, entry or episode, kept in the ordered collection
-// TRSSItems. Item texts read back exactly as stored (no placeholders).
+/// @file
+/// The item model: one TRSSItem per item, entry or episode, kept in the ordered collection
+/// TRSSItems. Item texts read back exactly as stored (no placeholders).
 #pragma once
 
 #include <cstdint>
@@ -40,7 +41,9 @@ struct TItemText {
   bool Include = false;
 };
 
-/// Plain stores, no side effects; filling Name never sets the item's IncludeAuthor.
+/// The first of an item's authors: name, e-mail and web address (every author is in
+/// TRSSItem::Authors()). Plain stores, no side effects; filling Name never sets the item's
+/// IncludeAuthor.
 class SIMPLERSS_API TRSSAuthor : public TPersistent {
  public:
   ///@{
@@ -212,6 +215,11 @@ class SIMPLERSS_API TRSSItemCategories
 
 class TRSSItems;
 
+/// One item of a feed (an RSS item, an Atom entry, a podcast episode): its title, link, body,
+/// dates, identifier, categories, authors and enclosures, and the parts made on first use
+/// (iTunes, podcast, item_parts.h). Content(), Summary(), Authors(), Enclosures() and Links()
+/// read the common things the same way in every format.
+///
 /// Flagged setters (Title, Link, Description, Comments): a text different from the stored one
 /// (case-sensitive) is stored and the Include flag tells whether it is non-empty; an equal
 /// text changes nothing. IncludeAuthor is always false: nothing in the model sets it.

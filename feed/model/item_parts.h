@@ -1,7 +1,8 @@
-// What an item carries beyond its title, link, description and single author and enclosure:
-// the full content and summary with their kinds, every person, enclosure and link, Media RSS,
-// and the RDF address of the item. An item makes these parts on first use (TRSSItem::Parts),
-// so the items of feeds that carry none of them pay nothing.
+/// @file
+/// What an item carries beyond its title, link, description and single author and enclosure:
+/// the full content and summary with their kinds, every person, enclosure and link, Media RSS,
+/// and the RDF address of the item. An item makes these parts on first use (TRSSItem::Parts),
+/// so the items of feeds that carry none of them pay nothing.
 #pragma once
 
 #include <cstdint>
@@ -87,6 +88,7 @@ class SIMPLERSS_API TRSSPerson : public TCollectionItem<TRSSPeople> {
   std::string FURI;
 };
 
+/// People in document order (authors, creators, contributors).
 class SIMPLERSS_API TRSSPeople : public TOwnedCollection<TRSSPeople, TRSSPerson> {
  public:
   using TOwnedCollection::TOwnedCollection;
@@ -146,6 +148,7 @@ class SIMPLERSS_API TRSSFile : public TCollectionItem<TRSSFiles> {
   TRareTexts<1> FRare;
 };
 
+/// Media files in document order (enclosures, Media RSS contents or thumbnails).
 class SIMPLERSS_API TRSSFiles : public TOwnedCollection<TRSSFiles, TRSSFile> {
  public:
   using TOwnedCollection::TOwnedCollection;
@@ -209,6 +212,7 @@ class SIMPLERSS_API TRSSLink : public TCollectionItem<TRSSLinks> {
   TRareTexts<3> FRare;
 };
 
+/// Links in document order.
 class SIMPLERSS_API TRSSLinks : public TOwnedCollection<TRSSLinks, TRSSLink> {
  public:
   using TOwnedCollection::TOwnedCollection;
@@ -222,32 +226,48 @@ class SIMPLERSS_API TRSSItemParts : public TPersistent {
   TRSSItemParts();
   ~TRSSItemParts() override;
 
+  ///@{
   /// The full content: RSS content:encoded (type "html"), Atom content with its type.
   const TRSSText* Content() const;
   TRSSText* Content();
+  ///@}
+  ///@{
   /// A summary given beside the content: Atom summary, RSS description when content:encoded
   /// holds the full text.
   const TRSSText* Summary() const;
   TRSSText* Summary();
+  ///@}
+  ///@{
   /// Every author and creator: the format's own author elements (RSS author split, or read
   /// from its name and email children; Atom author), then dc:creator, each in document order.
   const TRSSPeople* Authors() const;
   TRSSPeople* Authors();
+  ///@}
+  ///@{
   /// Atom contributors.
   const TRSSPeople* Contributors() const;
   TRSSPeople* Contributors();
+  ///@}
+  ///@{
   /// Every enclosure: RSS enclosure elements and Atom links with rel="enclosure".
   const TRSSFiles* Enclosures() const;
   TRSSFiles* Enclosures();
+  ///@}
+  ///@{
   /// Every Atom link of the entry, in document order.
   const TRSSLinks* Links() const;
   TRSSLinks* Links();
+  ///@}
+  ///@{
   /// Media RSS content files, inside media:group or not.
   const TRSSFiles* MediaContents() const;
   TRSSFiles* MediaContents();
+  ///@}
+  ///@{
   /// Media RSS thumbnails.
   const TRSSFiles* MediaThumbnails() const;
   TRSSFiles* MediaThumbnails();
+  ///@}
   ///@{
   /// media:description text; empty when none.
   const std::string& MediaDescription() const { return FRare.Get(kMediaDescription); }

@@ -1,5 +1,6 @@
-// The iTunes podcast extension of a channel and of an item, with the keyword, explicit and
-// duration text conversions that the iTunes reader and writer use.
+/// @file
+/// The iTunes podcast extension of a channel and of an item, with the keyword, explicit and
+/// duration text conversions that the iTunes reader and writer use.
 #pragma once
 
 #include <memory>
@@ -29,6 +30,7 @@ class SIMPLERSS_API TiTunesKeyword : public TCollectionItem<TiTunesKeywords> {
   std::string FValue;
 };
 
+/// Keywords in document order.
 class SIMPLERSS_API TiTunesKeywords : public TOwnedCollection<TiTunesKeywords, TiTunesKeyword> {
  public:
   using TOwnedCollection::TOwnedCollection;
@@ -217,11 +219,13 @@ class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
   const std::string& Image() const { return FImage; }
   void SetImage(std::string value) { FImage = std::move(value); }
   ///@}
+  ///@{
   /// Every category as the feed lists them, each with its own subcategories. Category() is
   /// the first of them (the primary one) with its first subcategory; the iTunes writer writes
   /// this list when it is not empty, else Category().
   const TiTunesCategories* Categories() const { return FCategories.get(); }
   TiTunesCategories* Categories() { return FCategories.get(); }
+  ///@}
 
   /// "yes" or "no".
   std::string ExplictText() const;

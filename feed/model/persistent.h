@@ -1,5 +1,6 @@
-// Base types shared by the whole feed model: the persistent-object root and the owned
-// collection that items, categories and keywords live in.
+/// @file
+/// Base types shared by the whole feed model: the persistent-object root and the owned
+/// collection that items, categories and keywords live in.
 #pragma once
 
 #include <array>
@@ -119,12 +120,11 @@ class TRareTexts {
 template <class TCollection>
 class SIMPLERSS_API TCollectionItem : public TPersistent {
  public:
-  ///@{
   /// The collection that created this item; null only for an item made without one. Through a
   /// const item the collection is const too.
   const TCollection* Collection() const { return FCollection; }
+  /// The collection that created this item, to change.
   TCollection* Collection() { return FCollection; }
-  ///@}
   /// Position in the collection, 0 for the first item (and for an item made without one).
   std::size_t Index() const { return FIndex; }
 
@@ -140,8 +140,8 @@ class SIMPLERSS_API TCollectionItem : public TPersistent {
 
 /// An ordered list of items of one class that it creates, owns and destroys with itself: a
 /// standard random-access range whose elements are the items' addresses (TItem* through a
-/// mutable collection, const TItem* through a const one), so range-for, <algorithm> and
-/// <ranges> work on it and std::vector(begin(), end()) copies the addresses. Items never move:
+/// mutable collection, const TItem* through a const one), so range-for, `<algorithm>` and
+/// `<ranges>` work on it and std::vector(begin(), end()) copies the addresses. Items never move:
 /// an address stays valid for the collection's lifetime, and adding never invalidates an
 /// iterator's item (only end()). TDerived is the concrete collection (the item's constructor
 /// takes a TDerived*).
@@ -155,8 +155,11 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
   using iterator = TIterator<false>;
   /// Iterates the items as const TItem*.
   using const_iterator = TIterator<true>;
+  /// Counts and indexes.
   using size_type = std::size_t;
+  /// Distances between iterators.
   using difference_type = std::ptrdiff_t;
+  /// The elements: item addresses.
   using value_type = TItem*;
 
   /// An empty collection; owner is what Owner() reports and may be null.
@@ -182,34 +185,32 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
   std::size_t size() const { return Count(); }
   /// Whether there is no item.
   bool empty() const { return !FHasFirst; }
-  ///@{
-  /// The i-th item; throws ERangeError "List index out of bounds (<i>)" unless i < Count().
+  /// The i-th item; throws ERangeError "List index out of bounds (i)" (i in decimal) unless
+  /// i < Count().
   const TItem* Items(std::size_t i) const { return At(Checked(i)); }
+  /// The i-th item to change, checked as the const one.
   TItem* Items(std::size_t i) { return At(Checked(i)); }
-  ///@}
-  ///@{
   /// The i-th item, unchecked: i must be below Count().
   const TItem* operator[](std::size_t i) const { return At(i); }
+  /// The i-th item to change, unchecked.
   TItem* operator[](std::size_t i) { return At(i); }
-  ///@}
-  ///@{
   /// The object that created the collection; null when none was given.
   const TPersistent* Owner() const { return FOwner; }
+  /// The object that created the collection, to change.
   TPersistent* Owner() { return FOwner; }
-  ///@}
 
-  ///@{
-  /// The first item (end() when empty).
+  /// The first item to change (end() when empty).
   iterator begin() { return iterator(this, 0); }
+  /// The first item (end() when empty).
   const_iterator begin() const { return const_iterator(this, 0); }
+  /// The first item, const even through a mutable collection.
   const_iterator cbegin() const { return begin(); }
-  ///@}
-  ///@{
   /// Past the last item.
   iterator end() { return iterator(this, Count()); }
+  /// Past the last item.
   const_iterator end() const { return const_iterator(this, Count()); }
+  /// Past the last item, const even through a mutable collection.
   const_iterator cend() const { return end(); }
-  ///@}
 
  protected:
   /// Names owner as Owner() from now on, for an owner that moves.

@@ -211,7 +211,7 @@ void AddEntry(TXMLNode feed, const TRSSItem& item, const std::string& feedId,
     }
   }
   const TRSSItemCategories& categories = *item.Categories();
-  for (int i = 0; i < categories.Count(); ++i)
+  for (std::size_t i = 0; i < categories.Count(); ++i)
     AddCategory(entry, categories.Items(i)->Title(), *categories.Items(i));
   if (item.IncludeComments()) {
     TXMLNode replies = AddElement(entry, "link");
@@ -273,7 +273,7 @@ void TSimpleParserAtom::Generate() {
 
   std::vector<const TRSSItem*> items;
   const TRSSItems& all = *FSimpleRSS->Items();
-  for (int i = 0; i < all.Count(); ++i) {
+  for (std::size_t i = 0; i < all.Count(); ++i) {
     if (writer::IsWrittenItem(*all.Items(i))) items.push_back(all.Items(i));
   }
 
@@ -287,7 +287,7 @@ void TSimpleParserAtom::Generate() {
   WriteElement(feed, "updated", updated);
   AddFeedAuthor(feed, channel, items);
   const TRSSChannelCategories& categories = *optional.Categories();
-  for (int i = 0; i < categories.Count(); ++i)
+  for (std::size_t i = 0; i < categories.Count(); ++i)
     AddCategory(feed, categories.Items(i)->Category(), *categories.Items(i));
   if (optional.IncludeGenerator()) WriteElement(feed, "generator", optional.Generator());
   if (optional.Image()->Include() && !optional.Image()->Required()->StoredURL().empty())

@@ -269,7 +269,7 @@ void AddItemParts(TXMLNode itemNode, const TRSSItem& item, bool withAuthorElemen
     if (!withAuthorElement && !item.Author()->Name().empty())
       SetText(AddElement(itemNode, "dc:creator"), item.Author()->Name());
     const bool firstWritten = hasAuthor && (withAuthorElement || !item.Author()->Name().empty());
-    for (int i = firstWritten ? 1 : 0; i < authors.Count(); ++i) {
+    for (std::size_t i = firstWritten ? 1 : 0; i < authors.Count(); ++i) {
       const TRSSPerson& person = *authors.Items(i);
       SetText(AddElement(itemNode, "dc:creator"),
               person.Name().empty() ? person.EMail() : person.Name());

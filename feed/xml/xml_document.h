@@ -44,6 +44,7 @@ class SIMPLERSS_API TXMLValue {
   std::optional<std::string> FText;
 };
 
+/// The kind of a node.
 enum class TNodeType {
   ntElement,
   ntAttribute,
@@ -212,6 +213,7 @@ SIMPLERSS_API TXMLNode FindAttributeNode(TXMLNode element, std::string_view name
 SIMPLERSS_API void FindAttributeNodes(TXMLNode element, std::span<const std::string_view> names,
                                       std::span<TXMLNode> found);
 
+/// The document's options (TXMLDocument::SetOptions), flags to combine with |.
 enum TXMLDocOption : unsigned {
   doNodeAutoCreate = 1u << 0,
   doAttrNull = 1u << 1,
@@ -219,6 +221,7 @@ enum TXMLDocOption : unsigned {
   doAutoPrefix = 1u << 3,
   doNamespaceDecl = 1u << 4,
 };
+/// A combination of TXMLDocOption flags.
 using TXMLDocOptions = unsigned;
 
 /// An XML document. After construction it is active and empty. The options are kept for the
@@ -251,8 +254,9 @@ class SIMPLERSS_API TXMLDocument {
   /// Parses the rest of the stream (encoding from BOM or declaration: UTF-8 by default,
   /// UTF-16/32, ISO-8859-1, windows-1252 and whatever iconv knows), replacing the content.
   /// White-space-only text is dropped; CDATA, comments and processing instructions are kept.
-  /// No DTD is processed; the predefined entities, character references and the HTML 4 named
-  /// entities are expanded, other references stay as written. A declared encoding reads
+  /// No external DTD or entity is loaded; the entities declared in the internal DTD subset are
+  /// expanded within bounds, as are the predefined entities, character references and the
+  /// HTML 4 named entities; other references stay as written. A declared encoding reads
   /// "UTF-8" afterwards. Repairs, each a warning (strict: EDOMParseError): bytes invalid in the
   /// encoding or an unknown encoding (read as UTF-8, else windows-1252), an undefined entity
   /// (left as written), a character reference XML forbids (read as U+FFFD). Throws

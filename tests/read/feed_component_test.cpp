@@ -41,7 +41,10 @@ TEST(SimpleRSS, ConstructionGivesDefaultsAndFiresOnCreateLast) {
   EXPECT_EQ(seen, &rss);
   EXPECT_EQ(versionSeen, "2.0");
   EXPECT_EQ(rss.XMLType(), xtRSS);
-  EXPECT_EQ(rss.SimpleRSSVersion(), "ver 0.4 (ZovaVudav) Release 1");
+  EXPECT_EQ(rss.SimpleRSSVersion(), SIMPLERSS_VERSION);
+  EXPECT_EQ(std::to_string(SIMPLERSS_VERSION_MAJOR) + "." + std::to_string(SIMPLERSS_VERSION_MINOR) +
+                "." + std::to_string(SIMPLERSS_VERSION_PATCH),
+            SIMPLERSS_VERSION);
   EXPECT_TRUE(rss.XMLFile()->Active());
   EXPECT_EQ(rss.XMLFile()->Options(),
             doNodeAutoCreate | doNodeAutoIndent | doAttrNull | doAutoPrefix);

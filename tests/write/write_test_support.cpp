@@ -195,7 +195,7 @@ std::string Domain(bool include, const std::string& domain, TFormat format) {
 
 std::string Keywords(const TiTunesKeywords* keywords) {
   std::string text;
-  for (int i = 0; i < keywords->Count(); ++i) text += "[" + keywords->Items(i)->Value() + "]";
+  for (std::size_t i = 0; i < keywords->Count(); ++i) text += "[" + keywords->Items(i)->Value() + "]";
   return text;
 }
 
@@ -248,7 +248,7 @@ const TChannelRow kChannelRows[] = {
     {"categories", kRSSFamily | fmAtom,
      [](const TRSSChannel& c, TFormat format) {
        std::string text;
-       for (int i = 0; i < Opt(c).Categories()->Count(); ++i) {
+       for (std::size_t i = 0; i < Opt(c).Categories()->Count(); ++i) {
          const TRSSChannelCategory& category = *Opt(c).Categories()->Items(i);
          text += "[" + category.Category() +
                  Domain(category.IncludeDomain(), category.Domain(), format) + "]";
@@ -394,7 +394,7 @@ const TItemRow kItemRows[] = {
     {"categories", kRSSFamily | kPeopleFormats,
      [](const TRSSItem& i, TFormat format) {
        std::string text;
-       for (int k = 0; k < i.Categories()->Count(); ++k) {
+       for (std::size_t k = 0; k < i.Categories()->Count(); ++k) {
          const TRSSItemCategory& category = *i.Categories()->Items(k);
          text += "[" + category.Title() +
                  Domain(category.IncludeDomain(), category.Domain(), format) + "]";
@@ -433,7 +433,7 @@ const TSimpleRSS& Fresh() {
 
 std::vector<const TRSSItem*> WrittenItems(const TSimpleRSS& rss) {
   std::vector<const TRSSItem*> items;
-  for (int i = 0; i < rss.Items()->Count(); ++i)
+  for (std::size_t i = 0; i < rss.Items()->Count(); ++i)
     if (writer::IsWrittenItem(*rss.Items()->Items(i))) items.push_back(rss.Items()->Items(i));
   return items;
 }
