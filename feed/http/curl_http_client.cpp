@@ -361,19 +361,19 @@ TCurlHTTPClient::TCurlHTTPClient() : FImpl(std::make_unique<TImpl>()) {}
 TCurlHTTPClient::~TCurlHTTPClient() = default;
 
 void TCurlHTTPClient::SetConnectTimeout(std::chrono::milliseconds timeout) {
-  if (timeout.count() <= 0) throw std::invalid_argument("The connect time-out must be positive.");
+  if (timeout.count() <= 0) throw EArgumentError("The connect time-out must be positive.");
   FConnectTimeout = timeout;
 }
 
 void TCurlHTTPClient::SetStallTimeout(std::chrono::milliseconds timeout) {
   if (timeout.count() < 0)
-    throw std::invalid_argument("The stall time-out must not be negative.");
+    throw EArgumentError("The stall time-out must not be negative.");
   FStallTimeout = timeout;
 }
 
 void TCurlHTTPClient::SetUserAgent(std::string userAgent) {
   if (userAgent.find_first_of("\r\n") != std::string::npos)
-    throw std::invalid_argument(kLineBreak);
+    throw EArgumentError(kLineBreak);
   FUserAgent = std::move(userAgent);
 }
 
@@ -381,9 +381,9 @@ void TCurlHTTPClient::SetExtraHeaders(std::vector<THTTPHeader> headers) {
   for (const THTTPHeader& header : headers) {
     if (header.Name.find_first_of("\r\n") != std::string::npos ||
         header.Value.find_first_of("\r\n") != std::string::npos)
-      throw std::invalid_argument(kLineBreak);
+      throw EArgumentError(kLineBreak);
     if (header.Name.empty() || header.Name.find_first_of(": \t;") != std::string::npos)
-      throw std::invalid_argument("A request header name is not valid: " + header.Name);
+      throw EArgumentError("A request header name is not valid: " + header.Name);
   }
   FExtraHeaders = std::move(headers);
 }

@@ -1,6 +1,7 @@
-// The libcurl implementation of the HTTP client (library kestrel_feed_curl): redirections,
-// compression, time-outs, proxy with Basic credentials, cookies kept for the client's
-// lifetime, an idle callback while a request waits, and cancellation.
+/// @file
+/// The libcurl implementation of the HTTP client (library kestrel_feed_curl): redirections,
+/// compression, time-outs, proxy with Basic credentials, cookies kept for the client's
+/// lifetime, an idle callback while a request waits, and cancellation.
 #pragma once
 
 #include <atomic>
@@ -109,7 +110,7 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
 
   ///@{
   /// How long making a connection may take (15 s by default): longer fails with
-  /// EHTTPTimeoutError. Throws std::invalid_argument "The connect time-out must be positive."
+  /// EHTTPTimeoutError. Throws EArgumentError "The connect time-out must be positive."
   /// for zero or less. Taken at each request start.
   std::chrono::milliseconds ConnectTimeout() const { return FConnectTimeout; }
   void SetConnectTimeout(std::chrono::milliseconds timeout);
@@ -118,7 +119,7 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
   /// How long a request may wait with nothing arriving (30 s by default), counted from the
   /// connection and again from every byte received: a server that accepts and never answers,
   /// or stops in the middle of a body, fails with EHTTPTimeoutError. A slow but steady
-  /// transfer may take any time. Zero: no limit. Throws std::invalid_argument "The stall
+  /// transfer may take any time. Zero: no limit. Throws EArgumentError "The stall
   /// time-out must not be negative." below zero. Taken at each request start.
   std::chrono::milliseconds StallTimeout() const { return FStallTimeout; }
   void SetStallTimeout(std::chrono::milliseconds timeout);
@@ -133,7 +134,7 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
   ///@{
   /// Headers sent with every request besides the defaults, in order. One named like a default
   /// (Accept, User-Agent; any letter case) replaces it; an empty value sends the header
-  /// empty. Throws std::invalid_argument "A request header holds a line break." for a CR or
+  /// empty. Throws EArgumentError "A request header holds a line break." for a CR or
   /// LF anywhere, and "A request header name is not valid: <name>" for an empty name or one
   /// holding a blank or ':'. Validators of a conditional request are added after these.
   const std::vector<THTTPHeader>& ExtraHeaders() const { return FExtraHeaders; }

@@ -128,7 +128,7 @@ TEST(HttpClientSettings, HeadersThatWouldSplitTheRequestAreRefused) {
   };
   for (const TCase& c : cases) {
     if (!c.Expected) continue;
-    EXPECT_EQ(MessageOf<std::invalid_argument>(c.Set), c.Expected);
+    EXPECT_EQ(MessageOf<simplerss::EArgumentError>(c.Set), c.Expected);
   }
   // A refused setting leaves the one before.
   EXPECT_EQ(client.UserAgent(), "Mozilla/3.0 (compatible; Indy Library)");
