@@ -67,11 +67,16 @@ void LoadSource(simplerss::TSimpleRSS& rss, const std::string& source, std::istr
     rss.SetIndyHTTP(nullptr);
     // The user's address is out of date: say where the feed lives now.
     if (!response.MovedTo.empty())
-      std::cerr << "kestrel-feed: warning: " << source << " has moved permanently to "
-                << response.MovedTo << std::endl;
+      std::cerr << "kestrel-feed: warning: " << ShownSource(source)
+                << " has moved permanently to " << simplerss::ShownAddress(response.MovedTo)
+                << std::endl;
   } else {
     LoadFile(rss, source);
   }
+}
+
+std::string ShownSource(const std::string& source) {
+  return simplerss::HasHttpScheme(source) ? simplerss::ShownAddress(source) : source;
 }
 
 void AddStrictFlag(CLI::App& command, bool& strict) {

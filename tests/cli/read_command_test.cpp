@@ -186,6 +186,19 @@ TEST(ReadCommand, HttpSourceSaysWhereItMovedAndWhatFailed) {
   EXPECT_EQ(moved.Err, "kestrel-feed: warning: " + server.Url("/old.xml") +
                            " has moved permanently to " + server.Url("/feed.xml") + "\n");
 
+  // User name and password stay out of the warning, whether typed or sent back by the server.
+  server.Get("/private.xml", [&](const httplib::Request&, httplib::Response& response) {
+    response.status = 301;
+    response.set_header("Location", "http://bob:hunter2@127.0.0.1:" +
+                                        std::to_string(server.Port()) + "/feed.xml");
+  });
+  const std::string withCredentials =
+      "http://alice:s3cret@127.0.0.1:" + std::to_string(server.Port()) + "/private.xml";
+  const TToolRun hidden = RunTool({"read", withCredentials});
+  EXPECT_EQ(hidden.ExitStatus, 0) << hidden.Err;
+  EXPECT_EQ(hidden.Err, "kestrel-feed: warning: " + server.Url("/private.xml") +
+                            " has moved permanently to " + server.Url("/feed.xml") + "\n");
+
   const int port = UnusedLoopbackPort();
   const TToolRun refused =
       RunTool({"read", "http://127.0.0.1:" + std::to_string(port) + "/feed.xml"});
