@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     std::cout << rss.Channel()->Required()->Title() << ": " << rss.Items()->Count() << " items\n";
     return 0;
   } catch (const simplerss::EDOMParseError& error) {
-    // An error status leaves no body, so what fails first is reading the empty document.
+    // A body arrived with a 2xx status but is not XML (an empty one included).
     std::cerr << "fetch: not a feed: " << error.what() << '\n';
   } catch (const simplerss::EHTTPStatusError& error) {
     std::cerr << "fetch: the server answered " << error.Status() << '\n';
