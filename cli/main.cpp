@@ -1,5 +1,6 @@
 // kestrel-feed: the command-line tool over the feed library. Each subcommand lives in its own
 // file and is listed once in kCommands.
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -24,6 +25,9 @@ constexpr int kUsageError = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that went away makes a write fail, so the tool reports it and exits with 1 as
+  // for a full disk, instead of dying of SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   CLI::App app("Reads and converts RSS, RDF, Atom and iTunes podcast feeds.", "kestrel-feed");
   app.set_version_flag("--version", std::string("kestrel-feed ") + KESTREL_VERSION);
   app.require_subcommand(1);

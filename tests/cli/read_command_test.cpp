@@ -1,7 +1,10 @@
 // Tests of `kestrel-feed read`, run as a real process: sources (file, standard input, a real
 // loopback HTTP server), exit statuses and the exact standard error.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +18,8 @@
 #include "tests/support/test_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
+
+extern char** environ;
 
 namespace kestrel::testing {
 namespace {
@@ -69,6 +74,31 @@ TEST(ReadCommand, OutputThatCannotBeWrittenIsAFailure) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(kestrel::testing::ReadBytes(folder.File("err")),
             "kestrel-feed: Cannot write to standard output\n");
+}
+
+// A reader that went away (`kestrel-feed read feed.xml | head -0`) is a failed write, reported
+// as such, not a death by SIGPIPE.
+TEST(ReadCommand, OutputIntoAClosedPipeIsAFailure) {
+  TTempDir folder;
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  const std::string err = folder.File("err").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string tool = KESTREL_FEED_TOOL, read = "read", source = kGolden;
+  char* argv[] = {tool.data(), read.data(), source.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadBytes(err), "kestrel-feed: Cannot write to standard output\n");
 }
 
 TEST(ReadCommand, EmptyStandardInputIsAParseError) {
