@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
   CLI::App app("Reads and converts RSS, RDF, Atom and iTunes podcast feeds.", "kestrel-feed");
   app.set_version_flag("--version", std::string("kestrel-feed ") + KESTREL_VERSION);
   app.require_subcommand(1);
+  app.footer(
+      "Exit status: 0 on success; 1 when loading or parsing fails (for check: when any source "
+      "failed) or the output cannot be written, with the message on standard error after "
+      "\"kestrel-feed: \"; 2 for a usage error.");
   for (TAddCommand add : kCommands) add(app);
   try {
     app.parse(argc, argv);

@@ -121,6 +121,12 @@ TEST(ReadCommand, UsageErrorsExitWithTwoAndHelpWithZero) {
     EXPECT_EQ(run.ExitStatus, 0);
     EXPECT_NE(run.Out.find("Usage: kestrel-feed"), std::string::npos) << run.Out;
   }
+  // The statuses above, told where a user looks first.
+  EXPECT_NE(RunTool({"--help"}).Out.find(
+                "Exit status: 0 on success; 1 when loading or parsing fails (for check: when any "
+                "source failed) or the output cannot be written, with the message on standard "
+                "error after \"kestrel-feed: \"; 2 for a usage error."),
+            std::string::npos);
 }
 
 TEST(ReadCommand, InvalidUtf8InTextsIsReplacedSoTheOutputStaysJson) {
