@@ -26,10 +26,10 @@ struct EReportedFailure {};
 // any letter case ("HTTPS://host/feed", simplerss::HasHttpScheme), is fetched with a libcurl
 // client (redirections followed; a permanent one is reported on standard error as
 // "kestrel-feed: warning: <source> has moved permanently to <url>", both without user name and
-// password); anything else is a file
-// path ("./http:x" for a file of that name). A file that cannot be read throws std::runtime_error
-// 'Cannot open file "<path>". <reason>'; fetch, load and parse failures are the library's
-// exceptions (EHTTPStatusError, EHTTPConnectError, ...), passed on.
+// password); anything else is a file path ("./http:x" for a file of that name). A file that
+// cannot be read throws std::runtime_error 'Cannot open file "<path>". <reason>', standard input
+// that cannot be read 'Cannot read standard input. <reason>'; fetch, load and parse failures
+// are the library's exceptions (EHTTPStatusError, EHTTPConnectError, ...), passed on.
 void LoadSource(simplerss::TSimpleRSS& rss, const std::string& source, std::istream& input);
 
 // source as the tool's output shows it: an http(s) address without the user name and password

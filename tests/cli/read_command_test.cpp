@@ -15,7 +15,6 @@
 
 #include "tests/cli/run_tool.h"
 #include "tests/support/loopback_server.h"
-#include "tests/support/test_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
 
@@ -101,6 +100,17 @@ TEST(ReadCommand, OutputIntoAClosedPipeIsAFailure) {
   EXPECT_EQ(ReadBytes(err), "kestrel-feed: Cannot write to standard output\n");
 }
 
+TEST(ReadCommand, StandardInputThatCannotBeReadSaysWhy) {
+  TTempDir folder;
+  const std::string command = std::string(KESTREL_FEED_TOOL) + " read - <'" +
+                              folder.Path().string() + "' 2>'" + folder.File("err").string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadBytes(folder.File("err")),
+            "kestrel-feed: Cannot read standard input. Is a directory\n");
+}
+
 TEST(ReadCommand, EmptyStandardInputIsAParseError) {
   const TToolRun run = RunTool({"read", "-"}, "");
   EXPECT_EQ(run.ExitStatus, 1);
@@ -122,11 +132,12 @@ TEST(ReadCommand, UsageErrorsExitWithTwoAndHelpWithZero) {
     EXPECT_NE(run.Out.find("Usage: kestrel-feed"), std::string::npos) << run.Out;
   }
   // The statuses above, told where a user looks first.
-  EXPECT_NE(RunTool({"--help"}).Out.find(
-                "Exit status: 0 on success; 1 when loading or parsing fails (for check: when any "
-                "source failed) or the output cannot be written, with the message on standard "
-                "error after \"kestrel-feed: \"; 2 for a usage error."),
-            std::string::npos);
+  const std::string help = RunTool({"--help"}).Out;
+  EXPECT_NE(help.find("Exit status: 0 on success; 1 when loading or parsing fails (for check: "
+                      "when any source failed) or the output cannot be written, with the message "
+                      "on standard error after \"kestrel-feed: \"; 2 for a usage error."),
+            std::string::npos)
+      << help;
 }
 
 TEST(ReadCommand, InvalidUtf8InTextsIsReplacedSoTheOutputStaysJson) {
@@ -225,8 +236,8 @@ TEST(ReadCommand, HttpSourceSaysWhereItMovedAndWhatFailed) {
   // User name and password stay out of the warning, whether typed or sent back by the server.
   server.Get("/private.xml", [&](const httplib::Request&, httplib::Response& response) {
     response.status = 301;
-    response.set_header("Location", "http://bob:hunter2@127.0.0.1:" +
-                                        std::to_string(server.Port()) + "/feed.xml");
+    response.set_header(
+        "Location", "http://bob:hunter2@127.0.0.1:" + std::to_string(server.Port()) + "/feed.xml");
   });
   const std::string withCredentials =
       "http://alice:s3cret@127.0.0.1:" + std::to_string(server.Port()) + "/private.xml";
@@ -239,8 +250,8 @@ TEST(ReadCommand, HttpSourceSaysWhereItMovedAndWhatFailed) {
   const TToolRun refused =
       RunTool({"read", "http://127.0.0.1:" + std::to_string(port) + "/feed.xml"});
   EXPECT_EQ(refused.ExitStatus, 1);
-  EXPECT_EQ(refused.Err, "kestrel-feed: Cannot connect to 127.0.0.1 port " +
-                             std::to_string(port) + ": Connection refused\n");
+  EXPECT_EQ(refused.Err, "kestrel-feed: Cannot connect to 127.0.0.1 port " + std::to_string(port) +
+                             ": Connection refused\n");
 }
 
 }  // namespace
