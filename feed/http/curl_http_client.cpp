@@ -491,7 +491,6 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
                        " bytes (" + ShownAddress(current) + ")");
     if (result != CURLE_OK) ThrowTransportError(result, current, proxy, connectTimeout);
     return response;
-    // Never the caller's stream; the start is kept for the error, then the transfer stops.
   }
 }
 
