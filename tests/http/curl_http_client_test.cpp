@@ -245,6 +245,18 @@ TEST_F(HttpClientTest, RefusedPortFailsNamingHostPortAndReason) {
   EXPECT_EQ(written, "");
 }
 
+TEST_F(HttpClientTest, OverlongHeaderLineFailsAsSuchNotAsOutOfMemory) {
+  server.Get("/feed", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("X-Padding", std::string(200000, 'a'));
+    res.set_content("<rss/>", "application/rss+xml");
+  });
+  server.Start();
+  std::string written = "unset";
+  EXPECT_EQ(FailureOf(server.Url("/feed"), &written),
+            "A response header is longer than 102400 bytes (" + server.Url("/feed") + ")");
+  EXPECT_EQ(written, "");
+}
+
 TEST_F(HttpClientTest, OnlyHttpAndHttpsAreFetched) {
   EXPECT_EQ(FailureOf("file:///etc/hostname"),
             "Protocol \"file\" not supported or disabled in libcurl (file:///etc/hostname)");
