@@ -387,7 +387,9 @@ void TfrmMain::SaveProxySettings() {
 }
 
 void TfrmMain::SetAutoStart(bool enable) {
-  kestrel::SetAutoStart(enable, QCoreApplication::applicationFilePath().toStdString(),
+  kestrel::SetAutoStart(enable,
+                        AutoStartProgram(QCoreApplication::applicationFilePath().toStdString(),
+                                         KESTREL_INSTALLED_PROGRAM),
                         FContext.StartArguments);
 }
 

@@ -81,8 +81,9 @@ class TfrmMain : public QMainWindow {
   // to load is left as it is until the user has changed the settings in the dialog, so
   // settings the program could not read are not lost. Throws "Unable to write to <file>".
   void SaveProxySettings();
-  // Makes the program start at login (the XDG autostart entry for this executable with the
-  // options it was started with) or stops it. Throws EAutoStartError "Failed to set data for
+  // Makes the program start at login (the XDG autostart entry for this executable, or for the
+  // installed one when this is a build tree's (AutoStartProgram), with the options it was
+  // started with) or stops it. Throws EAutoStartError "Failed to set data for
   // 'Kestrel'" when enabling fails; disabling never throws.
   void SetAutoStart(bool enable);
 

@@ -229,6 +229,8 @@ TEST_F(ProxyAutostartWindowTest, APasswordWhoseKeyIsGoneIsAskedForAgainAtStart) 
   }
 }
 
+// The test program runs from the build tree, as a developer's build does: its entry names
+// the installed program.
 TEST_F(ProxyAutostartWindowTest, AutostartItemWritesTheEntryThenRemovesItAcrossTwoClicks) {
   TTestForm& form = Start();
   const std::filesystem::path entry = Dir.Path() / "config" / "autostart" / "Kestrel.desktop";
@@ -240,7 +242,7 @@ TEST_F(ProxyAutostartWindowTest, AutostartItemWritesTheEntryThenRemovesItAcrossT
   form.mnuAutoRun->trigger();
   EXPECT_TRUE(form.mnuAutoRun->isChecked());
   EXPECT_EQ(ReadBytes(entry),
-            AutoStartEntryText({QCoreApplication::applicationFilePath().toStdString()}));
+            AutoStartEntryText({KESTREL_INSTALLED_PROGRAM}));
 
   OpenTrayMenu();
   form.mnuAutoRun->trigger();
@@ -261,8 +263,8 @@ TEST_F(ProxyAutostartWindowTest, AfterARestartTheItemShowsTheEntrysStateAndKeeps
   OpenTrayMenu();
   Form->mnuAutoRun->trigger();
   const std::string written = ReadBytes(AutoStartEntryPath());
-  EXPECT_EQ(written, AutoStartEntryText({QCoreApplication::applicationFilePath().toStdString(),
-                                         "--feed-host", "http://127.0.0.1:9"}));
+  EXPECT_EQ(written, AutoStartEntryText({KESTREL_INSTALLED_PROGRAM, "--feed-host",
+                                         "http://127.0.0.1:9"}));
   Form.reset();
   TTestForm& restarted = Start();
   EXPECT_TRUE(restarted.mnuAutoRun->isChecked());
