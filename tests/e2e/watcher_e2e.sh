@@ -26,6 +26,9 @@ pids=()
 
 cleanup() {
   stop_started
+  # The settings folder made read-only for a part of the run may still be.
+  if [ "$(id -u)" -eq 0 ]; then chattr -i "$work/bin" 2>/dev/null || true; fi
+  chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
