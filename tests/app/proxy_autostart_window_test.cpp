@@ -213,8 +213,8 @@ TEST_F(ProxyAutostartWindowTest, APasswordWhoseKeyIsGoneIsAskedForAgainAtStart) 
     Form->FormCreate();
     EXPECT_TRUE(asked);
     EXPECT_EQ(Form->frmProxy->edPassword->placeholderText(), "");
-    EXPECT_EQ(Form->IdHTTP.Proxy(),
-              (simplerss::TProxySettings{"proxy.example.net", 3128, "alice", typed ? "pa ss" : ""}));
+    EXPECT_EQ(Form->IdHTTP.Proxy(), (simplerss::TProxySettings{"proxy.example.net", 3128, "alice",
+                                                               typed ? "pa ss" : ""}));
     Form->FormDestroy();
     if (typed) {
       simplerss::TProxySettings read;
@@ -241,8 +241,7 @@ TEST_F(ProxyAutostartWindowTest, AutostartItemWritesTheEntryThenRemovesItAcrossT
   OpenTrayMenu();
   form.mnuAutoRun->trigger();
   EXPECT_TRUE(form.mnuAutoRun->isChecked());
-  EXPECT_EQ(ReadBytes(entry),
-            AutoStartEntryText({KESTREL_INSTALLED_PROGRAM}));
+  EXPECT_EQ(ReadBytes(entry), AutoStartEntryText({KESTREL_INSTALLED_PROGRAM}));
 
   OpenTrayMenu();
   form.mnuAutoRun->trigger();
@@ -263,8 +262,8 @@ TEST_F(ProxyAutostartWindowTest, AfterARestartTheItemShowsTheEntrysStateAndKeeps
   OpenTrayMenu();
   Form->mnuAutoRun->trigger();
   const std::string written = ReadBytes(AutoStartEntryPath());
-  EXPECT_EQ(written, AutoStartEntryText({KESTREL_INSTALLED_PROGRAM, "--feed-host",
-                                         "http://127.0.0.1:9"}));
+  EXPECT_EQ(written,
+            AutoStartEntryText({KESTREL_INSTALLED_PROGRAM, "--feed-host", "http://127.0.0.1:9"}));
   Form.reset();
   TTestForm& restarted = Start();
   EXPECT_TRUE(restarted.mnuAutoRun->isChecked());

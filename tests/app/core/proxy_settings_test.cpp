@@ -265,9 +265,10 @@ TEST(ProxySettings, APasswordWhoseKeyCannotBeReadIsNeverAppliedAndKeptSealed) {
     const TTempFolder folder;
     const auto path = folder / "proxy.ini";
     SaveProxySettings(path, {"proxy.example", 3128, "alice", kPassword});
-    const std::string sealed = StoredPassword(
-        ReadBytes(path), "[Proxy Settings]\r\nServer=proxy.example\r\nPort=3128\r\n"
-                         "Username=alice\r\nPassword=");
+    const std::string sealed =
+        StoredPassword(ReadBytes(path),
+                       "[Proxy Settings]\r\nServer=proxy.example\r\nPort=3128\r\n"
+                       "Username=alice\r\nPassword=");
     const std::filesystem::path key = DefaultKeyPath();
     std::filesystem::rename(key, folder / "moved-key");
     if (c.KeyUnusable) std::filesystem::create_directory(key);

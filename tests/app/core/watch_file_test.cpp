@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"MixedLines",
                    "\xC3\xA9t\xC3\xA9\r\nt\xE9l\xE9\r\n\xE2\x82\xAC 5\r\n\x80 5\r\n",
                    {"\xC3\xA9t\xC3\xA9", "t\xC3\xA9l\xC3\xA9", "\xE2\x82\xAC 5", "\xE2\x82\xAC 5"}},
-        TParseCase{"ByteOrderMarkThenWindows1252Line", "\xEF\xBB\xBF\xC3\xA9\r\n\xE9\r\n",
+        TParseCase{"ByteOrderMarkThenWindows1252Line",
+                   "\xEF\xBB\xBF\xC3\xA9\r\n\xE9\r\n",
                    {"\xC3\xA9", "\xC3\xA9"}},
         TParseCase{"Utf8SplitOnlyAtLineBreaks", "\xC3\r\n\xA9\r\n", {"\xC3\x83", "\xC2\xA9"}}),
     [](const auto& info) { return std::string(info.param.Name); });
