@@ -165,8 +165,12 @@ TEST_F(QuitTest, EveryFileIsWrittenThatCanBeAndEveryFailureIsReported) {
     ::testing::internal::CaptureStderr();
     Form->FormDestroy();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "kestrel: " + expected + "\n");
-    if (!c.ProxyFails) EXPECT_EQ(ReadBytes(proxy), kIni);
-    if (!c.WatchesFail) EXPECT_EQ(ReadBytes(watches), "a\r\nb\r\n");
+    if (!c.ProxyFails) {
+      EXPECT_EQ(ReadBytes(proxy), kIni);
+    }
+    if (!c.WatchesFail) {
+      EXPECT_EQ(ReadBytes(watches), "a\r\nb\r\n");
+    }
     std::filesystem::remove_all(proxy);
     std::filesystem::remove_all(watches);
   }
