@@ -61,11 +61,10 @@ std::string TLoadState::Text(std::time_t now) const {
   std::tm loaded{}, today{};
   localtime_r(&*FLastLoaded, &loaded);
   localtime_r(&now, &today);
-  std::string text = FLastFailed ? "Last loaded at " : "Loaded at ";
-  if (loaded.tm_year != today.tm_year || loaded.tm_yday != today.tm_yday) {
-    text = (FLastFailed ? "Last loaded on " : "Loaded on ") + Format(loaded, "%Y-%m-%d") + " at ";
-  }
-  return text + Format(loaded, "%H:%M");
+  std::string text = FLastFailed ? "Last loaded" : FEmpty ? "No offers found" : "Loaded";
+  if (loaded.tm_year != today.tm_year || loaded.tm_yday != today.tm_yday)
+    text += " on " + Format(loaded, "%Y-%m-%d");
+  return text + " at " + Format(loaded, "%H:%M");
 }
 
 }  // namespace kestrel

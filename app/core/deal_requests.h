@@ -66,19 +66,24 @@ class TDealRequests {
 class TLoadState {
  public:
   void Started() { FLoading = true; }
-  void Loaded(std::time_t when) { FLoading = false, FLastLoaded = when, FLastFailed = false; }
+  // offers: how many the list now shows.
+  void Loaded(std::time_t when, std::size_t offers) {
+    FLoading = false, FLastLoaded = when, FLastFailed = false, FEmpty = offers == 0;
+  }
   void Failed() { FLoading = false, FLastFailed = true; }
   // Cancelled: back to what was said before the request.
   void Stopped() { FLoading = false; }
 
   // "Loading…" while a request runs; "" before any load succeeded; else "Loaded at HH:MM"
-  // ("Last loaded at HH:MM" when a request failed after it), with " on YYYY-MM-DD" before the
-  // time when that was not on the day of now. Local time.
+  // ("No offers found at HH:MM" when the service had none, "Last loaded at HH:MM" when a
+  // request failed after it), with " on YYYY-MM-DD" in place of " at" before the time when that
+  // was not on the day of now. Local time.
   std::string Text(std::time_t now) const;
 
  private:
   bool FLoading = false;
   bool FLastFailed = false;
+  bool FEmpty = false;
   std::optional<std::time_t> FLastLoaded;
 };
 

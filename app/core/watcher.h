@@ -39,6 +39,8 @@ struct TCheckReport {
   // Where the request went after a permanent redirection (301/308) of the service, "" when
   // none: the feed host has moved, which the program should say or take over.
   std::string MovedTo;
+  // The offers the check read, for Changed (the window shows them when their watch is shown).
+  std::vector<TDealRow> Rows;
 };
 
 class TWatcher {

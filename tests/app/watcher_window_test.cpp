@@ -144,29 +144,37 @@ TEST_F(WatcherWindowTest, AFallingPriceNotifiesOnceAndTheClickShowsTheWatch) {
   EXPECT_TRUE(Tray.Hint.startsWith("Kestrel 0.8\nLast check succeeded at "))
       << Tray.Hint.toStdString();
 
+  // The camera's offers are shown: the check's news replaces them without a Refresh.
+  Form->Watches().Pick(1);
+  QTRY_COMPARE(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount(), 2);
   Service->Clock().Advance();
   const service::TCatalogue catalogue = Catalogue();
   const std::vector<service::TProduct>& products = catalogue.Products();
-  // The phone's price may move either way: only a fall below every earlier price notifies.
+  // The phone's price may move either way: only a fall below every earlier price notifies,
+  // and the round's news comes in one notification.
   const long long phone = service::PriceAt(products[2], Seed, 1);
   const bool phoneFell = phone < products[2].PriceCents;
-  const std::size_t expected = phoneFell ? 2 : 1;
+  const std::size_t expected = 1;
   QTRY_COMPARE_WITH_TIMEOUT(Notifier.Shown.size(), expected, 15000);
-  const auto find = [this](const std::string& watch) {
-    return std::find_if(Notifier.Shown.begin(), Notifier.Shown.end(),
-                        [&](const TNotification& n) { return n.Watch == watch; });
-  };
-  const auto camera = find("camera");
-  ASSERT_NE(camera, Notifier.Shown.end());
-  EXPECT_EQ(*camera, (TNotification{"camera", "2 deals for \"camera\"",
-                                    "Nikara Camera: $859.00 \u2192 " +
-                                        Dollars(service::PriceAt(products[0], Seed, 1)) +
-                                        "\nCanova Camera: $379.99 \u2192 " +
-                                        Dollars(service::PriceAt(products[1], Seed, 1))}));
+  const TNotification cameras{"camera", "2 deals for \"camera\"",
+                              "Nikara Camera: $859.00 \u2192 " +
+                                  Dollars(service::PriceAt(products[0], Seed, 1)) +
+                                  "\nCanova Camera: $379.99 \u2192 " +
+                                  Dollars(service::PriceAt(products[1], Seed, 1))};
   if (phoneFell) {
-    EXPECT_EQ(*find("phone"), (TNotification{"phone", "Price drop for \"phone\"",
-                                             "Galaxa Phone: $859.99 \u2192 " + Dollars(phone)}));
+    EXPECT_EQ(Notifier.Shown[0].Title, "News for 2 watches");
+  } else {
+    EXPECT_EQ(Notifier.Shown[0], cameras);
   }
+  QStringList prices;
+  QTreeWidget* deals = testing::Part<QTreeWidget>(*Form, "lvDeals");
+  for (int i = 0; i < deals->topLevelItemCount(); ++i) prices << deals->topLevelItem(i)->text(1);
+  EXPECT_TRUE(prices.join("|").contains(
+      QString::fromStdString(Dollars(service::PriceAt(products[0], Seed, 1)))))
+      << prices.join("|").toStdString();
+  Form->Watches().Pick(0);
+  QTRY_COMPARE(testing::Part<QComboBox>(*Form, "cbFeeds")->currentIndex(), 0);
+  const auto camera = Notifier.Shown.begin();
   const int before = Logged("GET /export_feeds.php 304");
   QTRY_VERIFY_WITH_TIMEOUT(Logged("GET /export_feeds.php 304") >= before + 2, 15000);
   EXPECT_EQ(Notifier.Shown.size(), expected);  // unchanged feeds: no more
@@ -175,9 +183,9 @@ TEST_F(WatcherWindowTest, AFallingPriceNotifiesOnceAndTheClickShowsTheWatch) {
   EXPECT_EQ(Form->Watches().ItemIndex(), 0);
   Notifier.Clicks[std::size_t(camera - Notifier.Shown.begin())]();
   EXPECT_TRUE(Form->isVisible());
-  EXPECT_EQ(Form->Watches().ItemIndex(), 1);
-  EXPECT_EQ(Form->cbFeeds->currentText(), "camera");
-  QTRY_COMPARE(Form->lvDeals->topLevelItemCount(), 2);
+  EXPECT_EQ(Form->Watches().ItemIndex(), 1) << "the camera has news (and is first with it)";
+  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->currentText(), "camera");
+  QTRY_COMPARE(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount(), 2);
 }
 
 TEST_F(WatcherWindowTest, TheDealListOpensThePriceChartAndSetsTheTargetPrice) {
@@ -203,7 +211,7 @@ TEST_F(WatcherWindowTest, TheDealListOpensThePriceChartAndSetsTheTargetPrice) {
   watching.TargetPrice1->trigger();
 
   Form->ShowWatch(0);  // rows as of now, in feed order: Nikara first
-  Form->lvDeals->setCurrentItem(Form->lvDeals->topLevelItem(0));
+  testing::Part<QTreeWidget>(*Form, "lvDeals")->setCurrentItem(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0));
   watching.PriceHistory1->trigger();
   auto* chart = Form->findChild<TPriceChartDialog*>("frmPriceChart");
   ASSERT_NE(chart, nullptr);
@@ -227,9 +235,9 @@ TEST_F(WatcherWindowTest, TheDropDownsTooltipsKeepTheWholeWatches) {
   const std::string longWatch = "camera " + std::string(193, 'w');
   Start(longWatch + "\r\nphone\r\n");
   Form->Watches().Pick(1);
-  ASSERT_EQ(Form->cbFeeds->count(), 2);
-  EXPECT_EQ(Form->cbFeeds->itemData(0, Qt::ToolTipRole).toString().toStdString(), longWatch);
-  EXPECT_EQ(Form->cbFeeds->itemData(1, Qt::ToolTipRole).toString().toStdString(), "phone");
+  ASSERT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->count(), 2);
+  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(0, Qt::ToolTipRole).toString().toStdString(), longWatch);
+  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(1, Qt::ToolTipRole).toString().toStdString(), "phone");
 }
 
 TEST_F(WatcherWindowTest, TheIntervalBoxKeepsItsSettingAndABadHistoryIsReportedOnce) {
@@ -337,26 +345,26 @@ TEST_F(SmallServiceWindowTest, AServiceThatNeverAnswersHoldsUpNeitherTheWindowNo
   std::string loading, status;
   bool refresh = false, remove = false;
   TWatcherController& watching = Start("hang\r\ntv\r\n", [&] {
-    loading = Form->lblLoadState->text().toStdString();
-    status = Form->StatusBar1->currentMessage().toStdString();
-    refresh = Form->btnRefreshFeed->isEnabled();
-    remove = Form->btnRemoveFeed->isEnabled();
+    loading = testing::Part<QLabel>(*Form, "lblLoadState")->text().toStdString();
+    status = testing::Part<QStatusBar>(*Form, "StatusBar1")->currentMessage().toStdString();
+    refresh = testing::Part<QAction>(*Form, "btnRefreshFeed")->isEnabled();
+    remove = testing::Part<QAction>(*Form, "btnRemoveFeed")->isEnabled();
   });
   EXPECT_EQ(loading, "Loading\u2026");
   EXPECT_EQ(status, kIdleStatusText);  // the tray is there: closing only hides
   EXPECT_TRUE(refresh);
   EXPECT_TRUE(remove);
-  EXPECT_EQ(Dialogs.Messages,
+  EXPECT_EQ(Dialogs.Errors,
             std::vector<std::string>{
                 "The price-comparison service did not answer within 1 second."});
-  EXPECT_NE(Form->lblLoadState->text(), QString::fromUtf8("Loading\u2026"));
+  EXPECT_NE(testing::Part<QLabel>(*Form, "lblLoadState")->text(), QString::fromUtf8("Loading\u2026"));
   QTRY_VERIFY_WITH_TIMEOUT(Service.AnsweredFor("tv") >= 3, 15000);  // every second
   EXPECT_GE(Service.Hung, 2);  // the deal list's and the background check's
   // The hung check, still within its deadline (a check of tv may be under way beside it).
   QTRY_COMPARE_WITH_TIMEOUT(watching.Watcher().Running(), 1, 5000);
   Form->ApplicationEvents1Idle();
-  EXPECT_TRUE(Form->btnRefreshFeed->isEnabled());
-  EXPECT_TRUE(Form->btnRemoveFeed->isEnabled());
+  EXPECT_TRUE(testing::Part<QAction>(*Form, "btnRefreshFeed")->isEnabled());
+  EXPECT_TRUE(testing::Part<QAction>(*Form, "btnRemoveFeed")->isEnabled());
 }
 
 // Prices fall for five watches in one round: one summary names them, every one is marked in
@@ -382,9 +390,9 @@ TEST_F(SmallServiceWindowTest, ARoundWithNewsForManyWatchesGivesOneSummary) {
   std::sort(news.begin(), news.end());
   EXPECT_EQ(news, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   // "a" is shown (the first watch), so its news is taken as looked at only once picked again.
-  for (int i = 0; i < Form->cbFeeds->count(); ++i) {
-    EXPECT_TRUE(Form->cbFeeds->itemData(i, Qt::FontRole).value<QFont>().bold()) << i;
-    EXPECT_EQ(Form->cbFeeds->itemData(i, Qt::ToolTipRole).toString().toStdString(),
+  for (int i = 0; i < testing::Part<QComboBox>(*Form, "cbFeeds")->count(); ++i) {
+    EXPECT_TRUE(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(i, Qt::FontRole).value<QFont>().bold()) << i;
+    EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(i, Qt::ToolTipRole).toString().toStdString(),
               std::string(1, "abcde"[i]) + "\nNew deals since you last looked");
   }
 
@@ -392,16 +400,16 @@ TEST_F(SmallServiceWindowTest, ARoundWithNewsForManyWatchesGivesOneSummary) {
   const std::string first = watching.News().front();
   Notifier.Clicks[0]();
   EXPECT_TRUE(Form->isVisible());
-  EXPECT_EQ(Form->cbFeeds->currentText().toStdString(), first);
+  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->currentText().toStdString(), first);
   EXPECT_EQ(watching.News().size(), 4u);
-  const int shown = Form->cbFeeds->currentIndex();
-  EXPECT_FALSE(Form->cbFeeds->itemData(shown, Qt::FontRole).value<QFont>().bold());
-  EXPECT_EQ(Form->cbFeeds->itemData(shown, Qt::ToolTipRole).toString().toStdString(), first);
-  QTRY_COMPARE(Form->lvDeals->topLevelItemCount(), 1);
+  const int shown = testing::Part<QComboBox>(*Form, "cbFeeds")->currentIndex();
+  EXPECT_FALSE(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(shown, Qt::FontRole).value<QFont>().bold());
+  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(shown, Qt::ToolTipRole).toString().toStdString(), first);
+  QTRY_COMPARE(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount(), 1);
 
   // The row's link is resolved; the history holds the offer under that same link.
-  Form->lvDeals->setCurrentItem(Form->lvDeals->topLevelItem(0));
-  EXPECT_EQ(TfrmMain::RowLink(Form->lvDeals->topLevelItem(0)).toStdString(),
+  testing::Part<QTreeWidget>(*Form, "lvDeals")->setCurrentItem(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0));
+  EXPECT_EQ(TfrmMain::RowLink(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0)).toStdString(),
             Service.Server.Url("/offer/" + first));
   watching.PriceHistory1->trigger();
   EXPECT_TRUE(Dialogs.Messages.empty()) << Dialogs.Messages.front();

@@ -105,7 +105,10 @@ TEST(LoadState, SaysLoadingThenWhenTheListWasLoaded) {
   state.Failed();
   EXPECT_EQ(state.Text(loaded), "") << "nothing was ever loaded";
   state.Started();
-  state.Loaded(loaded);
+  state.Loaded(loaded, 0);
+  EXPECT_EQ(state.Text(loaded + 60), "No offers found at 22:13") << "an empty list is said";
+  EXPECT_EQ(state.Text(loaded + 86400), "No offers found on 2023-11-14 at 22:13");
+  state.Loaded(loaded, 3);
   EXPECT_EQ(state.Text(loaded + 60), "Loaded at 22:13");
   EXPECT_EQ(state.Text(loaded + 86400), "Loaded on 2023-11-14 at 22:13");
   state.Started();
