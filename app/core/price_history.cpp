@@ -215,7 +215,7 @@ TPriceHistory::TPriceHistory(std::filesystem::path path, std::string legacyServi
   try {
     OpenFile();
   } catch (const std::exception& failure) {
-    SetAside(failure);
+    FallBackToMemory(failure);
   }
 }
 
@@ -318,7 +318,7 @@ void TPriceHistory::OpenMemory(TDatabase* copyFrom) {
   FDb->Prepare();
 }
 
-void TPriceHistory::SetAside(const std::exception& failure) {
+void TPriceHistory::FallBackToMemory(const std::exception& failure) {
   std::unique_ptr<TDatabase> disk = std::move(FDb);
   const std::string name = "The price history \"" + FPath.string() + "\"";
   const char* const leftAlone = "; the file was left as it is.";
@@ -352,14 +352,14 @@ void TPriceHistory::SetAside(const std::exception& failure) {
   OpenMemory(disk.get());
 }
 
-// Runs operation; when the database on disk fails, sets it aside and runs it again in memory.
+// Runs operation; when the database on disk fails, falls back to memory and runs it again there.
 template <class F>
 auto TPriceHistory::Guarded(F&& operation) {
   try {
     return operation(*FDb);
   } catch (const std::exception& failure) {
     if (!FOnDisk) throw;
-    SetAside(failure);
+    FallBackToMemory(failure);
     return operation(*FDb);
   }
 }

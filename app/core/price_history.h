@@ -110,7 +110,7 @@ class TPriceHistory {
   void Migrate();
   // Memory, starting from a copy of copyFrom when given and readable, else empty.
   void OpenMemory(TDatabase* copyFrom);
-  void SetAside(const std::exception& failure);
+  void FallBackToMemory(const std::exception& failure);
   template <class F>
   auto Guarded(F&& operation);
 
