@@ -1,5 +1,6 @@
 // The proxy settings against a real proxy: tinyproxy with Basic authentication on loopback in
-// front of a loopback HTTP server, reached through the libcurl client.
+// front of a loopback HTTP server, reached through the libcurl client; and a loopback one that
+// records the credentials it is sent.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
