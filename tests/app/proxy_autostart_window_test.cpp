@@ -204,6 +204,7 @@ TEST_F(ProxyAutostartWindowTest, APasswordWhoseKeyIsGoneIsAskedForAgainAtStart) 
       EXPECT_EQ(dialog.edUsername->text(), "alice");
       EXPECT_EQ(dialog.edPassword->text(), "");
       EXPECT_EQ(dialog.edPassword->placeholderText(), "Type the password again");
+      EXPECT_EQ(dialog.focusWidget(), dialog.edPassword);
       if (typed) {
         Enter("proxy.example.net", "3128", "alice", "pa ss")(dialog);
       } else {
