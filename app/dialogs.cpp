@@ -74,6 +74,15 @@ class TCheckedInputBox final : public QInputDialog {
     QInputDialog::done(result);
   }
 
+  // The input box selects its text as it shows: the cursor goes after it instead.
+  void setVisible(bool visible) override {
+    QInputDialog::setVisible(visible);
+    auto* edit = findChild<QLineEdit*>();
+    if (!visible || edit == nullptr) return;
+    edit->deselect();
+    edit->end(false);
+  }
+
  private:
   std::function<bool(QInputDialog&)> FAccepts;
 };
@@ -164,8 +173,6 @@ std::optional<std::string> TQtDialogs::CheckedInputQuery(const std::string& capt
     // The box's layout takes its size from its contents, so the edit line sets the width.
     edit->setMinimumWidth(kInputLineWidth);
     edit->setValidator(&validator);
-    edit->deselect();
-    edit->setCursorPosition(int(edit->text().size()));
     // The limit is said, not only kept: a key that adds nothing would look like a broken box.
     const qsizetype limit = std::max(kMaxTypedLength, answer.toUcs4().size());
     QObject::connect(edit, &QLineEdit::textEdited, &box, [&box, &promptText, limit](const QString& text) {

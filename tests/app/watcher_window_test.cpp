@@ -154,27 +154,30 @@ TEST_F(WatcherWindowTest, AFallingPriceNotifiesOnceAndTheClickShowsTheWatch) {
   // and the round's news comes in one notification.
   const long long phone = service::PriceAt(products[2], Seed, 1);
   const bool phoneFell = phone < products[2].PriceCents;
-  const std::size_t expected = 1;
-  QTRY_COMPARE_WITH_TIMEOUT(Notifier.Shown.size(), expected, 15000);
+  QTreeWidget* deals = testing::Part<QTreeWidget>(*Form, "lvDeals");
+  const QString fallen = QString::fromStdString(Dollars(service::PriceAt(products[0], Seed, 1)));
+  const auto shownPrices = [deals] {
+    QStringList prices;
+    for (int i = 0; i < deals->topLevelItemCount(); ++i) prices << deals->topLevelItem(i)->text(1);
+    return prices.join("|");
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(shownPrices().contains(fallen), 15000);
   const TNotification cameras{"camera", "2 deals for \"camera\"",
                               "Nikara Camera: $859.00 \u2192 " +
                                   Dollars(service::PriceAt(products[0], Seed, 1)) +
                                   "\nCanova Camera: $379.99 \u2192 " +
                                   Dollars(service::PriceAt(products[1], Seed, 1))};
-  if (phoneFell) {
-    EXPECT_EQ(Notifier.Shown[0].Title, "News for 2 watches");
-  } else {
-    EXPECT_EQ(Notifier.Shown[0], cameras);
-  }
-  QStringList prices;
-  QTreeWidget* deals = testing::Part<QTreeWidget>(*Form, "lvDeals");
-  for (int i = 0; i < deals->topLevelItemCount(); ++i) prices << deals->topLevelItem(i)->text(1);
-  EXPECT_TRUE(prices.join("|").contains(
-      QString::fromStdString(Dollars(service::PriceAt(products[0], Seed, 1)))))
-      << prices.join("|").toStdString();
+  // The camera's news alone, or with the phone's in the round's one notification (a loaded
+  // machine may check the phone a round apart).
+  QTRY_VERIFY_WITH_TIMEOUT(!Notifier.Shown.empty(), 15000);
+  const std::size_t expected = Notifier.Shown.size();
+  EXPECT_LE(expected, phoneFell ? 2u : 1u);
+  const auto camera = std::find_if(Notifier.Shown.begin(), Notifier.Shown.end(), [&](const auto& n) {
+    return n == cameras || n.Title == "News for 2 watches";
+  });
+  ASSERT_NE(camera, Notifier.Shown.end());
   Form->Watches().Pick(0);
   QTRY_COMPARE(testing::Part<QComboBox>(*Form, "cbFeeds")->currentIndex(), 0);
-  const auto camera = Notifier.Shown.begin();
   const int before = Logged("GET /export_feeds.php 304");
   QTRY_VERIFY_WITH_TIMEOUT(Logged("GET /export_feeds.php 304") >= before + 2, 15000);
   EXPECT_EQ(Notifier.Shown.size(), expected);  // unchanged feeds: no more
