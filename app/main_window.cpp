@@ -24,6 +24,7 @@
 
 #include "app/app_info.h"
 #include "app/core/autostart.h"
+#include "app/core/ini_file.h"
 #include "app/core/menu_captions.h"
 #include "app/core/offer_link.h"
 #include "app/core/price.h"
@@ -516,7 +517,12 @@ std::filesystem::path TfrmMain::SettingsFile() const { return ProxyFile(); }
 
 // The kept place when there is one, fitted onto the screens there are now.
 void TfrmMain::RestoreGeometry() {
-  RunHandler([this] { FSavedGeometry = LoadWindowGeometry(SettingsFile()); });
+  // A file that cannot be read is reported by the proxy settings' load, once.
+  try {
+    FSavedGeometry = LoadWindowGeometry(SettingsFile());
+  } catch (const EIniReadError&) {
+    return;
+  }
   if (!FSavedGeometry) return;
   resize(std::max(FSavedGeometry->Width, kMinimumSize.width()),
          std::max(FSavedGeometry->Height, kMinimumSize.height()));

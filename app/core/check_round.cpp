@@ -18,14 +18,14 @@ void TCheckRound::Add(const TCheckReport& report) {
   switch (report.Result) {
     case TCheckResult::Changed:
     case TCheckResult::NotModified:
-      FFailing.erase(report.Watch);
+      FSucceeding.insert(report.Watch);
       if (report.Notification) {
         FNews.push_back(*report.Notification);
         FWithOffers.push_back(report.Watch);
       }
       break;
     case TCheckResult::Failed:
-      if (FFailing.insert(report.Watch).second) {
+      if (FSucceeding.erase(report.Watch) > 0) {
         FNews.push_back({report.Watch, "Checking \"" + ElideCaption(report.Watch) + "\" failed",
                          ShortFailure(report.Error)});
       }
@@ -37,9 +37,9 @@ void TCheckRound::Add(const TCheckReport& report) {
 }
 
 std::optional<TRoundNews> TCheckRound::TakeIfOver(const std::vector<std::string>& watches,
-                                                     int running,
-                                                     std::optional<TDuration> untilNextDue,
-                                                     TDuration gap) {
+                                                  int running,
+                                                  std::optional<TDuration> untilNextDue,
+                                                  TDuration gap) {
   const bool allChecked = std::all_of(watches.begin(), watches.end(), [this](const auto& watch) {
     return FChecked.contains(watch);
   });

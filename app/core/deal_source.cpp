@@ -14,9 +14,8 @@ constexpr std::size_t kLongestReason = 200;
 constexpr std::size_t kLongestParserReason = 80;
 
 bool HasControl(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-  });
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 // The reason a refusal's body gives, when it is one short line of plain words that says more

@@ -19,7 +19,7 @@ class TWatchPrompts {
   // The clipboard's text; nullopt when it holds no text. Throws std::runtime_error
   // "Cannot open clipboard" when it cannot be read.
   virtual std::optional<std::string> ClipboardText() = 0;
-  // An input box with one edit line holding defaultAnswer, all selected. The answer, or
+  // An input box with one edit line holding defaultAnswer, unselected. The answer, or
   // nullopt when cancelled.
   virtual std::optional<std::string> InputQuery(const std::string& caption,
                                                 const std::string& prompt,

@@ -219,7 +219,7 @@ TEST_F(WatcherWindowTest, TheDealListOpensThePriceChartAndSetsTheTargetPrice) {
   auto* chart = Form->findChild<TPriceChartDialog*>("frmPriceChart");
   ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(chart->isVisible());
-  EXPECT_EQ(chart->windowTitle(), "Price history - Nikara Camera");
+  EXPECT_EQ(chart->windowTitle(), "Price History \u2014 Nikara Camera");
   const QList<QAbstractSeries*> series = chart->ChartView->chart()->series();
   ASSERT_EQ(series.size(), 2);
   const QList<QPointF> prices = static_cast<QLineSeries*>(series[0])->points();
@@ -277,6 +277,11 @@ class TSmallService {
         std::lock_guard lock(Mutex);
         ++Answered[keyword];
       }
+      if (Broken) {
+        res.status = 500;
+        res.set_content("Internal Server Error", "text/plain");
+        return;
+      }
       const bool fallen = Fallen;
       const std::string etag = fallen ? "\"2\"" : "\"1\"";
       res.set_header("ETag", etag);
@@ -301,6 +306,7 @@ class TSmallService {
 
   testing::TLoopbackServer Server;
   std::atomic<bool> Fallen = false;
+  std::atomic<bool> Broken = false;  // every answer a 500
   std::atomic<int> Hung = 0;
   std::mutex Mutex;
   std::map<std::string, int> Answered;
@@ -368,6 +374,29 @@ TEST_F(SmallServiceWindowTest, AServiceThatNeverAnswersHoldsUpNeitherTheWindowNo
   Form->ApplicationEvents1Idle();
   EXPECT_TRUE(testing::Part<QAction>(*Form, "btnRefreshFeed")->isEnabled());
   EXPECT_TRUE(testing::Part<QAction>(*Form, "btnRemoveFeed")->isEnabled());
+}
+
+// The service breaks while the window is hidden in the tray: no box, one notification that
+// says what failed, and the tray tooltip says it too until a check succeeds again.
+TEST_F(SmallServiceWindowTest, AServiceThatBreaksIsToldOnceWithoutABox) {
+  Start("tv\r\n");
+  QTRY_VERIFY_WITH_TIMEOUT(Service.AnsweredFor("tv") >= 2, 15000);
+  ASSERT_FALSE(Form->isVisible());
+  Service.Broken = true;
+  const std::string failure =
+      "The price-comparison service at " + Service.Server.Url("") +
+      " answered: 500 Internal Server Error";
+  QTRY_COMPARE_WITH_TIMEOUT(Notifier.Shown.size(), std::size_t(1), 15000);
+  EXPECT_EQ(Notifier.Shown[0], (TNotification{"tv", "Checking \"tv\" failed", failure}));
+  EXPECT_TRUE(Tray.Hint.endsWith(QString::fromStdString("\nChecking \"tv\" failed: " + failure)))
+      << Tray.Hint.toStdString();
+  const int answered = Service.AnsweredFor("tv");
+  QTRY_VERIFY_WITH_TIMEOUT(Service.AnsweredFor("tv") >= answered + 2, 15000);
+  EXPECT_EQ(Notifier.Shown.size(), 1u) << "still broken: told once";
+  EXPECT_TRUE(Dialogs.Errors.empty());
+  EXPECT_TRUE(Dialogs.Messages.empty());
+  Service.Broken = false;
+  QTRY_VERIFY_WITH_TIMEOUT(!Tray.Hint.contains("failed"), 15000);
 }
 
 // Prices fall for five watches in one round: one summary names them, every one is marked in

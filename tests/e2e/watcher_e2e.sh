@@ -126,7 +126,7 @@ box_closed() { ! target_box; }
 wait_for 10 box_closed || fail "the target price box did not close"
 deal_menu || fail "the deal list's context menu did not open again"
 xdotool key h  # Price &History...
-chart_window() { xdotool search --all --onlyvisible --pid "$kestrel" --name '^Price history - ' 2>/dev/null; }
+chart_window() { xdotool search --all --onlyvisible --pid "$kestrel" --name '^Price History ' 2>/dev/null; }
 wait_for 20 chart_window || fail "the price chart did not open"
 chart=$(chart_window | head -n1)
 # Drawn once the picture has more than a few colours (lines, labels, legend).

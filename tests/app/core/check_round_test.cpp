@@ -10,8 +10,9 @@ namespace {
 using namespace std::chrono_literals;
 
 TCheckReport News(const std::string& watch) {
-  return {watch, TCheckResult::Changed, "",
-          TNotification{watch, "New offer for \"" + watch + "\"", "x"}, "", {}};
+  return {watch, TCheckResult::Changed,
+          "",    TNotification{watch, "New offer for \"" + watch + "\"", "x"},
+          "",    {}};
 }
 TCheckReport Same(const std::string& watch) {
   return {watch, TCheckResult::NotModified, "", std::nullopt, "", {}};
@@ -54,22 +55,29 @@ TEST(CheckRound, AQuietMomentEndsARoundSomeWatchesSitOut) {
   EXPECT_EQ(round.TakeIfOver({"a", "b"}, 0, std::nullopt, 2s), std::nullopt) << "nothing to tell";
 }
 
-TEST(CheckRound, AFailureIsToldOnceUntilTheWatchSucceedsAgain) {
+TEST(CheckRound, AFailureAfterASuccessIsToldOnceUntilTheWatchSucceedsAgain) {
   const std::string refused =
       "Error connecting to the Internet. Please check your Internet connection.\n\n"
       "Cannot connect to 127.0.0.1 port 9: Connection refused";
   TCheckRound round;
   round.Add(Failed("a", refused));
+  EXPECT_EQ(round.TakeIfOver({"a"}, 0, 4s, 2s), std::nullopt)
+      << "never answered: the start-up box and the tooltip say it";
+  round.Add(Same("a"));
+  EXPECT_EQ(round.TakeIfOver({"a"}, 0, 4s, 2s), std::nullopt);
+  round.Add(Failed("a", refused));
   const std::optional<TRoundNews> failed = round.TakeIfOver({"a"}, 0, 4s, 2s);
   ASSERT_TRUE(failed);
-  EXPECT_EQ(failed->Shown, (TNotification{"a", "Checking \"a\" failed",
-                                          "Cannot connect to 127.0.0.1 port 9: Connection refused"}));
+  EXPECT_EQ(failed->Shown,
+            (TNotification{"a", "Checking \"a\" failed",
+                           "Cannot connect to 127.0.0.1 port 9: Connection refused"}));
   EXPECT_TRUE(failed->WithOffers.empty()) << "a failure is no news of offers";
   round.Add(Failed("a", refused));
   EXPECT_EQ(round.TakeIfOver({"a"}, 0, 4s, 2s), std::nullopt) << "still failing: told already";
   round.Add(Same("a"));
   EXPECT_EQ(round.TakeIfOver({"a"}, 0, 4s, 2s), std::nullopt);
-  round.Add(Failed("a", "The price-comparison service at http://h answered: 500 Internal Server Error"));
+  round.Add(
+      Failed("a", "The price-comparison service at http://h answered: 500 Internal Server Error"));
   EXPECT_EQ(round.TakeIfOver({"a"}, 0, 4s, 2s)->Shown.Body,
             "The price-comparison service at http://h answered: 500 Internal Server Error");
 }

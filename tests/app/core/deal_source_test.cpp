@@ -71,9 +71,9 @@ at 4 stores</description></item></channel></rss>)",
   front.Get("/export_feeds.php", redirect);
   front.Start();
   simplerss::TCurlHTTPClient client;  // gone before the servers, so they need not wait for it
-  EXPECT_EQ(FetchDeals(client, front.Url(""), "zoom").Rows,
-            (std::vector<TDealRow>{
-                {"Zoom lens", "$299.00 at 4 stores", service.Url("/feeds/offer/2")}}));
+  EXPECT_EQ(
+      FetchDeals(client, front.Url(""), "zoom").Rows,
+      (std::vector<TDealRow>{{"Zoom lens", "$299.00 at 4 stores", service.Url("/feeds/offer/2")}}));
 }
 
 TEST_F(FetchDealsTest, EachWayOfFailingNamesWhatFailed) {

@@ -25,12 +25,12 @@ TEST(WindowSettings, AnUnusableValueGivesNone) {
   testing::TTempDir dir;
   const auto file = dir.File("proxy.ini");
   EXPECT_EQ(LoadWindowGeometry(file), std::nullopt) << "no file";
-  for (const char* window : {"Left=1\r\nTop=2\r\nWidth=300\r\n",
-                             "Left=1\r\nTop=2\r\nWidth=300\r\nHeight=x\r\n",
-                             "Left=1\r\nTop=2\r\nWidth=300\r\nHeight=20x\r\n",
-                             "Left=1\r\nTop=2\r\nWidth=0\r\nHeight=200\r\n",
-                             "Left=1\r\nTop=2\r\nWidth=300\r\nHeight=-5\r\n",
-                             "Left=99999999999\r\nTop=2\r\nWidth=300\r\nHeight=200\r\n"}) {
+  for (const char* window :
+       {"Left=1\r\nTop=2\r\nWidth=300\r\n", "Left=1\r\nTop=2\r\nWidth=300\r\nHeight=x\r\n",
+        "Left=1\r\nTop=2\r\nWidth=300\r\nHeight=20x\r\n",
+        "Left=1\r\nTop=2\r\nWidth=0\r\nHeight=200\r\n",
+        "Left=1\r\nTop=2\r\nWidth=300\r\nHeight=-5\r\n",
+        "Left=99999999999\r\nTop=2\r\nWidth=300\r\nHeight=200\r\n"}) {
     testing::WriteBytes(file, std::string("[Window]\r\n") + window);
     EXPECT_EQ(LoadWindowGeometry(file), std::nullopt) << window;
   }
