@@ -173,8 +173,8 @@ changes = db.execute("SELECT COUNT(*) FROM price_changes").fetchone()[0]
 assert offers > 0 and changes > offers, (offers, changes)
 PY
 # Another program holds the history's write lock for 25 s from before the start: the program
-# waits for it, then goes on with a copy in memory and says so once (in a box, or in a
-# notification while the window is hidden); checks go on meanwhile. The settings folder turns
+# waits for it, then goes on with a copy in memory and says so once (in a notification, the
+# window being hidden); checks go on meanwhile. The settings folder turns
 # read-only before the end: both files fail at the quit and both are reported. The history
 # file is left whole where it was, with what it held, never renamed away.
 history_counts() {
@@ -205,14 +205,12 @@ kestrel=$!
 pids+=("$kestrel")
 wait_for 30 tray_icon "$kestrel" || fail "no tray icon while the history is locked"
 icon=$(tray_icon "$kestrel")
-reported() {
-  kestrel_windows || grep -q 'locked by another program' "$work/notifications"
-}
-wait_for 20 reported || fail "the locked history was not reported"
-for box in $(kestrel_windows); do xdotool windowactivate --sync "$box" key Return; done
+locked_note='is locked by another program; the file was left as it is.'
+wait_for 20 grep -q "$locked_note" "$work/notifications" || fail "the locked history was not reported"
 checked() { [ "$(count 'GET /export_feeds.php' "$work/service.log")" -ge $((checks_before + 4)) ]; }
 wait_for 20 checked || fail "no background checks while the history is locked"
 [ "$((SECONDS - locked_at))" -lt 25 ] || fail "the lock ended before the checks were seen"
+[ "$(count "$locked_note" "$work/notifications")" -eq 1 ] || fail "the locked history was reported more than once"
 ls "$XDG_DATA_HOME/kestrel" | grep -q 'locked-' && fail "the locked history was renamed away"
 
 # Read-only for root too: an immutable folder refuses new files to every user.
