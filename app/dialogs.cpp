@@ -175,11 +175,12 @@ std::optional<std::string> TQtDialogs::CheckedInputQuery(const std::string& capt
     edit->setValidator(&validator);
     // The limit is said, not only kept: a key that adds nothing would look like a broken box.
     const qsizetype limit = std::max(kMaxTypedLength, answer.toUcs4().size());
-    QObject::connect(edit, &QLineEdit::textEdited, &box, [&box, &promptText, limit](const QString& text) {
-      box.setLabelText(text.toUcs4().size() >= limit
-                           ? promptText + "\n\n" + QString(kLimitText).arg(limit)
-                           : promptText);
-    });
+    QObject::connect(edit, &QLineEdit::textEdited, &box,
+                     [&box, &promptText, limit](const QString& text) {
+                       box.setLabelText(text.toUcs4().size() >= limit
+                                            ? promptText + "\n\n" + QString(kLimitText).arg(limit)
+                                            : promptText);
+                     });
   }
   // The input box always opens at the centre of the screen.
   box.setWindowModality(FOwner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
@@ -192,8 +193,7 @@ bool TQtDialogs::Confirm(const std::string& question, const std::string& action)
   if (FEnded) return false;
   QMessageBox box(QMessageBox::Question, kAppTitle, Breakable(QString::fromStdString(question)),
                   QMessageBox::Cancel, FOwner);
-  QPushButton* confirm =
-      box.addButton(QString::fromStdString(action), QMessageBox::AcceptRole);
+  QPushButton* confirm = box.addButton(QString::fromStdString(action), QMessageBox::AcceptRole);
   box.setDefaultButton(confirm);
   MakeModal(box, FOwner);
   box.exec();

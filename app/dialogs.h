@@ -33,9 +33,9 @@ class TDialogs : public TWatchPrompts {
   virtual void ShowInformation(const std::string& text) = 0;
   // A plain box: no icon, one OK button.
   virtual void ShowMessage(const std::string& text) = 0;
-  // For the program's end: closes every open box and dialog as Cancel would (a question is
-  // answered No, a prompt cancelled), and from then on nothing is shown: prompts answer
-  // Cancel, questions No, and errors and messages are reported without waiting for anyone.
+  // For the program's end: closes every open box and dialog as Cancel would (a question and
+  // a prompt alike), and from then on nothing is shown: prompts and questions answer Cancel,
+  // and errors and messages are reported without waiting for anyone.
   virtual void EndAll() = 0;
 };
 

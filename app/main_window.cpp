@@ -5,10 +5,10 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHideEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -94,6 +94,7 @@ TfrmMain::TfrmMain(TMainWindowContext context)
 
   frmProxy = new TfrmProxy([this] { return IdHTTP.Proxy(); }, this);
   frmProxy->setObjectName("frmProxy");
+  FRequests.SetFeedHost(FContext.FeedHost);
   RestoreGeometry();
   // The anti-freeze: the window repaints and its commands work while a request waits. The
   // guard keeps a nested wait from processing events inside the outer processing.
@@ -101,8 +102,11 @@ TfrmMain::TfrmMain(TMainWindowContext context)
     FRequests.Idle();  // a request past its deadline ends
     if (FProcessingEvents) return;
     FProcessingEvents = true;
+    // The loop never idles while a request waits: the window is brought up to date before the
+    // events are handled (the first of them may come long after the request began) and after.
+    ApplicationEvents1Idle();
     QCoreApplication::processEvents();
-    ApplicationEvents1Idle();  // the loop never idles while a request waits
+    ApplicationEvents1Idle();
     FProcessingEvents = false;
   });
 
@@ -420,7 +424,8 @@ std::optional<TDealRow> TfrmMain::CurrentDeal() const {
 
 std::vector<TDealRow> TfrmMain::ShownDeals() const {
   std::vector<TDealRow> rows;
-  for (int i = 0; i < lvDeals->topLevelItemCount(); ++i) rows.push_back(RowOf(*lvDeals->topLevelItem(i)));
+  for (int i = 0; i < lvDeals->topLevelItemCount(); ++i)
+    rows.push_back(RowOf(*lvDeals->topLevelItem(i)));
   return rows;
 }
 
@@ -687,9 +692,9 @@ QString TfrmMain::RowLink(const QTreeWidgetItem* row) {
 void TfrmMain::OpenLink(const std::string& link) {
   // A box, not the status bar: the list's hint would replace a status message at once.
   if (!IsWebAddress(link)) {
-    FContext.Dialogs.ShowError(link.empty() ? std::string("This offer has no address to open.")
-                                            : "Not opened, not a web address: " +
-                                                  ElideCaption(link));
+    FContext.Dialogs.ShowError(link.empty()
+                                   ? std::string("This offer has no address to open.")
+                                   : "Not opened, not a web address: " + ElideCaption(link));
   } else if (!FContext.Shell.Open(QUrl(ToQString(link)))) {
     FContext.Dialogs.ShowError("No web browser could be started to open " + ElideCaption(link) +
                                ". Set a default web browser in the settings of your desktop.");

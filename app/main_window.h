@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/core/deal_list.h"
-#include "app/core/deal_source.h"
 #include "app/core/deal_requests.h"
+#include "app/core/deal_source.h"
 #include "app/core/proxy_settings.h"
 #include "app/core/watch_list.h"
 #include "app/core/window_settings.h"

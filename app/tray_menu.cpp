@@ -14,7 +14,6 @@ namespace {
 
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
-
 constexpr const char* kPlaceholderName = "placeholder";
 
 // An offer's title ahead of its price: after right-to-left letters the digits of the price
@@ -80,10 +79,10 @@ void TfrmMain::CreatePopupMenu() {
 void TfrmMain::PopupMenu1Popup() {
   mnuAutoRun->setChecked(AutoStartEnabled());  // the desktop's settings may have changed it
   const int current = FWatches.ItemIndex();
-  mnuCurrentItems->setTitle(
-      current >= 0 ? ToQString(std::string(kCurrentWatchCaption) + ": \"" +
-                               ElideCaption(MenuText(FWatches.Items(current))) + "\"")
-                   : QString(kCurrentWatchCaption));
+  mnuCurrentItems->setTitle(current >= 0
+                                ? ToQString(std::string(kCurrentWatchCaption) + ": \"" +
+                                            ElideCaption(MenuText(FWatches.Items(current))) + "\"")
+                                : QString(kCurrentWatchCaption));
   QStringList watches, watchCaptions;
   for (const std::string& watch : FWatches.Watches()) {
     watches << ToQString(watch);

@@ -185,8 +185,8 @@ void TWatcherController::Collect() {
   std::optional<TCheckRound::TDuration> untilDue;
   if (const auto due = FWatcher.Schedule().NextDue()) untilDue = *due - Now();
   // A pass over the watches is one round; watches due within half an interval belong to it.
-  const auto gap = std::chrono::duration_cast<TCheckRound::TDuration>(
-      FWatcher.Schedule().Interval() / 2);
+  const auto gap =
+      std::chrono::duration_cast<TCheckRound::TDuration>(FWatcher.Schedule().Interval() / 2);
   if (const auto news =
           FRound.TakeIfOver(window.Watches().Watches(), FWatcher.Running(), untilDue, gap))
     Notify(*news);
@@ -224,13 +224,13 @@ QString TWatcherController::TrayHint() const {
   } else {
     const QDateTime when = QDateTime::fromSecsSinceEpoch(*last);
     const QLocale locale;
-    hint += "\nLast check succeeded at " +
-            (when.date() == QDate::currentDate() ? locale.toString(when.time(), QLocale::ShortFormat)
-                                                 : locale.toString(when, QLocale::ShortFormat));
+    hint += "\nLast check succeeded at " + (when.date() == QDate::currentDate()
+                                                ? locale.toString(when.time(), QLocale::ShortFormat)
+                                                : locale.toString(when, QLocale::ShortFormat));
   }
   if (FFailure) {
-    hint += FromUtf8("\nChecking \"" + ElideCaption(FFailure->first) + "\" failed: " +
-                     FFailure->second);
+    hint += FromUtf8("\nChecking \"" + ElideCaption(FFailure->first) +
+                     "\" failed: " + FFailure->second);
   }
   return hint;
 }

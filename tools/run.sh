@@ -41,8 +41,8 @@ if [ ! -e "$watches" ]; then
   printf 'mirrorless camera\r\n' >"$watches"
   sample=" with the sample watch \"mirrorless camera\" (in $watches)"
 fi
-add_watch='Add a watch: right-click the tray icon and pick "Add Watch…" (or Ctrl+A in the window),
-                         then type what to look for, such as: tripod'
+add_watch='Add a watch:           right-click the tray icon and pick "Add Watch…" (or Ctrl+A in
+                         the window), then type what to look for, such as: tripod'
 
 if [ -z "${DISPLAY:-}" ]; then
   start_virtual_desktop "$build" || exit 1

@@ -1,6 +1,8 @@
 // One deal list request at a time, and the status text of the last load.
 #include "app/core/deal_requests.h"
 
+#include "app/core/deal_source.h"
+
 #include <exception>
 #include <utility>
 
@@ -38,11 +40,7 @@ TDealRequests::TResult TDealRequests::Run(const std::function<void()>& load) {
   FRunning = false;
   if (FCancelled) return {TOutcome::Cancelled, -1, {}};
   if (FNext >= 0) return {TOutcome::Replaced, std::exchange(FNext, -1), {}};
-  if (FOverdue)
-    return {TOutcome::Failed, -1,
-            "The price-comparison service did not answer within " +
-                std::to_string(FDeadline.count()) +
-                (FDeadline.count() == 1 ? " second." : " seconds.")};
+  if (FOverdue) return {TOutcome::Failed, -1, NoAnswerError(FFeedHost, FDeadline)};
   return result;
 }
 

@@ -37,9 +37,10 @@ class TDealRequests {
   bool Busy() const { return FRunning; }
   std::chrono::seconds Deadline() const { return FDeadline; }
   void SetDeadline(std::chrono::seconds deadline) { FDeadline = deadline; }
+  // The service the requests go to, named by the message of a request past its deadline.
+  void SetFeedHost(std::string feedHost) { FFeedHost = std::move(feedHost); }
   // Call from the client's idle callback: cancels the request once it has run past the
-  // deadline; Run then gives Failed with "The price-comparison service did not answer within
-  // <N> seconds.".
+  // deadline; Run then gives Failed with NoAnswerError (deal_source.h).
   void Idle();
   // While a request runs: cancels it and makes index the watch to show once it has returned
   // (a later call wins). Returns false, doing nothing, when none runs.
@@ -57,6 +58,7 @@ class TDealRequests {
   bool FCancelled = false;
   bool FOverdue = false;
   std::chrono::seconds FDeadline = kDefaultDeadline;
+  std::string FFeedHost;
   std::chrono::steady_clock::time_point FStarted;
   int FNext = -1;
 };

@@ -56,12 +56,24 @@ std::string StatusText(const simplerss::EHTTPStatusError& error) {
 // The reader names the root element of a document it does not know; "html" is a web page.
 bool IsWebPage(std::string_view message) { return message.ends_with("format: html"); }
 
+// "The price-comparison service at <feed host>", the subject of the messages.
+std::string ServiceAt(std::string_view feedHost) {
+  while (!feedHost.empty() && feedHost.back() == '/') feedHost.remove_suffix(1);
+  std::string service = "The price-comparison service";
+  if (!feedHost.empty()) service += " at " + std::string(feedHost);
+  return service;
+}
+
 }  // namespace
+
+std::string NoAnswerError(std::string_view feedHost, std::chrono::seconds within) {
+  return ServiceAt(feedHost) + " did not answer within " + std::to_string(within.count()) +
+         (within.count() == 1 ? " second." : " seconds.");
+}
 
 TDealFetch FetchDeals(simplerss::TCurlHTTPClient& client, std::string_view feedHost,
                       std::string_view watch, const simplerss::THTTPValidators& known) {
-  while (!feedHost.empty() && feedHost.back() == '/') feedHost.remove_suffix(1);
-  const std::string service = "The price-comparison service at " + std::string(feedHost);
+  const std::string service = ServiceAt(feedHost);
   const std::string url = DealRequestUrl(feedHost, watch);
   simplerss::TSimpleRSS rss;
   rss.SetIndyHTTP(&client);

@@ -58,6 +58,10 @@ class EDealLoadError : public std::runtime_error {
 TDealFetch FetchDeals(simplerss::TCurlHTTPClient& client, std::string_view feedHost,
                       std::string_view watch, const simplerss::THTTPValidators& known = {});
 
+// A request past its deadline: "The price-comparison service at <service> did not answer
+// within <N> seconds." ("1 second"; without " at <service>" for an empty feedHost).
+std::string NoAnswerError(std::string_view feedHost, std::chrono::seconds within);
+
 // The message for a service or proxy that cannot be reached; the failure's own text follows it.
 inline constexpr const char* kConnectionError =
     "Error connecting to the Internet. Please check your Internet connection.";

@@ -65,9 +65,9 @@ class TWatchList {
   // blanks and control characters) change nothing.
   // Line breaks and NUL bytes in the answer become blanks (see OneLine in the source).
   void Add();
-  // Remove: asks "Remove the watch "<watch>"?" with Remove and Cancel; on Remove deletes the current
-  // watch, makes the first remaining one current (none when the list is now empty) and writes
-  // the file. Shows nothing. Does nothing while no watch is current.
+  // Remove: asks "Remove the watch "<watch>"?" with Remove and Cancel; on Remove deletes the
+  // current watch, makes the first remaining one current (none when the list is now empty) and
+  // writes the file. Shows nothing. Does nothing while no watch is current.
   void RemoveCurrent();
   // Makes index current and shows it (the drop-down and the tray menu's Watches entries).
   void Pick(int index);

@@ -164,8 +164,7 @@ TCheckReport TWatcher::Complete(TRun& run) {
   TCheckReport report{watch, TCheckResult::Changed, "", std::nullopt, run.MovedTo, {}};
   if (run.Aborted && run.Overdue && !run.Cancelled) {
     report.Result = TCheckResult::Failed;
-    report.Error = "No answer from the service within " + std::to_string(FDeadline.count()) +
-                   " seconds.";
+    report.Error = NoAnswerError(run.Key.Service, FDeadline);
   } else if (run.Aborted) {
     report.Result = TCheckResult::Postponed;
     report.Error = run.Error;

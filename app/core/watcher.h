@@ -89,7 +89,7 @@ class TWatcher {
   // or the database (the history sets a bad one aside).
   std::vector<TCheckReport> Finish();
   // Cancels the checks started more than the deadline before now; each then finishes as
-  // Failed with "No answer from the service within <N> seconds.".
+  // Failed with NoAnswerError (deal_source.h).
   void CancelOverdue(TTime now);
   // When the earliest running check reaches its deadline; nullopt when none runs.
   std::optional<TTime> NextDeadline() const;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -118,7 +117,8 @@ class DealListWindowTest : public ::testing::Test {
 TEST_F(DealListWindowTest, StartUpShowsTheFirstWatchsOffersAndTheSubmenuOpensTheirLinks) {
   TfrmMain& form = Start("zoom & bag\r\nother\r\n");
   EXPECT_EQ(TakenKeywords(), std::vector<std::string>{"zoom & bag"});
-  EXPECT_EQ(Column(testing::Part<QTreeWidget>(form, "lvDeals"), 0), (QStringList{"Camera bag", "Zoom lens", "Tripod"}));
+  EXPECT_EQ(Column(testing::Part<QTreeWidget>(form, "lvDeals"), 0),
+            (QStringList{"Camera bag", "Zoom lens", "Tripod"}));
   EXPECT_EQ(Column(testing::Part<QTreeWidget>(form, "lvDeals"), 1),
             (QStringList{"$19.99 at 1 store", "$299.00 at 4 stores", "$45.00 at 2 stores"}));
   EXPECT_TRUE(Dialogs.Messages.empty());
@@ -130,9 +130,9 @@ TEST_F(DealListWindowTest, StartUpShowsTheFirstWatchsOffersAndTheSubmenuOpensThe
   for (const QAction* entry : testing::Part<QMenu>(form, "mnuCurrentItems")->actions()) {
     entries << WithoutAccelerator(entry->text());
   }
-  EXPECT_EQ(entries,
-            (QStringList{"Camera bag \u2014 $19.99 at 1 store", "Zoom lens \u2014 $299.00 at 4 stores",
-                         "Tripod \u2014 $45.00 at 2 stores"}));
+  EXPECT_EQ(entries, (QStringList{"Camera bag \u2014 $19.99 at 1 store",
+                                  "Zoom lens \u2014 $299.00 at 4 stores",
+                                  "Tripod \u2014 $45.00 at 2 stores"}));
   testing::Part<QMenu>(form, "mnuCurrentItems")->actions().at(1)->trigger();
   // The third link is no web address: the shell is not asked to open it.
   testing::Part<QMenu>(form, "mnuCurrentItems")->actions().at(2)->trigger();
@@ -147,7 +147,8 @@ TEST_F(DealListWindowTest, EmptySubmenusAreDisabledSayWhyAndOpenOnceFilled) {
   QMenu* offers = testing::Part<QMenu>(form, "mnuCurrentItems");
   emit testing::Part<QMenu>(form, "PopupMenu1")->aboutToShow();
   EXPECT_EQ(WithoutAccelerator(offers->title()), "Current Watch");
-  for (const auto& [menu, entry] : {std::pair{watches, "(no watches)"}, std::pair{offers, "(no offers)"}}) {
+  for (const auto& [menu, entry] :
+       {std::pair{watches, "(no watches)"}, std::pair{offers, "(no offers)"}}) {
     ASSERT_EQ(menu->actions().size(), 1) << entry;
     EXPECT_EQ(menu->actions()[0]->text(), entry);
     EXPECT_FALSE(menu->actions()[0]->isEnabled()) << entry;
@@ -174,8 +175,9 @@ TEST_F(DealListWindowTest, TheLoadStateComingAfterTheWindowShowedDoesNotCutTheId
   const int shownWidth = form.width();
   QLabel* state = testing::Part<QLabel>(form, "lblLoadState");
   ASSERT_TRUE(state->text().startsWith("Loaded at ")) << state->text().toStdString();
-  const int advance = testing::Part<QStatusBar>(form, "StatusBar1")->fontMetrics().horizontalAdvance(
-      "Kestrel 0.8 \u2014 Closing this window ends Kestrel");
+  const int advance = testing::Part<QStatusBar>(form, "StatusBar1")
+                          ->fontMetrics()
+                          .horizontalAdvance("Kestrel 0.8 \u2014 Closing this window ends Kestrel");
   EXPECT_LE(advance + state->sizeHint().width(), form.width());
   for (int i = 0; i < 3; ++i) form.btnRefreshFeedClick();
   Answer = Feed({});
@@ -236,10 +238,13 @@ TEST_F(DealListWindowTest, HeaderClicksSortByDescriptionAndByPriceAmount) {
   };
   for (const auto& click : clicks) {
     ClickHeader(click.Column);
-    EXPECT_EQ(Column(testing::Part<QTreeWidget>(form, "lvDeals"), 0), click.Order) << "column " << click.Column;
-    EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->header()->sortIndicatorSection(), click.IndicatorColumn);
+    EXPECT_EQ(Column(testing::Part<QTreeWidget>(form, "lvDeals"), 0), click.Order)
+        << "column " << click.Column;
+    EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->header()->sortIndicatorSection(),
+              click.IndicatorColumn);
     if (click.IndicatorColumn >= 0) {
-      EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->header()->sortIndicatorOrder(), click.Indicator);
+      EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->header()->sortIndicatorOrder(),
+                click.Indicator);
     }
   }
 }
@@ -305,7 +310,9 @@ TEST_F(DealListWindowTest, DoubleClickOpensTheRowUnderItsLink) {
   // Below the last row nothing is selected and nothing opens.
   QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(10, viewport->height() - 3));
   EXPECT_TRUE(Shell.Opened.empty());
-  const QRect second = testing::Part<QTreeWidget>(form, "lvDeals")->visualItemRect(testing::Part<QTreeWidget>(form, "lvDeals")->topLevelItem(1));
+  const QRect second =
+      testing::Part<QTreeWidget>(form, "lvDeals")
+          ->visualItemRect(testing::Part<QTreeWidget>(form, "lvDeals")->topLevelItem(1));
   QTest::mouseClick(viewport, Qt::LeftButton, {}, second.center());
   QTest::mouseDClick(viewport, Qt::LeftButton, {}, second.center());
   EXPECT_EQ(Shell.Opened, std::vector<QUrl>{QUrl("http://h/offer/2")});
@@ -324,8 +331,8 @@ TEST_F(DealListWindowTest, EachFailureShowsWhatHappenedOnce) {
   } const cases[] = {
       {"refused port", 0, kThreeOffers,
        "Error connecting to the Internet. Please check your Internet connection.\n\nCannot "
-       "connect to 127.0.0.1 port " + refused.substr(refused.rfind(':') + 1) +
-           ": Connection refused"},
+       "connect to 127.0.0.1 port " +
+           refused.substr(refused.rfind(':') + 1) + ": Connection refused"},
       {"500", 500, kThreeOffers, at + " answered: 500 Internal Server Error"},
       {"400", 400, kThreeOffers, at + " answered: 400 Bad Request"},
       // Followed: the address it points to is not served.
@@ -349,7 +356,8 @@ TEST_F(DealListWindowTest, EachFailureShowsWhatHappenedOnce) {
         << c.Name;
     EXPECT_TRUE((connection ? Dialogs.Errors : Dialogs.Messages).empty()) << c.Name;
     EXPECT_EQ(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount(), 0) << c.Name;
-    EXPECT_EQ(testing::Part<QLabel>(*Form, "lblLoadState")->text(), "") << "nothing was loaded yet: " << c.Name;
+    EXPECT_EQ(testing::Part<QLabel>(*Form, "lblLoadState")->text(), "")
+        << "nothing was loaded yet: " << c.Name;
   }
 }
 
@@ -364,7 +372,8 @@ TEST_F(DealListWindowTest, RowsAreOneLineWithTheirWholeTextInTheTooltip) {
   EXPECT_EQ(row->text(1), "$1,096.00 at 12 stores");
   EXPECT_EQ(row->toolTip(1), "$1,096.00 at 12 stores");
   // The price column is as wide as its text needs.
-  const int needed = testing::Part<QTreeWidget>(form, "lvDeals")->fontMetrics().horizontalAdvance(row->text(1));
+  const int needed =
+      testing::Part<QTreeWidget>(form, "lvDeals")->fontMetrics().horizontalAdvance(row->text(1));
   EXPECT_GE(testing::Part<QTreeWidget>(form, "lvDeals")->columnWidth(1), needed);
 }
 
@@ -396,7 +405,8 @@ TEST_F(DealListWindowTest, LinksAreTrimmedAndResolvedAndARefusedOneIsSaid) {
   // In a box: the list's hint would replace a status-bar message before it could be read.
   EXPECT_EQ(Dialogs.Errors,
             std::vector<std::string>{"Not opened, not a web address: javascript:alert(1)"});
-  testing::Part<QTreeWidget>(form, "lvDeals")->setCurrentItem(testing::Part<QTreeWidget>(form, "lvDeals")->topLevelItem(2));
+  testing::Part<QTreeWidget>(form, "lvDeals")
+      ->setCurrentItem(testing::Part<QTreeWidget>(form, "lvDeals")->topLevelItem(2));
   form.lvDealsDblClick();
   EXPECT_EQ(Dialogs.Errors.size(), 2u);
   EXPECT_EQ(Shell.Opened.size(), 2u);
@@ -419,7 +429,8 @@ TEST_F(DealListWindowTest, EnterOnASelectedRowOpensItsOffer) {
   TfrmMain& form = Start("zoom\r\n");
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   testing::Part<QTreeWidget>(form, "lvDeals")->setFocus();
-  testing::Part<QTreeWidget>(form, "lvDeals")->setCurrentItem(testing::Part<QTreeWidget>(form, "lvDeals")->topLevelItem(1));
+  testing::Part<QTreeWidget>(form, "lvDeals")
+      ->setCurrentItem(testing::Part<QTreeWidget>(form, "lvDeals")->topLevelItem(1));
   QTest::keyClick(testing::Part<QTreeWidget>(form, "lvDeals"), Qt::Key_Return);
   QTest::keyClick(testing::Part<QTreeWidget>(form, "lvDeals"), Qt::Key_Enter);
   EXPECT_EQ(Shell.Opened, (std::vector<QUrl>(2, QUrl("http://h/offer/2"))));
@@ -444,10 +455,12 @@ TEST_F(DealListWindowTest, LongEntriesAreShortenedAndABigFeedsSubmenuCapped) {
     EXPECT_LE(entries[i]->text().size(), 40 + 1 + 19) << i;  // and an accelerator mark
     EXPECT_TRUE(WithoutAccelerator(entries[i]->text()).endsWith(" \u2014 $1.00 at 1 store")) << i;
     EXPECT_TRUE(entries[i]->toolTip().startsWith("Offer " + QString::number(i) + "xxx")) << i;
-    EXPECT_TRUE(entries[i]->toolTip().endsWith(QString(100, 'x') + " \u2014 $1.00 at 1 store")) << i;
+    EXPECT_TRUE(entries[i]->toolTip().endsWith(QString(100, 'x') + " \u2014 $1.00 at 1 store"))
+        << i;
   }
   EXPECT_LE(testing::Part<QMenu>(form, "mnuWatches")->actions().first()->text().size(), 61);
-  EXPECT_EQ(testing::Part<QMenu>(form, "mnuWatches")->actions().first()->toolTip().toStdString(), longWatch);
+  EXPECT_EQ(testing::Part<QMenu>(form, "mnuWatches")->actions().first()->toolTip().toStdString(),
+            longWatch);
   EXPECT_LE(testing::Part<QMenu>(form, "mnuCurrentItems")->title().size(), 85);
   form.hide();
   entries.last()->trigger();
@@ -460,8 +473,9 @@ TEST_F(DealListWindowTest, ASecondWatchDuringASlowAnswerReplacesIt) {
   // While "slow" waits for its answer, the user picks "fast".
   QTimer::singleShot(0, &form, [&form] { form.Watches().Pick(0); });
   form.Watches().Pick(1);
-  // The newer watch runs once the cancelled request has unwound (QTRY_COMPARE's wait).
-  EXPECT_TRUE(QTest::qWaitFor([&] { return testing::Part<QTreeWidget>(form, "lvDeals")->topLevelItemCount() > 0; }));
+  // The newer watch runs once the cancelled request has unwound (the wait below).
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return testing::Part<QTreeWidget>(form, "lvDeals")->topLevelItemCount() > 0; }));
   EXPECT_EQ(Column(testing::Part<QTreeWidget>(form, "lvDeals"), 0), QStringList{"Fast one"});
   EXPECT_EQ(TakenKeywords(), (std::vector<std::string>{"fast", "slow", "fast"}));
   EXPECT_TRUE(Dialogs.Messages.empty());
@@ -473,7 +487,8 @@ TEST_F(DealListWindowTest, CloseKestrelDuringARequestEndsItWithoutAMessage) {
   Form = std::make_unique<TfrmMain>(TMainWindowContext{Dialogs, Shell, Tray, Dir.Path(),
                                                        Dir.File("Kestrel.html"),
                                                        [this] { ++QuitCalls; }, Server.Url("")});
-  QTimer::singleShot(0, Form.get(), [this] { testing::Part<QAction>(*Form, "CloseKestrel1")->trigger(); });
+  QTimer::singleShot(0, Form.get(),
+                     [this] { testing::Part<QAction>(*Form, "CloseKestrel1")->trigger(); });
   Form->FormCreate();  // returns once the request is cancelled, not when "slow" is answered
   EXPECT_EQ(QuitCalls, 1);
   EXPECT_TRUE(Form->Quitting());

@@ -3,17 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
-#include <QAbstractButton>
 #include <QTest>
-#include <QMessageBox>
+#include <QTimer>
 #include <functional>
 
 namespace kestrel {

@@ -100,9 +100,12 @@ TEST_F(MainWindowTest, LayoutHasTheFormsSizeControlsHintsAndPictures) {
   EXPECT_FALSE(form.windowIcon().isNull());
   EXPECT_EQ(testing::Part<QAction>(form, "btnRefreshFeed")->shortcut(), QKeySequence(Qt::Key_F5));
   const std::vector<std::pair<QAction*, QString>> buttons = {
-      {testing::Part<QAction>(form, "ToolButton1"), "Add Watch\u2026"},          {testing::Part<QAction>(form, "btnRemoveFeed"), "Remove Current Watch\u2026"},
-      {testing::Part<QAction>(form, "btnRefreshFeed"), "Refresh Current Watch"},  {testing::Part<QAction>(form, "ToolButton6"), "Proxy Settings\u2026"},
-      {testing::Part<QAction>(form, "btnCheckForUpdate"), "Check for Updates"}, {testing::Part<QAction>(form, "ToolButton9"), "About Kestrel"}};
+      {testing::Part<QAction>(form, "ToolButton1"), "Add Watch\u2026"},
+      {testing::Part<QAction>(form, "btnRemoveFeed"), "Remove Current Watch\u2026"},
+      {testing::Part<QAction>(form, "btnRefreshFeed"), "Refresh Current Watch"},
+      {testing::Part<QAction>(form, "ToolButton6"), "Proxy Settings\u2026"},
+      {testing::Part<QAction>(form, "btnCheckForUpdate"), "Check for Updates"},
+      {testing::Part<QAction>(form, "ToolButton9"), "About Kestrel"}};
   for (const auto& [button, hint] : buttons) {
     // A button with a key says it in its tooltip.
     EXPECT_EQ(button->toolTip(), button->shortcut().isEmpty()
@@ -117,9 +120,12 @@ TEST_F(MainWindowTest, LayoutHasTheFormsSizeControlsHintsAndPictures) {
   EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->headerItem()->text(0), "Item Description");
   EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->headerItem()->text(1), "Price");
   // The description takes the room the price leaves; the price text is never cut.
-  EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->header()->sectionResizeMode(0), QHeaderView::Stretch);
-  EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->header()->sectionResizeMode(1), QHeaderView::ResizeToContents);
-  EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->toolTip(), "Double-click to see item in your browser");
+  EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->header()->sectionResizeMode(0),
+            QHeaderView::Stretch);
+  EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->header()->sectionResizeMode(1),
+            QHeaderView::ResizeToContents);
+  EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->toolTip(),
+            "Double-click to see item in your browser");
   EXPECT_EQ(testing::Part<QStatusBar>(form, "StatusBar1")->height(), 26);
 }
 
@@ -129,17 +135,18 @@ TEST_F(MainWindowTest, TrayMenuHoldsEveryItemWithItsShortcutAndABoldDefault) {
   EXPECT_EQ(Tray.Hint, "Kestrel 0.8");
   EXPECT_EQ(Tray.Menu, testing::Part<QMenu>(form, "PopupMenu1"));
   EXPECT_EQ(Captions(testing::Part<QMenu>(form, "PopupMenu1")),
-            QStringList({"Show Watch Window", "-", "Add &Watch\u2026", "Watches", "Current Watch", "-",
-                         "Start Kestrel at Login", "&View Kestrel Help", "&About Kestrel", "-",
+            QStringList({"Show Watch Window", "-", "Add &Watch\u2026", "Watches", "Current Watch",
+                         "-", "Start Kestrel at Login", "&View Kestrel Help", "&About Kestrel", "-",
                          "&Close Kestrel"}));
-  EXPECT_EQ(testing::Part<QMenu>(form, "PopupMenu1")->defaultAction(), testing::Part<QAction>(form, "ShowWatchWindow1"));
+  EXPECT_EQ(testing::Part<QMenu>(form, "PopupMenu1")->defaultAction(),
+            testing::Part<QAction>(form, "ShowWatchWindow1"));
   EXPECT_EQ(testing::Part<QAction>(form, "AddWatch1")->shortcut(), QKeySequence("Ctrl+A"));
   EXPECT_EQ(testing::Part<QAction>(form, "ViewKestrelHelp1")->shortcut(), QKeySequence(Qt::Key_F1));
   OpenTrayMenu();
   EXPECT_EQ(Captions(testing::Part<QMenu>(form, "PopupMenu1")),
-            QStringList({"&Show Watch Window", "-", "Add &Watch\u2026", "Wa&tches", "C&urrent Watch",
-                         "-", "Sta&rt Kestrel at Login", "&View Kestrel Help", "&About Kestrel",
-                         "-", "&Close Kestrel"}));
+            QStringList({"&Show Watch Window", "-", "Add &Watch\u2026", "Wa&tches",
+                         "C&urrent Watch", "-", "Sta&rt Kestrel at Login", "&View Kestrel Help",
+                         "&About Kestrel", "-", "&Close Kestrel"}));
 }
 
 TEST_F(MainWindowTest, StartWithoutWatchFileFetchesNothingAndDisablesRefreshAndRemove) {
@@ -150,7 +157,8 @@ TEST_F(MainWindowTest, StartWithoutWatchFileFetchesNothingAndDisablesRefreshAndR
   Idle();
   EXPECT_FALSE(testing::Part<QAction>(form, "btnRefreshFeed")->isEnabled());
   EXPECT_FALSE(testing::Part<QAction>(form, "btnRemoveFeed")->isEnabled());
-  EXPECT_EQ(testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage(), "Kestrel 0.8 \u2014 Closing this window keeps Kestrel in the tray");
+  EXPECT_EQ(testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage(),
+            "Kestrel 0.8 \u2014 Closing this window keeps Kestrel in the tray");
 }
 
 TEST_F(MainWindowTest, StartWithWatchesShowsTheFirstWhileTheWindowIsHidden) {
@@ -175,10 +183,15 @@ TEST_F(MainWindowTest, ALongWatchIsShortenedInTheDropDownAndTheTrayMenu) {
                             QChar(0x2026);
   ASSERT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->count(), 1);
   EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->itemText(0), shortened);
-  EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->itemData(0, Qt::ToolTipRole).toString().toStdString(), name);
+  EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")
+                ->itemData(0, Qt::ToolTipRole)
+                .toString()
+                .toStdString(),
+            name);
   emit testing::Part<QMenu>(form, "PopupMenu1")->aboutToShow();
   EXPECT_EQ(testing::Part<QMenu>(form, "mnuWatches")->actions()[0]->text(), "&" + shortened);
-  EXPECT_EQ(testing::Part<QMenu>(form, "mnuCurrentItems")->title(), "C&urrent Watch: \"" + shortened + "\"");
+  EXPECT_EQ(testing::Part<QMenu>(form, "mnuCurrentItems")->title(),
+            "C&urrent Watch: \"" + shortened + "\"");
   EXPECT_EQ(form.Watches().Items(0), name);
 }
 
@@ -190,7 +203,8 @@ TEST_F(MainWindowTest, TheIdleTextIsNotCutByTheStatusBarsOtherWidgets) {
     SCOPED_TRACE(textFirst ? "text before the box" : "box before the text");
     TTestForm& form = Start();
     if (textFirst) testing::Part<QLabel>(form, "lblLoadState")->setText("Last loaded at 12:00");
-    auto* interval = new QSpinBox(testing::Part<QStatusBar>(form, "StatusBar1"));  // as background watching adds it
+    auto* interval = new QSpinBox(
+        testing::Part<QStatusBar>(form, "StatusBar1"));  // as background watching adds it
     interval->setSuffix(" min");
     interval->setRange(1, 10080);
     testing::Part<QStatusBar>(form, "StatusBar1")->addPermanentWidget(interval);
@@ -198,15 +212,18 @@ TEST_F(MainWindowTest, TheIdleTextIsNotCutByTheStatusBarsOtherWidgets) {
     form.ShowWatchWindow1Click();
     // A desktop gives the widgets at the right the room they ask for, and cuts the text.
     const QString idle = "Kestrel 0.8 \u2014 Closing this window keeps Kestrel in the tray";
-    const int advance = testing::Part<QStatusBar>(form, "StatusBar1")->fontMetrics().horizontalAdvance(idle);
-    EXPECT_LE(advance + testing::Part<QLabel>(form, "lblLoadState")->sizeHint().width() + interval->sizeHint().width(),
+    const int advance =
+        testing::Part<QStatusBar>(form, "StatusBar1")->fontMetrics().horizontalAdvance(idle);
+    EXPECT_LE(advance + testing::Part<QLabel>(form, "lblLoadState")->sizeHint().width() +
+                  interval->sizeHint().width(),
               form.width());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     Idle();
     EXPECT_EQ(testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage(), idle);
     int right = testing::Part<QStatusBar>(form, "StatusBar1")->width();
-    for (const QWidget* widget : {static_cast<QWidget*>(testing::Part<QLabel>(form, "lblLoadState")),
-                                  static_cast<QWidget*>(interval)}) {
+    for (const QWidget* widget :
+         {static_cast<QWidget*>(testing::Part<QLabel>(form, "lblLoadState")),
+          static_cast<QWidget*>(interval)}) {
       right = std::min(right, widget->geometry().left());
     }
     EXPECT_LE(advance + 8, right) << "window " << form.width() << " wide";
@@ -232,7 +249,8 @@ TEST_F(MainWindowTest, WithoutATrayTheWindowShowsAtStartAndClosingItEndsTheProgr
   EXPECT_FALSE(Tray.Shown);
   EXPECT_TRUE(form.isVisible());
   Idle();
-  EXPECT_EQ(testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage(), "Kestrel 0.8 \u2014 Closing this window ends Kestrel");
+  EXPECT_EQ(testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage(),
+            "Kestrel 0.8 \u2014 Closing this window ends Kestrel");
   EXPECT_TRUE(form.close());
   EXPECT_TRUE(form.Quitting());
   EXPECT_TRUE(WaitUntil([&] { return QuitCalls == 1; }));
@@ -246,7 +264,8 @@ TEST_F(MainWindowTest, ATrayThatComesLaterGetsTheIconAndTheWindowStays) {
   EXPECT_EQ(Tray.Menu, testing::Part<QMenu>(form, "PopupMenu1"));
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(WaitUntil([&] {
-    return testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage() == "Kestrel 0.8 \u2014 Closing this window keeps Kestrel in the tray";
+    return testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage() ==
+           "Kestrel 0.8 \u2014 Closing this window keeps Kestrel in the tray";
   }));
   EXPECT_FALSE(form.close()) << "with a tray, closing hides";
   EXPECT_EQ(QuitCalls, 0);
@@ -258,7 +277,8 @@ TEST_F(MainWindowTest, ShowingTheWindowRestoresItWhenMinimised) {
   form.showMinimized();
   ASSERT_TRUE(form.isMinimized());
   for (const auto& show : std::vector<std::function<void()>>{
-           [&] { Tray.DoubleClick(); }, [&] { testing::Part<QAction>(form, "ShowWatchWindow1")->trigger(); },
+           [&] { Tray.DoubleClick(); },
+           [&] { testing::Part<QAction>(form, "ShowWatchWindow1")->trigger(); },
            [&] { form.ShowWatchWindow1Click(); }}) {  // what a second launch runs
     form.showMinimized();
     show();
@@ -283,7 +303,8 @@ TEST_F(MainWindowTest, EveryToolBarButtonIsReachedWithTab) {
   form.ShowWatchWindow1Click();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QStringList reached;
-  QWidget* widget = testing::Part<QToolBar>(form, "ToolBar1")->widgetForAction(testing::Part<QAction>(form, "ToolButton1"));
+  QWidget* widget = testing::Part<QToolBar>(form, "ToolBar1")
+                        ->widgetForAction(testing::Part<QAction>(form, "ToolButton1"));
   for (int i = 0; i < 12 && widget != nullptr; ++i, widget = widget->nextInFocusChain()) {
     if (widget->focusPolicy() & Qt::TabFocus) reached << widget->toolTip();
   }
@@ -322,6 +343,7 @@ TEST_F(MainWindowTest, TheWindowsPlaceIsKeptAcrossStarts) {
   const QRect place = first.geometry();
   first.close();  // to the tray
   ASSERT_FALSE(first.isVisible());
+  first.FormDestroy();  // the proxy settings written at the end keep it
   Form.reset();
   TTestForm& second = Start();
   second.ShowWatchWindow1Click();
@@ -367,8 +389,7 @@ TEST_F(MainWindowTest, RemoveAsksAndSelectsTheFirstWatch) {
   form.Watches().Pick(2);
   Idle();  // enables the button
   testing::Part<QAction>(form, "btnRemoveFeed")->trigger();
-  EXPECT_EQ(Dialogs.Questions,
-            std::vector<std::string>{"Remove the watch \"c\"?|Remove"});
+  EXPECT_EQ(Dialogs.Questions, std::vector<std::string>{"Remove the watch \"c\"?|Remove"});
   EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->count(), 2);
   EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->currentIndex(), 0);
   EXPECT_EQ(form.Shown, (std::vector<int>{0, 2, 0})) << "the list follows the current watch";
@@ -414,12 +435,16 @@ TEST_F(MainWindowTest, HintsShowInTheStatusBarAndTheIdleTextComesBack) {
   form.ShowWatchWindow1Click();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
-  QWidget* addButton = testing::Part<QToolBar>(form, "ToolBar1")->widgetForAction(testing::Part<QAction>(form, "ToolButton1"));
+  QWidget* addButton = testing::Part<QToolBar>(form, "ToolBar1")
+                           ->widgetForAction(testing::Part<QAction>(form, "ToolButton1"));
   QTest::mouseMove(addButton);
-  EXPECT_TRUE(WaitUntil([&] { return testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage() == "Add Watch\u2026"; }));
+  EXPECT_TRUE(WaitUntil([&] {
+    return testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage() == "Add Watch\u2026";
+  }));
   QTest::mouseMove(testing::Part<QStatusBar>(form, "StatusBar1"));
   EXPECT_TRUE(WaitUntil([&] {
-    return testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage() == "Kestrel 0.8 \u2014 Closing this window keeps Kestrel in the tray";
+    return testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage() ==
+           "Kestrel 0.8 \u2014 Closing this window keeps Kestrel in the tray";
   }));
 }
 

@@ -75,7 +75,7 @@ class QuitTest : public ::testing::Test {
 TEST_F(QuitTest, CloseKestrelEndsEachOpenBoxAsCancelWouldAndChangesNothing) {
   struct TCase {
     const char* Name;
-    const char* Opens;  // the action's object name
+    const char* Opens;                   // the action's object name
     std::function<void(QWidget*)> Type;  // what the user has typed when the quit comes
   };
   const TCase cases[] = {

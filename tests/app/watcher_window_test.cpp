@@ -120,7 +120,7 @@ class WatcherWindowTest : public ::testing::Test {
   }
   // Waits for the first background check and one 304 after it: the baseline is recorded.
   void WaitForBaseline() {
-    QTRY_VERIFY_WITH_TIMEOUT(Logged("GET /export_feeds.php 304") >= 1, 15000);
+    ASSERT_TRUE(testing::WaitFor([&] { return Logged("GET /export_feeds.php 304") >= 1; }, 15000));
   }
 
   std::uint64_t Seed = 0;
@@ -146,7 +146,7 @@ TEST_F(WatcherWindowTest, AFallingPriceNotifiesOnceAndTheClickShowsTheWatch) {
 
   // The camera's offers are shown: the check's news replaces them without a Refresh.
   Form->Watches().Pick(1);
-  QTRY_COMPARE(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount(), 2);
+  ASSERT_TRUE(testing::WaitFor([&] { return testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount() == 2; }, 5000));
   Service->Clock().Advance();
   const service::TCatalogue catalogue = Catalogue();
   const std::vector<service::TProduct>& products = catalogue.Products();
@@ -161,25 +161,24 @@ TEST_F(WatcherWindowTest, AFallingPriceNotifiesOnceAndTheClickShowsTheWatch) {
     for (int i = 0; i < deals->topLevelItemCount(); ++i) prices << deals->topLevelItem(i)->text(1);
     return prices.join("|");
   };
-  QTRY_VERIFY_WITH_TIMEOUT(shownPrices().contains(fallen), 15000);
-  const TNotification cameras{"camera", "2 deals for \"camera\"",
-                              "Nikara Camera: $859.00 \u2192 " +
-                                  Dollars(service::PriceAt(products[0], Seed, 1)) +
-                                  "\nCanova Camera: $379.99 \u2192 " +
-                                  Dollars(service::PriceAt(products[1], Seed, 1))};
+  ASSERT_TRUE(testing::WaitFor([&] { return shownPrices().contains(fallen); }, 15000));
+  const TNotification cameras{
+      "camera", "2 deals for \"camera\"",
+      "Nikara Camera: $859.00 \u2192 " + Dollars(service::PriceAt(products[0], Seed, 1)) +
+          "\nCanova Camera: $379.99 \u2192 " + Dollars(service::PriceAt(products[1], Seed, 1))};
   // The camera's news alone, or with the phone's in the round's one notification (a loaded
   // machine may check the phone a round apart).
-  QTRY_VERIFY_WITH_TIMEOUT(!Notifier.Shown.empty(), 15000);
+  ASSERT_TRUE(testing::WaitFor([&] { return !Notifier.Shown.empty(); }, 15000));
   const std::size_t expected = Notifier.Shown.size();
   EXPECT_LE(expected, phoneFell ? 2u : 1u);
-  const auto camera = std::find_if(Notifier.Shown.begin(), Notifier.Shown.end(), [&](const auto& n) {
-    return n == cameras || n.Title == "News for 2 watches";
-  });
+  const auto camera =
+      std::find_if(Notifier.Shown.begin(), Notifier.Shown.end(),
+                   [&](const auto& n) { return n == cameras || n.Title == "News for 2 watches"; });
   ASSERT_NE(camera, Notifier.Shown.end());
   Form->Watches().Pick(0);
-  QTRY_COMPARE(testing::Part<QComboBox>(*Form, "cbFeeds")->currentIndex(), 0);
+  ASSERT_TRUE(testing::WaitFor([&] { return testing::Part<QComboBox>(*Form, "cbFeeds")->currentIndex() == 0; }, 5000));
   const int before = Logged("GET /export_feeds.php 304");
-  QTRY_VERIFY_WITH_TIMEOUT(Logged("GET /export_feeds.php 304") >= before + 2, 15000);
+  ASSERT_TRUE(testing::WaitFor([&] { return Logged("GET /export_feeds.php 304") >= before + 2; }, 15000));
   EXPECT_EQ(Notifier.Shown.size(), expected);  // unchanged feeds: no more
 
   Form->hide();
@@ -188,14 +187,14 @@ TEST_F(WatcherWindowTest, AFallingPriceNotifiesOnceAndTheClickShowsTheWatch) {
   EXPECT_TRUE(Form->isVisible());
   EXPECT_EQ(Form->Watches().ItemIndex(), 1) << "the camera has news (and is first with it)";
   EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->currentText(), "camera");
-  QTRY_COMPARE(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount(), 2);
+  ASSERT_TRUE(testing::WaitFor([&] { return testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount() == 2; }, 5000));
 }
 
 TEST_F(WatcherWindowTest, TheDealListOpensThePriceChartAndSetsTheTargetPrice) {
   TWatcherController& watching = Start("camera\r\n");
   WaitForBaseline();
   Service->Clock().Advance();
-  QTRY_COMPARE_WITH_TIMEOUT(Notifier.Shown.size(), std::size_t(1), 15000);
+  ASSERT_TRUE(testing::WaitFor([&] { return Notifier.Shown.size() == std::size_t(1); }, 15000));
 
   Dialogs.Answer = "$100";
   watching.TargetPrice1->trigger();
@@ -214,7 +213,8 @@ TEST_F(WatcherWindowTest, TheDealListOpensThePriceChartAndSetsTheTargetPrice) {
   watching.TargetPrice1->trigger();
 
   Form->ShowWatch(0);  // rows as of now, in feed order: Nikara first
-  testing::Part<QTreeWidget>(*Form, "lvDeals")->setCurrentItem(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0));
+  testing::Part<QTreeWidget>(*Form, "lvDeals")
+      ->setCurrentItem(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0));
   watching.PriceHistory1->trigger();
   auto* chart = Form->findChild<TPriceChartDialog*>("frmPriceChart");
   ASSERT_NE(chart, nullptr);
@@ -239,8 +239,16 @@ TEST_F(WatcherWindowTest, TheDropDownsTooltipsKeepTheWholeWatches) {
   Start(longWatch + "\r\nphone\r\n");
   Form->Watches().Pick(1);
   ASSERT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->count(), 2);
-  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(0, Qt::ToolTipRole).toString().toStdString(), longWatch);
-  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(1, Qt::ToolTipRole).toString().toStdString(), "phone");
+  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")
+                ->itemData(0, Qt::ToolTipRole)
+                .toString()
+                .toStdString(),
+            longWatch);
+  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")
+                ->itemData(1, Qt::ToolTipRole)
+                .toString()
+                .toStdString(),
+            "phone");
 }
 
 TEST_F(WatcherWindowTest, TheIntervalBoxKeepsItsSettingAndABadHistoryIsReportedOnce) {
@@ -253,11 +261,24 @@ TEST_F(WatcherWindowTest, TheIntervalBoxKeepsItsSettingAndABadHistoryIsReportedO
   watching.edInterval->setValue(15);
   EXPECT_EQ(watching.Watcher().Schedule().Interval(), 15min);
   EXPECT_EQ(TIniFile(Dir.File("proxy.ini")).ReadString("Watching", "Interval", ""), "15");
-  QTRY_COMPARE(Dialogs.Errors.size(), std::size_t(1));
-  EXPECT_TRUE(Dialogs.Errors[0].starts_with("The price history \"" +
-                                            Dir.File("history.sqlite").string() +
-                                            "\" is damaged (file is not a database)"))
-      << Dialogs.Errors[0];
+  // The window is hidden in the tray: a notification says it, no box pops up by itself.
+  const auto problems = [this] {
+    return std::count_if(Notifier.Shown.begin(), Notifier.Shown.end(),
+                         [](const TNotification& n) { return n.Title == "Kestrel: price history"; });
+  };
+  ASSERT_TRUE(testing::WaitFor([&] { return problems() == 1; }, 5000));
+  const auto shown = std::find_if(Notifier.Shown.begin(), Notifier.Shown.end(),
+                                  [](const TNotification& n) { return n.Watch.empty(); });
+  EXPECT_TRUE(shown->Body.starts_with("The price history \"" + Dir.File("history.sqlite").string() +
+                                      "\" is damaged (file is not a database)"))
+      << shown->Body;
+  const int checks = Logged("GET /export_feeds.php 304");
+  watching.Watcher().Schedule().CheckAllNow(TCheckSchedule::TClock::now());
+  watching.RunDue();
+  ASSERT_TRUE(testing::WaitFor([&] { return Logged("GET /export_feeds.php 304") > checks; }, 15000));
+  ASSERT_TRUE(testing::WaitFor([&] { return watching.Watcher().Running() == 0; }, 5000));
+  EXPECT_EQ(problems(), 1) << "said once";
+  EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
 // A small service of one offer per keyword, "/offer/<keyword>" (relative) at $100.00 until
@@ -363,14 +384,15 @@ TEST_F(SmallServiceWindowTest, AServiceThatNeverAnswersHoldsUpNeitherTheWindowNo
   EXPECT_EQ(status, kIdleStatusText);  // the tray is there: closing only hides
   EXPECT_TRUE(refresh);
   EXPECT_TRUE(remove);
-  EXPECT_EQ(Dialogs.Errors,
-            std::vector<std::string>{
-                "The price-comparison service did not answer within 1 second."});
-  EXPECT_NE(testing::Part<QLabel>(*Form, "lblLoadState")->text(), QString::fromUtf8("Loading\u2026"));
-  QTRY_VERIFY_WITH_TIMEOUT(Service.AnsweredFor("tv") >= 3, 15000);  // every second
+  EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{
+                                "The price-comparison service at " + Service.Server.Url("") +
+                                " did not answer within 1 second."});
+  EXPECT_NE(testing::Part<QLabel>(*Form, "lblLoadState")->text(),
+            QString::fromUtf8("Loading\u2026"));
+  ASSERT_TRUE(testing::WaitFor([&] { return Service.AnsweredFor("tv") >= 3; }, 15000));  // every second
   EXPECT_GE(Service.Hung, 2);  // the deal list's and the background check's
   // The hung check, still within its deadline (a check of tv may be under way beside it).
-  QTRY_COMPARE_WITH_TIMEOUT(watching.Watcher().Running(), 1, 5000);
+  ASSERT_TRUE(testing::WaitFor([&] { return watching.Watcher().Running() == 1; }, 5000));
   Form->ApplicationEvents1Idle();
   EXPECT_TRUE(testing::Part<QAction>(*Form, "btnRefreshFeed")->isEnabled());
   EXPECT_TRUE(testing::Part<QAction>(*Form, "btnRemoveFeed")->isEnabled());
@@ -380,23 +402,22 @@ TEST_F(SmallServiceWindowTest, AServiceThatNeverAnswersHoldsUpNeitherTheWindowNo
 // says what failed, and the tray tooltip says it too until a check succeeds again.
 TEST_F(SmallServiceWindowTest, AServiceThatBreaksIsToldOnceWithoutABox) {
   Start("tv\r\n");
-  QTRY_VERIFY_WITH_TIMEOUT(Service.AnsweredFor("tv") >= 2, 15000);
+  ASSERT_TRUE(testing::WaitFor([&] { return Service.AnsweredFor("tv") >= 2; }, 15000));
   ASSERT_FALSE(Form->isVisible());
   Service.Broken = true;
-  const std::string failure =
-      "The price-comparison service at " + Service.Server.Url("") +
-      " answered: 500 Internal Server Error";
-  QTRY_COMPARE_WITH_TIMEOUT(Notifier.Shown.size(), std::size_t(1), 15000);
+  const std::string failure = "The price-comparison service at " + Service.Server.Url("") +
+                              " answered: 500 Internal Server Error";
+  ASSERT_TRUE(testing::WaitFor([&] { return Notifier.Shown.size() == std::size_t(1); }, 15000));
   EXPECT_EQ(Notifier.Shown[0], (TNotification{"tv", "Checking \"tv\" failed", failure}));
   EXPECT_TRUE(Tray.Hint.endsWith(QString::fromStdString("\nChecking \"tv\" failed: " + failure)))
       << Tray.Hint.toStdString();
   const int answered = Service.AnsweredFor("tv");
-  QTRY_VERIFY_WITH_TIMEOUT(Service.AnsweredFor("tv") >= answered + 2, 15000);
+  ASSERT_TRUE(testing::WaitFor([&] { return Service.AnsweredFor("tv") >= answered + 2; }, 15000));
   EXPECT_EQ(Notifier.Shown.size(), 1u) << "still broken: told once";
   EXPECT_TRUE(Dialogs.Errors.empty());
   EXPECT_TRUE(Dialogs.Messages.empty());
   Service.Broken = false;
-  QTRY_VERIFY_WITH_TIMEOUT(!Tray.Hint.contains("failed"), 15000);
+  ASSERT_TRUE(testing::WaitFor([&] { return !Tray.Hint.contains("failed"); }, 15000));
 }
 
 // Prices fall for five watches in one round: one summary names them, every one is marked in
@@ -404,17 +425,17 @@ TEST_F(SmallServiceWindowTest, AServiceThatBreaksIsToldOnceWithoutABox) {
 TEST_F(SmallServiceWindowTest, ARoundWithNewsForManyWatchesGivesOneSummary) {
   TWatcherController& watching = Start("a\r\nb\r\nc\r\nd\r\ne\r\n");
   for (const char* watch : {"a", "b", "c", "d", "e"})
-    QTRY_VERIFY_WITH_TIMEOUT(Service.AnsweredFor(watch) >= 2, 15000);  // baseline, then a 304
+    ASSERT_TRUE(testing::WaitFor([&] { return Service.AnsweredFor(watch) >= 2; }, 15000));  // baseline, then a 304
   EXPECT_TRUE(Notifier.Shown.empty());
   // The prices fall between two rounds: checked every second, at most four at a time, the
   // watches drift apart, so one of them could see the fall a round later than the others.
   // With no check due or running when they fall, the next round has all five.
   watching.Watcher().Schedule().SetInterval(std::chrono::hours(1));
-  QTRY_COMPARE_WITH_TIMEOUT(watching.Watcher().Running(), 0, 15000);
+  ASSERT_TRUE(testing::WaitFor([&] { return watching.Watcher().Running() == 0; }, 15000));
   Service.Fallen = true;
   watching.Watcher().Schedule().CheckAllNow(TCheckSchedule::TClock::now());
   watching.RunDue();
-  QTRY_COMPARE_WITH_TIMEOUT(Notifier.Shown.size(), std::size_t(1), 15000);
+  ASSERT_TRUE(testing::WaitFor([&] { return Notifier.Shown.size() == std::size_t(1); }, 15000));
   EXPECT_EQ(Notifier.Shown[0].Watch, "");
   EXPECT_EQ(Notifier.Shown[0].Title, "News for 5 watches");
   EXPECT_TRUE(Notifier.Shown[0].Body.ends_with("\nand 2 more")) << Notifier.Shown[0].Body;
@@ -423,8 +444,13 @@ TEST_F(SmallServiceWindowTest, ARoundWithNewsForManyWatchesGivesOneSummary) {
   EXPECT_EQ(news, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   // "a" is shown (the first watch), so its news is taken as looked at only once picked again.
   for (int i = 0; i < testing::Part<QComboBox>(*Form, "cbFeeds")->count(); ++i) {
-    EXPECT_TRUE(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(i, Qt::FontRole).value<QFont>().bold()) << i;
-    EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(i, Qt::ToolTipRole).toString().toStdString(),
+    EXPECT_TRUE(
+        testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(i, Qt::FontRole).value<QFont>().bold())
+        << i;
+    EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")
+                  ->itemData(i, Qt::ToolTipRole)
+                  .toString()
+                  .toStdString(),
               std::string(1, "abcde"[i]) + "\nNew deals since you last looked");
   }
 
@@ -435,13 +461,22 @@ TEST_F(SmallServiceWindowTest, ARoundWithNewsForManyWatchesGivesOneSummary) {
   EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->currentText().toStdString(), first);
   EXPECT_EQ(watching.News().size(), 4u);
   const int shown = testing::Part<QComboBox>(*Form, "cbFeeds")->currentIndex();
-  EXPECT_FALSE(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(shown, Qt::FontRole).value<QFont>().bold());
-  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(shown, Qt::ToolTipRole).toString().toStdString(), first);
-  QTRY_COMPARE(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount(), 1);
+  EXPECT_FALSE(testing::Part<QComboBox>(*Form, "cbFeeds")
+                   ->itemData(shown, Qt::FontRole)
+                   .value<QFont>()
+                   .bold());
+  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")
+                ->itemData(shown, Qt::ToolTipRole)
+                .toString()
+                .toStdString(),
+            first);
+  ASSERT_TRUE(testing::WaitFor([&] { return testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount() == 1; }, 5000));
 
   // The row's link is resolved; the history holds the offer under that same link.
-  testing::Part<QTreeWidget>(*Form, "lvDeals")->setCurrentItem(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0));
-  EXPECT_EQ(TfrmMain::RowLink(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0)).toStdString(),
+  testing::Part<QTreeWidget>(*Form, "lvDeals")
+      ->setCurrentItem(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0));
+  EXPECT_EQ(TfrmMain::RowLink(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0))
+                .toStdString(),
             Service.Server.Url("/offer/" + first));
   watching.PriceHistory1->trigger();
   EXPECT_TRUE(Dialogs.Messages.empty()) << Dialogs.Messages.front();

@@ -4,7 +4,9 @@
 // every prompt and confirms every question.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QIcon>
+#include <QTest>
 #include <QMenu>
 #include <QObject>
 #include <QString>
@@ -82,6 +84,18 @@ class TFakeShell final : public TShell {
     return Opens;
   }
 };
+
+// Runs the event loop until done() holds, at most timeoutMs milliseconds; true when it held.
+// For GoogleTest checks: QtTest's QTRY_ macros report to a QtTest run, so in a GoogleTest one
+// their failures would pass unseen.
+inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
 
 // A part of the window (its tray menu included) by object name, as a user's tool finds it;
 // throws when there is none, so a renamed part fails the test that uses it.

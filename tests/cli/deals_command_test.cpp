@@ -70,8 +70,8 @@ TEST_F(DealsCommandTest, FailuresExitWithOneAndTheTrayProgramsMessage) {
   } const cases[] = {
       {refused, 200, kOffers,
        "kestrel-feed: Error connecting to the Internet. Please check your Internet "
-       "connection.\n\nCannot connect to 127.0.0.1 port " + std::to_string(refusedPort) +
-           ": Connection refused\n"},
+       "connection.\n\nCannot connect to 127.0.0.1 port " +
+           std::to_string(refusedPort) + ": Connection refused\n"},
       {Service.Url(""), 500, kOffers, at + " answered: 500 Internal Server Error\n"},
       {Service.Url(""), 302, kOffers, at + " answered: 404 Not Found\n"},
       {Service.Url(""), 200, "<html><body>busy</body></html>",

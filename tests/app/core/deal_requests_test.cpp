@@ -91,6 +91,14 @@ TEST_F(DealRequestsTest, ARequestPastItsDeadlineFailsSayingSo) {
   EXPECT_EQ(result.Outcome, TOutcome::Failed);
   EXPECT_EQ(result.Message, "The price-comparison service did not answer within 1 second.");
   EXPECT_FALSE(Requests.Busy());
+  Requests.SetFeedHost("http://127.0.0.1:8642/");
+  Requests.SetDeadline(std::chrono::seconds(2));
+  EXPECT_EQ(Requests.Run([this] {
+                      std::ostringstream body;
+                      Client.Get(Server.Url("/slow"), body);
+                    }).Message,
+            "The price-comparison service at http://127.0.0.1:8642 did not answer within 2 "
+            "seconds.");
   EXPECT_EQ(Requests.Run([] {}).Outcome, TOutcome::Loaded);
 }
 

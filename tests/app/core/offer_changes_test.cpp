@@ -87,7 +87,8 @@ TEST(OfferChanges, ALongWatchIsShortenedInTheTitleOnly) {
 TEST(SummariseRound, ARoundGivesOneNotification) {
   const TNotification tv{"tv", "New offer for \"tv\"", "Sonex TV: $899.00"};
   const TNotification camera{"camera", "2 deals for \"camera\"", "a\nb"};
-  const TNotification phone{"phone", "Price drop for \"phone\"", "Galaxa Phone: $859.99 \u2192 $799.00"};
+  const TNotification phone{"phone", "Price drop for \"phone\"",
+                            "Galaxa Phone: $859.99 \u2192 $799.00"};
   const TNotification lens{"lens", "New offer for \"lens\"", "x"};
   struct {
     std::vector<TNotification> Round;
@@ -95,13 +96,15 @@ TEST(SummariseRound, ARoundGivesOneNotification) {
   } const cases[] = {
       {{}, std::nullopt},
       {{tv}, tv},
-      {{tv, camera}, TNotification{"", "News for 2 watches", "New offer for \"tv\"\n2 deals for \"camera\""}},
+      {{tv, camera},
+       TNotification{"", "News for 2 watches", "New offer for \"tv\"\n2 deals for \"camera\""}},
       {{tv, camera, phone},
        TNotification{"", "News for 3 watches",
                      "New offer for \"tv\"\n2 deals for \"camera\"\nPrice drop for \"phone\""}},
       {{tv, camera, phone, lens, tv},
-       TNotification{"", "News for 5 watches",
-                     "New offer for \"tv\"\n2 deals for \"camera\"\nPrice drop for \"phone\"\nand 2 more"}},
+       TNotification{
+           "", "News for 5 watches",
+           "New offer for \"tv\"\n2 deals for \"camera\"\nPrice drop for \"phone\"\nand 2 more"}},
   };
   for (const auto& c : cases) EXPECT_EQ(SummariseRound(c.Round), c.Shown) << c.Round.size();
 }

@@ -67,8 +67,7 @@ TEST_F(WatchListTest, AddOffersTheClipboardTextAndAppendsShowsAndWritesTheAnswer
   Prompts.Clipboard = "digital camera";
   Prompts.Answer = "digital camera";
   List.Add();
-  EXPECT_EQ(Prompts.Asked,
-            Watches{"Add Watch|Please enter your search keywords.|digital camera"});
+  EXPECT_EQ(Prompts.Asked, Watches{"Add Watch|Please enter your search keywords.|digital camera"});
   EXPECT_EQ(List.Watches(), (Watches{"tv", "digital camera"}));
   EXPECT_EQ(List.ItemIndex(), 1);
   EXPECT_EQ(Shown, std::vector<int>{1});
@@ -82,10 +81,18 @@ TEST_F(WatchListTest, AddOffersTheClipboardOnlyWhenItLooksLikeASearchPhrase) {
     std::string Clipboard;
     bool Offered;
   } const cases[] = {
-      {"digital camera", true},      {"Nikon Z6 II", true},         {"AT&T phone", true},
-      {"Grüße 4K-TV", true},         {"  lens  ", true},            {"T0Fagk0Myc", false},
-      {"x9$Lq!", false},             {"hunter2 Pass!", false},      {"line one\nline two", false},
-      {std::string(101, 'a'), false}, {"-- !! --", false},          {"", false},
+      {"digital camera", true},
+      {"Nikon Z6 II", true},
+      {"AT&T phone", true},
+      {"Grüße 4K-TV", true},
+      {"  lens  ", true},
+      {"T0Fagk0Myc", false},
+      {"x9$Lq!", false},
+      {"hunter2 Pass!", false},
+      {"line one\nline two", false},
+      {std::string(101, 'a'), false},
+      {"-- !! --", false},
+      {"", false},
       {"https://shop.example/Deal?id=42", false},
   };
   for (const auto& c : cases) {

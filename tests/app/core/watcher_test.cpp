@@ -211,7 +211,8 @@ TEST_F(WatcherTest, AHungCheckHoldsUpNoOtherAndFailsAtItsDeadline) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].Watch, "hang");
   EXPECT_EQ(reports[0].Result, TCheckResult::Failed);
-  EXPECT_EQ(reports[0].Error, "No answer from the service within 60 seconds.");
+  EXPECT_EQ(reports[0].Error, "The price-comparison service at " + service.Host() +
+                                  " did not answer within 60 seconds.");
   EXPECT_EQ(watcher.Schedule().Failures("hang"), 1);
   EXPECT_EQ(watcher.Running(), 0);
   EXPECT_EQ(watcher.NextDeadline(), std::nullopt);
