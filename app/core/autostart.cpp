@@ -70,7 +70,7 @@ std::string AutoStartEntryText(const std::vector<std::string>& command) {
 
 std::filesystem::path AutoStartProgram(const std::filesystem::path& running,
                                        const std::filesystem::path& installed) {
-  const std::filesystem::path program = std::filesystem::absolute(running);
+  std::filesystem::path program = std::filesystem::absolute(running);
   std::error_code ignored;
   for (std::filesystem::path folder = program.parent_path();; folder = folder.parent_path()) {
     if (std::filesystem::exists(folder / "CMakeCache.txt", ignored)) return installed;

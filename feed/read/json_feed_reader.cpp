@@ -634,7 +634,7 @@ void TSimpleParserJSONFeed::Parse() {
   if (error == simdjson::UTF8_ERROR) {
     if (FSimpleRSS->Strict()) Fail("bytes that are not UTF-8");
     text = RepairedUTF8(text);
-    repairs.push_back("JSON Feed: bytes that are not UTF-8 read as U+FFFD");
+    repairs.emplace_back("JSON Feed: bytes that are not UTF-8 read as U+FFFD");
     text.reserve(text.size() + simdjson::SIMDJSON_PADDING);
     error = parser.allocate(text.size(), json_feed::kMaxDepth);
     if (!error) error = parser.parse(text.data(), text.size(), false).get(root);
