@@ -121,8 +121,6 @@ T* TRSSItem::MadeOnUse(TPartPtr<T>& part, TArgs&&... args) {
 }
 
 TRSSItem::TRSSItem(TRSSItems* collection) : TCollectionItem(collection) {
-  FPubDate = FPubDateRoom.Make();
-  FGUID = FGUIDRoom.Make();
   FIncludeComments = FIncludeAuthor = FIncludeTitle = FIncludeLink = FIncludeDescription = false;
 }
 
@@ -152,6 +150,14 @@ const TRSSItemEnclosure* TRSSItem::Enclosure() const {
   return PartOrEmpty<TRSSItemEnclosure>(FEnclosure);
 }
 TRSSItemEnclosure* TRSSItem::Enclosure() { return MadeOnUse(FEnclosure); }
+
+const TRSSItemGUID* TRSSItem::GUID() const { return PartOrEmpty<TRSSItemGUID>(FGUID); }
+TRSSItemGUID* TRSSItem::GUID() { return MadeOnUse(FGUID); }
+
+const TRFC822DateTime* TRSSItem::PubDate() const {
+  return PartOrEmpty<TRFC822DateTime>(FPubDate);
+}
+TRFC822DateTime* TRSSItem::PubDate() { return MadeOnUse(FPubDate); }
 
 const TRSSItemSource* TRSSItem::Source() const { return PartOrEmpty<TRSSItemSource>(FSource); }
 TRSSItemSource* TRSSItem::Source() { return MadeOnUse(FSource); }

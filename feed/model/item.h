@@ -226,9 +226,9 @@ class TRSSItems;
 /// text changes nothing. IncludeAuthor is always false: nothing in the model sets it.
 class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
  public:
-  /// Made by TRSSItems::Add(), which owns it: texts empty, every Include flag false, date and
-  /// identifier empty; the other parts are made when first asked for through a mutable
-  /// getter (the const getters read shared empty ones until then).
+  /// Made by TRSSItems::Add(), which owns it: texts empty, every Include flag false; the parts
+  /// are made when first asked for through a mutable getter (the const getters read shared
+  /// empty ones until then).
   explicit TRSSItem(TRSSItems* collection);
   ~TRSSItem() override;
 
@@ -286,15 +286,15 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@{
   /// The item's identifier part (guid, Atom id), never null; its Include() tells whether the feed
   /// gave one. The setter takes ownership of the given one.
-  const TRSSItemGUID* GUID() const { return FGUID.get(); }
-  TRSSItemGUID* GUID() { return FGUID.get(); }
+  const TRSSItemGUID* GUID() const;
+  TRSSItemGUID* GUID();
   void SetGUID(std::unique_ptr<TRSSItemGUID> value) { FGUID = AdoptPart(std::move(value)); }
   ///@}
   ///@{
   /// The item's date, never null: RSS pubDate over dc:date; Atom published (issued) over
   /// updated (modified). The setter takes ownership of the given one.
-  const TRFC822DateTime* PubDate() const { return FPubDate.get(); }
-  TRFC822DateTime* PubDate() { return FPubDate.get(); }
+  const TRFC822DateTime* PubDate() const;
+  TRFC822DateTime* PubDate();
   void SetPubDate(std::unique_ptr<TRFC822DateTime> value) {
     FPubDate = AdoptPart(std::move(value));
   }
@@ -398,8 +398,6 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
 
   /// The default parts live inside the item (one allocation per item); declared before the
   /// pointers, so they outlive them.
-  TInlinePart<TRFC822DateTime> FPubDateRoom;
-  TInlinePart<TRSSItemGUID> FGUIDRoom;
   std::string FComments;
   TPartPtr<TRSSAuthor> FAuthor;
   std::string FLink;

@@ -29,10 +29,12 @@ class SIMPLERSS_API TPersistent {
   virtual ~TPersistent() = default;
 };
 
-/// Deleter of an owned part that may have been made inside its owner's own storage (an
-/// TInlinePart): destroys such a part in place and deletes any other.
+/// Deleter of an owned part that may have been made in storage its owner keeps (a
+/// TInlinePart, the blocks of an item list): destroys such a part in place and deletes any
+/// other.
 struct TPartDeleter {
-  /// True for a part made inside its owner (TInlinePart::Make), destroyed in place.
+  /// True for a part made in its owner's storage, destroyed in place (the storage is freed
+  /// with the owner).
   bool Inline = false;
   /// Destroys part as it was made.
   template <class T>
