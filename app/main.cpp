@@ -18,12 +18,14 @@
 #include "app/single_instance.h"
 #include "app/tray_icon.h"
 #include "app/watcher_controller.h"
+#include "feed/model/uri.h"
 
 namespace {
 
-// The service's address names the scheme, because the client fetches only http and https.
+// The service's address names the scheme (in any case), because the client fetches only http
+// and https, and a host, because the request's path is put after it.
 std::string CheckFeedHost(const std::string& host) {
-  if (host.starts_with("http://") || host.starts_with("https://")) return {};
+  if (simplerss::IsHttpURL(host)) return {};
   return "the feed host must be an http:// or https:// address: " + host;
 }
 

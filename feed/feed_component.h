@@ -1,7 +1,8 @@
 /// @file
-/// TSimpleRSS, the feed component: owns a channel, its items and the XML document they are
-/// read from or written to; fetches or takes a document, detects its format by the root
-/// element and runs that format's reader.
+/// TSimpleRSS, the feed component: owns a channel, its items and the document they are read
+/// from or written to (an XML document, or the text of a JSON Feed); fetches or takes a
+/// document, detects its format (the root element, or a JSON object) and runs that format's
+/// reader.
 #pragma once
 
 #include <ctime>
@@ -24,12 +25,14 @@
 
 namespace simplerss {
 
-/// A feed's format, as the root element tells it and as each reader and writer handles it.
+/// A feed's format, as the root element (or a JSON object) tells it and as each reader and
+/// writer handles it.
 enum TXMLType : int {
-  xtRDF,     ///< RDF Site Summary (RSS 1.0)
-  xtRSS,     ///< RSS 0.9x and 2.0
-  xtAtom,    ///< Atom 0.3 and 1.0
-  xtiTunes,  ///< RSS 2.0 with the iTunes podcast extension
+  xtRDF,       ///< RDF Site Summary (RSS 1.0)
+  xtRSS,       ///< RSS 0.9x and 2.0
+  xtAtom,      ///< Atom 0.3 and 1.0
+  xtiTunes,    ///< RSS 2.0 with the iTunes podcast extension
+  xtJSONFeed,  ///< JSON Feed 1.0 and 1.1
 };
 
 /// The enumerator's name ("xtRSS").
@@ -93,9 +96,16 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   void SetXMLType(TXMLType value) { FXMLType = value; }
   ///@{
   /// The document read from or written to; never null. ClearXML and each load replace it.
+  /// After a JSON Feed is loaded or written it is a fresh, empty, active document: no
+  /// DocumentElement (the feed is in JSONDocument()), so ParseXML() on it fails with
+  /// "unkown format: ".
   const TXMLDocument* XMLFile() const { return FXMLFile.get(); }
   TXMLDocument* XMLFile() { return FXMLFile.get(); }
   ///@}
+  /// The JSON Feed document: the bytes as loaded, after a load that read one (a document whose
+  /// first byte after blanks and a UTF-8 byte-order mark is '{'), or the text the JSON Feed
+  /// writer made. Empty otherwise: ClearXML, and so each load and each XML writer, empties it.
+  const std::string& JSONDocument() const { return FJSONDocument; }
   /// Not owned; must outlive its use by LoadFromHTTP.
   THTTPClient* IndyHTTP() const { return FIndyHTTP; }
   /// Links the HTTP client LoadFromHTTP fetches with; nullptr unlinks it.
@@ -174,6 +184,12 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   /// seek, such as a pipe, from where it stands) to its end, then ParseXML. A document that is
   /// not well-formed, the empty stream included, throws EDOMParseError, leaves the document
   /// inactive and channel, items, Version and XMLType as they were.
+  /// A document whose first byte after blanks (space, tab, line feed, carriage return) and a
+  /// UTF-8 byte-order mark is '{' is read as a JSON Feed instead (TSimpleParserJSONFeed, whose
+  /// header comment gives its limits and errors): its bytes become JSONDocument(), XMLFile()
+  /// stays empty, XMLType becomes xtJSONFeed and Version "1" or "1.1". Text that is not JSON,
+  /// or JSON that is not a JSON Feed, throws ESimpleRSSException and leaves channel, items,
+  /// Version and XMLType as they were.
   void LoadFromStream(std::istream& stream);
   /// LoadFromStream over a caller's buffer holding a whole document: the same checks, warnings
   /// and strictness (an undefined entity, bytes not in the declared encoding, a reader's
@@ -183,9 +199,11 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   void LoadFromMemory(std::string_view document);
   /// The same over raw bytes.
   void LoadFromMemory(std::span<const std::byte> document);
-  /// Replaces the XML document by a new, empty, active one with the default options.
+  /// Replaces the XML document by a new, empty, active one with the default options, and
+  /// empties JSONDocument().
   void ClearXML();
-  /// Replaces channel and items by fresh ones and the warnings by the document's load
+  /// Reads XMLFile() only (a JSON Feed is read by the loads). Replaces channel and items by
+  /// fresh ones and the warnings by the document's load
   /// warnings, then detects the format from the root name with
   /// A-Z lower-cased: "rdf:rdf", "rss" (xtiTunes when the root has an attribute named itunes or
   /// declares xmlns:itunes), "feed". Any other root (or none) throws ESimpleRSSException
@@ -198,12 +216,16 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
  private:
   friend class TSimpleParserBase;
 
+  // The load of a document whose first byte after blanks is '{'; text is its whole content.
+  void LoadJSONFeed(std::string text);
+
   TPersistent* FOwner;
   std::unique_ptr<TRSSChannel> FChannel;
   std::unique_ptr<TRSSItems> FItems;
   std::string FVersion;
   TXMLType FXMLType;
   std::unique_ptr<TXMLDocument> FXMLFile;
+  std::string FJSONDocument;
   THTTPClient* FIndyHTTP = nullptr;
   TNotifyEvent FOnParseXML;
   TNotifyEvent FOnCreate;
@@ -232,6 +254,8 @@ class SIMPLERSS_API TSimpleParserBase {
  protected:
   /// The component's warnings, for a reader to add to.
   std::vector<std::string>& Warnings() { return FSimpleRSS->FWarnings; }
+  /// The component's JSON Feed text, for the JSON Feed writer to fill.
+  std::string& JSONDocument() { return FSimpleRSS->FJSONDocument; }
 
   /// The component this object reads into or writes from.
   TSimpleRSS* FSimpleRSS;
@@ -263,6 +287,35 @@ class SIMPLERSS_API TSimpleParserRDF : public TSimpleParserBase {
 
 /// Atom 0.3 and 1.0. Generate writes Atom 1.0 (RFC 4287): feed/write/atom_writer.cpp.
 class SIMPLERSS_API TSimpleParserAtom : public TSimpleParserBase {
+ public:
+  using TSimpleParserBase::TSimpleParserBase;
+  void Generate() override;
+  void Parse() override;
+};
+
+/// JSON Feed 1.0 and 1.1. Parse: feed/read/json_feed_reader.cpp reads JSONDocument();
+/// Generate: feed/write/json_feed_writer.cpp writes JSON Feed 1.1 into JSONDocument().
+///
+/// Reading: the document must be at most 64 MiB, nest at most 64 levels and be JSON (RFC 8259)
+/// whose numbers fit 64 bits, its root an object whose version is a JSON Feed version URL
+/// ("https://jsonfeed.org/version/1", ".../1.1"; http too). Each failure throws
+/// ESimpleRSSException before the model is touched: "JSON Feed: the document is larger than
+/// 64 MiB", "JSON Feed: nested deeper than 64 levels", "JSON Feed: not valid JSON: <what the
+/// parser found>", "unkown format: JSON without a JSON Feed version", "unkown format: JSON
+/// Feed version <url>". Bytes that are not UTF-8 are read as U+FFFD with the warning "JSON
+/// Feed: bytes that are not UTF-8 read as U+FFFD" (strict: the failure "JSON Feed: bytes that
+/// are not UTF-8"). A fault of one key is a warning "<channel|item N>: <message>" and loses
+/// only that key: a missing title, items or item id ("Required Field Missing. Field: item ->
+/// id"), a value of the wrong type ("title is a number, not a string"), a number out of its
+/// range ("attachment 1 -> size_in_bytes: -5 is not a number of bytes"), a date that is not
+/// one, a key repeated in its object (the first is read). Strict mode makes the first warning
+/// the failure, with its message. Keys beginning with "_" (extensions), keys no version
+/// defines, the keys the model has no place for (user_comment, expired, an author's avatar,
+/// an item's date_modified beside its date_published) and null values are passed over without
+/// a warning, as JSON Feed asks of readers.
+/// Writing: JSON Feed 1.1, indented by two blanks, into JSONDocument(); XMLFile() is emptied.
+/// JSON has no comments: the generator comment (and SOURCE_DATE_EPOCH) play no part.
+class SIMPLERSS_API TSimpleParserJSONFeed : public TSimpleParserBase {
  public:
   using TSimpleParserBase::TSimpleParserBase;
   void Generate() override;

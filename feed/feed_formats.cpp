@@ -61,10 +61,13 @@ constexpr TFormatRow kRows[] = {
     {{xtRDF, "rdf"}, Make<TSimpleParserRDF>, IsRDF},
     {{xtiTunes, "itunes"}, Make<TSimpleParseriTunes>, IsiTunes},
     {{xtAtom, "atom"}, Make<TSimpleParserAtom>, IsAtom},
+    // JSON Feed is known by its bytes, before any XML is parsed (the component's load): no XML
+    // root is one.
+    {{xtJSONFeed, "json"}, Make<TSimpleParserJSONFeed>, [](xml::TElement) { return false; }},
 };
 
 constexpr TFeedFormat kFormats[] = {kRows[0].Format, kRows[1].Format, kRows[2].Format,
-                                    kRows[3].Format};
+                                    kRows[3].Format, kRows[4].Format};
 
 // The row's format in kFormats, the storage FeedFormats() hands out.
 const TFeedFormat& FormatOf(const TFormatRow& row) {

@@ -17,12 +17,12 @@ namespace simplerss {
 struct TFeedFormat {
   /// The format.
   TXMLType Type;
-  /// Its short name, lower case: "rss", "rdf", "itunes" or "atom".
+  /// Its short name, lower case: "rss", "rdf", "itunes", "atom" or "json".
   std::string_view Name;
 };
 
-/// Every format, in the order rss, rdf, itunes, atom (the order `kestrel-feed convert --to`
-/// lists them in).
+/// Every format, in the order rss, rdf, itunes, atom, json (the order `kestrel-feed convert
+/// --to` lists them in).
 SIMPLERSS_API std::span<const TFeedFormat> FeedFormats();
 
 /// The row of the format whose short name is name, compared exactly (case-sensitive); nullptr

@@ -22,11 +22,25 @@ void LoadDocument(std::string_view data);
 // escapes.
 void WriteDocument(simplerss::TXMLType writer, std::string_view data);
 
+// Builds a document from data: an internal subset of entities whose values mix text, markup
+// and references to each other (chains, cycles, fan-outs of ten, external ones), and a root
+// whose attribute value and content refer to them. Loads it, and the same document with its
+// entities expanded by hand within the bounds of the reference pass, and compares the roots'
+// attribute values, their content, and the warnings of the entities left as written. Any
+// difference, or a load that fails, escapes as std::logic_error or the load's error.
+void ExpandEntities(std::string_view data);
+
 // Loads data leniently; when it reads, writes the document again under other prefixes with its
 // prefix declarations moved (RewriteNamespaces: all on the root, then each where it is used) and
 // reads that too. The rewritten document must read, and give the same model (warnings aside,
 // since they name places as written) whenever it is of the same format: readers name elements
 // by namespace, never by prefix. A break of that is a fault: std::logic_error escapes.
 void RenameNamespaces(std::string_view data);
+
+// Loads data as LoadDocument does; when it reads, writes the model as a JSON Feed and reads that
+// back, which must succeed without a warning, and again: from the second writing on, the text
+// must stay the same (what the writer writes, the reader keeps). A break of that is a fault:
+// std::logic_error escapes.
+void WriteJSONFeed(std::string_view data);
 
 }  // namespace kestrel::fuzz

@@ -156,8 +156,8 @@ std::string FoldCase(std::string_view text) {
   std::string folded(text);
   for (std::size_t i = 0; i < folded.size(); ++i) {
     const auto byte = static_cast<unsigned char>(folded[i]);
-    if (byte >= 'A' && byte <= 'Z') {
-      folded[i] = static_cast<char>(byte + ('a' - 'A'));
+    if (byte < 0x80) {
+      folded[i] = simplerss::ToLowerAscii(folded[i]);
     } else if (byte == 0xC3 && i + 1 < folded.size()) {
       // U+00C0..U+00DE are C3 80..C3 9E; their small letters are 0x20 further on.
       const auto next = static_cast<unsigned char>(folded[i + 1]);

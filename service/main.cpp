@@ -2,10 +2,10 @@
 // SIGUSR1, and a clean stop on SIGTERM and SIGINT.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -46,26 +46,32 @@ fs::path DefaultCatalogue() {
 
 // The signals are blocked in every thread and taken here with sigwait, so the stop runs
 // in an ordinary thread rather than in a signal handler.
-void WatchSignals(const sigset_t& signals, TDealService& service, std::atomic<bool>& listening) {
+void WatchSignals(const sigset_t& signals, TDealService& service) {
   int signal = 0;
   while (sigwait(&signals, &signal) == 0 && signal == SIGUSR1) {
     service.Clock().Advance();
     std::cerr << "kestrel-service: prices of period " << service.Clock().Period() << std::endl;
   }
-  // Stop() is lost if it comes before the accept loop runs, so repeat until Listen returns.
-  while (listening) {
-    service.Stop();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  service.Stop();  // also holds when it comes before Listen runs
+}
+
+// Each connection holds a descriptor, idle ones included; the soft limit (often 1,024) would
+// leave clients waiting in the listen queue long before the machine runs short.
+void RaiseOpenFileLimit() {
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= files.rlim_max) return;
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
 }
 
 int Serve(const std::string& address, int port, const fs::path& cataloguePath,
           kestrel::service::TPriceOptions prices) {
+  RaiseOpenFileLimit();
   TCatalogue catalogue = TCatalogue::Load(cataloguePath);
   const std::size_t products = catalogue.Products().size();
-  TDealService service(
-      std::move(catalogue), [](const std::string& line) { std::cerr << line << std::endl; },
-      std::move(prices));
+  // One write per line, so a message of another thread never lands inside it.
+  const auto log = [](const std::string& line) { std::cerr << line + '\n' << std::flush; };
+  TDealService service(std::move(catalogue), log, std::move(prices));
   service.Bind(address, port);
 
   sigset_t signals;
@@ -75,13 +81,11 @@ int Serve(const std::string& address, int port, const fs::path& cataloguePath,
   sigaddset(&signals, SIGUSR1);
   if (const int error = pthread_sigmask(SIG_BLOCK, &signals, nullptr); error != 0)
     throw std::system_error(error, std::generic_category(), "pthread_sigmask");
-  std::atomic<bool> listening = true;
-  std::thread watcher(WatchSignals, std::cref(signals), std::ref(service), std::ref(listening));
+  std::thread watcher(WatchSignals, std::cref(signals), std::ref(service));
 
   std::cerr << "kestrel-service: serving " << products << " products from "
             << cataloguePath.string() << " on " << service.BaseUrl() << std::endl;
   const bool served = service.Listen();
-  listening = false;
   // Wakes the watcher when the server ended for another reason; after a signal the extra
   // one stays pending in a thread that no longer waits for it.
   pthread_kill(watcher.native_handle(), SIGTERM);

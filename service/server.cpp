@@ -12,12 +12,19 @@
 
 #include "feed/model/text.h"
 #include "service/deal_feed.h"
+#include "service/log_text.h"
 
 namespace kestrel::service {
 
 namespace {
 
 const char* const kSessionCookie = "kestrel_session";
+// Carries the loop's refusal from the exchange to the routing; a client's own copy is dropped.
+const char* const kRefusalField = "Kestrel-Refusal";
+
+int RefusalOf(const httplib::Request& req) {
+  return req.has_header(kRefusalField) ? std::stoi(req.get_header_value(kRefusalField)) : 0;
+}
 
 struct TFeedQuery {
   std::string Keywords;
@@ -124,18 +131,45 @@ std::string BaseUrlOf(const std::string& address, int port) {
 
 }  // namespace
 
-TDealService::TDealService(TCatalogue catalogue, TLog log, TPriceOptions prices)
+TDealService::TDealService(TCatalogue catalogue, TLog log, TPriceOptions prices,
+                           TServeLimits limits)
     : FCatalogue(std::move(catalogue)),
       FLog(std::move(log)),
       FSeed(prices.Seed),
-      FClock(prices.FirstPeriod, prices.Step, std::move(prices.Now)) {
+      FClock(prices.FirstPeriod, prices.Step, std::move(prices.Now)),
+      FLoop(
+          limits,
+          [this](httplib::Stream& stream, int refusal, bool closeAfter) {
+            return FServer.Exchange(stream, refusal, closeAfter);
+          },
+          [this](const std::string& line) { Log(line); }) {
   FServer.Get("/export_feeds.php",
               [this](const httplib::Request& req, httplib::Response& res) { ServeFeed(req, res); });
   FServer.Get(R"(/offer/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
     ServeOffer(req, res);
   });
-  // An idle kept-alive connection holds up stop() until this runs out, so keep it short.
-  FServer.set_keep_alive_timeout(1);
+  // What the Keep-Alive field of the answers promises.
+  FServer.set_keep_alive_timeout(std::max<time_t>(
+      1, std::chrono::duration_cast<std::chrono::seconds>(FLoop.Limits().IdleTimeout).count()));
+  FServer.set_keep_alive_max_count(FLoop.Limits().MaxRequestsPerConnection);
+  FServer.set_payload_max_length(FLoop.Limits().MaxBodyBytes);
+  // A refused request is answered before its body is read, also when it waits for a
+  // "100 Continue" before sending that body.
+  const auto refuse = [this](const httplib::Request& req, httplib::Response& res) {
+    const int status = RefusalOf(req);
+    if (status == 0) return false;
+    res.status = status;
+    res.set_content(RefusalText(status, FLoop.Limits()), "text/plain; charset=utf-8");
+    return true;
+  };
+  FServer.set_pre_routing_handler([refuse](const httplib::Request& req, httplib::Response& res) {
+    return refuse(req, res) ? httplib::Server::HandlerResponse::Handled
+                            : httplib::Server::HandlerResponse::Unhandled;
+  });
+  FServer.set_expect_100_continue_handler(
+      [refuse](const httplib::Request& req, httplib::Response& res) {
+        return refuse(req, res) ? res.status : 100;
+      });
   FServer.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.status == 404 && res.body.empty()) res.set_content("Not Found\n", "text/plain");
   });
@@ -152,20 +186,27 @@ TDealService::TDealService(TCatalogue catalogue, TLog log, TPriceOptions prices)
         res.set_content("The answer could not be built.\n", "text/plain");
       });
   FServer.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    Log(req.method + " " + req.path + " " + std::to_string(res.status));
+    Log(LogText(req.method) + " " + LogText(req.path) + " " + std::to_string(res.status));
   });
 }
 
+bool TDealService::THttp::Exchange(httplib::Stream& stream, int refusal, bool closeAfter) {
+  bool closed = false;
+  const bool answered =
+      process_request(stream, closeAfter, closed, [refusal](httplib::Request& req) {
+        req.headers.erase(kRefusalField);
+        if (refusal != 0) req.set_header(kRefusalField, std::to_string(refusal));
+      });
+  return answered && !closed;
+}
+
 int TDealService::Bind(const std::string& address, int port) {
-  const int bound = port == 0 ? FServer.bind_to_any_port(address)
-                              : (FServer.bind_to_port(address, port) ? port : -1);
-  if (bound <= 0)
-    throw std::runtime_error("Cannot listen on " + address + ":" + std::to_string(port));
+  const int bound = FLoop.Bind(address, port);
   FBaseUrl = BaseUrlOf(address, bound);
   return bound;
 }
 
-bool TDealService::Listen() { return FServer.listen_after_bind(); }
+bool TDealService::Listen() { return FLoop.Run(); }
 
 void TDealService::ServeFeed(const httplib::Request& req, httplib::Response& res) {
   TFeedQuery query;

@@ -1,5 +1,6 @@
 // TDealService: the stand-in price-comparison service's HTTP routes over cpp-httplib, the
-// feed export and the offer pages. Runs in-process, so tests can serve it on a free port.
+// feed export and the offer pages, served by a TConnectionLoop. Runs in-process, so tests can
+// serve it on a free port.
 #pragma once
 
 #include <httplib.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "service/catalogue.h"
+#include "service/connection_loop.h"
 #include "service/price_moves.h"
 
 namespace kestrel::service {
@@ -35,13 +37,20 @@ struct TPriceOptions {
 //   GET /offer/<id>: 200 with the product's HTML page at the current price; 404 for an
 //       unknown id.
 //   anything else: 404.
+// Requests the connection loop refuses (see TServeLimits and TRequestFrame) are answered with
+// their status, a plain-text reason, and "Connection: close": 400, 411, 413, 431, and 408 for a
+// request not received whole in time.
 class TDealService {
  public:
-  // Receives one line per request, "GET /export_feeds.php 200" (no query, no headers), and
-  // "error: <text>" for a route that failed; called from the serving threads one at a time.
+  // Receives one line per answered request, "GET /export_feeds.php 200": method, path (its
+  // percent-escapes decoded, then written as LogText writes it, so a line is always one line)
+  // and status, no query, no headers; "- - 408" or "- - 431" for a request cut off before its
+  // head was read; and "error: <text>" for a route that failed. Called from the serving
+  // threads one at a time.
   using TLog = std::function<void(const std::string& line)>;
 
-  explicit TDealService(TCatalogue catalogue, TLog log = {}, TPriceOptions prices = {});
+  explicit TDealService(TCatalogue catalogue, TLog log = {}, TPriceOptions prices = {},
+                        TServeLimits limits = {});
   TDealService(const TDealService&) = delete;
   TDealService& operator=(const TDealService&) = delete;
 
@@ -50,10 +59,9 @@ class TDealService {
   int Bind(const std::string& address, int port);
   // Serves until Stop(); call after Bind. Returns false when serving failed to start.
   bool Listen();
-  // Ends Listen() once it runs; a call before that is lost, so callers poll Running()
-  // or call again. Safe from any thread.
-  void Stop() { FServer.stop(); }
-  bool Running() const { return FServer.is_running(); }
+  // Ends Listen(), or makes a later Listen() return at once. Safe from any thread.
+  void Stop() { FLoop.Stop(); }
+  bool Running() const { return FLoop.Running(); }
   // "http://<address>:<port>" of the bound socket (IPv6 addresses in brackets): the base of
   // the feed's links.
   const std::string& BaseUrl() const { return FBaseUrl; }
@@ -83,7 +91,14 @@ class TDealService {
   TServiceClock FClock;
   std::mutex FLogMutex;
   std::mutex FRandomMutex;
-  httplib::Server FServer;
+  // httplib's parsing, routing and answer writing, run on each request the loop read whole.
+  class THttp : public httplib::Server {
+   public:
+    bool Exchange(httplib::Stream& stream, int refusal, bool closeAfter);
+  };
+
+  THttp FServer;
+  TConnectionLoop FLoop;
   std::string FBaseUrl;
 };
 

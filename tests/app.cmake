@@ -4,8 +4,10 @@ set(app_core_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/accelerators_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/app_paths_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/autostart_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/check_round_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/check_schedule_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/deal_list_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/deal_source_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/deal_requests_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/ini_file_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/menu_captions_test.cpp
@@ -19,7 +21,8 @@ set(app_core_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/watch_file_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/watch_list_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/watch_settings_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/watcher_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/watcher_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/window_settings_test.cpp)
 if(app_core_tests AND TARGET kestrel_app_core)
   kestrel_add_test(app_core_test
     SOURCES ${app_core_tests}
@@ -47,6 +50,19 @@ endif()
 # The background-check measurement of bench/watch, built here so it never stops building.
 if(TARGET kestrel_app_core AND TARGET kestrel_service_core AND NOT TARGET kestrel-watch-loop)
   add_subdirectory(${PROJECT_SOURCE_DIR}/bench/watch ${CMAKE_BINARY_DIR}/bench/watch)
+endif()
+
+# The program's --feed-host check, before any window: an http(s) address with a host, the
+# scheme in any letter case. The second run passes the check and stops at the next option.
+if(TARGET kestrel)
+  add_test(NAME app_feed_host_refused COMMAND kestrel --feed-host ftp://127.0.0.1:9)
+  set_tests_properties(app_feed_host_refused PROPERTIES PASS_REGULAR_EXPRESSION
+    "^--feed-host: the feed host must be an http:// or https:// address: ftp://127.0.0.1:9\n")
+  add_test(NAME app_feed_host_in_capitals
+           COMMAND kestrel --feed-host HTTP://127.0.0.1:9 --request-timeout 0)
+  set_tests_properties(app_feed_host_in_capitals PROPERTIES
+    PASS_REGULAR_EXPRESSION "^--request-timeout: Value 0 not in range 1 to 3600\n"
+    FAIL_REGULAR_EXPRESSION "feed host")
 endif()
 
 # One run of the real program under Xvfb with a tray host; needs the X tools of bootstrap.sh.

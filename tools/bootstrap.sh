@@ -8,7 +8,7 @@ packages=(
   # toolchain
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
   # feed library
-  libpugixml-dev libcurl4-openssl-dev libsodium-dev uuid-dev
+  libpugixml-dev libcurl4-openssl-dev libsodium-dev uuid-dev libsimdjson-dev
   # what libcurl.pc names for a static link (pkg-config --static simplerss-curl, whose
   # Requires.private is libcurl), which Debian's libcurl4-openssl-dev does not pull in
   libnghttp2-dev librtmp-dev libssh2-1-dev libpsl-dev libkrb5-dev libldap2-dev libzstd-dev
@@ -22,8 +22,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libbrotli-dev libxml2-utils desktop-file-utils locales-all
   tinyproxy libglib2.0-bin xvfb xauth trayer xdotool openbox x11-utils fonts-dejavu-core imagemagick
   python3-dbus python3-gi
-  # the measuring scripts' own test compares with feedparser (bench/feed_fields_test.py)
-  python3-feedparser
+  # the measuring scripts' own test compares with feedparser (bench/feed_fields_test.py);
+  # bench/hostile_check.py takes peak memory from GNU time
+  python3-feedparser time
   man-db groff-base curl openssl
   # the feed library's API reference (the doc target)
   doxygen

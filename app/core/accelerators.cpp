@@ -5,6 +5,8 @@
 #include <locale>
 #include <set>
 
+#include "feed/model/text.h"
+
 namespace kestrel {
 
 namespace {
@@ -64,7 +66,8 @@ bool IsLetterOrDigit(char32_t code) {
 }
 
 char32_t Upper(char32_t code) {
-  if (code < 0x80) return code >= 'a' && code <= 'z' ? code - 0x20 : code;
+  if (code < 0x80)
+    return static_cast<unsigned char>(simplerss::ToUpperAscii(static_cast<char>(code)));
   const auto* classifier = UnicodeClassifier();
   return classifier ? static_cast<char32_t>(classifier->toupper(static_cast<wchar_t>(code))) : code;
 }

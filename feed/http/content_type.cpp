@@ -5,15 +5,11 @@
 
 #include <cctype>
 
+#include "feed/model/text.h"
+
 namespace simplerss::http {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return result;
-}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -70,7 +66,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string XMLCharset(std::string_view contentType) {
   const std::size_t semicolon = contentType.find(';');
-  if (!IsXMLMediaType(Lower(Trim(contentType.substr(0, semicolon))))) return {};
+  if (!IsXMLMediaType(ToLowerAscii(Trim(contentType.substr(0, semicolon))))) return {};
   std::string_view rest =
       semicolon == std::string_view::npos ? std::string_view() : contentType.substr(semicolon + 1);
   while (!rest.empty()) {
@@ -78,19 +74,20 @@ std::string XMLCharset(std::string_view contentType) {
     const std::string_view parameter = Trim(rest.substr(0, end));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     const std::size_t equals = parameter.find('=');
-    if (equals == std::string_view::npos || Lower(Trim(parameter.substr(0, equals))) != "charset")
+    if (equals == std::string_view::npos ||
+        ToLowerAscii(Trim(parameter.substr(0, equals))) != "charset")
       continue;
     std::string_view value = Trim(parameter.substr(equals + 1));
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
       value = value.substr(1, value.size() - 2);
-    const std::string name = Lower(value);
+    const std::string name = ToLowerAscii(value);
     return IsEncodingName(name) && IconvKnows(name) ? name : std::string();
   }
   return {};
 }
 
 void DeclareCharset(std::string& bytes, std::string_view charsetText) {
-  const std::string charset = Lower(charsetText);
+  const std::string charset = ToLowerAscii(charsetText);
   if (charset.empty() || !IsEncodingName(charset) || IsWide(charset) ||
       StartsWithMarkOrWidePattern(bytes))
     return;

@@ -7,7 +7,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include <string_view>
 
 #include "feed/model/text.h"
+#include "feed/model/uri.h"
 
 namespace simplerss {
 
@@ -59,6 +59,7 @@ struct TTransfer {
   std::size_t MaxBodySize = 0;
   std::size_t Received = 0;
   std::string StatusLine;      // of the last response head seen, without the line end
+  bool InHead = true;          // a response head is being read: its blank line not yet seen
   THTTPValidators Validators;  // of the last response head seen
   bool StatusRejected = false;
   std::string ErrorBody;  // the start of a refusal's body
@@ -131,8 +132,10 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     transfer.StatusLine = line;
     transfer.Validators = {};
+    transfer.InHead = true;
     return bytes;
   }
+  if (line == "\r\n" || line == "\n") transfer.InHead = false;
   const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) return bytes;
   const std::string_view name = line.substr(0, colon);
@@ -150,15 +153,6 @@ int Progress(void* user, curl_off_t downloaded, curl_off_t, curl_off_t, curl_off
     transfer.LastActivity = TClock::now();
   }
   return 0;
-}
-
-// The scheme of an absolute URL, lower-cased; "" when there is none.
-std::string SchemeOf(std::string_view url) {
-  const std::size_t colon = url.find(':');
-  if (colon == std::string_view::npos) return {};
-  std::string scheme(url.substr(0, colon));
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return scheme;
 }
 
 // "15 s" for whole seconds, "500 ms" otherwise.
@@ -194,18 +188,6 @@ bool HostAndPort(const std::string& url, std::string& host, int& port) {
   curl_free(hostText);
   curl_free(portText);
   return ok;
-}
-
-// The address as an error text shows it: without the user name and password its authority
-// may carry ("https://user:secret@host/feed" shows as "https://host/feed").
-std::string ShownURL(std::string url) {
-  const std::size_t authority = url.find("://");
-  if (authority == std::string::npos) return url;
-  const std::size_t start = authority + 3;
-  const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
-  const std::size_t at = url.rfind('@', end == 0 ? 0 : end - 1);
-  if (at != std::string::npos && at >= start) url.erase(start, at + 1 - start);
-  return url;
 }
 
 // A secret must not reach an error text, even if libcurl ever quotes the proxy address.
@@ -455,22 +437,22 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
 
     if (transfer.Stalled)
       throw EHTTPTimeoutError("Timed out after " + DurationText(stallTimeout) +
-                              " without data from " + current);
+                              " without data from " + ShownAddress(current));
     if (IsRedirection(status) && (result == CURLE_OK || transfer.StatusRejected)) {
       const char* location = nullptr;
       curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
       if (location) {
         const std::string target = location;
-        const std::string scheme = SchemeOf(target);
-        if (scheme != "http" && scheme != "https")
-          throw EHTTPRedirectError(
-              "Refused a redirection to a scheme other than http and https: " + target, target);
-        if (SchemeOf(current) == "https" && scheme == "http")
-          throw EHTTPRedirectError("Refused a redirection from https to http: " + target,
+        if (!HasHttpScheme(target))
+          throw EHTTPRedirectError("Refused a redirection to a scheme other than http and https: " +
+                                       ShownAddress(target),
                                    target);
+        if (HasScheme(current, "https") && HasScheme(target, "http"))
+          throw EHTTPRedirectError(
+              "Refused a redirection from https to http: " + ShownAddress(target), target);
         if (redirections == kMaxRedirections)
           throw EHTTPRedirectError("More than " + std::to_string(kMaxRedirections) +
-                                       " redirections, the last to " + target,
+                                       " redirections, the last to " + ShownAddress(target),
                                    target);
         permanentSoFar = permanentSoFar && IsPermanent(status);
         if (permanentSoFar) response.MovedTo = target;
@@ -491,22 +473,26 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
     }
     if (transfer.TooLarge ||
         (result == CURLE_FILESIZE_EXCEEDED && (IsSuccess(status) || IsRedirection(status))))
-      throw EHTTPError("The response body is larger than " +
-                       std::to_string(transfer.MaxBodySize) + " bytes.");
+      throw EHTTPError("The response body is larger than " + std::to_string(transfer.MaxBodySize) +
+                       " bytes.");
     if (transfer.StatusRejected || (status != 0 && !IsSuccess(status))) {
       const std::string line = transfer.StatusLine.empty()
                                    ? "HTTP status " + std::to_string(status)
                                    : PrintableStatusLine(transfer.StatusLine);
-      throw EHTTPStatusError(static_cast<int>(status), line + " (" + ShownURL(current) + ")",
+      throw EHTTPStatusError(static_cast<int>(status), line + " (" + ShownAddress(current) + ")",
                              current, transfer.ErrorBody);
     }
     if (transfer.TooLarge || result == CURLE_FILESIZE_EXCEEDED)
-      throw EHTTPError("The response body is larger than " +
-                       std::to_string(transfer.MaxBodySize) + " bytes.");
+      throw EHTTPError("The response body is larger than " + std::to_string(transfer.MaxBodySize) +
+                       " bytes.");
     if (transfer.StreamFailed) throw EHTTPError("The response body could not be stored.");
+    // libcurl refuses a longer header line with its out-of-memory code, which would misname a
+    // hostile answer as a fault of this machine.
+    if (result == CURLE_OUT_OF_MEMORY && transfer.InHead)
+      throw EHTTPError("A response header is longer than " + std::to_string(CURL_MAX_HTTP_HEADER) +
+                       " bytes (" + ShownAddress(current) + ")");
     if (result != CURLE_OK) ThrowTransportError(result, current, proxy, connectTimeout);
     return response;
-    // Never the caller's stream; the start is kept for the error, then the transfer stops.
   }
 }
 
@@ -521,10 +507,9 @@ void TCurlHTTPClient::ThrowTransportError(int code, const std::string& url,
     host = proxy.Server;
     port = proxy.Port;
   } else if (!HostAndPort(url, host, port)) {
-    host = url;
+    host = ShownAddress(url);
   }
-  const std::string where =
-      (viaProxy ? "proxy " : "") + host + " port " + std::to_string(port);
+  const std::string where = (viaProxy ? "proxy " : "") + host + " port " + std::to_string(port);
   if (result == CURLE_OPERATION_TIMEDOUT)
     throw EHTTPTimeoutError("Timed out after " + DurationText(connectTimeout) + " connecting to " +
                             where);
@@ -535,13 +520,13 @@ void TCurlHTTPClient::ThrowTransportError(int code, const std::string& url,
     const std::string reason = (result == CURLE_COULDNT_CONNECT && osError != 0)
                                    ? std::strerror(static_cast<int>(osError))
                                    : curl_easy_strerror(result);
-    throw EHTTPConnectError(WithoutSecret("Cannot connect to " + where + ": " + reason,
-                                          proxy.Password),
-                            host, port);
+    throw EHTTPConnectError(
+        WithoutSecret("Cannot connect to " + where + ": " + reason, proxy.Password), host, port);
   }
   // The rest in libcurl's words, with the address they befell.
   const char* text = FImpl->ErrorText[0] != '\0' ? FImpl->ErrorText : curl_easy_strerror(result);
-  throw EHTTPError(WithoutSecret(std::string(text) + " (" + ShownURL(url) + ")", proxy.Password));
+  throw EHTTPError(
+      WithoutSecret(std::string(text) + " (" + ShownAddress(url) + ")", proxy.Password));
 }
 
 }  // namespace simplerss

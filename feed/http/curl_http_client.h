@@ -62,6 +62,7 @@ struct THTTPHeader {
 ///   proxy port not 1..65535  EHTTPError "The proxy port 0 is not valid."
 ///   body over the limit      EHTTPError "The response body is larger than 67108864 bytes."
 ///                            (counted after decoding)
+///   header line too long     EHTTPError "A response header is longer than 102400 bytes (<url>)"
 class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
  public:
   /// The default body size limit: 64 MiB.
@@ -152,8 +153,7 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
  private:
   struct SIMPLERSS_LOCAL TImpl;
   /// known nullptr: an unconditional Get.
-  THTTPResponse Transfer(const std::string& url, const THTTPValidators* known,
-                         std::ostream& body);
+  THTTPResponse Transfer(const std::string& url, const THTTPValidators* known, std::ostream& body);
   /// Throws the exception for a failed transfer of url (code: libcurl's result).
   [[noreturn]] void ThrowTransportError(int code, const std::string& url,
                                         const TProxySettings& proxy,

@@ -19,7 +19,9 @@ namespace simplerss {
 /// 2xx status, a redirection was refused, the body was too large, or the transfer was
 /// cancelled. The subclasses below tell these apart; a plain EHTTPError is any other transport
 /// failure, with libcurl's text (e.g. "Recv failure: Connection reset by peer").
-/// what() never holds the proxy password.
+/// what() never holds the proxy password, and an address in it is shown without the user
+/// name and password it may carry (ShownAddress in feed/model/uri.h); the URL() of the
+/// exceptions that have one keeps the address whole.
 class SIMPLERSS_API EHTTPError : public ESimpleRSSError {
  public:
   using ESimpleRSSError::ESimpleRSSError;
@@ -69,7 +71,7 @@ class SIMPLERSS_API EHTTPConnectError : public EHTTPError {
   EHTTPConnectError(const std::string& what, std::string host, int port)
       : EHTTPError(what), FHost(std::move(host)), FPort(port) {}
   /// The host that could not be reached: the proxy's when a proxy was asked, else the URL's
-  /// (the whole URL when it names no host).
+  /// (the URL as ShownAddress shows it when it names no host).
   const std::string& Host() const { return FHost; }
   /// The port tried (the proxy's when a proxy was asked); 0 when the URL could not be split.
   int Port() const { return FPort; }

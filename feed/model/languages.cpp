@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "feed/model/text.h"
+
 namespace simplerss {
 
 namespace {
@@ -39,8 +41,7 @@ std::string LanguageName(TLanguages language) {
   if (!InTable(language)) return "langX";
   // The enumerator is named after its code: "zh-cn" is langZH_CN.
   std::string name = "lang";
-  for (char c : kCodes[static_cast<size_t>(language)])
-    name += c == '-' ? '_' : static_cast<char>(c - 'a' + 'A');
+  for (char c : kCodes[static_cast<size_t>(language)]) name += c == '-' ? '_' : ToUpperAscii(c);
   return name;
 }
 

@@ -213,15 +213,15 @@ std::string Windows1252ToUtf8(std::string_view bytes) {
 
 // ASCII letter case and blanks
 
-std::string LowerAscii(std::string_view text) {
+std::string ToLowerAscii(std::string_view text) {
   std::string lowered(text);
-  for (char& c : lowered) c = LowerAscii(c);
+  for (char& c : lowered) c = ToLowerAscii(c);
   return lowered;
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return LowerAscii(x) == LowerAscii(y);
+           return ToLowerAscii(x) == ToLowerAscii(y);
          });
 }
 

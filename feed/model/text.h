@@ -36,11 +36,19 @@ SIMPLERSS_API std::string ValidUtf8(std::string_view text);
 /// Copy of text without leading and trailing characters whose code is 32 or less.
 SIMPLERSS_API std::string_view TrimControl(std::string_view text);
 
-/// c with A to Z taken as a to z; every other byte as it is, whatever the process locale.
-constexpr char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-/// text with A to Z taken as a to z (LowerAscii of each byte): names in other scripts stay as
-/// written.
-SIMPLERSS_API std::string LowerAscii(std::string_view text);
+/// c as a to z when it is one of the ASCII letters A to Z; any other byte as it is. Never the
+/// locale's rule, so protocol and XML names lower alike everywhere.
+constexpr char ToLowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+/// c as A to Z when it is one of the ASCII letters a to z; any other byte as it is.
+constexpr char ToUpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+/// text with each ASCII letter lowered as ToLowerAscii does; every other byte (UTF-8 sequences
+/// included) as it is.
+SIMPLERSS_API std::string ToLowerAscii(std::string_view text);
+
 /// Whether a and b are equal when the ASCII letters A to Z are taken as a to z; every other
 /// byte (letters of other scripts included) must match exactly, so the result never depends on
 /// the process locale.

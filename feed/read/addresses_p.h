@@ -1,6 +1,5 @@
-// The address rules of the readers: the scheme of a reference, RFC 3986 resolution, and an
-// address read from an element or attribute against the xml:base and document address in
-// force there. The one file to change when these rules move to a shared address module.
+// An address read from an element or attribute against the xml:base and document address in
+// force there. The rules themselves (scheme, RFC 3986 resolution) live in feed/model/uri.h.
 #pragma once
 
 #include <string>
@@ -9,10 +8,6 @@
 #include "feed/read/reading_p.h"
 
 namespace simplerss {
-
-// reference resolved against base as RFC 3986 section 5 says (an absolute reference stays as
-// it is, dot segments removed). An empty or relative base leaves reference as it is.
-std::string ResolveReference(std::string_view base, std::string_view reference);
 
 // An address as a reader keeps it: resolved, and as written when resolving changed it.
 struct TAddress {

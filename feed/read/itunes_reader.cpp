@@ -67,7 +67,7 @@ void ReadChannelCategory(TElement element, TiTunesChannelExtra* extra) {
 
 // An empty element, "yes" or "true" (any letter case) block; "no" and anything else do not.
 bool IsBlocked(TElement element) {
-  const std::string value = LowerAscii(std::string(TrimControl(element.Text())));
+  const std::string value = ToLowerAscii(std::string(TrimControl(element.Text())));
   return value.empty() || value == SimpleRSSConst::YesText || value == SimpleRSSConst::TrueText;
 }
 
@@ -214,7 +214,7 @@ constexpr TElementRow kChannelRows[] = {
     {"podcast:locked",
      [](TElement e, TReading& r) {
        TPodcastChannelExtra* podcast = Podcast(r);
-       podcast->SetLocked(LowerAscii(std::string(TrimControl(e.Text()))) ==
+       podcast->SetLocked(ToLowerAscii(std::string(TrimControl(e.Text()))) ==
                           SimpleRSSConst::YesText);
        if (const TAttribute owner = e.Attribute("owner")) podcast->SetLockedOwner(owner.Text());
      }},

@@ -4,14 +4,16 @@
 #include <sodium.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "feed/feed_component.h"
+#include "feed/model/text.h"
+#include "feed/model/uri.h"
 #include "feed/write/writer_support_p.h"
 
 namespace simplerss {
@@ -19,6 +21,7 @@ namespace simplerss {
 namespace {
 
 using writer::AddElement;
+using writer::NamedUUID;
 using writer::SetAttribute;
 using writer::WriteElement;
 
@@ -27,24 +30,6 @@ using writer::WriteElement;
 constexpr std::string_view kNoDate = "1970-01-01T00:00:00Z";
 
 // Identifiers ---------------------------------------------------------------------------------
-
-// "urn:uuid:" and a name-based identifier of name (the version 8 layout of RFC 9562 over a
-// BLAKE2b hash): the same name always gives the same identifier.
-std::string NamedUUID(std::string_view name) {
-  unsigned char hash[16];
-  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(name.data()),
-                     name.size(), nullptr, 0);
-  hash[6] = static_cast<unsigned char>((hash[6] & 0x0F) | 0x80);
-  hash[8] = static_cast<unsigned char>((hash[8] & 0x3F) | 0x80);
-  std::string text = "urn:uuid:";
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02x", hash[i]);
-    text += digits;
-  }
-  return text;
-}
 
 bool IsHex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -58,7 +43,7 @@ std::optional<std::string> RegistryGUIDAsURN(std::string_view guid) {
   for (std::size_t i = 1; i < 37; ++i) {
     const bool hyphen = i == 9 || i == 14 || i == 19 || i == 24;
     if (hyphen ? guid[i] != '-' : !IsHex(guid[i])) return std::nullopt;
-    urn += static_cast<char>(guid[i] >= 'A' && guid[i] <= 'F' ? guid[i] + 32 : guid[i]);
+    urn += ToLowerAscii(guid[i]);
   }
   return urn;
 }
@@ -66,9 +51,9 @@ std::optional<std::string> RegistryGUIDAsURN(std::string_view guid) {
 // The feed's id: its RDF about address or its link when either is an absolute IRI, else an
 // identifier named by its title, link and description.
 std::string FeedId(const TRSSChannel& channel) {
-  if (writer::IsAbsoluteIRI(channel.AboutURL())) return channel.AboutURL();
+  if (IsAbsoluteIRI(channel.AboutURL())) return channel.AboutURL();
   const TRSSChannelReq& required = *channel.Required();
-  if (writer::IsAbsoluteIRI(required.StoredLink())) return required.StoredLink();
+  if (IsAbsoluteIRI(required.StoredLink())) return required.StoredLink();
   return NamedUUID(required.StoredTitle() + '\n' + required.StoredLink() + '\n' +
                    required.StoredDesc());
 }
@@ -80,11 +65,11 @@ std::string FeedId(const TRSSChannel& channel) {
 std::string EntryId(const TRSSItem& item, const std::string& feedId) {
   const TRSSItemGUID& guid = *item.GUID();
   if (guid.Include()) {
-    if (writer::IsAbsoluteIRI(guid.GUID())) return guid.GUID();
+    if (IsAbsoluteIRI(guid.GUID())) return guid.GUID();
     if (std::optional<std::string> urn = RegistryGUIDAsURN(guid.GUID())) return *urn;
     return NamedUUID(feedId + "\nguid\n" + guid.GUID());
   }
-  if (item.IncludeLink() && writer::IsAbsoluteIRI(item.Link())) return item.Link();
+  if (item.IncludeLink() && IsAbsoluteIRI(item.Link())) return item.Link();
   const std::string date = item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : "";
   return NamedUUID(feedId + "\nentry\n" + item.Title() + '\n' + item.Description() + '\n' + date);
 }
@@ -138,7 +123,7 @@ template <class TCategory>
 void AddCategory(TXMLNode parent, const std::string& term, const TCategory& category) {
   TXMLNode element = AddElement(parent, "category");
   SetAttribute(element, "term", term);
-  if (category.IncludeDomain() && writer::IsAbsoluteIRI(category.Domain()))
+  if (category.IncludeDomain() && IsAbsoluteIRI(category.Domain()))
     SetAttribute(element, "scheme", category.Domain());
 }
 

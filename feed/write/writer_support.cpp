@@ -1,5 +1,7 @@
-// Pieces the writers share: document head, generator comment, element helpers, the item
-// selection rule, and the IRI and language-tag checks.
+// Pieces the writers share: document head, generator comment, element helpers, named
+// identifiers, the item selection rule, and the language-tag check.
+#include <sodium.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -33,34 +35,6 @@ std::size_t FirstNonPlainByte(std::string_view text) {
 }
 
 }  // namespace
-
-bool IsAbsoluteIRI(std::string_view text) {
-  const std::size_t colon = text.find(':');
-  if (colon == 0 || colon == std::string_view::npos || colon + 1 == text.size()) return false;
-  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  const auto schemeChar = [&](char c) {
-    return letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-  };
-  if (!letter(text[0]) || !std::all_of(text.begin(), text.begin() + colon, schemeChar))
-    return false;
-  return std::none_of(text.begin(), text.end(), [](char c) {
-    switch (c) {
-      case '<':
-      case '>':
-      case '"':
-      case '{':
-      case '}':
-      case '|':
-      case '\\':
-      case '^':
-      case '`':
-      case 0x7F:
-        return true;
-      default:
-        return static_cast<unsigned char>(c) <= 0x20;
-    }
-  });
-}
 
 bool IsLanguageTag(std::string_view text) {
   std::size_t start = 0;
@@ -190,6 +164,22 @@ TXMLNode WriteElement(TXMLNode parent, std::string_view name, std::string_view t
 }
 
 TXMLNode AddElement(TXMLNode parent, std::string_view name) { return parent.AddChild(name); }
+
+std::string NamedUUID(std::string_view name) {
+  unsigned char hash[16];
+  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(name.data()),
+                     name.size(), nullptr, 0);
+  hash[6] = static_cast<unsigned char>((hash[6] & 0x0F) | 0x80);
+  hash[8] = static_cast<unsigned char>((hash[8] & 0x3F) | 0x80);
+  std::string text = "urn:uuid:";
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02x", hash[i]);
+    text += digits;
+  }
+  return text;
+}
 
 bool IsWrittenItem(const TRSSItem& item) {
   return item.IncludeTitle() || item.IncludeDescription();

@@ -254,12 +254,15 @@ class SIMPLERSS_API TXMLDocument {
   /// Parses the rest of the stream (encoding from BOM or declaration: UTF-8 by default,
   /// UTF-16/32, ISO-8859-1, windows-1252 and whatever iconv knows), replacing the content.
   /// White-space-only text is dropped; CDATA, comments and processing instructions are kept.
-  /// No external DTD or entity is loaded; the entities declared in the internal DTD subset are
-  /// expanded within bounds, as are the predefined entities, character references and the
-  /// HTML 4 named entities; other references stay as written. A declared encoding reads
-  /// "UTF-8" afterwards. Repairs, each a warning (strict: EDOMParseError): bytes invalid in the
-  /// encoding or an unknown encoding (read as UTF-8, else windows-1252), an undefined entity
-  /// (left as written), a character reference XML forbids (read as U+FFFD). Throws
+  /// The predefined entities, character references, the HTML 4 named entities and the general
+  /// entities of the internal DTD subset are expanded, the last within bounds (16 levels deep,
+  /// 1 MiB and a number of steps that grows with the document in all); external entities are
+  /// never loaded; other references stay as written. A declared encoding reads "UTF-8"
+  /// afterwards. Repairs, each a warning (strict: EDOMParseError): bytes invalid in the
+  /// encoding, an unknown encoding or one that can hide markup from byte filters (UTF-7,
+  /// EBCDIC) (read as UTF-8, else windows-1252), an undefined entity or one that the bounds,
+  /// or a replacement text that is not well-formed content, keep from expanding (left as
+  /// written), a character reference XML forbids (read as U+FFFD). Throws
   /// EDOMParseError and leaves the document inactive and empty on input that is not
   /// well-formed (empty input, several root elements, a NUL character included).
   void LoadFromStream(std::istream& stream);

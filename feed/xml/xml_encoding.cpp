@@ -20,15 +20,6 @@ namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::size_t kQuotedCharacters = 40;
 
-// text with every malformed byte, and every NUL (which would end what() early), replaced by
-// U+FFFD.
-std::string Sanitized(std::string_view text) {
-  std::string result = ValidUtf8(text);
-  for (std::size_t pos = result.find('\0'); pos != std::string::npos; pos = result.find('\0', pos))
-    result.replace(pos, 1, kReplacement);
-  return result;
-}
-
 // At most the first maxCharacters characters of text as a message may show them: a byte of
 // malformed UTF-8, a control character (tab aside) and DEL each count as one character and are
 // written as "\xHH", so binary input (a gzip body, junk) never reaches a message raw.
@@ -51,6 +42,16 @@ std::string Escaped(std::string_view text, std::size_t maxCharacters) {
   }
   return result;
 }
+
+}  // namespace
+
+std::string EchoedText(std::string_view text) {
+  std::string echoed = Escaped(text, kQuotedCharacters);
+  if (Utf8Length(text) > kQuotedCharacters) echoed += "...";
+  return echoed;
+}
+
+namespace {
 
 // Encoding names -------------------------------------------------------------------------------
 
@@ -180,6 +181,36 @@ TTranscoded Transcode(std::string& bytes, const TConverter& converter, std::size
   }
   out.resize(written);
   return {std::move(out), firstBad};
+}
+
+// Whether the encoding can spell markup in bytes that a filter of ASCII bytes does not take for
+// markup, as UTF-7 spells "<" as "+ADw-" and EBCDIC as the byte 0x4C: the markup characters
+// must each be their own ASCII byte and no other byte, and no printable ASCII byte may start a
+// longer sequence. Each byte is read alone, from the converter's initial state.
+bool HidesMarkup(const TConverter& converter) {
+  constexpr std::string_view kMarkup = "<>&\"'";
+  bool hides = false;
+  for (int value = 0; value < 256 && !hides; ++value) {
+    char byte = static_cast<char>(value);
+    char read[16];
+    char* in = &byte;
+    char* out = read;
+    std::size_t inLeft = 1;
+    std::size_t outLeft = sizeof read;
+    iconv(converter.Handle(), nullptr, nullptr, nullptr, nullptr);
+    const bool undefined =
+        iconv(converter.Handle(), &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1) &&
+        errno == EILSEQ;
+    if (inLeft == 0) iconv(converter.Handle(), nullptr, nullptr, &out, &outLeft);
+    const std::string_view character(read, static_cast<std::size_t>(out - read));
+    const bool printable = value >= 0x20 && value < 0x7F;
+    const auto isMarkup = [&](char c) { return kMarkup.find(c) != std::string_view::npos; };
+    hides = (printable && character.empty() && !undefined) ||
+            (isMarkup(byte) && character != std::string_view(&byte, 1)) ||
+            (character.size() == 1 && isMarkup(character[0]) && character[0] != byte);
+  }
+  iconv(converter.Handle(), nullptr, nullptr, nullptr, nullptr);
+  return hides;
 }
 
 // Offset of the first byte beyond ASCII; text.size() when none.
@@ -372,28 +403,35 @@ std::string Decode(std::string bytes, TRepairs& repairs) {
   if (!converter || !converter->Valid()) {
     const std::string text = bytes;
     return ReadAsUtf8Else1252(std::move(bytes),
-                              "The encoding '" + Sanitized(name) + "' is not supported", text,
+                              "The encoding '" + EchoedText(name) + "' is not supported", text,
                               declared->offset, repairs);
+  }
+  if (HidesMarkup(*converter)) {
+    const std::string text = bytes;
+    return ReadAsUtf8Else1252(
+        std::move(bytes),
+        "The encoding '" + EchoedText(name) + "' is refused: it can hide markup from byte filters",
+        text, declared->offset, repairs);
   }
   // Text beyond ASCII that is all well-formed UTF-8 is UTF-8 whatever a Latin-1 declaration
   // says: Latin-1 letters almost never line up into UTF-8 sequences by chance.
   if (IsLatin1Name(name)) {
     const std::size_t beyondAscii = FirstBeyondAscii(bytes);
     if (beyondAscii != bytes.size() && FirstInvalidUtf8(bytes) == bytes.size()) {
-      repairs.Repair("The text is UTF-8, not the declared '" + name + "'", "read as UTF-8", bytes,
-                     beyondAscii);
+      repairs.Repair("The text is UTF-8, not the declared '" + EchoedText(name) + "'",
+                     "read as UTF-8", bytes, beyondAscii);
       return bytes;
     }
     // Publishers also paste UTF-8 text into a Latin-1 document: each part as it is written.
     if (const std::size_t utf8 = FirstLatinLedUtf8(bytes); utf8 != std::string_view::npos) {
-      repairs.Repair("The text mixes UTF-8 into the declared '" + name + "'",
+      repairs.Repair("The text mixes UTF-8 into the declared '" + EchoedText(name) + "'",
                      "read as UTF-8 where it is", bytes, utf8);
       return Utf8ElseWindows1252(bytes, true);
     }
   }
   TTranscoded text = Transcode(bytes, *converter, 1);
   if (!text.FirstBad) return std::move(text.Text);
-  const std::string reason = "Invalid byte sequence for encoding '" + name + "'";
+  const std::string reason = "Invalid byte sequence for encoding '" + EchoedText(name) + "'";
   // UTF-8 that the declaration misnames is the likelier mistake; then the code page.
   if (FirstInvalidUtf8(bytes) != bytes.size()) {
     for (const TSuperset& superset : kSupersets) {

@@ -59,6 +59,11 @@ std::size_t FirstInvalidUtf8(std::string_view text);
 // past the end means the last line).
 int LineOf(std::string_view text, std::size_t offset);
 
+// A text of the input as a message may echo it: at most its first 40 characters, then "..."
+// when there is more, each malformed byte and control character (tab aside) written as "\xHH"
+// as ParseError quotes a line. A 100 KB name makes a readable message.
+std::string EchoedText(std::string_view text);
+
 // "<reason>\nLine: <n>\n<first 40 characters of line n>", n being the 1-based line that holds
 // text[offset] (CR LF, LF and a lone CR each end a line; an offset past the end means the last
 // line). A byte of malformed UTF-8, a control character other than tab, NUL and DEL each count

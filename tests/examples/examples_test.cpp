@@ -134,6 +134,9 @@ class ExamplesOverHTTP : public ::testing::Test {
     FServer.Get("/page.html", [](const httplib::Request&, httplib::Response& response) {
       response.set_content("<html><body/></html>", "text/html");
     });
+    FServer.Get("/plain.txt", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("no markup here", "text/plain");
+    });
     FServer.Start();
   }
 
@@ -150,6 +153,8 @@ TEST_F(ExamplesOverHTTP, FetchTellsTheFailuresApart) {
       {FServer.Url("/feed.xml"), 0, "Harbour notices: 2 items\n"},
       {FServer.Url("/gone.xml"), 1, "fetch: the server answered 410\n"},
       {FServer.Url("/page.html"), 1, "fetch: unkown format: html\n"},
+      {FServer.Url("/plain.txt"), 1,
+       "fetch: not a feed: No document element found\nLine: 1\nno markup here\n"},
   };
   for (const auto& c : cases) {
     const TRun run = RunExample(EXAMPLE_fetch, c.Url);

@@ -40,10 +40,12 @@ TEST_P(CorpusReplay, SeedRunsThroughEveryFuzzEntry) {
   const std::string data = Bytes(GetParam());
   ASSERT_FALSE(data.empty()) << GetParam();
   EXPECT_NO_THROW(kestrel::fuzz::LoadDocument(data));
+  EXPECT_NO_THROW(kestrel::fuzz::ExpandEntities(data));
   for (const simplerss::TXMLType writer :
        {simplerss::xtRSS, simplerss::xtRDF, simplerss::xtiTunes}) {
     EXPECT_NO_THROW(kestrel::fuzz::WriteDocument(writer, data)) << static_cast<int>(writer);
   }
+  EXPECT_NO_THROW(kestrel::fuzz::WriteJSONFeed(data));
 }
 
 TEST_P(CorpusReplay, SeedGivesTheSameModelUnderOtherPrefixes) {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -119,6 +120,124 @@ TEST_F(HostileDocument, EntityBombIsStoredUnexpanded) {
   EXPECT_EQ(rss.Items()->Items(0)->Title(), "&lol9;");
   ExpectOutputsHold(bomb);
 }
+
+// --- entity work, depth and the passes over references
+
+// A document of tests/hostile/make_hostile.py, written into the build folder.
+std::string Generated(const std::string& name) {
+  std::ifstream file(std::string(KESTREL_HOSTILE_INPUTS) + "/" + name + ".xml", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+struct TGeneratedCase {
+  const char* Name;      // of the document make_hostile.py writes
+  std::string Title;     // of the channel when the document reads
+  const char* Warning;   // the first warning of a lenient read, "" for none
+  std::size_t Warnings;  // how many a lenient read gives (1,000 listed, then a count)
+  const char* Failure;   // of any read, "" when the document reads
+};
+
+// The reason of a warning "line <n>: <reason>, <how>": what a strict read fails with.
+std::string ReasonOf(const std::string& warning) {
+  const std::size_t start = warning.find(": ") + 2;
+  return warning.substr(start, warning.rfind(", ") - start);
+}
+
+class HostileGenerated : public HostileDocument,
+                         public ::testing::WithParamInterface<TGeneratedCase> {};
+
+// On a small stack, so that no recursion over the entities' levels can pass unseen.
+TEST_P(HostileGenerated, ReadsWithTheBoundsWarningOrFailsCleanly) {
+  const TGeneratedCase& c = GetParam();
+  const std::string text = Generated(c.Name);
+  ASSERT_FALSE(text.empty()) << c.Name;
+  RunOnSmallStack([&] {
+    ExpectLoadOrFailure(rss, text, c.Failure);
+    if (*c.Failure != '\0') {
+      ExpectPreviousModelKept(c.Name);
+    } else {
+      EXPECT_EQ(rss.Channel()->Required()->Title(), c.Title);
+      const std::vector<std::string> warnings = rss.Warnings();
+      ASSERT_EQ(warnings.size(), c.Warnings);
+      if (!warnings.empty()) {
+        EXPECT_EQ(warnings.front(), c.Warning);
+      }
+      TSimpleRSS strict;
+      strict.SetStrict(true);
+      if (warnings.empty()) {
+        EXPECT_NO_THROW(Load(strict, text));
+      } else {
+        const std::string message = MessageOf<EDOMParseError>([&] { Load(strict, text); });
+        EXPECT_EQ(message.substr(0, message.find('\n')), ReasonOf(c.Warning));
+      }
+    }
+    ExpectOutputsHold(text);
+  });
+}
+
+// "x" sixteen times, then references to links 23 down to 0 of a chain, as written.
+std::string SixteenLinksExpanded() {
+  std::string title(16, 'x');
+  for (int link = 23; link >= 0; --link) title += "&c" + std::to_string(link) + ";";
+  return title;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, HostileGenerated,
+    ::testing::Values(
+        // Empty entities cost no byte, but each of their 10^9 and 10^15 references a step;
+        // sixteen levels of references over the empty one are seventeen entities deep.
+        TGeneratedCase{"empty_fan_out_9_levels", "&e9;",
+                       "line 2: Entity '&e9;' not expanded: the document's entities would grow "
+                       "beyond 1048576 bytes, left as written",
+                       1, ""},
+        TGeneratedCase{"empty_fan_out_15_levels", "&e15;",
+                       "line 2: Entity '&e15;' not expanded: the document's entities would grow "
+                       "beyond 1048576 bytes, left as written",
+                       1, ""},
+        TGeneratedCase{"empty_fan_out_16_levels", "&e16;",
+                       "line 2: Entity '&e16;' not expanded: it refers to itself or nests deeper "
+                       "than 16 levels, left as written",
+                       1, ""},
+        // Links measured through entities over the byte bound do not make the head's 70,000
+        // levels pass; neither do references from the innermost link out.
+        TGeneratedCase{"chain_70000_measured_through_bombs", "&c0;",
+                       "line 2: Entity '&c0;' not expanded: it refers to itself or nests deeper "
+                       "than 16 levels, left as written",
+                       1001, ""},
+        TGeneratedCase{"chain_40_innermost_first", SixteenLinksExpanded(),
+                       "line 2: Entity '&c23;' not expanded: it refers to itself or nests deeper "
+                       "than 16 levels, left as written",
+                       24, ""},
+        TGeneratedCase{"chain_25000_every_link_referred_to", "t",
+                       "line 2: Entity '&c24983;' not expanded: it refers to itself or nests "
+                       "deeper than 16 levels, left as written",
+                       1001, ""},
+        TGeneratedCase{"ampersands_in_a_value_4_mib", "&a;",
+                       "line 2: Entity '&a;' not expanded: the document's entities would grow "
+                       "beyond 1048576 bytes, left as written",
+                       1, ""},
+        TGeneratedCase{"ampersands_in_the_body_4_mib", std::string(std::size_t{4} << 20, '&'), "",
+                       0, ""},
+        TGeneratedCase{"doctypes_in_the_body_3_mb", "", "", 0,
+                       "Error parsing document type declaration\nLine: 1\n"
+                       "<rss version=\"2.0\"><channel><title>t</ti"},
+        TGeneratedCase{"unbalanced_replacement_text", "&x;",
+                       "line 2: Entity '&x;' not expanded: its replacement text is not "
+                       "well-formed content, left as written",
+                       1, ""},
+        TGeneratedCase{"entity_name_of_50_characters", "long", "", 0, ""},
+        TGeneratedCase{"utf7_declared", "+ADw-script+AD4-alert(1)+ADw-/script+AD4-",
+                       "line 1: The encoding 'UTF-7' is refused: it can hide markup from byte "
+                       "filters, read as UTF-8",
+                       1, ""},
+        TGeneratedCase{"encoding_name_of_100_kb", "t",
+                       "line 1: The encoding 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' is "
+                       "not supported, read as UTF-8",
+                       1, ""}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // --- depth
 

@@ -181,15 +181,44 @@ INSTANTIATE_TEST_SUITE_P(Statuses, HttpStatusTest,
                                            TStatusCase{500, "HTTP/1.1 500 Internal Server Error"},
                                            TStatusCase{300, "HTTP/1.1 300 Multiple Choice"}));
 
-// An address may carry a user name and password; no error text shows them.
+// An address, the asked one or a redirection's target, may carry a user name and password; no
+// error text shows them.
 TEST_F(HttpClientTest, ErrorTextsShowTheAddressWithoutItsCredentials) {
+  const auto withCredentials = [](std::string url) {
+    return url.insert(url.find("://") + 3, "reader:s3cret@");
+  };
   server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+  server.Get("/to-ftp", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 301;
+    res.set_header("Location", "ftp://reader:s3cret@127.0.0.1/feed");
+  });
+  server.Get("/loop", [&](const httplib::Request&, httplib::Response& res) {
+    res.status = 307;
+    res.set_header("Location", withCredentials(server.Url("/loop")));
+  });
+  server.Get("/silent", [&](const httplib::Request&, httplib::Response& res) {
+    server.WaitUntil([] { return false; });
+    res.status = 503;
+  });
   server.Start();
-  std::string withCredentials = server.Url("/missing");
-  withCredentials.insert(withCredentials.find("://") + 3, "reader:s3cret@");
-  const std::string message = FailureOf(withCredentials);
-  EXPECT_EQ(message, "HTTP/1.1 404 Not Found (" + server.Url("/missing") + ")");
-  EXPECT_EQ(message.find("s3cret"), std::string::npos);
+  client.SetStallTimeout(std::chrono::milliseconds(300));
+  struct {
+    std::string Url;
+    std::string Message;
+  } const cases[] = {
+      {withCredentials(server.Url("/missing")),
+       "HTTP/1.1 404 Not Found (" + server.Url("/missing") + ")"},
+      {withCredentials(server.Url("/to-ftp")),
+       "Refused a redirection to a scheme other than http and https: ftp://127.0.0.1/feed"},
+      {withCredentials(server.Url("/loop")),
+       "More than 10 redirections, the last to " + server.Url("/loop")},
+      {withCredentials(server.Url("/silent")),
+       "Timed out after 300 ms without data from " + server.Url("/silent")},
+      // libcurl's own words, with the address it refused.
+      {"file://reader:s3cret@localhost/etc/hostname",
+       "URL using bad/illegal format or missing URL (file://localhost/etc/hostname)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FailureOf(c.Url), c.Message) << c.Url;
 }
 
 TEST_F(HttpClientTest, CookieSetByOneAnswerIsSentWithTheNext) {
@@ -213,6 +242,18 @@ TEST_F(HttpClientTest, RefusedPortFailsNamingHostPortAndReason) {
   std::string written = "unset";
   EXPECT_EQ(FailureOf("http://127.0.0.1:" + std::to_string(port) + "/feed", &written),
             "Cannot connect to 127.0.0.1 port " + std::to_string(port) + ": Connection refused");
+  EXPECT_EQ(written, "");
+}
+
+TEST_F(HttpClientTest, OverlongHeaderLineFailsAsSuchNotAsOutOfMemory) {
+  server.Get("/feed", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("X-Padding", std::string(200000, 'a'));
+    res.set_content("<rss/>", "application/rss+xml");
+  });
+  server.Start();
+  std::string written = "unset";
+  EXPECT_EQ(FailureOf(server.Url("/feed"), &written),
+            "A response header is longer than 102400 bytes (" + server.Url("/feed") + ")");
   EXPECT_EQ(written, "");
 }
 

@@ -236,6 +236,8 @@ void LoadFromHTTP::Serve(TLoopbackServer& s) {
   s.Get("/charset/header-latin1-declaration-without-encoding",
         feed("<?xml version=\"1.0\"?>" + FeedTitled(kLatin1Title),
              "application/rss+xml; charset=latin1"));
+  s.Get("/charset/header-in-capitals",
+        feed(FeedTitled(kLatin1Title), "APPLICATION/RSS+XML; CHARSET=ISO-8859-1"));
   s.Get("/charset/bom-over-header", feed("\xEF\xBB\xBF" + kFeed, "text/xml; charset=iso-8859-1"));
   // Not an XML type: read as a file is, whatever the header says.
   s.Get("/charset/text-plain-header-ignored", feed(kFeed, "text/plain; charset=iso-8859-1"));
@@ -339,6 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRow{"Utf8CharsetOverWindows1252", "/charset/header-utf8-declaration-1252", "ok", kCafe},
         TRow{"CharsetIntoDeclarationWithout", "/charset/header-latin1-declaration-without-encoding",
              "ok", kCafe},
+        TRow{"CharsetInCapitals", "/charset/header-in-capitals", "ok", kCafe},
         TRow{"ByteOrderMarkOverCharset", "/charset/bom-over-header", "ok", kCafe},
         TRow{"TextPlainReadAsAFile", "/charset/text-plain-header-ignored", "ok", kCafe},
         TRow{"TextXmlWithoutCharsetUsesTheDeclaration", "/charset/text-xml-without-charset", "ok",

@@ -5,6 +5,8 @@
 
 #include <set>
 
+#include "feed/model/text.h"
+
 namespace simplerss {
 namespace {
 
@@ -28,7 +30,7 @@ TEST(Languages, EveryCodeRoundTripsAndNamesItsEnumerator) {
     EXPECT_EQ(StrToLanguage(code), language) << code;
     codes.insert(code);
     std::string name = "lang";
-    for (char c : code) name += c == '-' ? '_' : static_cast<char>(std::toupper(c));
+    for (char c : code) name += c == '-' ? '_' : ToUpperAscii(c);
     EXPECT_EQ(LanguageName(language), name);
   }
   EXPECT_EQ(codes.size(), 96u);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "feed/model/errors.h"
 #include "tests/support/exception_message.h"
 
@@ -162,6 +165,23 @@ TEST(Text, LetterCaseIsIgnoredForAsciiLettersOnly) {
   EXPECT_TRUE(StartsWithIgnoreCase("anything", ""));
   EXPECT_FALSE(StartsWithIgnoreCase("http", "https://"));
   EXPECT_FALSE(StartsWithIgnoreCase("ftp://host", "http"));
+}
+
+// Under a Latin-1 locale the C library lowers the bytes 0xC0 to 0xDE as letters: the lead
+// byte of "É" in UTF-8 (C3 89) would become E3 and break the character.
+TEST(Text, LowerAsciiLowersAsciiLettersOnlyWhateverTheLocale) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.ISO-8859-1")) ADD_FAILURE() << "locale de_DE is not installed";
+  EXPECT_EQ(ToLowerAscii("APPLICATION/RSS+XML; CHARSET=ISO-8859-1"),
+            "application/rss+xml; charset=iso-8859-1");
+  EXPECT_EQ(ToLowerAscii("Az@[`{09"), "az@[`{09");
+  EXPECT_EQ(ToLowerAscii("\xC3\x89T\xC3\x89"), "\xC3\x89t\xC3\x89");  // É stays É
+  EXPECT_EQ(ToLowerAscii(""), "");
+  EXPECT_EQ(ToLowerAscii('I'), 'i');
+  EXPECT_EQ(ToUpperAscii('i'), 'I');
+  EXPECT_EQ(ToUpperAscii('-'), '-');
+  EXPECT_EQ(ToUpperAscii('\xFD'), '\xFD');
+  std::setlocale(LC_ALL, previous.c_str());
 }
 
 TEST(Text, TrimBlanksRemovesOnlyTheGivenBlanks) {

@@ -7,13 +7,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <sstream>
-#include <thread>
 
+#include "feed/feed_component.h"
 #include "feed/http/curl_http_client.h"
 #include "feed/model/text.h"
-#include "feed/feed_component.h"
+#include "tests/service/raw_client.h"
+#include "tests/service/running_service.h"
 
 namespace {
 
@@ -35,30 +35,16 @@ const char* const kSmallCatalogue =
 
 class DealServiceTest : public ::testing::Test {
  protected:
-  void SetUp() override { StartWith(kSmallCatalogue); }
-  void TearDown() override { StopServer(); }
-
-  void StartWith(const std::string& catalogueText) {
-    std::istringstream in(catalogueText);
+  void SetUp() override {
+    std::istringstream in(kSmallCatalogue);
     kestrel::service::TPriceOptions prices;
     prices.Now = [this] { return now.load(); };
-    service = std::make_unique<TDealService>(
-        TCatalogue::Parse(in, "test.tsv"),
-        [this](const std::string& line) {
-          std::lock_guard lock(logMutex);
-          log.push_back(line);
-        },
-        prices);
-    port = service->Bind("127.0.0.1", 0);
-    thread = std::thread([this] { service->Listen(); });
-    while (!service->Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    running = std::make_unique<kestrel::testing::TRunningService>(TCatalogue::Parse(in, "test.tsv"),
+                                                                  prices);
+    port = running->Port();
     client = std::make_unique<httplib::Client>("127.0.0.1", port);
   }
-  void StopServer() {
-    if (!thread.joinable()) return;
-    service->Stop();
-    thread.join();
-  }
+  TDealService& Service() { return running->Service(); }
   httplib::Result Get(const std::string& path, const httplib::Headers& headers = {}) {
     auto result = client->Get(path, headers);
     EXPECT_TRUE(result) << "no answer for " << path;
@@ -77,12 +63,9 @@ class DealServiceTest : public ::testing::Test {
   // The service's clock: the wall clock at the start, moved on by hand.
   std::atomic<std::chrono::system_clock::time_point> now{
       std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now())};
-  std::unique_ptr<TDealService> service;
-  std::thread thread;
+  std::unique_ptr<kestrel::testing::TRunningService> running;
   int port = 0;
   std::unique_ptr<httplib::Client> client;
-  std::mutex logMutex;
-  std::vector<std::string> log;
 };
 
 struct TFeedCase {
@@ -211,7 +194,7 @@ TEST_F(DealServiceTest, ConditionalRequestsGet304UntilThePricesMove) {
   EXPECT_NE(later->body, first->body);
   EXPECT_EQ(Titles(later->body), Titles(first->body));
 
-  service->Clock().Advance();
+  Service().Clock().Advance();
   const auto moved = Get(path, {{"If-None-Match", etag}});
   EXPECT_EQ(moved->status, 200);
   EXPECT_NE(moved->get_header_value("ETag"), etag);
@@ -243,26 +226,51 @@ TEST_F(DealServiceTest, LogsMethodPathAndStatusButNeitherQueryNorCookies) {
   Get(FeedPath(10, "secretword"), {{"Cookie", "kestrel_session=tok123"}});
   Get("/nope");
   Get("/export_feeds.php?limit=1");
-  StopServer();  // the log line follows the answer: wait for every serving thread
-  EXPECT_THAT(log, ::testing::UnorderedElementsAre("GET /export_feeds.php 200", "GET /nope 404",
-                                                   "GET /export_feeds.php 400"));
+  EXPECT_THAT(running->Log(),
+              ::testing::UnorderedElementsAre("GET /export_feeds.php 200", "GET /nope 404",
+                                              "GET /export_feeds.php 400"));
 }
 
-TEST(DealServiceShipped, TheTrayProgramsRequestReadsBackThroughTheFeedComponent) {
-  TDealService service(TCatalogue::Load(KESTREL_SERVICE_CATALOGUE));
-  const int port = service.Bind("127.0.0.1", 0);
-  std::thread thread([&] { service.Listen(); });
-  while (!service.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+struct TLoggedPath {
+  std::string Target;  // as sent on the request line
+  const char* Line;
+};
 
+class DealServiceLoggedPath : public DealServiceTest,
+                              public ::testing::WithParamInterface<TLoggedPath> {};
+
+// Paths are decoded before they are logged: each byte that could end, split or colour the
+// line, or pass for one of the escapes, is written as an escape.
+TEST_P(DealServiceLoggedPath, IsOneLineWithEveryOtherByteEscaped) {
+  kestrel::testing::TRawClient raw(port);
+  ASSERT_TRUE(raw.Send("GET " + GetParam().Target + " HTTP/1.1\r\nHost: a\r\n\r\n"));
+  ASSERT_TRUE(raw.ReadAnswer());
+  EXPECT_THAT(running->Log(), ::testing::ElementsAre(GetParam().Line));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DealServiceLoggedPath,
+    ::testing::Values(TLoggedPath{"/offer/1", "GET /offer/1 200"},
+                      TLoggedPath{"/offer/1?form_keyword=secret%0A", "GET /offer/1 200"},
+                      TLoggedPath{"/a%0Ab", R"(GET /a\x0ab 404)"},
+                      TLoggedPath{"/x%0D%0AGET%20/forged%20200",
+                                  R"(GET /x\x0d\x0aGET\x20/forged\x20200 404)"},
+                      TLoggedPath{"/%1B%5B31mred%1B%5B0m", R"(GET /\x1b[31mred\x1b[0m 404)"},
+                      TLoggedPath{"/raw\x1b[2J", R"(GET /raw\x1b[2J 404)"},
+                      TLoggedPath{"/nul%00byte", R"(GET /nul\x00byte 404)"},
+                      TLoggedPath{"/tab%09del%7F", R"(GET /tab\x09del\x7f 404)"},
+                      TLoggedPath{"/back%5Cx0a", R"(GET /back\x5cx0a 404)"},
+                      TLoggedPath{"/caf%C3%A9", R"(GET /caf\xc3\xa9 404)"},
+                      TLoggedPath{"/raw\xff\xfe", R"(GET /raw\xff\xfe 404)"}));
+
+TEST(DealServiceShipped, TheTrayProgramsRequestReadsBackThroughTheFeedComponent) {
+  kestrel::testing::TRunningService running(TCatalogue::Load(KESTREL_SERVICE_CATALOGUE));
   simplerss::TSimpleRSS rss;
-  {
-    simplerss::TCurlHTTPClient http;
-    rss.SetIndyHTTP(&http);
-    rss.LoadFromHTTP("http://127.0.0.1:" + std::to_string(port) + FeedPath(10, "digital%20camera"));
-    rss.SetIndyHTTP(nullptr);
-  }  // closes the kept-alive connection, which would hold up Stop()
-  service.Stop();
-  thread.join();
+  simplerss::TCurlHTTPClient http;
+  rss.SetIndyHTTP(&http);
+  rss.LoadFromHTTP("http://127.0.0.1:" + std::to_string(running.Port()) +
+                   FeedPath(10, "digital%20camera"));
+  rss.SetIndyHTTP(nullptr);
 
   EXPECT_EQ(rss.Channel()->Required()->Title(), "Kestrel deals for digital camera");
   ASSERT_GE(rss.Items()->Count(), 3);

@@ -237,14 +237,7 @@ TEST(WriterSupport, EachWriterLeavesTheGeneratorCommentOutOnRequest) {
   }
 }
 
-TEST(WriterSupport, AbsoluteIRIsAndLanguageTagsAreToldFromOtherTexts) {
-  for (const char* iri : {"http://example.org/a?b#c", "tag:example.org,2004:1", "urn:isbn:1",
-                          "mailto:a@example.org", "x-y.z+w:1", "http://b\xC3\xA4r.example/"})
-    EXPECT_TRUE(writer::IsAbsoluteIRI(iri)) << iri;
-  for (const char* other : {"", "12345", "/relative", ":no-scheme", "1http://a",
-                            "http:", "{6F9619FF-8B86-D011-B42D-00C04FC964FF}", "http://a b",
-                            "http://a<b", "http://a\tb"})
-    EXPECT_FALSE(writer::IsAbsoluteIRI(other)) << other;
+TEST(WriterSupport, LanguageTagsAreToldFromOtherTexts) {
   for (const char* tag : {"en", "zh-cn", "de-CH-1996", "EN-US", "haw"})
     EXPECT_TRUE(writer::IsLanguageTag(tag)) << tag;
   for (const char* other : {"", "en_us", "en-", "-en", "1en", "english language", "abcdefghi"})

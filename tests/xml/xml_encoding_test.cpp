@@ -81,8 +81,8 @@ struct TRepairCase {
   const char* Name;
   std::string Text;
   const char* Value;    // of the root element, read leniently
-  const char* Warning;  // the lenient load's one warning
-  const char* Failure;  // a strict load's message
+  std::string Warning;  // the lenient load's one warning
+  std::string Failure;  // a strict load's message
 };
 
 class XmlEncodingRepairs : public testing::TestWithParam<TRepairCase> {};
@@ -120,10 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "windows-1252",
                     "Invalid byte sequence for encoding 'windows-1252'\nLine: 4\n<title>bad "
                     "\uFFFD byte</title>"},
-        TRepairCase{
-            "Utf8WithLatin1", Fixture("utf8_undeclared_latin1_bytes.xml"), "caf\u00e9",
-            "line 4: Invalid byte sequence for encoding 'UTF-8', read as windows-1252",
-            "Invalid byte sequence for encoding 'UTF-8'\nLine: 4\n<title>caf\\xE9</title>"},
+        TRepairCase{"Utf8WithLatin1", Fixture("utf8_undeclared_latin1_bytes.xml"), "caf\u00e9",
+                    "line 4: Invalid byte sequence for encoding 'UTF-8', read as windows-1252",
+                    "Invalid byte sequence for encoding 'UTF-8'\nLine: 4\n<title>caf\\xE9</title>"},
         // UTF-8 bytes in a document that declares an encoding they do not fit.
         TRepairCase{"Utf8DeclaredAscii",
                     "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a>\xC3\xA9</a>", "\u00e9",
@@ -131,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Invalid byte sequence for encoding 'US-ASCII'\nLine: 2\n<a>\uFFFD\uFFFD</a>"},
         // UTF-8 text under a Latin-1 declaration: read as the UTF-8 it is, not as "fÃ¼r".
         TRepairCase{"Utf8DeclaredLatin1",
-                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>f\xC3\xBCr</a>", "f\u00fcr",
+                    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>f\xC3\xBCr</a>",
+                    "f\u00fcr",
                     "line 2: The text is UTF-8, not the declared 'ISO-8859-1', read as UTF-8",
                     "The text is UTF-8, not the declared 'ISO-8859-1'\nLine: 2\n<a>f\u00fcr</a>"},
         // UTF-8 pasted into a Latin-1 document: each part read as written. A byte pair that
@@ -146,10 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "<a>bes\\xF8ge Br\u00f8ndby Stra\u07eb</a>"},
         // UTF-8 read as windows-1252 and written as UTF-8 again: read once more.
         TRepairCase{"Utf8EncodedTwice",
-                    "<a>Fl\xC3\x83\xC2\xBC" "chtlinge isn\xC3\xA2\xE2\x82\xAC\xE2\x84\xA2t</a>",
-                    "Fl\u00fc" "chtlinge isn\u2019t",
+                    "<a>Fl\xC3\x83\xC2\xBC"
+                    "chtlinge isn\xC3\xA2\xE2\x82\xAC\xE2\x84\xA2t</a>",
+                    "Fl\u00fc"
+                    "chtlinge isn\u2019t",
                     "line 1: The text is UTF-8 encoded twice, read once",
-                    "The text is UTF-8 encoded twice\nLine: 1\n<a>Fl\u00c3\u00bc" "chtlinge "
+                    "The text is UTF-8 encoded twice\nLine: 1\n<a>Fl\u00c3\u00bc"
+                    "chtlinge "
                     "isn\u00e2\u20ac\u2122t</a>"},
         // TIS-620 as publishers write it: windows-874, with its curly quotes.
         TRepairCase{
@@ -158,6 +161,31 @@ INSTANTIATE_TEST_SUITE_P(
             "\u201c\u0e01\u201d",
             "line 2: Invalid byte sequence for encoding 'TIS-620', read as windows-874",
             "Invalid byte sequence for encoding 'TIS-620'\nLine: 2\n<a>\uFFFD\u0e01\uFFFD</a>"},
+        // Encodings in which bytes that are no markup to a byte filter read as markup: UTF-7
+        // ("+ADw-" for "<") and EBCDIC (0x4C for "<") are refused, the bytes read as UTF-8.
+        TRepairCase{"Utf7Refused",
+                    "<?xml version=\"1.0\" encoding=\"UTF-7\"?>\n<a>+ADw-script+AD4-</a>",
+                    "+ADw-script+AD4-",
+                    "line 1: The encoding 'UTF-7' is refused: it can hide markup from byte "
+                    "filters, read as UTF-8",
+                    "The encoding 'UTF-7' is refused: it can hide markup from byte filters\n"
+                    "Line: 1\n<?xml version=\"1.0\" encoding=\"UTF-7\"?>"},
+        TRepairCase{"EbcdicRefused",
+                    "<?xml version=\"1.0\" encoding=\"IBM037\"?>\n<a>\x4C\x81\x6E</a>",
+                    "L\u0081n",  // in IBM037: "<a>"
+                    "line 1: The encoding 'IBM037' is refused: it can hide markup from byte "
+                    "filters, read as windows-1252",
+                    "The encoding 'IBM037' is refused: it can hide markup from byte filters\n"
+                    "Line: 1\n<?xml version=\"1.0\" encoding=\"IBM037\"?>"},
+        // A name of 100,000 characters is echoed by its first 40.
+        TRepairCase{"LongNameEchoedInPart",
+                    "<?xml version=\"1.0\" encoding=\"" + std::string(100000, 'x') + "\"?><a>t</a>",
+                    "t",
+                    "line 1: The encoding '" + std::string(40, 'x') +
+                        "...' is not supported, read as UTF-8",
+                    "The encoding '" + std::string(40, 'x') +
+                        "...' is not supported\nLine: 1\n<?xml version=\"1.0\" "
+                        "encoding=\"xxxxxxxxxx"},
         // An unpaired surrogate in UTF-16.
         TRepairCase{"Utf16Surrogate", std::string("<\0a\0>\0\0\xD8x\0<\0/\0a\0>\0", 18), "\uFFFDx",
                     "line 1: Invalid byte sequence for encoding 'UTF-16LE', read as U+FFFD",

@@ -17,7 +17,7 @@ struct TReferenceCase {
   std::string Text;
   std::string Value;                  // of the root element, read leniently
   std::vector<std::string> Warnings;  // of the lenient load
-  const char* Failure;                // of a strict load; "" when it loads
+  std::string Failure;                // of a strict load; "" when it loads
 };
 
 class XmlReferences : public testing::TestWithParam<TReferenceCase> {};
@@ -31,7 +31,7 @@ TEST_P(XmlReferences, LenientLoadResolvesOrWarnsStrictLoadFails) {
 
   TXMLDocument strict;
   strict.SetStrict(true);
-  if (*c.Failure == '\0')
+  if (c.Failure.empty())
     EXPECT_NO_THROW(strict.LoadFromString(c.Text));
   else
     EXPECT_THROW_MSG(strict.LoadFromString(c.Text), EDOMParseError, c.Failure);
@@ -121,7 +121,46 @@ INSTANTIATE_TEST_SUITE_P(
                        {"line 2: Entity '&l6;' not expanded: the document's entities would grow "
                         "beyond 1048576 bytes, left as written"},
                        "Entity '&l6;' not expanded: the document's entities would grow beyond "
-                       "1048576 bytes\nLine: 2\n<a>&l6;</a>"}),
+                       "1048576 bytes\nLine: 2\n<a>&l6;</a>"},
+        // No byte, but ten million references to the empty entity: past the steps' bound.
+        TReferenceCase{
+            "EmptyEntitiesCostStepsToo",
+            "<!DOCTYPE a [<!ENTITY l0 \"\">"
+            "<!ENTITY l1 \"&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;&l0;\">"
+            "<!ENTITY l2 \"&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;&l1;\">"
+            "<!ENTITY l3 \"&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;&l2;\">"
+            "<!ENTITY l4 \"&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;&l3;\">"
+            "<!ENTITY l5 \"&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;&l4;\">"
+            "<!ENTITY l6 \"&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;&l5;\">"
+            "<!ENTITY l7 \"&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;&l6;\">]>\n<a>&l5;&l7;</a>",
+            "&l7;",
+            {"line 2: Entity '&l7;' not expanded: the document's entities would grow "
+             "beyond 1048576 bytes, left as written"},
+            "Entity '&l7;' not expanded: the document's entities would grow beyond "
+            "1048576 bytes\nLine: 2\n<a>&l5;&l7;</a>"},
+        // Markup that would close the element it stands in, or leave one open, is no content.
+        TReferenceCase{"UnbalancedReplacementTextLeftAsWritten",
+                       "<!DOCTYPE a [<!ENTITY x \"</a><a>injected\"><!ENTITY y \"<b>\">]>\n"
+                       "<a>&x;&y;</a>",
+                       "&x;&y;",
+                       {"line 2: Entity '&x;' not expanded: its replacement text is not "
+                        "well-formed content, left as written",
+                        "line 2: Entity '&y;' not expanded: its replacement text is not "
+                        "well-formed content, left as written"},
+                       "Entity '&x;' not expanded: its replacement text is not well-formed "
+                       "content\nLine: 2\n<a>&x;&y;</a>"},
+        // Names and numbers of any length are references; messages show their start.
+        TReferenceCase{
+            "LongNamesAndNumbers",
+            "<!DOCTYPE a [<!ENTITY " + std::string(50, 'n') + " \"long\">]>\n<a>&" +
+                std::string(50, 'n') + ";&" + std::string(60, 'u') + ";&#" + std::string(50, '9') +
+                ";</a>",
+            "long&" + std::string(60, 'u') + ";\uFFFD",
+            {"line 2: Undefined entity '&" + std::string(39, 'u') + "...', left as written",
+             "line 2: Invalid character reference '&#" + std::string(38, '9') +
+                 "...', read as U+FFFD"},
+            "Undefined entity '&" + std::string(39, 'u') + "...'\nLine: 2\n<a>&" +
+                std::string(36, 'n')}),
     [](const testing::TestParamInfo<TReferenceCase>& info) {
       return std::string(info.param.Name);
     });
@@ -148,9 +187,11 @@ TEST(XmlReferences, OnlyADeclarationInThePrologDeclaresEntities) {
 
 TEST(XmlReferences, AttributeValuesAreResolvedToo) {
   TXMLDocument document;
-  document.LoadFromString("<a t=\"caf&eacute;\" u=\"&#0;\"/>");
+  document.LoadFromString("<a t=\"caf&eacute;\" u=\"&#0;\" v='<b> \"&eacute;\"'/>");
   EXPECT_EQ(document.DocumentElement().Attributes("t").AsString(), "caf\u00e9");
   EXPECT_EQ(document.DocumentElement().Attributes("u").AsString(), "\uFFFD");
+  // The parser takes a "<" in a value, so the value goes on to its quote.
+  EXPECT_EQ(document.DocumentElement().Attributes("v").AsString(), "<b> \"\u00e9\"");
 }
 
 TEST(XmlReferences, DeclaredEntitiesMayHoldMarkupAndStandInAttributes) {
@@ -160,6 +201,79 @@ TEST(XmlReferences, DeclaredEntitiesMayHoldMarkupAndStandInAttributes) {
       "<a t=\"&q;\">&b;</a>");
   EXPECT_EQ(document.DocumentElement().Attributes("t").AsString(), "say \"hi\" & go");
   EXPECT_EQ(document.DocumentElement().ChildNodes().FindNode("b").NodeValue().AsString(), "bold");
+  EXPECT_TRUE(document.Warnings().empty());
+}
+
+// Sixteen levels of entities expand, seventeen do not, in whatever order the links of a chain
+// are referred to: measured from the innermost out, each link is still as deep as it is.
+TEST(XmlReferences, EntitiesNestSixteenLevelsDeepAndNoDeeper) {
+  std::string declarations = "<!DOCTYPE a [<!ENTITY c16 \"x\">";
+  for (int link = 15; link >= 0; --link)
+    declarations +=
+        "<!ENTITY c" + std::to_string(link) + " \"&c" + std::to_string(link + 1) + ";\">";
+  declarations += "]>\n";
+  struct TCase {
+    const char* references;
+    const char* value;
+    std::vector<std::string> warnings;
+  };
+  const TCase cases[] = {
+      {"&c1;", "x", {}},
+      {"&c0;",
+       "&c0;",
+       {"line 2: Entity '&c0;' not expanded: it refers to itself or nests deeper than 16 "
+        "levels, left as written"}},
+      {"&c16;&c8;&c1;&c0;",
+       "xxx&c0;",
+       {"line 2: Entity '&c0;' not expanded: it refers to itself or nests deeper than 16 "
+        "levels, left as written"}},
+  };
+  for (const TCase& c : cases) {
+    TXMLDocument document;
+    document.LoadFromString(declarations + "<a>" + c.references + "</a>");
+    EXPECT_EQ(document.DocumentElement().NodeValue().AsString(), c.value) << c.references;
+    EXPECT_EQ(document.Warnings(), c.warnings) << c.references;
+  }
+}
+
+// The steps' bound grows with the document: a reference in it costs a step, as much as it can.
+TEST(XmlReferences, ADocumentMayReferToAnEmptyEntityAsOftenAsItsSizeAllows) {
+  std::string text = "<!DOCTYPE a [<!ENTITY e \"\">]><a>";
+  for (int i = 0; i < 2'000'000; ++i) text += "&e;";
+  text += "!</a>";
+  TXMLDocument document;
+  document.LoadFromString(text);
+  EXPECT_EQ(document.DocumentElement().NodeValue().AsString(), "!");
+  EXPECT_TRUE(document.Warnings().empty());
+}
+
+// A replacement text with markup cannot stand in an attribute value: it would end the value
+// and add attributes of its own.
+TEST(XmlReferences, MarkupOfAnEntityStaysOutOfAttributeValues) {
+  TXMLDocument document;
+  document.LoadFromString(
+      "<!DOCTYPE a [<!ENTITY b '<i>x</i>\" evil=\"1'>]>\n<a t=\"&b;\" u=\"1<2 &b;\">&b;</a>");
+  const TXMLNode root = document.DocumentElement();
+  EXPECT_EQ(root.Attributes("t").AsString(), "&b;");
+  // The parser takes a "<" in a value, so the value goes on to its quote.
+  EXPECT_EQ(root.Attributes("u").AsString(), "1<2 &b;");
+  EXPECT_TRUE(root.Attributes("evil").IsNull());
+  EXPECT_EQ(root.InnerMarkup(), "<i>x</i>\" evil=\"1");
+  const std::string warning =
+      "line 2: Entity '&b;' not expanded: an attribute value cannot hold the markup of its "
+      "replacement text, left as written";
+  EXPECT_EQ(document.Warnings(), (std::vector<std::string>{warning, warning}));
+}
+
+// Inside an expansion, as in the document, CDATA sections and comments keep their references;
+// an end tag in them ends no element, nor does a ">" in an attribute value end a tag.
+TEST(XmlReferences, CdataOfAnExpansionKeepsItsReferences) {
+  TXMLDocument document;
+  document.LoadFromString(
+      "<!DOCTYPE a [<!ENTITY c '<![CDATA[&nbsp;</a>]]><!--&eacute;</a>-->"
+      "<b t=\"x>y\"/>&eacute;'>]><a>&c;</a>");
+  EXPECT_EQ(document.DocumentElement().Text(), "&nbsp;</a>\u00e9");
+  EXPECT_EQ(document.DocumentElement().ChildNodes().Count(), 4);
   EXPECT_TRUE(document.Warnings().empty());
 }
 

@@ -21,7 +21,7 @@ TEST(OfferLink, TrimmedAndResolvedAgainstTheFeedsAddress) {
       {"../up", "https://shop.example/a/b/feed.xml", "https://shop.example/a/up"},
       {"//cdn.example/x", kFeed, "http://cdn.example/x"},
       {"?page=2", kFeed, "http://127.0.0.1:8642/export_feeds.php?page=2"},
-      {"HTTPS://Shop.Example/Deal", kFeed, "https://Shop.Example/Deal"},
+      {"HTTPS://Shop.Example/Deal", kFeed, "HTTPS://Shop.Example/Deal"},
       // Not resolved as paths: links with a scheme of their own.
       {"file:///etc/passwd", kFeed, "file:///etc/passwd"},
       {"javascript:alert(1)", kFeed, "javascript:alert(1)"},
@@ -47,7 +47,8 @@ TEST(OfferLink, OnlyHttpAndHttpsAddressesWithAHostAreWebAddresses) {
       {"ftp://h/x", false},       {"mailto:a@b.example", false},
       {"/offer/7", false},        {"offer/7", false},
       {"http://", false},         {"", false},
-      {"h/offer http://", false},
+      {"h/offer http://", false}, {"HTTPS://Shop.Example/Deal", true},
+      {"http://h/a b", false},    {"http://u:p@/x", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsWebAddress(c.Url), c.Web) << c.Url;
 }
