@@ -13,38 +13,38 @@ using writer::AddElement;
 using writer::ChildByName;
 using writer::WriteElement;
 
-void WriteWhenSet(TXMLNode parent, std::string_view name, const std::string& text) {
+void WriteWhenSet(writer::TNode parent, std::string_view name, const std::string& text) {
   if (!text.empty()) WriteElement(parent, name, text);
 }
 
 
-void SetAttributeWhenSet(TXMLNode element, std::string_view name, const std::string& value) {
+void SetAttributeWhenSet(writer::TNode element, std::string_view name, const std::string& value) {
   if (!value.empty()) writer::SetAttribute(element, name, value);
 }
 
 // "itunes:category" with its "text" attribute, and the sub-category inside it when there is
 // one; nothing without a category.
-void WriteCategory(TXMLNode parent, const TiTunesCategory& category) {
+void WriteCategory(writer::TNode parent, const TiTunesCategory& category) {
   if (category.Category().empty()) return;
-  TXMLNode outer = ChildByName(parent, "itunes:category");
+  writer::TNode outer = ChildByName(parent, "itunes:category");
   writer::SetAttribute(outer, "text", category.Category());
   if (!category.SubCategory().empty())
     writer::SetAttribute(ChildByName(outer, "itunes:category"), "text", category.SubCategory());
 }
 
-void AddBlockWhenSet(TXMLNode parent, bool block) {
+void AddBlockWhenSet(writer::TNode parent, bool block) {
   if (block) AddElement(parent, "itunes:block");
 }
 
 // The channel writes explicit before keywords, the item after keywords and block. Explicit is
 // always written: "no" is a value, and the directory asks every podcast for it.
-void WriteChannelExtra(TXMLNode channel, const TiTunesChannelExtra& extra) {
+void WriteChannelExtra(writer::TNode channel, const TiTunesChannelExtra& extra) {
   WriteWhenSet(channel, "itunes:author", extra.Author());
   WriteWhenSet(channel, "itunes:subtitle", extra.Subtitle());
   WriteWhenSet(channel, "itunes:summary", extra.Summary());
   const TiTunesOwner& owner = *extra.Owner();
   if (!owner.Name().empty() || !owner.EmailAddress().empty()) {
-    TXMLNode element = ChildByName(channel, "itunes:owner");
+    writer::TNode element = ChildByName(channel, "itunes:owner");
     WriteWhenSet(element, "itunes:name", owner.Name());
     WriteWhenSet(element, "itunes:email", owner.EmailAddress());
   }
@@ -54,7 +54,7 @@ void WriteChannelExtra(TXMLNode channel, const TiTunesChannelExtra& extra) {
   // Every category with all its subcategories; the single category when the list is empty.
   if (extra.Categories()->Count() == 0) WriteCategory(channel, *extra.Category());
   for (const TiTunesCategoryItem* category : *extra.Categories()) {
-    TXMLNode outer = AddElement(channel, "itunes:category");
+    writer::TNode outer = AddElement(channel, "itunes:category");
     writer::SetAttribute(outer, "text", category->Category());
     for (const std::string& sub : category->SubCategories())
       writer::SetAttribute(AddElement(outer, "itunes:category"), "text", sub);
@@ -65,9 +65,9 @@ void WriteChannelExtra(TXMLNode channel, const TiTunesChannelExtra& extra) {
   WriteWhenSet(channel, "itunes:keywords", KeyWordsToCommaText(extra.KeyWords()));
 }
 
-void WritePersons(TXMLNode parent, const TPodcastPersons& persons) {
+void WritePersons(writer::TNode parent, const TPodcastPersons& persons) {
   for (const TPodcastPerson* person : persons) {
-    TXMLNode element = AddElement(parent, "podcast:person");
+    writer::TNode element = AddElement(parent, "podcast:person");
     SetAttributeWhenSet(element, "role", person->Role());
     SetAttributeWhenSet(element, "group", person->Group());
     SetAttributeWhenSet(element, "img", person->Img());
@@ -76,44 +76,44 @@ void WritePersons(TXMLNode parent, const TPodcastPersons& persons) {
   }
 }
 
-void WriteFundings(TXMLNode parent, const TPodcastFundings& fundings) {
+void WriteFundings(writer::TNode parent, const TPodcastFundings& fundings) {
   for (const TPodcastFunding* funding : fundings) {
-    TXMLNode element = AddElement(parent, "podcast:funding");
+    writer::TNode element = AddElement(parent, "podcast:funding");
     writer::SetAttribute(element, "url", funding->URL());
     element.SetNodeValue(funding->Text());
   }
 }
 
-void WriteChannelPodcast(TXMLNode channel, const TPodcastChannelExtra& podcast) {
+void WriteChannelPodcast(writer::TNode channel, const TPodcastChannelExtra& podcast) {
   WriteWhenSet(channel, "podcast:guid", podcast.GUID());
   if (podcast.IncludeLocked()) {
-    TXMLNode locked = WriteElement(channel, "podcast:locked", podcast.Locked() ? "yes" : "no");
+    writer::TNode locked = WriteElement(channel, "podcast:locked", podcast.Locked() ? "yes" : "no");
     SetAttributeWhenSet(locked, "owner", podcast.LockedOwner());
   }
   WriteFundings(channel, *podcast.Fundings());
   WritePersons(channel, *podcast.Persons());
 }
 
-void WriteItemPodcast(TXMLNode itemNode, const TPodcastItemExtra& podcast) {
+void WriteItemPodcast(writer::TNode itemNode, const TPodcastItemExtra& podcast) {
   for (const TPodcastTranscript* transcript : *podcast.Transcripts()) {
-    TXMLNode element = AddElement(itemNode, "podcast:transcript");
+    writer::TNode element = AddElement(itemNode, "podcast:transcript");
     writer::SetAttribute(element, "url", transcript->URL());
     writer::SetAttribute(element, "type", transcript->TranscriptType());
     SetAttributeWhenSet(element, "language", transcript->Language());
     SetAttributeWhenSet(element, "rel", transcript->Rel());
   }
   if (!podcast.ChaptersURL().empty()) {
-    TXMLNode element = AddElement(itemNode, "podcast:chapters");
+    writer::TNode element = AddElement(itemNode, "podcast:chapters");
     writer::SetAttribute(element, "url", podcast.ChaptersURL());
     writer::SetAttribute(element, "type", podcast.ChaptersType());
   }
   if (podcast.Season() != 0) {
-    TXMLNode element =
+    writer::TNode element =
         WriteElement(itemNode, "podcast:season", std::to_string(podcast.Season()));
     SetAttributeWhenSet(element, "name", podcast.SeasonName());
   }
   if (!podcast.Episode().empty()) {
-    TXMLNode element = WriteElement(itemNode, "podcast:episode", podcast.Episode());
+    writer::TNode element = WriteElement(itemNode, "podcast:episode", podcast.Episode());
     SetAttributeWhenSet(element, "display", podcast.EpisodeDisplay());
   }
   WritePersons(itemNode, *podcast.Persons());
@@ -132,7 +132,7 @@ bool HasDuration(const TiTunesDuration& duration) {
   return duration.Hour() != 0 || duration.Minute() != 0 || duration.Second() != 0;
 }
 
-void WriteItemExtra(TXMLNode itemNode, const TiTunesItemExtra& extra) {
+void WriteItemExtra(writer::TNode itemNode, const TiTunesItemExtra& extra) {
   WriteWhenSet(itemNode, "itunes:author", extra.Author());
   WriteWhenSet(itemNode, "itunes:subtitle", extra.Subtitle());
   WriteWhenSet(itemNode, "itunes:summary", extra.Summary());
@@ -156,16 +156,16 @@ void WriteItemExtra(TXMLNode itemNode, const TiTunesItemExtra& extra) {
 void TSimpleParseriTunes::Generate() {
   writer::TRSSDocumentHooks hooks;
   const bool podcast = UsesPodcast(*FSimpleRSS);
-  hooks.OnRoot = [podcast](TXMLNode rss) {
+  hooks.OnRoot = [podcast](writer::TNode rss) {
     rss.DeclareNamespace("itunes", ITunesNamespace);
     if (podcast) rss.DeclareNamespace("podcast", PodcastNamespace);
   };
-  hooks.OnChannel = [this](TXMLNode channel) {
+  hooks.OnChannel = [this](writer::TNode channel) {
     WriteChannelExtra(channel, *FSimpleRSS->Channel()->iTunes());
     if (FSimpleRSS->Channel()->HasPodcast())
       WriteChannelPodcast(channel, *FSimpleRSS->Channel()->Podcast());
   };
-  hooks.OnItem = [](TXMLNode itemNode, const TRSSItem& item) {
+  hooks.OnItem = [](writer::TNode itemNode, const TRSSItem& item) {
     WriteItemExtra(itemNode, *item.iTunes());
     if (item.HasPodcast()) WriteItemPodcast(itemNode, *item.Podcast());
   };

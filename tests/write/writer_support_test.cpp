@@ -17,13 +17,6 @@ using namespace simplerss;
 
 namespace {
 
-int ChildCount(TXMLNode parent, std::string_view name) {
-  int count = 0;
-  for (const pugi::xml_node& child : parent.Raw().children())
-    if (name == child.name()) ++count;
-  return count;
-}
-
 // Runs with TZ set to zone and restores the previous value.
 class ScopedTimeZone {
  public:
@@ -47,29 +40,29 @@ class ScopedTimeZone {
 }  // namespace
 
 TEST(WriterSupport, WritingTwiceOverwritesWhileAddingTwiceAppends) {
-  TXMLDocument document;
-  TXMLNode root = document.AddChild("root");
+  xml::TXMLBuilder document;
+  writer::TNode root = document.AddChild("root");
   writer::WriteElement(root, "title", "first");
+  writer::AddElement(root, "category");
   writer::WriteElement(root, "title", "second");
   writer::AddElement(root, "category");
-  writer::AddElement(root, "category");
-  EXPECT_EQ(ChildCount(root, "title"), 1);
-  EXPECT_EQ(std::string(root.Raw().child_value("title")), "second");
-  EXPECT_EQ(ChildCount(root, "category"), 2);
+  EXPECT_EQ(document.Text(), R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                             "<root><title>second</title><category/><category/></root>");
 }
 
 TEST(WriterSupport, ChildByNameMatchesTheQualifiedNameExactly) {
-  TXMLDocument document;
-  TXMLNode root = document.AddChild("root");
+  xml::TXMLBuilder document;
+  writer::TNode root = document.AddChild("root");
   root.DeclareNamespace("itunes", "http://www.itunes.com/dtds/podcast-1.0.dtd");
-  TXMLNode prefixed = writer::WriteElement(root, "itunes:image", "cover");
-  TXMLNode plain = writer::ChildByName(root, "image");
-  EXPECT_NE(plain.Raw(), prefixed.Raw());
-  EXPECT_EQ(writer::ChildByName(root, "itunes:image").Raw(), prefixed.Raw());
-  EXPECT_EQ(writer::ChildByName(root, "image").Raw(), plain.Raw());
-  EXPECT_EQ(ChildCount(root, "Image"), 0);
+  writer::WriteElement(root, "itunes:image", "cover");
+  writer::WriteElement(root, "image", "plain");
+  writer::WriteElement(root, "itunes:image", "cover again");
+  writer::WriteElement(root, "image", "plain again");
   writer::ChildByName(root, "Image");
-  EXPECT_EQ(ChildCount(root, "Image"), 1);
+  EXPECT_EQ(document.Text(),
+            R"(<?xml version="1.0" encoding="UTF-8"?>)"
+            R"(<root xmlns:itunes="http://www.itunes.com/dtds/podcast-1.0.dtd">)"
+            "<itunes:image>cover again</itunes:image><image>plain again</image><Image/></root>");
 }
 
 TEST(WriterSupport, TimestampUsesTheLocalTimeInTheCommentPattern) {
