@@ -149,8 +149,9 @@ void AddCategory(writer::TNode parent, const std::string& term, const TCategory&
 void AddContent(writer::TNode entry, const TRSSItem& item) {
   const std::string& text = item.Description();
   const bool plain = item.ContentType() == ctText && text.find_first_of("<&") == std::string::npos;
-  writer::TNode content = WriteElement(entry, "content", text);
+  writer::TNode content = AddElement(entry, "content");
   SetAttribute(content, "type", plain ? "text" : "html");
+  writer::SetText(content, text);
 }
 
 void AddEnclosure(writer::TNode entry, const TRSSItemEnclosure& enclosure) {
@@ -189,6 +190,7 @@ void AddLinks(writer::TNode entry, const TRSSItem& item, const TRSSLinks& links)
 // A text construct or content with its kind; bytes (a media type) as Base64.
 void AddText(writer::TNode entry, std::string_view name, const TRSSText& text) {
   writer::TNode element = AddElement(entry, name);
+  SetAttribute(element, "type", text.Type());
   if (text.Binary()) {
     std::string encoded(
         sodium_base64_ENCODED_LEN(text.Value().size(), sodium_base64_VARIANT_ORIGINAL), '\0');
@@ -200,7 +202,6 @@ void AddText(writer::TNode entry, std::string_view name, const TRSSText& text) {
   } else {
     writer::SetText(element, text.Value());
   }
-  SetAttribute(element, "type", text.Type());
 }
 
 void AddEntry(writer::TNode feed, const TRSSItem& item, const std::string& feedId,

@@ -10,7 +10,6 @@ namespace simplerss {
 namespace {
 
 using writer::AddElement;
-using writer::ChildByName;
 using writer::WriteElement;
 
 void WriteWhenSet(writer::TNode parent, std::string_view name, const std::string& text) {
@@ -26,10 +25,10 @@ void SetAttributeWhenSet(writer::TNode element, std::string_view name, const std
 // one; nothing without a category.
 void WriteCategory(writer::TNode parent, const TiTunesCategory& category) {
   if (category.Category().empty()) return;
-  writer::TNode outer = ChildByName(parent, "itunes:category");
+  writer::TNode outer = AddElement(parent, "itunes:category");
   writer::SetAttribute(outer, "text", category.Category());
   if (!category.SubCategory().empty())
-    writer::SetAttribute(ChildByName(outer, "itunes:category"), "text", category.SubCategory());
+    writer::SetAttribute(AddElement(outer, "itunes:category"), "text", category.SubCategory());
 }
 
 void AddBlockWhenSet(writer::TNode parent, bool block) {
@@ -44,13 +43,13 @@ void WriteChannelExtra(writer::TNode channel, const TiTunesChannelExtra& extra) 
   WriteWhenSet(channel, "itunes:summary", extra.Summary());
   const TiTunesOwner& owner = *extra.Owner();
   if (!owner.Name().empty() || !owner.EmailAddress().empty()) {
-    writer::TNode element = ChildByName(channel, "itunes:owner");
+    writer::TNode element = AddElement(channel, "itunes:owner");
     WriteWhenSet(element, "itunes:name", owner.Name());
     WriteWhenSet(element, "itunes:email", owner.EmailAddress());
   }
   // The artwork's address in the attribute the directory reads.
   if (!extra.Image().empty())
-    writer::SetAttribute(ChildByName(channel, "itunes:image"), "href", extra.Image());
+    writer::SetAttribute(AddElement(channel, "itunes:image"), "href", extra.Image());
   // Every category with all its subcategories; the single category when the list is empty.
   if (extra.Categories()->Count() == 0) WriteCategory(channel, *extra.Category());
   for (const TiTunesCategoryItem* category : *extra.Categories()) {
@@ -87,8 +86,9 @@ void WriteFundings(writer::TNode parent, const TPodcastFundings& fundings) {
 void WriteChannelPodcast(writer::TNode channel, const TPodcastChannelExtra& podcast) {
   WriteWhenSet(channel, "podcast:guid", podcast.GUID());
   if (podcast.IncludeLocked()) {
-    writer::TNode locked = WriteElement(channel, "podcast:locked", podcast.Locked() ? "yes" : "no");
+    writer::TNode locked = AddElement(channel, "podcast:locked");
     SetAttributeWhenSet(locked, "owner", podcast.LockedOwner());
+    writer::SetText(locked, podcast.Locked() ? "yes" : "no");
   }
   WriteFundings(channel, *podcast.Fundings());
   WritePersons(channel, *podcast.Persons());
@@ -108,13 +108,14 @@ void WriteItemPodcast(writer::TNode itemNode, const TPodcastItemExtra& podcast) 
     writer::SetAttribute(element, "type", podcast.ChaptersType());
   }
   if (podcast.Season() != 0) {
-    writer::TNode element =
-        WriteElement(itemNode, "podcast:season", std::to_string(podcast.Season()));
+    writer::TNode element = AddElement(itemNode, "podcast:season");
     SetAttributeWhenSet(element, "name", podcast.SeasonName());
+    writer::SetText(element, std::to_string(podcast.Season()));
   }
   if (!podcast.Episode().empty()) {
-    writer::TNode element = WriteElement(itemNode, "podcast:episode", podcast.Episode());
+    writer::TNode element = AddElement(itemNode, "podcast:episode");
     SetAttributeWhenSet(element, "display", podcast.EpisodeDisplay());
+    writer::SetText(element, podcast.Episode());
   }
   WritePersons(itemNode, *podcast.Persons());
   WriteFundings(itemNode, *podcast.Fundings());
@@ -144,7 +145,7 @@ void WriteItemExtra(writer::TNode itemNode, const TiTunesItemExtra& extra) {
   WriteElement(itemNode, "itunes:explicit", extra.ExplictText());
   WriteWhenSet(itemNode, "itunes:title", extra.Title());
   if (!extra.Image().empty())
-    writer::SetAttribute(ChildByName(itemNode, "itunes:image"), "href", extra.Image());
+    writer::SetAttribute(AddElement(itemNode, "itunes:image"), "href", extra.Image());
   if (extra.Episode() != 0)
     WriteElement(itemNode, "itunes:episode", std::to_string(extra.Episode()));
   if (extra.Season() != 0) WriteElement(itemNode, "itunes:season", std::to_string(extra.Season()));

@@ -87,7 +87,6 @@ void TSimpleParserRDF::Generate() {
   writer::TNode root = document.AddChild("rdf:RDF");
   root.DeclareNamespace("rdf", RDFNamespace);
   root.DeclareNamespace("", RSS1Namespace);
-  writer::AppendGeneratorComment(*FSimpleRSS, root);
 
   // The sequence inside the channel and the item descriptions list the same items.
   std::vector<const TRSSItem*> items;
@@ -107,6 +106,7 @@ void TSimpleParserRDF::Generate() {
     root.DeclareNamespace("content", ContentNamespace);
   if (writer::AnyItemParts(items, writer::kMedia))
     root.DeclareNamespace("media", MediaRSSNamespace);
+  writer::AppendGeneratorComment(*FSimpleRSS, root);
   WriteChannel(AddElement(root, "channel"), channel, items);
   const TRSSChannelOpt& optional = *channel.Optional();
   if (optional.Image()->Include()) AddImage(root, *optional.Image()->Required());

@@ -20,8 +20,8 @@ void AddCategories(writer::TNode parent, const TCategories& categories, TText te
   for (int i = 0; i < categories.Count(); ++i) {
     const auto& category = *categories.Items(i);
     writer::TNode element = AddElement(parent, "category");
-    writer::SetText(element, text(category));
     if (category.IncludeDomain()) writer::SetAttribute(element, "domain", category.Domain());
+    writer::SetText(element, text(category));
   }
 }
 
@@ -29,7 +29,7 @@ void AddCategories(writer::TNode parent, const TCategories& categories, TText te
 
 void WriteCloud(writer::TNode channel, const TRSSChannelOpt& optional) {
   const TRSSCloud& cloud = *optional.Cloud();
-  writer::TNode element = writer::ChildByName(channel, "cloud");
+  writer::TNode element = AddElement(channel, "cloud");
   writer::SetAttribute(element, "domain", cloud.Domain());
   writer::SetAttribute(element, "port", std::to_string(cloud.Port()));
   writer::SetAttribute(element, "path", cloud.Path());
@@ -51,7 +51,7 @@ void AddImage(writer::TNode channel, const TRSSChannelOpt& optional) {
 
 void WriteSkipHours(writer::TNode channel, const TRSSChannelOpt& optional) {
   const TRSSChannelSkipHours& hours = *optional.SkipHours();
-  writer::TNode element = writer::ChildByName(channel, "skipHours");
+  writer::TNode element = AddElement(channel, "skipHours");
   // Hour 0 closes the list: 1, 2, ..., 23, 0.
   for (int step = 1; step <= 24; ++step) {
     const int hour = step % 24;
@@ -62,7 +62,7 @@ void WriteSkipHours(writer::TNode channel, const TRSSChannelOpt& optional) {
 
 void WriteSkipDays(writer::TNode channel, const TRSSChannelOpt& optional) {
   const TRSSChannelSkipDays& days = *optional.SkipDays();
-  writer::TNode element = writer::ChildByName(channel, "skipDays");
+  writer::TNode element = AddElement(channel, "skipDays");
   for (int day = 0; day < 7; ++day) {
     if (days.Day(day)) writer::SetText(AddElement(element, "day"), SimpleRSSConst::DayValues[day]);
   }
@@ -70,7 +70,7 @@ void WriteSkipDays(writer::TNode channel, const TRSSChannelOpt& optional) {
 
 void WriteTextInput(writer::TNode channel, const TRSSChannelOpt& optional) {
   const TRSSTextInput& input = *optional.TextInput();
-  writer::TNode element = writer::ChildByName(channel, "textInput");
+  writer::TNode element = AddElement(channel, "textInput");
   WriteElement(element, "title", input.Title());
   WriteElement(element, "description", input.Description());
   WriteElement(element, "name", input.TextInputName());
@@ -164,15 +164,15 @@ void AddEnclosure(writer::TNode itemNode, const TRSSItem& item) {
 void AddGUID(writer::TNode itemNode, const TRSSItem& item) {
   const TRSSItemGUID& guid = *item.GUID();
   writer::TNode element = AddElement(itemNode, "guid");
-  writer::SetText(element, guid.GUID());
   writer::SetAttribute(element, "isPermaLink",
                        guid.IsPermaLink() ? SimpleRSSConst::TrueText : SimpleRSSConst::FalseText);
+  writer::SetText(element, guid.GUID());
 }
 
 void AddSource(writer::TNode itemNode, const TRSSItem& item) {
   writer::TNode element = AddElement(itemNode, "source");
-  writer::SetText(element, item.Source()->Title());
   writer::SetAttribute(element, "url", item.Source()->URL());
+  writer::SetText(element, item.Source()->Title());
 }
 
 struct TItemRow {
@@ -233,14 +233,6 @@ void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks&
   writer::TNode rss = document.AddChild("rss");
   writer::SetAttribute(rss, "version", RSSVersion);
   if (hooks.OnRoot) hooks.OnRoot(rss);
-  AppendGeneratorComment(simpleRSS, rss);
-  AppendComment(rss, LicenceSentence);
-  AppendComment(rss, LicenceAddress);
-
-  writer::TNode channel = rss.AddChild("channel");
-  WriteChannelRows(channel, *simpleRSS.Channel());
-  if (hooks.OnChannel) hooks.OnChannel(channel);
-
   std::vector<const TRSSItem*> written;
   const TRSSItems& items = *simpleRSS.Items();
   for (int i = 0; i < items.Count(); ++i)
@@ -249,6 +241,13 @@ void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks&
   if (AnyItemParts(written, kContent)) rss.DeclareNamespace("content", ContentNamespace);
   if (AnyItemParts(written, kCreators)) rss.DeclareNamespace("dc", DublinCoreNamespace);
   if (AnyItemParts(written, kMedia)) rss.DeclareNamespace("media", MediaRSSNamespace);
+  AppendGeneratorComment(simpleRSS, rss);
+  AppendComment(rss, LicenceSentence);
+  AppendComment(rss, LicenceAddress);
+
+  writer::TNode channel = rss.AddChild("channel");
+  WriteChannelRows(channel, *simpleRSS.Channel());
+  if (hooks.OnChannel) hooks.OnChannel(channel);
   for (const TRSSItem* item : written) {
     writer::TNode itemNode = AddElement(channel, "item");
     WriteItemRows(itemNode, *item);

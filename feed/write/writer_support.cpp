@@ -12,28 +12,6 @@
 
 namespace simplerss::writer {
 
-namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-bool IsXmlChar(char32_t code) {
-  if (code < 0x20) return code == 0x09 || code == 0x0A || code == 0x0D;
-  return (code < 0xD800) || (code >= 0xE000 && code <= 0xFFFD) ||
-         (code >= 0x10000 && code <= 0x10FFFF);
-}
-
-// The index of the first byte of text that is not a printable ASCII character, a tab, a line
-// feed or a carriage return; text.size() when there is none (the common case, checked fast).
-std::size_t FirstNonPlainByte(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char byte = static_cast<unsigned char>(text[i]);
-    if ((byte < 0x20 && byte != 0x09 && byte != 0x0A && byte != 0x0D) || byte >= 0x7F) return i;
-  }
-  return text.size();
-}
-
-}  // namespace
-
 bool IsLanguageTag(std::string_view text) {
   std::size_t start = 0;
   for (bool first = true;; first = false) {
@@ -49,37 +27,12 @@ bool IsLanguageTag(std::string_view text) {
   }
 }
 
-std::string XmlSafeText(std::string_view text) {
-  std::string safe;
-  std::size_t copied = 0;  // text before this index is already in safe (or needs no copy)
-  for (std::size_t i = FirstNonPlainByte(text); i < text.size();) {
-    char32_t code = 0;
-    const std::size_t length = DecodeUtf8(text, i, code);
-    if (length != 0 && IsXmlChar(code)) {
-      i += length;
-      continue;
-    }
-    safe.append(text.substr(copied, i - copied)).append(kReplacement);
-    i += length == 0 ? 1 : length;
-    copied = i;
-  }
-  if (copied == 0) return std::string(text);
-  return safe.append(text.substr(copied));
-}
-
-// Plain ASCII needs no check and no copy.
 void SetText(TNode element, std::string_view text) {
-  if (FirstNonPlainByte(text) == text.size())
-    element.SetNodeValue(text);
-  else
-    element.SetNodeValue(XmlSafeText(text));
+  element.SetNodeValue(text, xml::TTextRule::kXmlSafe);
 }
 
 void SetAttribute(TNode element, std::string_view name, std::string_view value) {
-  if (FirstNonPlainByte(value) == value.size())
-    element.SetAttribute(name, value);
-  else
-    element.SetAttribute(name, XmlSafeText(value));
+  element.SetAttribute(name, value, xml::TTextRule::kXmlSafe);
 }
 
 namespace {
@@ -142,16 +95,14 @@ void StartDocument(TSimpleRSS& simpleRSS, xml::TXMLBuilder& document) {
   document.AppendProcessingInstruction("xml", "version=\"1.0\"");
 }
 
-void FinishDocument(TSimpleRSS& simpleRSS, const xml::TXMLBuilder& document) {
-  simpleRSS.XMLFile()->SetWrittenText(document.Text());
+void FinishDocument(TSimpleRSS& simpleRSS, xml::TXMLBuilder& document) {
+  simpleRSS.XMLFile()->SetWrittenText(document.Finish());
 }
 
 void AppendComment(TNode parent, std::string_view text) { parent.AppendComment(text); }
 
-TNode ChildByName(TNode parent, std::string_view name) { return parent.ChildByName(name); }
-
 TNode WriteElement(TNode parent, std::string_view name, std::string_view text) {
-  TNode element = ChildByName(parent, name);
+  TNode element = AddElement(parent, name);
   SetText(element, text);
   return element;
 }

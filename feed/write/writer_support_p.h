@@ -1,5 +1,5 @@
 // Pieces the writers share: the document head, the generator comment, the two ways of
-// producing an element (written versus added), the rule that picks the items to write, and
+// producing an element (written with a text versus added), the rule that picks the items to write, and
 // the IRI and language-tag checks.
 #pragma once
 
@@ -47,29 +47,23 @@ std::string GeneratorCommentText(std::optional<std::time_t> moment = std::nullop
 // is built) and starts document with the processing instruction xml version="1.0".
 void StartDocument(TSimpleRSS& simpleRSS, xml::TXMLBuilder& document);
 // Hands document's text to the component's document, which parses it only when asked for.
-void FinishDocument(TSimpleRSS& simpleRSS, const xml::TXMLBuilder& document);
+void FinishDocument(TSimpleRSS& simpleRSS, xml::TXMLBuilder& document);
 // Appends a comment holding text as the last child of parent.
 void AppendComment(TNode parent, std::string_view text);
 // Appends the GeneratorCommentText(GeneratorTime()) comment to parent, unless the component's
 // WriteGeneratorComment() is off.
 void AppendGeneratorComment(const TSimpleRSS& simpleRSS, TNode parent);
 
-// text as XML 1.0 can carry it: every character it cannot hold (control characters other
-// than tab, line feed and carriage return, U+FFFE, U+FFFF) and every byte that does not start
-// a well-formed UTF-8 character becomes U+FFFD. Any other text is returned unchanged.
-std::string XmlSafeText(std::string_view text);
-// Sets an element's whole content, or an attribute's value, to XmlSafeText(text), so that the
-// serialized document stays well-formed whatever the model holds.
+// Sets an element's whole content, or adds an attribute, with the text made XML-safe
+// (xml::TTextRule::kXmlSafe), so that the document stays well-formed whatever the model holds.
 void SetText(TNode element, std::string_view text);
 void SetAttribute(TNode element, std::string_view name, std::string_view value);
 
-// The first child element of parent whose qualified name is exactly name; when there is
-// none, a new element of that name appended to parent. Namespaces play no part in the match.
-TNode ChildByName(TNode parent, std::string_view name);
-// Writing an element: ChildByName, then text as its whole content. A second write of the same
-// name on the same parent overwrites the first. An empty text still leaves the element.
+// Writing an element: a new element of that name with text as its whole content; an empty text
+// still leaves the element. The document is written in order, so each row writes its element
+// once, its attributes before its content.
 TNode WriteElement(TNode parent, std::string_view name, std::string_view text);
-// Adding an element: always a new element appended to parent, even when one of that name exists.
+// Adding an element: a new element appended to parent, even when one of that name exists.
 TNode AddElement(TNode parent, std::string_view name);
 
 // Only an item with a title or a description is written, by every writer.

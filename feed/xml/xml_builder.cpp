@@ -1,65 +1,115 @@
-// The writers' light tree and its serialisation. The escapes and the indentation are those of
-// the document layer's save (pugixml's output with carriage returns of texts as references);
-// tests/xml/xml_builder_test.cpp holds the two side by side.
+// Elements written straight into text. The escapes are those of the document layer's save
+// (pugixml's output with carriage returns of texts as references); tests/xml/xml_builder_test.cpp
+// holds the two side by side.
 #include "feed/xml/xml_builder_p.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
+
+#include "feed/model/text.h"
 
 namespace simplerss::xml {
 
 namespace {
 
-constexpr std::size_t kBlockSize = 256 * 1024;
-
 // Escapes ------------------------------------------------------------------------------------------
 
-// For each byte: 0 when it goes out as it is, 1 when it ends the text (NUL), 2 when it is
-// written as a reference.
-struct TEscapes {
+// What each byte becomes: kPlain goes out as it is; kReference as a reference; kEnd ends the
+// text (NUL, as the layer stores texts); kUnsafe is a control character XML cannot carry;
+// kWide starts a multi-byte UTF-8 character.
+enum TByte : std::uint8_t { kPlain, kReference, kEnd, kUnsafe, kWide };
+
+struct TByteTable {
   std::array<std::uint8_t, 256> Text{};
   std::array<std::uint8_t, 256> Attribute{};
-  constexpr TEscapes() {
-    for (int c = 1; c < 0x20; ++c) Text[c] = Attribute[c] = 2;
-    Text[0] = Attribute[0] = 1;
-    // A text keeps tab and line feed; a carriage return becomes "&#13;" so that it loads back.
-    Text['\t'] = Text['\n'] = 0;
-    Text['&'] = Text['<'] = Text['>'] = 2;
-    Attribute['&'] = Attribute['<'] = Attribute['"'] = 2;
+  constexpr TByteTable() {
+    for (int c = 1; c < 0x20; ++c) Text[c] = Attribute[c] = kUnsafe;
+    for (int c = 0x80; c < 0x100; ++c) Text[c] = Attribute[c] = kWide;
+    Text[0] = Attribute[0] = kEnd;
+    // A text keeps tab and line feed as they are; a carriage return becomes "&#13;" so that it
+    // loads back. An attribute value writes all three as references.
+    Text['\t'] = Text['\n'] = kPlain;
+    Text['\r'] = Attribute['\t'] = Attribute['\n'] = Attribute['\r'] = kReference;
+    Text['&'] = Text['<'] = Text['>'] = kReference;
+    Attribute['&'] = Attribute['<'] = Attribute['"'] = kReference;
   }
 };
-constexpr TEscapes kEscapes;
+constexpr TByteTable kBytes;
 
-// Writes the reference for byte c at out; returns its length.
-std::size_t WriteReference(char* out, unsigned char c) {
-  std::string_view reference;
-  switch (c) {
-    case '&':
-      reference = "&amp;";
-      break;
-    case '<':
-      reference = "&lt;";
-      break;
-    case '>':
-      reference = "&gt;";
-      break;
-    case '"':
-      reference = "&quot;";
-      break;
-    default:  // a control character, as two decimal digits
-      out[0] = '&';
-      out[1] = '#';
-      out[2] = static_cast<char>('0' + c / 10);
-      out[3] = static_cast<char>('0' + c % 10);
-      out[4] = ';';
-      return 5;
-  }
-  std::memcpy(out, reference.data(), reference.size());
-  return reference.size();
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+bool IsXmlChar(char32_t code) {
+  return (code < 0xD800) || (code >= 0xE000 && code <= 0xFFFD) ||
+         (code >= 0x10000 && code <= 0x10FFFF);
 }
 
-constexpr std::size_t kLongestReference = 6;  // "&quot;"
+void AppendReference(std::string& out, unsigned char c) {
+  switch (c) {
+    case '&':
+      out.append("&amp;");
+      return;
+    case '<':
+      out.append("&lt;");
+      return;
+    case '>':
+      out.append("&gt;");
+      return;
+    case '"':
+      out.append("&quot;");
+      return;
+    default: {  // a control character, as two decimal digits
+      const char reference[5] = {'&', '#', static_cast<char>('0' + c / 10),
+                                 static_cast<char>('0' + c % 10), ';'};
+      out.append(reference, sizeof reference);
+    }
+  }
+}
+
+// Appends text escaped by table, made safe first under TTextRule::kXmlSafe.
+void AppendEscaped(std::string& out, std::string_view text, const std::array<std::uint8_t, 256>& table,
+                   TTextRule rule) {
+  const bool safe = rule == TTextRule::kXmlSafe;
+  std::size_t copied = 0;  // text before this index is in out
+  std::size_t i = 0;
+  for (;;) {
+    while (i < text.size() && table[static_cast<unsigned char>(text[i])] == kPlain) ++i;
+    out.append(text.data() + copied, i - copied);
+    if (i == text.size()) return;
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    switch (table[c]) {
+      case kReference:
+        AppendReference(out, c);
+        ++i;
+        break;
+      case kEnd:
+        if (!safe) return;
+        out.append(kReplacement);
+        ++i;
+        break;
+      case kUnsafe:
+        if (safe)
+          out.append(kReplacement);
+        else
+          AppendReference(out, c);
+        ++i;
+        break;
+      default: {  // kWide
+        char32_t code = 0;
+        const std::size_t length = safe ? DecodeUtf8(text, i, code) : 1;
+        if (!safe || (length != 0 && IsXmlChar(code))) {
+          out.append(text.data() + i, safe ? length : 1);
+          i += safe ? length : 1;
+        } else {
+          out.append(kReplacement);
+          i += length == 0 ? 1 : length;
+        }
+      }
+    }
+    copied = i;
+  }
+}
 
 std::string_view UpToNul(std::string_view text) {
   return text.substr(0, std::min(text.find('\0'), text.size()));
@@ -67,261 +117,131 @@ std::string_view UpToNul(std::string_view text) {
 
 }  // namespace
 
-// Storage ----------------------------------------------------------------------------------------
-
-TXMLBuilder::TXMLBuilder() { FNodes.emplace_back(); }
-
-char* TXMLBuilder::Reserve(std::size_t size) {
-  if (size > FFreeSize) {
-    const std::size_t block = std::max(size, kBlockSize);
-    FBlocks.push_back(std::make_unique_for_overwrite<char[]>(block));
-    FFree = FBlocks.back().get();
-    FFreeSize = block;
-  }
-  return FFree;
-}
-
-std::string_view TXMLBuilder::Keep(std::string_view text) {
-  text = UpToNul(text);
-  if (text.empty()) return {};
-  char* out = Reserve(text.size());
-  std::memcpy(out, text.data(), text.size());
-  FFree += text.size();
-  FFreeSize -= text.size();
-  FTextSize += text.size();
-  return {out, text.size()};
-}
-
-std::string_view TXMLBuilder::KeepEscaped(std::string_view text, bool attribute) {
-  const std::array<std::uint8_t, 256>& escapes = attribute ? kEscapes.Attribute : kEscapes.Text;
-  std::size_t plain = 0;
-  while (plain < text.size() && escapes[static_cast<unsigned char>(text[plain])] == 0) ++plain;
-  if (plain == text.size() || escapes[static_cast<unsigned char>(text[plain])] == 1)
-    return Keep(text.substr(0, plain));
-  // The plain head, then byte by byte with room for the longest reference each.
-  char* const start = Reserve(plain + (text.size() - plain) * kLongestReference);
-  std::memcpy(start, text.data(), plain);
-  char* out = start + plain;
-  for (std::size_t i = plain; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const std::uint8_t kind = escapes[c];
-    if (kind == 0) {
-      *out++ = static_cast<char>(c);
-    } else if (kind == 1) {
-      break;
-    } else {
-      out += WriteReference(out, c);
-    }
-  }
-  const std::size_t size = static_cast<std::size_t>(out - start);
-  FFree += size;
-  FFreeSize -= size;
-  FTextSize += size;
-  return {start, size};
-}
-
-std::uint32_t TXMLBuilder::NewNode(TKind kind, std::string_view name, std::string_view value) {
-  TNode& node = FNodes.emplace_back();
-  node.Kind = kind;
-  node.Name = name;
-  node.Value = value;
-  return static_cast<std::uint32_t>(FNodes.size() - 1);
-}
-
-void TXMLBuilder::Append(std::uint32_t parent, std::uint32_t child) {
-  TNode& owner = FNodes[parent];
-  if (owner.LastChild == kNone)
-    owner.FirstChild = child;
-  else
-    FNodes[owner.LastChild].Next = child;
-  owner.LastChild = child;
-}
+// The document ----------------------------------------------------------------------------------
 
 void TXMLBuilder::AppendProcessingInstruction(std::string_view target, std::string_view data) {
-  Append(0, NewNode(TKind::kInstruction, Keep(target), Keep(data)));
+  target = UpToNul(target);
+  data = UpToNul(data);
+  if (!FStarted && target != "xml") FText.append(R"(<?xml version="1.0" encoding="UTF-8"?>)");
+  FStarted = true;
+  CloseTo(0);
+  FText.append("<?").append(target);
+  if (!data.empty()) FText.append(" ").append(data);
+  FText.append("?>");
 }
 
 TBuiltElement TXMLBuilder::AddChild(std::string_view name) {
-  return TBuiltElement(this, 0).AddChild(name);
+  if (!FStarted) FText.append(R"(<?xml version="1.0" encoding="UTF-8"?>)");
+  FStarted = true;
+  if (FOpen.empty()) FOpen.push_back({0, 0, FSerial++, false, true});
+  CloseTo(0);
+  return Open(1, name);
+}
+
+std::string TXMLBuilder::Finish() {
+  if (!FStarted) FText.append(R"(<?xml version="1.0" encoding="UTF-8"?>)");
+  CloseTo(0);
+  FOpen.clear();
+  FStarted = false;
+  return std::move(FText);
+}
+
+TXMLBuilder::TOpen& TXMLBuilder::Reach(const TBuiltElement& element) {
+  if (element.FDepth >= FOpen.size() || FOpen[element.FDepth].Serial != element.FSerial)
+    throw std::logic_error("The element is already written");
+  CloseTo(element.FDepth);
+  return FOpen[element.FDepth];
+}
+
+void TXMLBuilder::CloseTo(std::size_t depth) {
+  while (FOpen.size() > depth + 1) {
+    const TOpen& open = FOpen.back();
+    if (!open.HasContent) {
+      FText.append("/>");
+    } else {
+      // The name is in the start tag: copy it from there, with room made first.
+      FText.reserve(FText.size() + open.NameLength + 3);
+      FText.append("</");
+      FText.append(FText.data() + open.Start + 1, open.NameLength);
+      FText.push_back('>');
+    }
+    FOpen.pop_back();
+  }
+}
+
+void TXMLBuilder::BeginContent(TOpen& element) {
+  if (element.InStartTag) FText.push_back('>');
+  element.InStartTag = false;
+  element.HasContent = true;
+}
+
+TBuiltElement TXMLBuilder::Open(std::size_t depth, std::string_view name) {
+  name = UpToNul(name);
+  FOpen.push_back({FText.size(), name.size(), FSerial, true, false});
+  FText.push_back('<');
+  FText.append(name);
+  return TBuiltElement(this, depth, FSerial++);
 }
 
 // Elements ---------------------------------------------------------------------------------------
 
-TBuiltElement TBuiltElement::AddChild(std::string_view name) {
-  const std::uint32_t child =
-      FBuilder->NewNode(TXMLBuilder::TKind::kElement, FBuilder->Keep(name), {});
-  FBuilder->Append(FNode, child);
-  return TBuiltElement(FBuilder, child);
-}
-
-TBuiltElement TBuiltElement::ChildByName(std::string_view name) {
-  const std::string_view wanted = UpToNul(name);
-  for (std::uint32_t child = FBuilder->FNodes[FNode].FirstChild; child != TXMLBuilder::kNone;) {
-    const TXMLBuilder::TNode& node = FBuilder->FNodes[child];
-    if (node.Kind == TXMLBuilder::TKind::kElement && node.Name == wanted)
-      return TBuiltElement(FBuilder, child);
-    child = node.Next;
-  }
-  return AddChild(name);
-}
-
-void TBuiltElement::SetNodeValue(std::string_view text) {
-  // As the document layer decides, on the whole text: a load drops a text of white space alone
-  // but keeps a CDATA section.
-  const bool blank = !text.empty() && text.find_first_not_of(" \t\n") == std::string_view::npos;
-  const std::string_view kept =
-      blank ? FBuilder->Keep(text) : FBuilder->KeepEscaped(text, /*attribute=*/false);
-  FBuilder->FNodes[FNode].FirstChild = FBuilder->FNodes[FNode].LastChild = TXMLBuilder::kNone;
-  const std::uint32_t child = FBuilder->NewNode(
-      blank ? TXMLBuilder::TKind::kCData : TXMLBuilder::TKind::kText, {}, kept);
-  FBuilder->Append(FNode, child);
-}
-
 namespace {
 
-// Whether an attribute named attribute is the one a lookup by name finds: the name as written
-// or its part after the first colon.
-bool AttributeMatches(std::string_view attribute, std::string_view name) {
-  if (attribute == name) return true;
-  const std::size_t colon = attribute.find(':');
-  return colon != std::string_view::npos && attribute.substr(colon + 1) == name;
+std::string NameOf(const std::string& text, std::size_t start, std::size_t length) {
+  return text.substr(start + 1, length);
 }
 
 }  // namespace
 
-void TBuiltElement::SetAttribute(std::string_view name, std::string_view value) {
-  const std::string_view wanted = UpToNul(name);
-  TXMLBuilder::TNode& node = FBuilder->FNodes[FNode];
-  for (std::uint32_t index = node.FirstAttribute; index != TXMLBuilder::kNone;) {
-    TXMLBuilder::TAttribute& attribute = FBuilder->FAttributes[index];
-    if (!wanted.empty() && AttributeMatches(attribute.Name, wanted)) {
-      attribute.Value = FBuilder->KeepEscaped(value, /*attribute=*/true);
-      return;
-    }
-    index = attribute.Next;
+TBuiltElement TBuiltElement::AddChild(std::string_view name) {
+  FBuilder->BeginContent(FBuilder->Reach(*this));
+  return FBuilder->Open(FDepth + 1, name);
+}
+
+void TBuiltElement::SetNodeValue(std::string_view text, TTextRule rule) {
+  TXMLBuilder::TOpen& element = FBuilder->Reach(*this);
+  if (element.HasContent)
+    throw std::logic_error("The element <" +
+                           NameOf(FBuilder->FText, element.Start, element.NameLength) +
+                           "> has content already");
+  FBuilder->BeginContent(element);
+  // As the document layer decides, on the whole text: a load drops a text of white space alone
+  // but keeps a CDATA section.
+  std::string& out = FBuilder->FText;
+  if (!text.empty() && text.find_first_not_of(" \t\n") == std::string_view::npos) {
+    out.append("<![CDATA[").append(text).append("]]>");
+  } else {
+    AppendEscaped(out, text, kBytes.Text, rule);
   }
-  const std::string_view kept = FBuilder->Keep(name);
-  const std::string_view escaped = FBuilder->KeepEscaped(value, /*attribute=*/true);
-  FBuilder->FAttributes.push_back({kept, escaped, TXMLBuilder::kNone});
-  const auto index = static_cast<std::uint32_t>(FBuilder->FAttributes.size() - 1);
-  TXMLBuilder::TNode& owner = FBuilder->FNodes[FNode];  // FNodes did not grow, but be plain
-  if (owner.LastAttribute == TXMLBuilder::kNone)
-    owner.FirstAttribute = index;
-  else
-    FBuilder->FAttributes[owner.LastAttribute].Next = index;
-  owner.LastAttribute = index;
+}
+
+void TBuiltElement::SetAttribute(std::string_view name, std::string_view value, TTextRule rule) {
+  TXMLBuilder::TOpen& element = FBuilder->Reach(*this);
+  std::string& out = FBuilder->FText;
+  if (!element.InStartTag)
+    throw std::logic_error("The element <" + NameOf(out, element.Start, element.NameLength) +
+                           "> has content already");
+  name = UpToNul(name);
+  // Values escape their quotes, so ` name="` within the start tag is that attribute.
+  const std::string_view tag = std::string_view(out).substr(element.Start);
+  for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    if (at > 0 && tag[at - 1] == ' ' && tag.substr(at + name.size()).starts_with("=\""))
+      throw std::logic_error("The element <" + NameOf(out, element.Start, element.NameLength) +
+                             "> has an attribute " + std::string(name) + " already");
+  }
+  out.push_back(' ');
+  out.append(name).append("=\"");
+  AppendEscaped(out, value, kBytes.Attribute, rule);
+  out.push_back('"');
 }
 
 void TBuiltElement::DeclareNamespace(std::string_view prefix, std::string_view uri) {
-  const std::string name = prefix.empty() ? "xmlns" : "xmlns:" + std::string(prefix);
-  const TXMLBuilder::TNode& node = FBuilder->FNodes[FNode];
-  for (std::uint32_t index = node.FirstAttribute; index != TXMLBuilder::kNone;) {
-    TXMLBuilder::TAttribute& attribute = FBuilder->FAttributes[index];
-    if (attribute.Name == UpToNul(name)) {
-      attribute.Value = FBuilder->KeepEscaped(uri, /*attribute=*/true);
-      return;
-    }
-    index = attribute.Next;
-  }
-  // No attribute of that exact name: a lookup by local name cannot find another one either,
-  // since no other attribute is named "xmlns" or "xmlns:prefix" as written.
-  SetAttribute(name, uri);
+  SetAttribute(prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix), uri);
 }
 
 void TBuiltElement::AppendComment(std::string_view text) {
-  FBuilder->Append(FNode, FBuilder->NewNode(TXMLBuilder::TKind::kComment, {}, FBuilder->Keep(text)));
-}
-
-// Serialising ------------------------------------------------------------------------------------
-
-namespace {
-
-// The indentation state of the save: whether the next node starts on a new line, indented.
-// A text clears it, so an element holding text closes on the text's line.
-constexpr unsigned kNewLine = 1, kIndent = 2;
-
-}  // namespace
-
-std::string TXMLBuilder::Text(bool indent) const {
-  std::string out;
-  out.reserve(FTextSize + FNodes.size() * 8 + FAttributes.size() * 4 + 64);
-  const std::uint32_t first = FNodes[0].FirstChild;
-  if (first == kNone || FNodes[first].Kind != TKind::kInstruction || FNodes[first].Name != "xml") {
-    out += R"(<?xml version="1.0" encoding="UTF-8"?>)";
-    if (indent) out += '\n';
-  }
-  // Each top-level node is saved on its own, starting at depth 0 with no line break before it.
-  for (std::uint32_t node = first; node != kNone; node = FNodes[node].Next) {
-    Write(out, node, indent, 0);
-  }
-  return out;
-}
-
-// The node and its subtree; the depth is the writers' nesting, a handful of levels.
-void TXMLBuilder::Write(std::string& out, std::uint32_t top, bool indent, int depth) const {
-  unsigned flags = kIndent;
-  struct TFrame {
-    std::uint32_t Node;
-    int Depth;
-  };
-  // Elements opened and not yet closed, innermost last.
-  std::vector<TFrame> open;
-  std::uint32_t node = top;
-  for (;;) {
-    const TNode& current = FNodes[node];
-    if (current.Kind == TKind::kText) {
-      out.append(current.Value);
-      flags = 0;
-    } else if (current.Kind == TKind::kCData) {
-      out.append("<![CDATA[").append(current.Value).append("]]>");
-      flags = 0;
-    } else {
-      if (indent && (flags & kNewLine)) out += '\n';
-      if (indent && (flags & kIndent)) out.append(static_cast<std::size_t>(depth) * 2, ' ');
-      flags = kNewLine | kIndent;
-      if (current.Kind == TKind::kComment) {
-        out.append("<!--").append(current.Value).append("-->");
-      } else if (current.Kind == TKind::kInstruction) {
-        out.append("<?").append(current.Name);
-        if (!current.Value.empty()) out.append(" ").append(current.Value);
-        out.append("?>");
-      } else {
-        out.append("<").append(current.Name);
-        for (std::uint32_t index = current.FirstAttribute; index != kNone;) {
-          const TAttribute& attribute = FAttributes[index];
-          out.append(" ").append(attribute.Name).append("=\"").append(attribute.Value).append("\"");
-          index = attribute.Next;
-        }
-        if (current.FirstChild != kNone) {
-          out += '>';
-          open.push_back({node, depth});
-          node = current.FirstChild;
-          ++depth;
-          continue;
-        }
-        out.append(indent ? " />" : "/>");
-      }
-    }
-    // The next node: a sibling, else close the elements that have no more children.
-    for (;;) {
-      if (node == top) {
-        if (indent && (flags & kNewLine)) out += '\n';
-        return;
-      }
-      if (FNodes[node].Next != kNone) {
-        node = FNodes[node].Next;
-        break;
-      }
-      const TFrame frame = open.back();
-      open.pop_back();
-      depth = frame.Depth;
-      if (indent && (flags & kNewLine)) out += '\n';
-      if (indent && (flags & kIndent)) out.append(static_cast<std::size_t>(depth) * 2, ' ');
-      out.append("</").append(FNodes[frame.Node].Name).append(">");
-      flags = kNewLine | kIndent;
-      node = frame.Node;
-    }
-  }
+  FBuilder->BeginContent(FBuilder->Reach(*this));
+  FBuilder->FText.append("<!--").append(UpToNul(text)).append("-->");
 }
 
 }  // namespace simplerss::xml

@@ -1,10 +1,9 @@
-// The write side of the XML layer: a light tree the writers build and that serialises itself
-// straight to text, byte for byte as TXMLDocument::SaveToString would write the same tree, so
-// that writing a feed builds no pugixml document. Internal to the library.
+// The write side of the XML layer: elements written straight into one text, in document
+// order, byte for byte as TXMLDocument::SaveToString would write the same tree, so writing a
+// feed builds no tree at all. Internal to the library.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,44 +12,53 @@ namespace simplerss::xml {
 
 class TXMLBuilder;
 
-// A handle to an element of a builder; cheap to copy, valid while its builder lives. A default
-// handle is "no element" (false); calling anything but operator bool on it is not allowed.
-// Names and texts are cut at a NUL character, as the document layer stores them.
+// How a text is taken: as it is (cut at a NUL, as the document layer stores texts; control
+// characters XML cannot carry go out as references, which no parser reads back), or made safe
+// first: every character XML 1.0 cannot carry (control characters other than tab, line feed
+// and carriage return, U+FFFE, U+FFFF) and every byte that starts no well-formed UTF-8
+// character becomes U+FFFD.
+enum class TTextRule { kAsIs, kXmlSafe };
+
+// A handle to an element of a builder; cheap to copy. The text is written in one pass, so an
+// element takes its attributes before any content, and once something is added to one of its
+// ancestors it is complete: using it then throws std::logic_error "The element is already
+// written". A default handle is "no element" (false).
 class TBuiltElement {
  public:
   TBuiltElement() = default;
 
   explicit operator bool() const { return FBuilder != nullptr; }
 
-  // Appends a new child element named name (not checked: the writers name their elements).
+  // Appends a new child element named name, completing the children before it.
   TBuiltElement AddChild(std::string_view name);
-  // The first child element whose qualified name is exactly name; when there is none, a new
-  // element of that name appended. Namespaces play no part in the match.
-  TBuiltElement ChildByName(std::string_view name);
-  // Makes text the whole content, as TXMLNode::SetNodeValue does: the children go, one text
-  // takes their place (kept when empty, so `<a></a>`; white space alone in a CDATA section).
-  void SetNodeValue(std::string_view text);
-  // Sets the first attribute whose name as written or whose local name is name, appending one
-  // when there is none.
-  void SetAttribute(std::string_view name, std::string_view value);
-  // Adds or replaces xmlns:prefix="uri" (xmlns="uri" for an empty prefix).
+  // Makes text the element's whole content (kept when empty, so `<a></a>`; white space alone
+  // in a CDATA section, which a load keeps). Throws std::logic_error "The element <name> has
+  // content already" after a child or a text.
+  void SetNodeValue(std::string_view text, TTextRule rule = TTextRule::kAsIs);
+  // Adds an attribute. Throws std::logic_error "The element <name> has content already" after a
+  // child or a text, and "The element <name> has an attribute <attribute> already" for a name
+  // it has.
+  void SetAttribute(std::string_view name, std::string_view value,
+                    TTextRule rule = TTextRule::kAsIs);
+  // SetAttribute of xmlns:prefix="uri" (xmlns="uri" for an empty prefix).
   void DeclareNamespace(std::string_view prefix, std::string_view uri);
   // Appends a comment holding text, written as it is.
   void AppendComment(std::string_view text);
 
  private:
   friend class TXMLBuilder;
-  TBuiltElement(TXMLBuilder* builder, std::uint32_t node) : FBuilder(builder), FNode(node) {}
+  TBuiltElement(TXMLBuilder* builder, std::size_t depth, std::uint64_t serial)
+      : FBuilder(builder), FDepth(depth), FSerial(serial) {}
 
   TXMLBuilder* FBuilder = nullptr;
-  std::uint32_t FNode = 0;
+  std::size_t FDepth = 0;     // its place in the builder's open elements
+  std::uint64_t FSerial = 0;  // which element stood there
 };
 
-// A document being written: top-level processing instructions and one root element. Texts are
-// escaped as they are set, so serialising copies them.
+// A document being written: top-level processing instructions, then one root element.
 class TXMLBuilder {
  public:
-  TXMLBuilder();
+  TXMLBuilder() = default;
   TXMLBuilder(const TXMLBuilder&) = delete;
   TXMLBuilder& operator=(const TXMLBuilder&) = delete;
 
@@ -58,43 +66,35 @@ class TXMLBuilder {
   void AppendProcessingInstruction(std::string_view target, std::string_view data);
   // Appends a top-level element (the root).
   TBuiltElement AddChild(std::string_view name);
-  // The document as TXMLDocument::SaveToString(indent) writes the same tree: the escapes of
-  // the document layer (markup characters, control characters as references, a carriage
-  // return of a text as "&#13;"), with indent line breaks and two-blank indentation.
-  std::string Text(bool indent = false) const;
+  // Completes every element and gives the document as TXMLDocument::SaveToString() writes the
+  // same tree: the escapes of the document layer (markup characters, control characters as
+  // references, a carriage return of a text as "&#13;"), after <?xml version="1.0"
+  // encoding="UTF-8"?> when the first node is no "xml" instruction. The builder is empty then.
+  std::string Finish();
 
  private:
   friend class TBuiltElement;
-  enum class TKind : std::uint8_t { kElement, kText, kCData, kComment, kInstruction };
-  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
-  struct TNode {
-    std::string_view Name;   // element name, instruction target
-    std::string_view Value;  // text (escaped), comment, instruction data
-    std::uint32_t FirstChild = kNone, LastChild = kNone, Next = kNone;
-    std::uint32_t FirstAttribute = kNone, LastAttribute = kNone;
-    TKind Kind = TKind::kElement;
-  };
-  struct TAttribute {
-    std::string_view Name;
-    std::string_view Value;  // escaped
-    std::uint32_t Next = kNone;
+  struct TOpen {
+    std::size_t Start;  // where its start tag begins in FText
+    std::size_t NameLength;
+    std::uint64_t Serial;
+    bool InStartTag;  // its start tag still takes attributes
+    bool HasContent;
   };
 
-  std::uint32_t NewNode(TKind kind, std::string_view name, std::string_view value);
-  void Append(std::uint32_t parent, std::uint32_t child);
-  // A copy of text up to its first NUL, in the builder's storage.
-  std::string_view Keep(std::string_view text);
-  // text escaped as a text node (attribute: as an attribute value), in the builder's storage.
-  std::string_view KeepEscaped(std::string_view text, bool attribute);
-  char* Reserve(std::size_t size);
-  void Write(std::string& out, std::uint32_t node, bool indent, int depth) const;
+  // The open element h stands for, with every element inside it completed; throws
+  // std::logic_error when it is complete.
+  TOpen& Reach(const TBuiltElement& h);
+  // Completes the open elements deeper than depth.
+  void CloseTo(std::size_t depth);
+  // Ends the start tag of element (">") before content.
+  void BeginContent(TOpen& element);
+  TBuiltElement Open(std::size_t depth, std::string_view name);
 
-  std::vector<TNode> FNodes;  // FNodes[0]: the document
-  std::vector<TAttribute> FAttributes;
-  std::vector<std::unique_ptr<char[]>> FBlocks;
-  char* FFree = nullptr;  // the unused rest of the last block
-  std::size_t FFreeSize = 0;
-  std::size_t FTextSize = 0;  // bytes of names and texts kept, for the output's reservation
+  std::string FText;
+  std::vector<TOpen> FOpen;  // FOpen[0]: the document itself
+  std::uint64_t FSerial = 0;
+  bool FStarted = false;  // whether FText holds anything (the document's first node)
 };
 
 }  // namespace simplerss::xml
