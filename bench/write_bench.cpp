@@ -1,6 +1,11 @@
-// Generating each writer's document (model to XML text) from models of 1,000 and 50,000 items.
-// The model is read once from the generated RSS (or, for the iTunes writer, podcast) document.
-// Bytes processed are the bytes of the document written.
+// Generating each writer's document (model to XML text) from models of 1,000 and 50,000 items,
+// beside pugixml saving a DOM of the same document to a string (the floor of writing through a
+// tree). The model is read once from the generated RSS (or, for the iTunes writer, podcast)
+// document. Bytes processed are the bytes of the document written.
+#include <pugixml.hpp>
+
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "bench/bench_support.h"
@@ -32,11 +37,49 @@ void WriteFeed(benchmark::State& state, simplerss::TXMLType writer, int count) {
   });
 }
 
+// Appends what pugixml writes to a string, as a program saving a DOM to memory does.
+class TStringSink : public pugi::xml_writer {
+ public:
+  explicit TStringSink(std::string& text) : FText(text) {}
+  void write(const void* data, std::size_t size) override {
+    FText.append(static_cast<const char*>(data), size);
+  }
+
+ private:
+  std::string& FText;
+};
+
+// The same writer's document, loaded into a pugixml DOM once and saved raw each iteration.
+void SaveDom(benchmark::State& state, simplerss::TXMLType writer, int count) {
+  Guarded(state, [&] {
+    simplerss::TSimpleRSS rss;
+    LoadFeed(rss, FeedBytes(SourceFormat(writer), count));
+    simplerss::MakeParser(writer, &rss)->Generate();
+    const std::string written = rss.XMLFile()->SaveToString();
+    pugi::xml_document document;
+    if (!document.load_buffer(written.data(), written.size(), pugi::parse_full))
+      throw std::runtime_error("pugixml cannot load the written document");
+    std::size_t size = 0;
+    for (auto _ : state) {
+      std::string text;
+      TStringSink sink(text);
+      document.save(sink, "", pugi::format_raw | pugi::format_no_declaration);
+      size = text.size();
+      benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+  });
+}
+
 const bool registered = [] {
   for (const simplerss::TFeedFormat& writer : simplerss::FeedFormats()) {
     for (int count : kCounts) {
       const std::string name = "BM_Write/" + std::string(writer.Name) + "/" + std::to_string(count);
       benchmark::RegisterBenchmark(name.c_str(), WriteFeed, writer.Type, count)
+          ->Unit(benchmark::kMillisecond);
+      const std::string floor =
+          "BM_WritePugixmlSave/" + std::string(writer.Name) + "/" + std::to_string(count);
+      benchmark::RegisterBenchmark(floor.c_str(), SaveDom, writer.Type, count)
           ->Unit(benchmark::kMillisecond);
     }
   }

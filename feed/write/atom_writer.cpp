@@ -315,7 +315,11 @@ void TSimpleParserAtom::Generate() {
   if (optional.Image()->Include() && !optional.Image()->Required()->StoredURL().empty())
     WriteElement(feed, "logo", optional.Image()->Required()->StoredURL());
   if (optional.IncludeCopyright()) WriteElement(feed, "rights", optional.Copyright());
-  for (const TRSSItem* item : items) AddEntry(feed, *item, id, updated);
+  writer::TItemRoom room(document, items.size());
+  for (const TRSSItem* item : items) {
+    AddEntry(feed, *item, id, updated);
+    room.AfterItem();
+  }
   writer::FinishDocument(*FSimpleRSS, document);
 }
 

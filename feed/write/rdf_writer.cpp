@@ -110,7 +110,11 @@ void TSimpleParserRDF::Generate() {
   WriteChannel(AddElement(root, "channel"), channel, items);
   const TRSSChannelOpt& optional = *channel.Optional();
   if (optional.Image()->Include()) AddImage(root, *optional.Image()->Required());
-  for (const TRSSItem* item : items) AddItem(root, *item);
+  writer::TItemRoom room(document, items.size());
+  for (const TRSSItem* item : items) {
+    AddItem(root, *item);
+    room.AfterItem();
+  }
   if (optional.TextInput()->Include()) AddTextInput(root, *optional.TextInput());
   writer::FinishDocument(*FSimpleRSS, document);
 }

@@ -248,11 +248,13 @@ void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks&
   writer::TNode channel = rss.AddChild("channel");
   WriteChannelRows(channel, *simpleRSS.Channel());
   if (hooks.OnChannel) hooks.OnChannel(channel);
+  TItemRoom room(document, written.size());
   for (const TRSSItem* item : written) {
     writer::TNode itemNode = AddElement(channel, "item");
     WriteItemRows(itemNode, *item);
     AddItemParts(itemNode, *item, true);
     if (hooks.OnItem) hooks.OnItem(itemNode, *item);
+    room.AfterItem();
   }
   FinishDocument(simpleRSS, document);
 }

@@ -109,6 +109,13 @@ TNode WriteElement(TNode parent, std::string_view name, std::string_view text) {
 
 TNode AddElement(TNode parent, std::string_view name) { return parent.AddChild(name); }
 
+void TItemRoom::AfterItem() {
+  if (++FWritten != kSample || FItems <= kSample) return;
+  const std::size_t perItem = (FDocument.Size() - FStart) / kSample;
+  // An eighth more than the mean, for items longer than the first ones, and the document's end.
+  FDocument.Reserve(FDocument.Size() + perItem * (FItems - kSample) * 9 / 8 + 4096);
+}
+
 bool IsWrittenItem(const TRSSItem& item) {
   return item.IncludeTitle() || item.IncludeDescription();
 }

@@ -66,6 +66,21 @@ TNode WriteElement(TNode parent, std::string_view name, std::string_view text);
 // Adding an element: a new element appended to parent, even when one of that name exists.
 TNode AddElement(TNode parent, std::string_view name);
 
+// Makes room in the document, once the first items are written, for the rest at the mean size
+// of those, so the text grows once instead of doubling as it goes.
+class TItemRoom {
+ public:
+  TItemRoom(xml::TXMLBuilder& document, std::size_t items)
+      : FDocument(document), FItems(items), FStart(document.Size()) {}
+  // Called after each item.
+  void AfterItem();
+
+ private:
+  static constexpr std::size_t kSample = 64;
+  xml::TXMLBuilder& FDocument;
+  std::size_t FItems, FStart, FWritten = 0;
+};
+
 // Only an item with a title or a description is written, by every writer.
 bool IsWrittenItem(const TRSSItem& item);
 // The channel's language code; for langX the XLang text, even when empty.

@@ -45,64 +45,106 @@ bool IsXmlChar(char32_t code) {
          (code >= 0x10000 && code <= 0x10FFFF);
 }
 
-void AppendReference(std::string& out, unsigned char c) {
+// Writes the reference for c at out; returns its length.
+std::size_t PutReference(char* out, unsigned char c) {
+  std::string_view reference;
   switch (c) {
     case '&':
-      out.append("&amp;");
-      return;
+      reference = "&amp;";
+      break;
     case '<':
-      out.append("&lt;");
-      return;
+      reference = "&lt;";
+      break;
     case '>':
-      out.append("&gt;");
-      return;
+      reference = "&gt;";
+      break;
     case '"':
-      out.append("&quot;");
-      return;
-    default: {  // a control character, as two decimal digits
-      const char reference[5] = {'&', '#', static_cast<char>('0' + c / 10),
-                                 static_cast<char>('0' + c % 10), ';'};
-      out.append(reference, sizeof reference);
+      reference = "&quot;";
+      break;
+    default:  // a control character, as two decimal digits
+      out[0] = '&';
+      out[1] = '#';
+      out[2] = static_cast<char>('0' + c / 10);
+      out[3] = static_cast<char>('0' + c % 10);
+      out[4] = ';';
+      return 5;
+  }
+  std::memcpy(out, reference.data(), reference.size());
+  return reference.size();
+}
+
+// The most one byte of text becomes: a reference ("&quot;") or U+FFFD.
+constexpr std::size_t kWidest = 6;
+
+// Whether any of the eight bytes of word may need more than a copy: a control character, a
+// byte of a multi-byte character, or one of the three markup characters given.
+bool MayNeedEscape(std::uint64_t word, char a, char b, char c) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  const auto zeroIn = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHigh;  // a byte under 0x20
+  return ((word & kHigh) | below | zeroIn(word ^ (kOnes * static_cast<unsigned char>(a))) |
+          zeroIn(word ^ (kOnes * static_cast<unsigned char>(b))) |
+          zeroIn(word ^ (kOnes * static_cast<unsigned char>(c)))) != 0;
+}
+
+// The end of the run of plain bytes of text from i, eight bytes at a time where it can.
+std::size_t PlainEnd(std::string_view text, std::size_t i,
+                     const std::array<std::uint8_t, 256>& table, bool attribute) {
+  const char third = attribute ? '"' : '>';
+  for (;;) {
+    for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
+      std::memcpy(&word, text.data() + i, 8);
+      if (MayNeedEscape(word, '&', '<', third)) break;
     }
+    const std::size_t stop = std::min(text.size(), i + 8);
+    while (i < stop && table[static_cast<unsigned char>(text[i])] == kPlain) ++i;
+    if (i < stop || i == text.size()) return i;
   }
 }
 
-// Appends text escaped by table, made safe first under TTextRule::kXmlSafe.
-void AppendEscaped(std::string& out, std::string_view text, const std::array<std::uint8_t, 256>& table,
-                   TTextRule rule) {
+// Writes text escaped by table, made safe first under TTextRule::kXmlSafe, at out, which has
+// room for kWidest bytes for each byte of text; returns the length written.
+std::size_t PutEscaped(char* const out, std::string_view text,
+                       const std::array<std::uint8_t, 256>& table, TTextRule rule) {
   const bool safe = rule == TTextRule::kXmlSafe;
-  std::size_t copied = 0;  // text before this index is in out
+  const bool attribute = &table == &kBytes.Attribute;
+  char* at = out;
+  const auto put = [&at](const char* bytes, std::size_t size) {
+    std::memcpy(at, bytes, size);
+    at += size;
+  };
+  std::size_t copied = 0;  // text before this index is written
   std::size_t i = 0;
   for (;;) {
-    while (i < text.size() && table[static_cast<unsigned char>(text[i])] == kPlain) ++i;
-    out.append(text.data() + copied, i - copied);
-    if (i == text.size()) return;
+    i = PlainEnd(text, i, table, attribute);
+    put(text.data() + copied, i - copied);
+    if (i == text.size()) return static_cast<std::size_t>(at - out);
     const unsigned char c = static_cast<unsigned char>(text[i]);
     switch (table[c]) {
       case kReference:
-        AppendReference(out, c);
+        at += PutReference(at, c);
         ++i;
         break;
       case kEnd:
-        if (!safe) return;
-        out.append(kReplacement);
+        if (!safe) return static_cast<std::size_t>(at - out);
+        put(kReplacement.data(), kReplacement.size());
         ++i;
         break;
       case kUnsafe:
         if (safe)
-          out.append(kReplacement);
+          put(kReplacement.data(), kReplacement.size());
         else
-          AppendReference(out, c);
+          at += PutReference(at, c);
         ++i;
         break;
       default: {  // kWide
         char32_t code = 0;
         const std::size_t length = safe ? DecodeUtf8(text, i, code) : 1;
         if (!safe || (length != 0 && IsXmlChar(code))) {
-          out.append(text.data() + i, safe ? length : 1);
+          put(text.data() + i, safe ? length : 1);
           i += safe ? length : 1;
         } else {
-          out.append(kReplacement);
+          put(kReplacement.data(), kReplacement.size());
           i += length == 0 ? 1 : length;
         }
       }
@@ -119,19 +161,51 @@ std::string_view UpToNul(std::string_view text) {
 
 // The document ----------------------------------------------------------------------------------
 
+namespace {
+
+constexpr std::string_view kDeclaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+// What the text grows by at least: growing zero-fills the new room.
+constexpr std::size_t kStep = 64 * 1024;
+
+}  // namespace
+
+char* TXMLBuilder::Room(std::size_t size) {
+  if (FText.size() - FUsed < size) FText.resize(FUsed + size + kStep);
+  return FText.data() + FUsed;
+}
+
+void TXMLBuilder::Put(std::string_view bytes) {
+  std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+  FUsed += bytes.size();
+}
+
+void TXMLBuilder::Put(char c) {
+  *Room(1) = c;
+  ++FUsed;
+}
+
+void TXMLBuilder::PutEscaped(std::string_view text, bool attribute, TTextRule rule) {
+  char* const at = Room(text.size() * kWidest);
+  FUsed += xml::PutEscaped(at, text, attribute ? kBytes.Attribute : kBytes.Text, rule);
+}
+
 void TXMLBuilder::AppendProcessingInstruction(std::string_view target, std::string_view data) {
   target = UpToNul(target);
   data = UpToNul(data);
-  if (!FStarted && target != "xml") FText.append(R"(<?xml version="1.0" encoding="UTF-8"?>)");
+  if (!FStarted && target != "xml") Put(kDeclaration);
   FStarted = true;
   CloseTo(0);
-  FText.append("<?").append(target);
-  if (!data.empty()) FText.append(" ").append(data);
-  FText.append("?>");
+  Put("<?");
+  Put(target);
+  if (!data.empty()) {
+    Put(' ');
+    Put(data);
+  }
+  Put("?>");
 }
 
 TBuiltElement TXMLBuilder::AddChild(std::string_view name) {
-  if (!FStarted) FText.append(R"(<?xml version="1.0" encoding="UTF-8"?>)");
+  if (!FStarted) Put(kDeclaration);
   FStarted = true;
   if (FOpen.empty()) FOpen.push_back({0, 0, FSerial++, false, true});
   CloseTo(0);
@@ -139,10 +213,12 @@ TBuiltElement TXMLBuilder::AddChild(std::string_view name) {
 }
 
 std::string TXMLBuilder::Finish() {
-  if (!FStarted) FText.append(R"(<?xml version="1.0" encoding="UTF-8"?>)");
+  if (!FStarted) Put(kDeclaration);
   CloseTo(0);
   FOpen.clear();
   FStarted = false;
+  FText.resize(FUsed);
+  FUsed = 0;
   return std::move(FText);
 }
 
@@ -157,29 +233,31 @@ void TXMLBuilder::CloseTo(std::size_t depth) {
   while (FOpen.size() > depth + 1) {
     const TOpen& open = FOpen.back();
     if (!open.HasContent) {
-      FText.append("/>");
+      Put("/>");
     } else {
-      // The name is in the start tag: copy it from there, with room made first.
-      FText.reserve(FText.size() + open.NameLength + 3);
-      FText.append("</");
-      FText.append(FText.data() + open.Start + 1, open.NameLength);
-      FText.push_back('>');
+      // The name is in the start tag: copy it from there once the room is made.
+      char* at = Room(open.NameLength + 3);
+      at[0] = '<';
+      at[1] = '/';
+      std::memcpy(at + 2, FText.data() + open.Start + 1, open.NameLength);
+      at[open.NameLength + 2] = '>';
+      FUsed += open.NameLength + 3;
     }
     FOpen.pop_back();
   }
 }
 
 void TXMLBuilder::BeginContent(TOpen& element) {
-  if (element.InStartTag) FText.push_back('>');
+  if (element.InStartTag) Put('>');
   element.InStartTag = false;
   element.HasContent = true;
 }
 
 TBuiltElement TXMLBuilder::Open(std::size_t depth, std::string_view name) {
   name = UpToNul(name);
-  FOpen.push_back({FText.size(), name.size(), FSerial, true, false});
-  FText.push_back('<');
-  FText.append(name);
+  FOpen.push_back({FUsed, name.size(), FSerial, true, false});
+  Put('<');
+  Put(name);
   return TBuiltElement(this, depth, FSerial++);
 }
 
@@ -187,8 +265,8 @@ TBuiltElement TXMLBuilder::Open(std::size_t depth, std::string_view name) {
 
 namespace {
 
-std::string NameOf(const std::string& text, std::size_t start, std::size_t length) {
-  return text.substr(start + 1, length);
+std::string NameOf(std::string_view text, std::size_t start, std::size_t length) {
+  return std::string(text.substr(start + 1, length));
 }
 
 }  // namespace
@@ -202,37 +280,39 @@ void TBuiltElement::SetNodeValue(std::string_view text, TTextRule rule) {
   TXMLBuilder::TOpen& element = FBuilder->Reach(*this);
   if (element.HasContent)
     throw std::logic_error("The element <" +
-                           NameOf(FBuilder->FText, element.Start, element.NameLength) +
+                           NameOf(FBuilder->Written(), element.Start, element.NameLength) +
                            "> has content already");
   FBuilder->BeginContent(element);
   // As the document layer decides, on the whole text: a load drops a text of white space alone
   // but keeps a CDATA section.
-  std::string& out = FBuilder->FText;
   if (!text.empty() && text.find_first_not_of(" \t\n") == std::string_view::npos) {
-    out.append("<![CDATA[").append(text).append("]]>");
+    FBuilder->Put("<![CDATA[");
+    FBuilder->Put(text);
+    FBuilder->Put("]]>");
   } else {
-    AppendEscaped(out, text, kBytes.Text, rule);
+    FBuilder->PutEscaped(text, /*attribute=*/false, rule);
   }
 }
 
 void TBuiltElement::SetAttribute(std::string_view name, std::string_view value, TTextRule rule) {
   TXMLBuilder::TOpen& element = FBuilder->Reach(*this);
-  std::string& out = FBuilder->FText;
+  const std::string_view written = FBuilder->Written();
   if (!element.InStartTag)
-    throw std::logic_error("The element <" + NameOf(out, element.Start, element.NameLength) +
+    throw std::logic_error("The element <" + NameOf(written, element.Start, element.NameLength) +
                            "> has content already");
   name = UpToNul(name);
   // Values escape their quotes, so ` name="` within the start tag is that attribute.
-  const std::string_view tag = std::string_view(out).substr(element.Start);
+  const std::string_view tag = written.substr(element.Start);
   for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
     if (at > 0 && tag[at - 1] == ' ' && tag.substr(at + name.size()).starts_with("=\""))
-      throw std::logic_error("The element <" + NameOf(out, element.Start, element.NameLength) +
+      throw std::logic_error("The element <" + NameOf(written, element.Start, element.NameLength) +
                              "> has an attribute " + std::string(name) + " already");
   }
-  out.push_back(' ');
-  out.append(name).append("=\"");
-  AppendEscaped(out, value, kBytes.Attribute, rule);
-  out.push_back('"');
+  FBuilder->Put(' ');
+  FBuilder->Put(name);
+  FBuilder->Put("=\"");
+  FBuilder->PutEscaped(value, /*attribute=*/true, rule);
+  FBuilder->Put('"');
 }
 
 void TBuiltElement::DeclareNamespace(std::string_view prefix, std::string_view uri) {
@@ -241,7 +321,9 @@ void TBuiltElement::DeclareNamespace(std::string_view prefix, std::string_view u
 
 void TBuiltElement::AppendComment(std::string_view text) {
   FBuilder->BeginContent(FBuilder->Reach(*this));
-  FBuilder->FText.append("<!--").append(UpToNul(text)).append("-->");
+  FBuilder->Put("<!--");
+  FBuilder->Put(UpToNul(text));
+  FBuilder->Put("-->");
 }
 
 }  // namespace simplerss::xml

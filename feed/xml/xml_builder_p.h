@@ -71,6 +71,11 @@ class TXMLBuilder {
   // references, a carriage return of a text as "&#13;"), after <?xml version="1.0"
   // encoding="UTF-8"?> when the first node is no "xml" instruction. The builder is empty then.
   std::string Finish();
+  // The bytes written so far.
+  std::size_t Size() const { return FUsed; }
+  // Room for bytes of text in all, so a writer that knows roughly how long its document gets
+  // grows it once (each growth copies the text and touches fresh memory).
+  void Reserve(std::size_t bytes) { FText.reserve(bytes); }
 
  private:
   friend class TBuiltElement;
@@ -90,8 +95,18 @@ class TXMLBuilder {
   // Ends the start tag of element (">") before content.
   void BeginContent(TOpen& element);
   TBuiltElement Open(std::size_t depth, std::string_view name);
+  // Room for size more bytes at the end of the text, where the next write goes.
+  char* Room(std::size_t size);
+  void Put(std::string_view bytes);
+  void Put(char c);
+  // text escaped as an element's text or (attribute) an attribute value, by rule.
+  void PutEscaped(std::string_view text, bool attribute, TTextRule rule);
+  std::string_view Written() const { return {FText.data(), FUsed}; }
 
+  // The text written is the first FUsed bytes; the rest is room, written into directly rather
+  // than appended to, so a write checks the room once however many bytes it puts.
   std::string FText;
+  std::size_t FUsed = 0;
   std::vector<TOpen> FOpen;  // FOpen[0]: the document itself
   std::uint64_t FSerial = 0;
   bool FStarted = false;  // whether FText holds anything (the document's first node)
