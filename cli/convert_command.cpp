@@ -29,9 +29,11 @@ void Convert(const TConvertOptions& options) {
   std::setlocale(LC_TIME, "");
   if (const simplerss::TFeedFormat* format = simplerss::FindFeedFormat(options.Format))
     simplerss::MakeParser(format->Type, &rss)->Generate();
-  std::string text = rss.XMLFile()->SaveToString(options.Indent);
-  if (text.empty() || text.back() != '\n') text += '\n';
-  std::cout << text << std::flush;
+  // Straight from the written text to the output, without a copy; an indented save ends with a
+  // line break, a raw one with the root's end tag.
+  rss.XMLFile()->SaveToStream(std::cout, options.Indent);
+  if (!options.Indent) std::cout << '\n';
+  std::cout << std::flush;
 }
 
 }  // namespace
