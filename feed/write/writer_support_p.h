@@ -1,6 +1,6 @@
 // Pieces the writers share: the document head, the generator comment, the two ways of
-// producing an element (written with a text versus added), the rule that picks the items to write, and
-// the IRI and language-tag checks.
+// producing an element (written with a text versus added), the rule that picks the items to
+// write, and the IRI and language-tag checks.
 #pragma once
 
 #include <ctime>
@@ -17,8 +17,8 @@
 
 namespace simplerss::writer {
 
-// The writers build a light tree of their own (feed/xml/xml_builder_p.h), which writes itself
-// as text; the component keeps the text and parses it only when its document is asked for.
+// The writers write straight into the document's text (feed/xml/xml_builder_p.h); the component
+// keeps the text and parses it only when its document is asked for.
 using TNode = xml::TBuiltElement;
 
 // Library address named in the generator comment.
@@ -103,7 +103,7 @@ void AddItemParts(TNode itemNode, const TRSSItem& item, bool withAuthorElement =
 
 // Where the iTunes writer adds to the RSS document; empty hooks leave plain RSS 2.0.
 struct TRSSDocumentHooks {
-  // After the root's version attribute is set.
+  // After the root's version attribute is set, while the root still takes attributes.
   std::function<void(TNode rss)> OnRoot;
   // After the channel's own rows, before any item.
   std::function<void(TNode channel)> OnChannel;

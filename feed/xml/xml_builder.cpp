@@ -1,20 +1,19 @@
 // Elements written straight into text. The escapes are those of the document layer's save
 // (pugixml's output with carriage returns of texts as references); tests/xml/xml_builder_test.cpp
 // holds the two side by side.
-#include "feed/xml/xml_builder_p.h"
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
 
 #include "feed/model/text.h"
+#include "feed/xml/xml_builder_p.h"
 
 namespace simplerss::xml {
 
 namespace {
 
-// Escapes ------------------------------------------------------------------------------------------
+// Escapes -----------------------------------------------------------------------------------------
 
 // What each byte becomes: kPlain goes out as it is; kReference as a reference; kEnd ends the
 // text (NUL, as the layer stores texts); kUnsafe is a control character XML cannot carry;
@@ -159,7 +158,7 @@ std::string_view UpToNul(std::string_view text) {
 
 }  // namespace
 
-// The document ----------------------------------------------------------------------------------
+// The document ------------------------------------------------------------------------------------
 
 namespace {
 
@@ -261,7 +260,7 @@ TBuiltElement TXMLBuilder::Open(std::size_t depth, std::string_view name) {
   return TBuiltElement(this, depth, FSerial++);
 }
 
-// Elements ---------------------------------------------------------------------------------------
+// Elements ----------------------------------------------------------------------------------------
 
 namespace {
 

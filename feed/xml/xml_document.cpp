@@ -102,10 +102,14 @@ TWrittenShape ShapeOf(std::string_view text) {
   for (std::size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i)) {
     const std::string_view rest = text.substr(i);
     std::string_view close;
-    if (rest.starts_with("<?")) close = "?>";
-    else if (rest.starts_with("<!--")) close = "-->";
-    else if (rest.starts_with("<![CDATA[")) close = "]]>";
-    else if (rest.starts_with("</")) close = ">";
+    if (rest.starts_with("<?"))
+      close = "?>";
+    else if (rest.starts_with("<!--"))
+      close = "-->";
+    else if (rest.starts_with("<![CDATA["))
+      close = "]]>";
+    else if (rest.starts_with("</"))
+      close = ">";
     if (!close.empty()) {
       const std::size_t end = text.find(close, i + 2);
       if (end == std::string_view::npos) break;

@@ -1,14 +1,13 @@
 // The writers' builder against the document layer: the same tree built both ways saves to the
 // same bytes whatever the texts hold; a written text given to a document reads back as the tree
 // the writer meant; the XML-safe rule; and the order the builder asks for.
-#include "feed/xml/xml_builder_p.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "feed/xml/xml_builder_p.h"
 #include "feed/xml/xml_document.h"
 
 using namespace simplerss;
@@ -19,11 +18,11 @@ namespace {
 const std::vector<std::string> kTexts = {
     "",
     "plain",
-    "  \t\n",                             // white space alone: a CDATA section
-    "a <b> & \"c\" 'd' ]]> e",           // markup characters
-    "line\nfeed\ttab\rreturn",           // the three control characters XML keeps
-    "caf\xC3\xA9 \xE2\x82\xAC",          // UTF-8 passes as it is
-    std::string("cut\0after", 9),        // a NUL ends the text, as the layer stores it
+    "  \t\n",                      // white space alone: a CDATA section
+    "a <b> & \"c\" 'd' ]]> e",     // markup characters
+    "line\nfeed\ttab\rreturn",     // the three control characters XML keeps
+    "caf\xC3\xA9 \xE2\x82\xAC",    // UTF-8 passes as it is
+    std::string("cut\0after", 9),  // a NUL ends the text, as the layer stores it
 };
 
 // The same tree through both: a root with namespace and comment, the text as element content
