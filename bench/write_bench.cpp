@@ -21,17 +21,23 @@ std::string_view SourceFormat(simplerss::TXMLType writer) {
 }
 constexpr int kCounts[] = {1000, 50000};
 
-void WriteFeed(benchmark::State& state, simplerss::TXMLType writer, int count) {
+// copy: each write is also saved to a string of the caller's (SaveToString), as a program that
+// keeps the text does; without, the text stays in the component's document, as `convert` and
+// SaveToStream write it.
+void WriteFeed(benchmark::State& state, simplerss::TXMLType writer, int count, bool copy) {
   Guarded(state, [&] {
     simplerss::TSimpleRSS rss;
     LoadFeed(rss, FeedBytes(SourceFormat(writer), count));
     std::size_t written = 0;
     for (auto _ : state) {
       simplerss::MakeParser(writer, &rss)->Generate();
-      const std::string text = rss.XMLFile()->SaveToString();
-      written = text.size();
-      benchmark::DoNotOptimize(text.data());
+      if (copy) {
+        const std::string text = rss.XMLFile()->SaveToString();
+        written = text.size();
+        benchmark::DoNotOptimize(text.data());
+      }
     }
+    if (!copy) written = rss.XMLFile()->SaveToString().size();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * written));
     state.SetItemsProcessed(state.iterations() * count);
   });
@@ -75,7 +81,11 @@ const bool registered = [] {
   for (const simplerss::TFeedFormat& writer : simplerss::FeedFormats()) {
     for (int count : kCounts) {
       const std::string name = "BM_Write/" + std::string(writer.Name) + "/" + std::to_string(count);
-      benchmark::RegisterBenchmark(name.c_str(), WriteFeed, writer.Type, count)
+      benchmark::RegisterBenchmark(name.c_str(), WriteFeed, writer.Type, count, true)
+          ->Unit(benchmark::kMillisecond);
+      const std::string kept =
+          "BM_WriteKept/" + std::string(writer.Name) + "/" + std::to_string(count);
+      benchmark::RegisterBenchmark(kept.c_str(), WriteFeed, writer.Type, count, false)
           ->Unit(benchmark::kMillisecond);
       const std::string floor =
           "BM_WritePugixmlSave/" + std::string(writer.Name) + "/" + std::to_string(count);
