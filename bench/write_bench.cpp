@@ -1,7 +1,7 @@
-// Generating each writer's document (model to XML text) from models of 1,000 and 50,000 items,
-// beside pugixml saving a DOM of the same document to a string (the floor of writing through a
-// tree). The model is read once from the generated RSS (or, for the iTunes writer, podcast)
-// document. Bytes processed are the bytes of the document written.
+// Generating each writer's document (model to XML or JSON Feed text) from models of 1,000 and
+// 50,000 items, beside pugixml saving a DOM of the same XML document to a string (the floor of
+// writing through a tree). The model is read once from the generated RSS (or, for the iTunes
+// writer, podcast) document. Bytes processed are the bytes of the document written.
 #include <pugixml.hpp>
 
 #include <stdexcept>
@@ -32,7 +32,8 @@ void WriteFeed(benchmark::State& state, simplerss::TXMLType writer, int count, b
     for (auto _ : state) {
       simplerss::MakeParser(writer, &rss)->Generate();
       if (copy) {
-        const std::string text = rss.XMLFile()->SaveToString();
+        const std::string text =
+            writer == simplerss::xtJSONFeed ? rss.JSONDocument() : rss.XMLFile()->SaveToString();
         written = text.size();
         benchmark::DoNotOptimize(text.data());
       }
@@ -83,6 +84,8 @@ const bool registered = [] {
       const std::string name = "BM_Write/" + std::string(writer.Name) + "/" + std::to_string(count);
       benchmark::RegisterBenchmark(name.c_str(), WriteFeed, writer.Type, count, true)
           ->Unit(benchmark::kMillisecond);
+      // The JSON Feed writer has no document to keep and no DOM to set beside it.
+      if (writer.Type == simplerss::xtJSONFeed) continue;
       const std::string kept =
           "BM_WriteKept/" + std::string(writer.Name) + "/" + std::to_string(count);
       benchmark::RegisterBenchmark(kept.c_str(), WriteFeed, writer.Type, count, false)

@@ -65,7 +65,7 @@ struct TBoth {
 
 TEST(XmlBuilder, SavesAsTheDocumentLayerSavesTheSameTree) {
   std::vector<std::string> texts = kTexts;
-  // Texts no load gives back as they were, which the writers' XmlSafeText keeps from them:
+  // Texts no load gives back as they were, which the writers' XML-safe rule keeps from them:
   // control characters XML cannot carry (references a load reads as U+FFFD), and a text blank
   // only up to a NUL (still a text, which a load drops).
   texts.emplace_back("\x01\x08\x0B\x0C\x1F");
