@@ -45,7 +45,7 @@ TEST(ReadCommand, LoadFailuresExitWithOneAndTheMessageAloneOnStandardError) {
       {folder.Path().string(), "",
        "kestrel-feed: Cannot open file \"" + folder.Path().string() + "\". Is a directory\n"},
       {folder.File("broken.xml").string(), "<rss><channel></rss>",
-       "kestrel-feed: Start-end tags mismatch\nLine: 1\n<rss><channel></rss>\n"},
+       "kestrel-feed: Start-end tags mismatch\nLine: 1\n<rss><channel></rss>\nColumn: 17\n"},
       {folder.File("page.xml").string(), "<html><body/></html>",
        "kestrel-feed: unkown format: html\n"},
       {folder.File("no_channel.xml").string(), "<rss><link>l</link></rss>",
@@ -74,7 +74,7 @@ TEST(ReadCommand, OutputThatCannotBeWrittenIsAFailure) {
 TEST(ReadCommand, EmptyStandardInputIsAParseError) {
   const TToolRun run = RunTool({"read", "-"}, "");
   EXPECT_EQ(run.ExitStatus, 1);
-  EXPECT_EQ(run.Err, "kestrel-feed: No document element found\nLine: 1\n\n");
+  EXPECT_EQ(run.Err, "kestrel-feed: No document element found\nLine: 1\n\nColumn: 1\n");
 }
 
 TEST(ReadCommand, UsageErrorsExitWithTwoAndHelpWithZero) {

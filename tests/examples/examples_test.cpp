@@ -79,7 +79,7 @@ TEST(Examples, WarningsThenStrict) {
             "1 items, 1 warnings\n"
             "warning: line 4: Undefined entity '&madeup;', left as written\n"
             "strict: Undefined entity '&madeup;'\nLine: 4\n"
-            "  <item><title>A &madeup; B</title></ite\n");
+            "  <item><title>A &madeup; B</title></ite\nColumn: 18\n");
 }
 
 class ExamplesOverHTTP : public ::testing::Test {

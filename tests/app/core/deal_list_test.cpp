@@ -150,9 +150,10 @@ TEST_F(LoadDealsTest, EachWayOfFailingHasItsOwnMessage) {
       {"redirect", Service.Url(""), 302, kTwoOffers,
        "The price-comparison service answered: 404 Not Found"},
       {"not XML", Service.Url(""), 200, "Service busy, try later",
-       "The answer was not a feed: No document element found\nLine: 1\nService busy, try later"},
+       "The answer was not a feed: No document element found\nLine: 1\nService busy, try later"
+       "\nColumn: 23"},
       {"empty", Service.Url(""), 200, "",
-       "The answer was not a feed: No document element found\nLine: 1\n"},
+       "The answer was not a feed: No document element found\nLine: 1\n\nColumn: 1"},
       {"HTML", Service.Url(""), 200, "<html><body>Not a feed</body></html>",
        "The answer was not a feed: unkown format: html"},
   };
