@@ -93,6 +93,45 @@ TEST(ReadCommand, UsageErrorsExitWithTwoAndHelpWithZero) {
   }
 }
 
+TEST(ReadCommand, LimitReadsOnlyTheFirstItems) {
+  const std::string golden = kestrel::testing::ReadBytes(kGolden);
+  const nlohmann::json whole = nlohmann::json::parse(RunTool({"read", kGolden}).Out);
+  ASSERT_EQ(whole["Items"].size(), 3u);
+  for (const std::size_t limit : {1u, 2u, 3u, 4u}) {
+    const TToolRun run = RunTool({"read", "--limit", std::to_string(limit), "-"}, golden);
+    EXPECT_EQ(run.ExitStatus, 0) << limit;
+    EXPECT_EQ(run.Err, "") << limit;
+    const nlohmann::json read = nlohmann::json::parse(run.Out);
+    const std::size_t kept = std::min<std::size_t>(limit, 3);
+    ASSERT_EQ(read["Items"].size(), kept) << limit;
+    for (std::size_t i = 0; i < kept; ++i) EXPECT_EQ(read["Items"][i], whole["Items"][i]) << limit;
+    EXPECT_EQ(read["Channel"]["Required"], whole["Channel"]["Required"]) << limit;
+  }
+  for (const char* bad : {"0", "-1", "many"}) {
+    const TToolRun run = RunTool({"read", "--limit", bad, kGolden});
+    EXPECT_EQ(run.ExitStatus, 2) << bad;
+    EXPECT_EQ(run.Out, "") << bad;
+  }
+}
+
+TEST(ReadCommand, ATruncatedFeedReadsUpToTheCutWithAWarningAndStrictFails) {
+  const std::string cut =
+      "<rss><channel><title>T</title><link>l</link><description>d</description>"
+      "<item><title>one</title></item><item><title>tw";
+  const TToolRun run = RunTool({"read", "-"}, cut);
+  EXPECT_EQ(run.ExitStatus, 0);
+  EXPECT_EQ(run.Err,
+            "kestrel-feed: warning: line 1, column 118, byte 117: Start-end tags mismatch, read "
+            "up to there\n");
+  EXPECT_EQ(nlohmann::json::parse(run.Out)["Items"].size(), 1u);
+  const TToolRun strict = RunTool({"read", "--strict", "-"}, cut);
+  EXPECT_EQ(strict.ExitStatus, 1);
+  EXPECT_EQ(strict.Err,
+            "kestrel-feed: Start-end tags mismatch\nLine: 1\n"
+            "<rss><channel><title>T</title><link>l</l\nColumn: 118\n"
+            "<title>one</title></item><item><title>tw\n");
+}
+
 TEST(ReadCommand, InvalidUtf8InTextsIsReplacedSoTheOutputStaysJson) {
   // "/w==" decodes to the single byte 0xFF, which no UTF-8 text holds.
   const TToolRun run =
