@@ -1,5 +1,5 @@
-// `kestrel-feed convert --to rss|rdf|itunes|atom SOURCE [--indent] [--limit N]`: reads a feed as `read` does,
-// writes its model with the chosen writer and prints the XML document.
+// `kestrel-feed convert --to rss|rdf|itunes|atom SOURCE [--indent] [--limit N]`: reads a feed as
+// `read` does, writes its model with the chosen writer and prints the XML document.
 #include <clocale>
 #include <iostream>
 #include <memory>

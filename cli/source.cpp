@@ -81,15 +81,14 @@ void AddStrictFlag(CLI::App& command, bool& strict) {
 }
 
 void AddLimitOption(CLI::App& command, std::size_t& limit) {
-  command.add_option("--limit", limit, "Read only the first N items")
-      ->check(CLI::PositiveNumber);
+  command.add_option("--limit", limit, "Read only the first N items")->check(CLI::PositiveNumber);
 }
 
 void LimitItems(simplerss::TSimpleRSS& rss, std::size_t limit) {
   if (limit == 0) return;
   rss.SetOnItem([limit](const simplerss::TRSSItem& item) {
     return static_cast<std::size_t>(item.Index()) + 1 >= limit ? simplerss::TItemAction::iaStop
-                                                                : simplerss::TItemAction::iaContinue;
+                                                               : simplerss::TItemAction::iaContinue;
   });
 }
 

@@ -190,8 +190,7 @@ class TElementTree {
   /// address documentURL (the base of relative addresses; empty when not known). The document
   /// must outlive the tree. open: the elements the document's load stopped inside
   /// (TXMLDocument::OpenElements), the only ones not Complete.
-  TElementTree(const TXMLNode& root, std::string documentURL,
-               std::span<const TXMLNode> open = {});
+  TElementTree(const TXMLNode& root, std::string documentURL, std::span<const TXMLNode> open = {});
   TElementTree(const TElementTree&) = delete;
   TElementTree& operator=(const TElementTree&) = delete;
 

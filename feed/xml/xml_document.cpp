@@ -166,10 +166,9 @@ void TXMLDocument::Load(std::string bytes, const std::function<std::string()>& r
   }
   FWarnings = repairs.Warnings();
   if (FFault) {
-    FWarnings.push_back("line " + std::to_string(FFault->Line) + ", column " +
-                        std::to_string(FFault->Column) + ", byte " +
-                        std::to_string(FFault->Offset) + ": " + FFault->Reason +
-                        ", read up to there");
+    FWarnings.push_back(
+        "line " + std::to_string(FFault->Line) + ", column " + std::to_string(FFault->Column) +
+        ", byte " + std::to_string(FFault->Offset) + ": " + FFault->Reason + ", read up to there");
   }
   FActive = true;
 }

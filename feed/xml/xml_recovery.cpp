@@ -1,9 +1,8 @@
 // Where the parse of a broken document stopped (see xml_recovery_p.h): the start tags not yet
 // closed there, found by one scan of the text the parser accepted, matched with the tree.
-#include "feed/xml/xml_recovery_p.h"
-
 #include <algorithm>
 
+#include "feed/xml/xml_recovery_p.h"
 #include "feed/xml/xml_tree_p.h"
 
 namespace simplerss::xml {
@@ -71,8 +70,7 @@ std::vector<std::size_t> UnclosedStartTags(std::string_view text, std::size_t st
 }  // namespace
 
 std::optional<std::vector<pugi::xml_node>> OpenElements(const pugi::xml_document& document,
-                                                        std::string_view text,
-                                                        std::size_t stop) {
+                                                        std::string_view text, std::size_t stop) {
   std::vector<pugi::xml_node> open;
   const pugi::xml_node root = RootOf(document);
   // An element's name lies in the parsed text just after its '<'.
@@ -98,8 +96,8 @@ bool HoldsCompleteElement(const pugi::xml_document& document,
                           const std::vector<pugi::xml_node>& open) {
   if (open.empty()) return static_cast<bool>(RootOf(document));
   for (std::size_t i = 0; i < open.size(); ++i) {
-    const pugi::xml_node first = open[i].find_child(
-        [](pugi::xml_node child) { return child.type() == pugi::node_element; });
+    const pugi::xml_node first =
+        open[i].find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; });
     if (first && (i + 1 == open.size() || first != open[i + 1])) return true;
   }
   return false;

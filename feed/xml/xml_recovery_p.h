@@ -19,7 +19,7 @@ namespace simplerss::xml {
 // no root or the tree does not tell where its elements start. One pass over the text,
 // however deep the elements nest.
 std::optional<std::vector<pugi::xml_node>> OpenElements(const pugi::xml_document& document,
-                                         std::string_view text, std::size_t stop);
+                                                        std::string_view text, std::size_t stop);
 
 // Whether some element below document's root ended before the parse stopped (open being
 // OpenElements): a load that stops there has something to keep.

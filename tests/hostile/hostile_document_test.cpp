@@ -473,11 +473,11 @@ TEST_F(HostileDocument, FeedCutAtEveryByteKeepsWhatEndsBeforeTheCut) {
     ASSERT_EQ(rss.Items()->Count(), static_cast<int>(ended)) << context;
     for (std::size_t i = 0; i < ended; ++i)
       EXPECT_EQ(rss.Items()->Items(static_cast<int>(i))->Title(), titles[i]) << context;
-    EXPECT_EQ(rss.Channel()->Required()->Title(), length >= titleEnd ? "Caf\u00E9 Prices \u20AC" : "")
+    EXPECT_EQ(rss.Channel()->Required()->Title(),
+              length >= titleEnd ? "Caf\u00E9 Prices \u20AC" : "")
         << context;
     // A cut inside a character also gives the encoding's repair.
-    EXPECT_THAT(rss.Warnings(), ::testing::Contains(HasSubstr(", read up to there")))
-        << context;
+    EXPECT_THAT(rss.Warnings(), ::testing::Contains(HasSubstr(", read up to there"))) << context;
     EXPECT_TRUE(rss.XMLFile()->Fault().has_value()) << context;
   }
   // Every cut after the first complete element of the channel recovers.

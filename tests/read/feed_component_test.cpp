@@ -362,7 +362,8 @@ TEST_F(SimpleRSSOverHTTP, EveryLibraryFailureIsCaughtByOneBase) {
       {"unknown format", [&] { Load(bare, "<html/>"); }, "unkown format: html"},
       {"not well-formed", [&] { Load(bare, ""); },
        "No document element found\nLine: 1\n\nColumn: 1"},
-      {"required field, strict", [&] {
+      {"required field, strict",
+       [&] {
          TSimpleRSS strict;
          strict.SetStrict(true);
          Load(strict, "<rss><channel/></rss>");

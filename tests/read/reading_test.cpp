@@ -37,37 +37,50 @@ TEST(Recovery, ABrokenDocumentKeepsTheChannelAndTheItemsThatEndBeforeTheFault) {
     std::vector<std::string> Titles;
     std::string Warning;
   } const cases[] = {
-      {"cut inside an item's text: the item is left out", two + "<item><title>thr",
-       {"one", "two"}, "line 1, column 233, byte 232: Start-end tags mismatch"},
-      {"cut just after an item's end tag: the item is kept", two, {"one", "two"},
+      {"cut inside an item's text: the item is left out",
+       two + "<item><title>thr",
+       {"one", "two"},
+       "line 1, column 233, byte 232: Start-end tags mismatch"},
+      {"cut just after an item's end tag: the item is kept",
+       two,
+       {"one", "two"},
        "line 1, column 217, byte 216: Start-end tags mismatch"},
-      {"cut inside an item's end tag", two + "<item><title>3</title></ite", {"one", "two"},
+      {"cut inside an item's end tag",
+       two + "<item><title>3</title></ite",
+       {"one", "two"},
        "line 1, column 242, byte 241: Start-end tags mismatch"},
-      {"an unescaped '<' in a text", two + "<item><title>a < b</title></item>" + Item("four"),
-       {"one", "two"}, "line 1, column 234, byte 233: Could not determine tag type"},
+      {"an unescaped '<' in a text",
+       two + "<item><title>a < b</title></item>" + Item("four"),
+       {"one", "two"},
+       "line 1, column 234, byte 233: Could not determine tag type"},
       {"an end tag that closes another element",
-       two + "<item><title>3</title></entry>" + Item("four"), {"one", "two"},
+       two + "<item><title>3</title></entry>" + Item("four"),
+       {"one", "two"},
        "line 1, column 242, byte 241: Start-end tags mismatch"},
       {"markup-like text in CDATA, a comment and an attribute does not end the cut item",
        two + "<item><title><![CDATA[</item>]]></title><!-- </item> -->"
              "<enclosure url=\"http://x.test/a>b\" length=\"1\" type=\"a/b\"/><guid>g",
-       {"one", "two"}, "line 1, column 338, byte 337: Start-end tags mismatch"},
+       {"one", "two"},
+       "line 1, column 338, byte 337: Start-end tags mismatch"},
       {"a channel element cut after the items is left out, the items kept",
-       two + "<image><url>http://x.test/i.png</url><title>I", {"one", "two"},
+       two + "<image><url>http://x.test/i.png</url><title>I",
+       {"one", "two"},
        "line 1, column 262, byte 261: Start-end tags mismatch"},
-      {"a second root element: the first is read whole", two + "</channel></rss><rss/>",
+      {"a second root element: the first is read whole",
+       two + "</channel></rss><rss/>",
        {"one", "two"},
        "line 1, column 234, byte 233: Only one top level element is allowed in an XML document"},
-      {"the fault on a later line names that line", kChannelHead + "\n" + Item("one") + "\n<item>\n<",
-       {"one"}, "line 4, column 1, byte 167: Start-end tags mismatch"},
+      {"the fault on a later line names that line",
+       kChannelHead + "\n" + Item("one") + "\n<item>\n<",
+       {"one"},
+       "line 4, column 1, byte 167: Start-end tags mismatch"},
   };
   for (const auto& c : cases) {
     TSimpleRSS rss;
     rss.LoadFromMemory(c.Document);
     EXPECT_EQ(Titles(rss), c.Titles) << c.Shows;
     EXPECT_EQ(rss.Channel()->Required()->Title(), "T") << c.Shows;
-    EXPECT_EQ(rss.Warnings(),
-              std::vector<std::string>{c.Warning + ", read up to there"})
+    EXPECT_EQ(rss.Warnings(), std::vector<std::string>{c.Warning + ", read up to there"})
         << c.Shows;
     ASSERT_TRUE(rss.XMLFile()->Fault().has_value()) << c.Shows;
     EXPECT_FALSE(rss.Channel()->Optional()->Image()->Include()) << c.Shows;
@@ -168,8 +181,8 @@ TEST(Recovery, AMinifiedFeedsErrorShowsTheTextAroundTheFault) {
   rss.SetStrict(true);
   EXPECT_THROW_MSG(rss.LoadFromMemory(minified), EDOMParseError,
                    "Start-end tags mismatch\nLine: 1\n<rss version=\"2.0\"><channel><title>T</ti"
-                   "\nColumn: " + std::to_string(fault + 1) +
-                       "\ntem><item><title>a</titel></item><item><");
+                   "\nColumn: " +
+                       std::to_string(fault + 1) + "\ntem><item><title>a</titel></item><item><");
   rss.SetStrict(false);
   rss.LoadFromMemory(minified);
   EXPECT_EQ(rss.Items()->Count(), 5000);
@@ -281,9 +294,8 @@ TEST(ItemEvent, AStrictFailureInAnItemComesAfterTheEventsOfTheItemsBeforeIt) {
     seen.push_back(item.Title());
     return TItemAction::iaContinue;
   });
-  EXPECT_THROW_MSG(rss.LoadFromMemory(kChannelHead + Item("one") +
-                                      "<item><link>l</link></item>" + Item("three") +
-                                      "</channel></rss>"),
+  EXPECT_THROW_MSG(rss.LoadFromMemory(kChannelHead + Item("one") + "<item><link>l</link></item>" +
+                                      Item("three") + "</channel></rss>"),
                    ESimpleRSSException, "Required Field Missing. Field: item -> title");
   EXPECT_EQ(seen, std::vector<std::string>{"one"});
 }

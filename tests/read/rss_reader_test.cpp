@@ -73,9 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
         TWarningCase{"item_with_only_a_link.xml",
                      "item 1: Required Field Missing. Field: item -> title",
                      "Required Field Missing. Field: item -> title"},
-        TWarningCase{"enclosure_length_not_a_number.xml",
-                     "item 1: enclosure -> length: Could not convert variant of type (Null) into type (Integer)",
-                     "enclosure -> length: Could not convert variant of type (Null) into type (Integer)"},
+        TWarningCase{
+            "enclosure_length_not_a_number.xml",
+            "item 1: enclosure -> length: Could not convert variant of type (Null) into type "
+            "(Integer)",
+            "enclosure -> length: Could not convert variant of type (Null) into type (Integer)"},
         TWarningCase{"source_without_url.xml",
                      "item 1: Required Field Missing. Field: source -> url",
                      "Required Field Missing. Field: source -> url"},

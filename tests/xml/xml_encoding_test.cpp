@@ -214,9 +214,9 @@ TEST(XmlEncoding, LatinTextThatOnlyLooksEncodedTwiceStays) {
 // one "\xHH" for each byte that is no printable character; tabs and UTF-8 text stay.
 TEST(XmlEncoding, ParseErrorsQuoteBinaryBytesEscaped) {
   TXMLDocument document;
-  EXPECT_THROW_MSG(
-      document.LoadFromString(std::string("<a>\t\x01\x7F\u00e9</b>\n", 13)), EDOMParseError,
-      "Start-end tags mismatch\nLine: 1\n<a>\t\\x01\\x7F\u00e9</b>\nColumn: 10");
+  EXPECT_THROW_MSG(document.LoadFromString(std::string("<a>\t\x01\x7F\u00e9</b>\n", 13)),
+                   EDOMParseError,
+                   "Start-end tags mismatch\nLine: 1\n<a>\t\\x01\\x7F\u00e9</b>\nColumn: 10");
   TXMLDocument strict;
   strict.SetStrict(true);
   EXPECT_THROW_MSG(strict.LoadFromString(std::string("\x1F\x8B\x08\x00\x01<a/>", 9)),

@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "<a>AT&T &amp; B&B; " + std::string(60, 'x') + ";</a>",
                        "AT&T & B&B; " + std::string(60, 'x') + ";",
                        {"line 1: Undefined entity '&B;', left as written"},
-                       "Undefined entity '&B;'\nLine: 1\n<a>AT&T &amp; B&B; xxxxxxxxxxxxxxxxxxxxx\nColumn: 16"},
+                       "Undefined entity '&B;'\nLine: 1\n<a>AT&T &amp; B&B; "
+                       "xxxxxxxxxxxxxxxxxxxxx\nColumn: 16"},
         TReferenceCase{
             "ValidCharacterReferences", "<a>&#233;&#x1F600;&#9;</a>", "\u00e9\U0001F600\t", {}, ""},
         TReferenceCase{"UndefinedEntity",
@@ -80,11 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        ""},
         // References after the document type declaration are resolved.
-        TReferenceCase{"AfterTheDoctype",
-                       "<!DOCTYPE a [<!ENTITY e \"x\">]>\n<a>&eacute;&#0;</a>",
-                       "\u00e9\uFFFD",
-                       {"line 2: Invalid character reference '&#0;', read as U+FFFD"},
-                       "Invalid character reference '&#0;'\nLine: 2\n<a>&eacute;&#0;</a>\nColumn: 12"},
+        TReferenceCase{
+            "AfterTheDoctype",
+            "<!DOCTYPE a [<!ENTITY e \"x\">]>\n<a>&eacute;&#0;</a>",
+            "\u00e9\uFFFD",
+            {"line 2: Invalid character reference '&#0;', read as U+FFFD"},
+            "Invalid character reference '&#0;'\nLine: 2\n<a>&eacute;&#0;</a>\nColumn: 12"},
         // Entities of the internal subset are expanded, nested ones and HTML entities in them
         // too; the first declaration of a name counts.
         TReferenceCase{"InternalEntitiesExpanded",
@@ -100,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {"line 1: Entity '&x;' not loaded: external entities are never read, left "
                         "as written"},
                        "Entity '&x;' not loaded: external entities are never read\nLine: 1\n"
-                       "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///\nColumn: 60\nSTEM \"file:///etc/hostname\">]><a>&x;</a>"},
+                       "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///\nColumn: 60\nSTEM "
+                       "\"file:///etc/hostname\">]><a>&x;</a>"},
         TReferenceCase{"SelfReferenceNotExpanded",
                        "<!DOCTYPE a [<!ENTITY s \"a&t;\"><!ENTITY t \"&s;\">]>\n<a>&s;</a>",
                        "&s;",
