@@ -24,7 +24,7 @@ TfrmProxy::TfrmProxy(std::function<simplerss::TProxySettings()> currentProxy, QW
                           Qt::WindowCloseButtonHint),
       FCurrentProxy(std::move(currentProxy)) {
   setObjectName("frmProxy");
-  setWindowTitle("Proxy Settings...");
+  setWindowTitle("Proxy Settings");
   setFont(QFont("Tahoma", 8));
   setFixedSize(kClientWidth, kClientHeight);
   // Modal to the main window only, so the tray menu stays usable while it is open.
@@ -126,7 +126,8 @@ void TfrmProxy::FormShow() {
 void TfrmProxy::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
     FormShow();
-    edServer->setFocus();
+    // Shown to ask for the password again (its placeholder says so), the cursor waits there.
+    (edPassword->placeholderText().isEmpty() ? edServer : edPassword)->setFocus();
   }
   QDialog::showEvent(event);
 }

@@ -75,19 +75,19 @@ class QuitTest : public ::testing::Test {
 TEST_F(QuitTest, CloseKestrelEndsEachOpenBoxAsCancelWouldAndChangesNothing) {
   struct TCase {
     const char* Name;
-    QAction* TfrmMain::*Opens;
+    const char* Opens;                   // the action's object name
     std::function<void(QWidget*)> Type;  // what the user has typed when the quit comes
   };
   const TCase cases[] = {
-      {"add watch", &TfrmMain::ToolButton1,
+      {"add watch", "ToolButton1",
        [](QWidget* box) { box->findChild<QLineEdit*>()->setText("never added"); }},
-      {"remove watch", &TfrmMain::btnRemoveFeed, [](QWidget*) {}},
-      {"proxy dialog", &TfrmMain::ToolButton6,
+      {"remove watch", "btnRemoveFeed", [](QWidget*) {}},
+      {"proxy dialog", "ToolButton6",
        [](QWidget* box) {
          static_cast<TfrmProxy*>(box)->edServer->setText("never.applied");
          static_cast<TfrmProxy*>(box)->edPort->setText("3128");
        }},
-      {"about", &TfrmMain::ToolButton9, [](QWidget*) {}},
+      {"about", "ToolButton9", [](QWidget*) {}},
   };
   // One case per window: once quitting, no command runs any more.
   for (const TCase& c : cases) {
@@ -99,28 +99,28 @@ TEST_F(QuitTest, CloseKestrelEndsEachOpenBoxAsCancelWouldAndChangesNothing) {
       opened = box;
       c.Type(box);
       // The tray menu is not blocked by the box; its commands bring the box forward.
-      Form->AboutKestrel1->trigger();
+      testing::Part<QAction>(*Form, "AboutKestrel1")->trigger();
       afterTrayCommand = QApplication::activeModalWidget();
-      Form->CloseKestrel1->trigger();
+      testing::Part<QAction>(*Form, "CloseKestrel1")->trigger();
     });
-    ((*Form).*c.Opens)->trigger();  // returns once the box has ended
+    testing::Part<QAction>(*Form, c.Opens)->trigger();  // returns once the box has ended
     EXPECT_NE(opened, nullptr);
     EXPECT_EQ(afterTrayCommand, opened) << "the tray command opened another box";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(QuitCalls, 1);
     EXPECT_EQ(Form->Watches().Watches(), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(Form->IdHTTP.Proxy().Server, "");
+    EXPECT_EQ(Form->Proxy().Server, "");
     EXPECT_EQ(ReadBytes(Dir.File("watch.dat")), "a\r\nb\r\n");
     EXPECT_EQ(ReadBytes(Dir.File("proxy.ini")), kIni);
     // Nothing starts once quitting.
-    Form->ToolButton9->trigger();
+    testing::Part<QAction>(*Form, "ToolButton9")->trigger();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
 }
 
 TEST_F(QuitTest, AFailedSaveAtTheEndIsReportedOnStandardErrorWithoutABox) {
   Start();
-  Form->CloseKestrel1->trigger();
+  testing::Part<QAction>(*Form, "CloseKestrel1")->trigger();
   std::filesystem::remove(Dir.File("watch.dat"));
   std::filesystem::create_directory(Dir.File("watch.dat"));
   Form->Watches().Pick(1);  // a change, so the list is written at the end
@@ -131,9 +131,54 @@ TEST_F(QuitTest, AFailedSaveAtTheEndIsReportedOnStandardErrorWithoutABox) {
       "kestrel: Cannot create file \"" + Dir.File("watch.dat").string() + "\". Is a directory\n");
 }
 
+// Each file is written whatever became of the other, and every one that could not be is
+// reported. A folder where the file belongs makes it fail for root too.
+TEST_F(QuitTest, EveryFileIsWrittenThatCanBeAndEveryFailureIsReported) {
+  struct TCase {
+    const char* Name;
+    bool ProxyFails, WatchesFail;
+  };
+  const TCase cases[] = {
+      {"proxy.ini fails", true, false},
+      {"watch.dat fails", false, true},
+      {"both fail", true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Start();
+    testing::Part<QAction>(*Form, "CloseKestrel1")->trigger();
+    const std::filesystem::path proxy = Dir.File("proxy.ini"), watches = Dir.File("watch.dat");
+    Dir.Write("proxy.ini", "[Proxy Settings]\r\nServer=stale\r\n");
+    Dir.Write("watch.dat", "stale\r\n");
+    std::string expected;
+    if (c.ProxyFails) {
+      std::filesystem::remove(proxy);
+      std::filesystem::create_directory(proxy);
+      expected = "Unable to read " + proxy.string();
+    }
+    if (c.WatchesFail) {
+      std::filesystem::remove(watches);
+      std::filesystem::create_directory(watches);
+      expected += (expected.empty() ? "" : "\n") + std::string("Cannot create file \"") +
+                  watches.string() + "\". Is a directory";
+    }
+    ::testing::internal::CaptureStderr();
+    Form->FormDestroy();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "kestrel: " + expected + "\n");
+    if (!c.ProxyFails) {
+      EXPECT_EQ(ReadBytes(proxy), kIni);
+    }
+    if (!c.WatchesFail) {
+      EXPECT_EQ(ReadBytes(watches), "a\r\nb\r\n");
+    }
+    std::filesystem::remove_all(proxy);
+    std::filesystem::remove_all(watches);
+  }
+}
+
 TEST_F(QuitTest, ASecondRequestToEndDoesNothingMore) {
   Start();
-  Form->CloseKestrel1->trigger();
+  testing::Part<QAction>(*Form, "CloseKestrel1")->trigger();
   Form->CloseKestrel1Click();
   EXPECT_EQ(QuitCalls, 1);
   EXPECT_TRUE(Form->Quitting());
