@@ -3,6 +3,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -39,6 +40,12 @@ std::string ShownSource(const std::string& source);
 
 // Adds --strict to command: the first warning of a load fails it (TSimpleRSS::SetStrict).
 void AddStrictFlag(CLI::App& command, bool& strict);
+// Adds --limit N to command (a whole number from 1; anything else is a usage error): limit
+// stays 0 unless given.
+void AddLimitOption(CLI::App& command, std::size_t& limit);
+// With limit above 0, makes rss's reads end after their first limit items (its item event);
+// with 0, leaves the event alone.
+void LimitItems(simplerss::TSimpleRSS& rss, std::size_t limit);
 // Prints each warning of rss's last load on err as "kestrel-feed: warning: <warning>".
 void PrintWarnings(const simplerss::TSimpleRSS& rss, std::ostream& err);
 

@@ -1,5 +1,5 @@
-// `kestrel-feed convert --to rss|rdf|itunes|atom|json SOURCE [--indent]`: reads a feed as `read`
-// does, writes its model with the chosen writer and prints the document (XML, or the JSON
+// `kestrel-feed convert --to rss|rdf|itunes|atom|json SOURCE [--indent] [--limit N]`: reads a
+// feed as `read` does, writes its model with the chosen writer and prints the document (XML, or the JSON
 // Feed, which is always indented).
 #include <clocale>
 #include <iostream>
@@ -19,11 +19,13 @@ struct TConvertOptions {
   std::string Source;
   bool Indent = false;
   bool Strict = false;
+  std::size_t Limit = 0;
 };
 
 void Convert(const TConvertOptions& options) {
   simplerss::TSimpleRSS rss;
   rss.SetStrict(options.Strict);
+  LimitItems(rss, options.Limit);
   LoadSource(rss, options.Source, std::cin);
   PrintWarnings(rss, std::cerr);
   // The generator comment names the day and month in the user's language.
@@ -62,6 +64,7 @@ void AddConvertCommand(CLI::App& app) {
       ->required();
   convert->add_flag("--indent", options->Indent, "Break lines and indent nested elements");
   AddStrictFlag(*convert, options->Strict);
+  AddLimitOption(*convert, options->Limit);
   convert->callback([options] { Convert(*options); });
 }
 

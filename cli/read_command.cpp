@@ -1,4 +1,4 @@
-// `kestrel-feed read [--strict] SOURCE`: parses a feed and prints its model as JSON
+// `kestrel-feed read [--strict] [--limit N] SOURCE`: parses a feed and prints its model as JSON
 // (model_json.h), each warning also on standard error.
 #include <iostream>
 #include <memory>
@@ -13,14 +13,17 @@ void AddReadCommand(CLI::App& app) {
   struct TOptions {
     std::string Source;
     bool Strict = false;
+    std::size_t Limit = 0;
   };
   auto options = std::make_shared<TOptions>();
   read->add_option("SOURCE", options->Source, "A file, an http(s) address, or - for standard input")
       ->required();
   AddStrictFlag(*read, options->Strict);
+  AddLimitOption(*read, options->Limit);
   read->callback([options] {
     simplerss::TSimpleRSS rss;
     rss.SetStrict(options->Strict);
+    LimitItems(rss, options->Limit);
     LoadSource(rss, options->Source, std::cin);
     PrintWarnings(rss, std::cerr);
     WriteModelJson(std::cout, rss);

@@ -90,6 +90,18 @@ void AddStrictFlag(CLI::App& command, bool& strict) {
                    "unreadable date, a repaired encoding or reference");
 }
 
+void AddLimitOption(CLI::App& command, std::size_t& limit) {
+  command.add_option("--limit", limit, "Read only the first N items")->check(CLI::PositiveNumber);
+}
+
+void LimitItems(simplerss::TSimpleRSS& rss, std::size_t limit) {
+  if (limit == 0) return;
+  rss.SetOnItem([limit](const simplerss::TRSSItem& item) {
+    return static_cast<std::size_t>(item.Index()) + 1 >= limit ? simplerss::TItemAction::iaStop
+                                                               : simplerss::TItemAction::iaContinue;
+  });
+}
+
 void PrintWarnings(const simplerss::TSimpleRSS& rss, std::ostream& err) {
   for (const std::string& warning : rss.Warnings())
     err << "kestrel-feed: warning: " << warning << '\n';

@@ -185,6 +185,7 @@ void TSimpleRSS::LoadFromStream(std::istream& stream) {
   FWarnings.clear();
   ClearXML();
   FXMLFile->SetStrict(FStrict);
+  FXMLFile->SetRecover(true);
   // From the first byte where the stream can seek; a pipe is read from where it stands.
   stream.clear();
   stream.seekg(0, std::ios::beg);
@@ -207,6 +208,7 @@ void TSimpleRSS::LoadFromMemory(std::string_view document) {
   FWarnings.clear();
   ClearXML();
   FXMLFile->SetStrict(FStrict);
+  FXMLFile->SetRecover(true);
   if (StartsAsJSON(document)) return LoadJSONFeed(WithoutMark(PaddedCopy(document)));
   FXMLFile->LoadFromString(document);
   ParseXML();

@@ -42,6 +42,11 @@ class TSimpleRSS;
 /// A component's event handler: called with the component that fires it.
 using TNotifyEvent = std::function<void(TSimpleRSS* sender)>;
 
+/// What an item event asks of the read that called it: go on, or end the read there.
+enum class TItemAction { iaContinue, iaStop };
+/// Called by a read with each item once it is read (TSimpleRSS::SetOnItem).
+using TItemEvent = std::function<TItemAction(const TRSSItem& item)>;
+
 /// The feed component: one feed's channel, items and XML document, loaded from a file, a
 /// stream, memory or HTTP (the format found from the root element), and written back by the
 /// parser classes of feed_formats.h.
@@ -122,7 +127,12 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   const std::vector<std::string>& Warnings() const { return FWarnings; }
   /// Off by default. On, the first of those problems fails the load instead, with the exception
   /// it is reported by (the message without the place), as a feed that must be read whole
-  /// needs.
+  /// needs. Off, a document that stops being well-formed after some complete element (a
+  /// truncated download, a stray "<") is read up to the fault (TXMLDocument::Recover): the
+  /// channel and every item whose end tag comes before the fault, with the last load warning
+  /// "line <n>, column <c>, byte <offset>: <reason>, read up to there". An
+  /// element the fault cuts short is left out (an item, a channel element), though the
+  /// channel (Atom: the feed) the fault lies in is read for what ends before it.
   bool Strict() const { return FStrict; }
   /// Sets strict mode for the next load.
   void SetStrict(bool value) { FStrict = value; }
@@ -164,6 +174,20 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   const TNotifyEvent& OnParseXML() const { return FOnParseXML; }
   /// Replaces the event fired after each successful read.
   void SetOnParseXML(TNotifyEvent value) { FOnParseXML = std::move(value); }
+  /// The item event; empty unless set.
+  const TItemEvent& OnItem() const { return FOnItem; }
+  /// Sets the event each read calls with each item once the item is read whole (its fields,
+  /// parts, categories and the date it defaults to) and is the last of Items(), in document
+  /// order, in each XML format (a JSON Feed is read whole without calling it). Never called for an item left out (one a fault in the document
+  /// cuts short), nor by a load that fails before the items are walked (a document that is
+  /// not well-formed and not recovered, an unknown format); a read that fails further on (in
+  /// strict mode, on what defines the feed) has called it for each item before the failure.
+  /// iaStop ends the read after that item, and the read succeeds (OnParseXML fires) with the
+  /// channel and Items() as read so far: a channel element after the item is not read, and
+  /// Warnings() hold what was found up to there. The document is loaded whole all the same.
+  /// An exception the event throws ends the read and is passed on, the model keeping what was
+  /// read. Kept across loads; an empty event lets every item be read.
+  void SetOnItem(TItemEvent value) { FOnItem = std::move(value); }
 
   /// Fetches url with IndyHTTP into memory and loads what arrived (LoadFromStream).
   /// Without a client throws ESimpleRSSException "Required Component Missing. Component:
@@ -182,8 +206,9 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   THTTPResponse LoadFromHTTP(const std::string& url, const THTTPValidators& known = {});
   /// Clears the warnings, ClearXML, loads the stream from its first byte (a stream that cannot
   /// seek, such as a pipe, from where it stands) to its end, then ParseXML. A document that is
-  /// not well-formed, the empty stream included, throws EDOMParseError, leaves the document
-  /// inactive and channel, items, Version and XMLType as they were.
+  /// not well-formed (in strict mode, or with nothing complete before the fault: see Strict),
+  /// the empty stream included, throws EDOMParseError, leaves the document inactive and
+  /// channel, items, Version and XMLType as they were.
   /// A document whose first byte after blanks (space, tab, line feed, carriage return) and a
   /// UTF-8 byte-order mark is '{' is read as a JSON Feed instead (TSimpleParserJSONFeed, whose
   /// header comment gives its limits and errors): its bytes become JSONDocument(), XMLFile()
@@ -230,6 +255,7 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   TNotifyEvent FOnParseXML;
   TNotifyEvent FOnCreate;
   TNotifyEvent FOnGenerateXML;
+  TItemEvent FOnItem;
   std::vector<std::string> FWarnings;
   bool FStrict = false;
   bool FWriteGeneratorComment = true;

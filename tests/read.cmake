@@ -10,6 +10,7 @@ set(read_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/read/json_feed_reader_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/read/rdf_reader_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/read/reader_helpers_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/read/reading_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/read/rss_reader_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/read/tables_test.cpp)
 if(read_tests)

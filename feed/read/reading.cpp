@@ -33,7 +33,8 @@ TReading::TReading(TSimpleRSS* simpleRSS, std::vector<std::string>& warnings, bo
     : FSimpleRSS(simpleRSS),
       FWarnings(warnings),
       FStrict(strict),
-      FTree(simpleRSS->XMLFile()->DocumentElement(), simpleRSS->DocumentURL()) {}
+      FTree(simpleRSS->XMLFile()->DocumentElement(), simpleRSS->DocumentURL(),
+            simpleRSS->XMLFile()->OpenElements()) {}
 
 TReading::~TReading() = default;
 
@@ -64,6 +65,11 @@ const TChildNames& TReading::ItemNames(const TItemTable& table) {
 std::string TReading::Place() const {
   if (FElement.empty()) return "channel";
   return std::string(FElement) + " " + std::to_string(FNumber);
+}
+
+void TReading::ItemRead(const TRSSItem& item) {
+  if (const TItemEvent& event = FSimpleRSS->OnItem(); event && !FStopped)
+    FStopped = event(item) == TItemAction::iaStop;
 }
 
 void TReading::Lenient(const ESimpleRSSException& failure) {

@@ -11,6 +11,7 @@
 
 #include "feed/model/channel.h"
 #include "feed/model/errors.h"
+#include "feed/model/item.h"
 #include "feed/xml/element_p.h"
 
 namespace simplerss {
@@ -70,6 +71,12 @@ class TReading {
   // "channel", "item 3".
   std::string Place() const;
 
+  // Tells the component's item event (TSimpleRSS::SetOnItem) that item has been read whole;
+  // when it answers iaStop, the read is Stopped from then on.
+  void ItemRead(const TRSSItem& item);
+  // Whether the item event has ended the read: the walks read nothing more.
+  bool Stopped() const { return FStopped; }
+
   // Runs read(). When it throws one of the failures an optional field or part can have
   // (ESimpleRSSException, EVariantTypeCastError, EConvertError, EXMLDocError), strict mode
   // passes the exception on unchanged; otherwise the warning "<place>: <message>" is recorded
@@ -109,6 +116,7 @@ class TReading {
   std::vector<TNamedChild> FEveryChild;
   std::string_view FElement;
   int FNumber = 0;
+  bool FStopped = false;
 };
 
 }  // namespace simplerss

@@ -183,6 +183,7 @@ void ReadItem(TElement element, TReading& reading, const TItemTable& table) {
   }
   // An item that gave no date holds none: not the moment it was read.
   if (!item->PubDate()->IncludeDate()) item->SetPubDate(std::make_unique<TRFC822DateTime>(0.0));
+  reading.ItemRead(*item);
 }
 
 // Channel rows ---------------------------------------------------------------------------------
@@ -241,10 +242,13 @@ std::span<const TElementRow> ChannelRows() { return kChannelRows; }
 void ReadChildren(TElement parent, TReading& reading, std::span<const TElementRow> rows) {
   std::vector<const TElementRow*> namesakesRead;  // rows that read their namesakes, run once
   xml::TChildElements children(parent, true);
-  while (children.Next()) {
+  while (!reading.Stopped() && children.Next()) {
     const TElementRow* row = FindRow(rows, children);
     if (row == nullptr) continue;
     const TElement child = children.Current();
+    // What a fault in the document cuts short is not read: an item without its end, a
+    // channel element that may have lost part of its text.
+    if (!child.Complete()) continue;
     if (row->ReadsItem) {
       row->Action(child, reading);
       continue;

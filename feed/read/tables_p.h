@@ -144,6 +144,7 @@ void InsertAfter(std::vector<TRow>& rows, std::string_view anchor, std::span<con
 // item category for each own "category" child (each Optional on its own) and each dc:subject,
 // in document order, then runs the Every rows on their children, each an Optional. An item left
 // without a date gets a PubDate of DateTime 0 (not the moment of reading), still not included.
+// Last, the item event hears of the item (TReading::ItemRead).
 void ReadItem(TElement element, TReading& reading, const TItemTable& table);
 
 // The channel rows RSS, RDF and Atom read alike, in this order: category, title, link,
@@ -155,7 +156,8 @@ void ReadItem(TElement element, TReading& reading, const TItemTable& table);
 std::span<const TElementRow> ChannelRows();
 // Runs, for each child element of parent in document order, the first row of rows that names
 // it, as an Optional of the reading (rows that read an item place the reading themselves; the
-// place is the channel for every other row).
+// place is the channel for every other row). A child that is not Complete (a fault in the
+// document cut it short) is passed over. Reads nothing once the reading is Stopped.
 void ReadChildren(TElement parent, TReading& reading, std::span<const TElementRow> rows);
 
 }  // namespace simplerss

@@ -90,6 +90,11 @@ std::optional<std::string> TElement::SingleText() const {
   return value.TakeString();
 }
 
+bool TElement::Complete() const {
+  const std::vector<const void*>& open = FTree->FOpen;
+  return open.empty() || !std::binary_search(open.begin(), open.end(), FNode, std::less<>());
+}
+
 bool TElement::HasChildNodes() const { return TXMLNode(NodeOf(FNode)).HasChildNodes(); }
 
 bool TElement::HasChildElement() const { return TXMLNode(NodeOf(FNode)).HasChildElement(); }
@@ -263,10 +268,13 @@ std::string_view TChildElements::InParent(std::string_view prefix) {
 
 // TElementTree ---------------------------------------------------------------------------------
 
-TElementTree::TElementTree(const TXMLNode& root, std::string documentURL)
+TElementTree::TElementTree(const TXMLNode& root, std::string documentURL,
+                           std::span<const TXMLNode> open)
     : FRoot(root.RawAttribute() ? nullptr : HandleOf(root.Raw())),
       FDocumentURL(std::move(documentURL)) {
   if (FRoot != nullptr && NodeOf(FRoot).type() != pugi::node_element) FRoot = nullptr;
+  for (const TXMLNode& element : open) FOpen.push_back(HandleOf(element.Raw()));
+  std::sort(FOpen.begin(), FOpen.end(), std::less<>());
 }
 
 TElement TElementTree::Root() const { return Wrap(this, FRoot); }

@@ -92,6 +92,10 @@ class TElement {
   /// EXMLDocError "Element does not contain a single text node" when it holds anything but
   /// one text or CDATA section (child elements, comments, several parts).
   std::optional<std::string> SingleText() const;
+  /// Whether its end tag was read: false only for the elements a load that stopped at a fault
+  /// was inside (TXMLDocument::OpenElements), whose content may be cut short; true for every
+  /// element of a well-formed document.
+  bool Complete() const;
   /// Whether it has child nodes of any kind (texts and comments included).
   bool HasChildNodes() const;
   /// Whether it has at least one child element.
@@ -184,8 +188,9 @@ class TElementTree {
  public:
   /// The elements under root (a document's root element, or any element of it), read from the
   /// address documentURL (the base of relative addresses; empty when not known). The document
-  /// must outlive the tree.
-  TElementTree(const TXMLNode& root, std::string documentURL);
+  /// must outlive the tree. open: the elements the document's load stopped inside
+  /// (TXMLDocument::OpenElements), the only ones not Complete.
+  TElementTree(const TXMLNode& root, std::string documentURL, std::span<const TXMLNode> open = {});
   TElementTree(const TElementTree&) = delete;
   TElementTree& operator=(const TElementTree&) = delete;
 
@@ -223,6 +228,7 @@ class TElementTree {
 
   const void* FRoot;
   std::string FDocumentURL;
+  std::vector<const void*> FOpen;  // sorted
   mutable std::vector<TBinding> FBindings;
   mutable std::vector<TNamed> FNamed;
 };

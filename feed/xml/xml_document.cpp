@@ -11,6 +11,7 @@
 
 #include "feed/model/text.h"
 #include "feed/xml/xml_encoding_p.h"
+#include "feed/xml/xml_recovery_p.h"
 #include "feed/xml/xml_references_p.h"
 #include "feed/xml/xml_tree_p.h"
 
@@ -64,6 +65,8 @@ void TXMLDocument::SetActive(bool value) {
 }
 
 void TXMLDocument::Clear() {
+  FFault.reset();
+  FOpenElements.clear();
   FDocument->reset();
   std::string().swap(FText);
   std::string().swap(FWrittenText);
@@ -248,20 +251,25 @@ void TXMLDocument::Load(std::string bytes, const std::function<std::string()>& r
   // of pugixml copying the whole text first.
   const pugi::xml_parse_result result = FDocument->load_buffer_inplace(
       FText.data(), FText.size(), kParseOptions, pugi::encoding_utf8);
-  if (!result) {
+  // A fault keeps the nodes made before it (pugixml leaves them in the tree), which recovery
+  // reads: the text is what the parser read, the fault's place an offset into it.
+  std::optional<std::string> fault;
+  const auto fail = [&](const char* reason, std::size_t offset) {
+    if (!fault) fault = original();
+    if (Recovered(reason, offset, *fault)) return;
     Clear();
-    throw xml::ParseError(result.description(), original(),
-                          static_cast<std::size_t>(result.offset));
-  }
+    throw xml::ParseError(reason, *fault, offset);
+  };
+  if (!result) fail(result.description(), static_cast<std::size_t>(result.offset));
   bool rootSeen = false;
   for (pugi::xml_node child : FDocument->children()) {
     if (child.type() != pugi::node_element) continue;
     if (rootSeen) {
       const std::ptrdiff_t offset = child.offset_debug();
-      Clear();
-      const std::string text = original();
-      throw xml::ParseError("Only one top level element is allowed in an XML document", text,
-                            offset < 0 ? text.size() : static_cast<std::size_t>(offset));
+      // The element starts at its "<", just before its name.
+      fail("Only one top level element is allowed in an XML document",
+           offset <= 0 ? FText.size() : static_cast<std::size_t>(offset - 1));
+      break;
     }
     rootSeen = true;
   }
@@ -272,7 +280,34 @@ void TXMLDocument::Load(std::string bytes, const std::function<std::string()>& r
     encoding.set_value("UTF-8");
   }
   FWarnings = repairs.Warnings();
+  if (FFault) {
+    FWarnings.push_back(
+        "line " + std::to_string(FFault->Line) + ", column " + std::to_string(FFault->Column) +
+        ", byte " + std::to_string(FFault->Offset) + ": " + FFault->Reason + ", read up to there");
+  }
   FActive = true;
+}
+
+bool TXMLDocument::Recovered(std::string_view reason, std::size_t offset, std::string_view text) {
+  if (!FRecover || FStrict) return false;
+  offset = std::min(offset, text.size());
+  const std::optional<std::vector<pugi::xml_node>> open =
+      xml::OpenElements(*FDocument, text, offset);
+  if (!open || !xml::HoldsCompleteElement(*FDocument, *open)) return false;
+  // What a second root element starts is no part of the document: the top-level nodes from
+  // the fault on go (a fault inside the root leaves no top-level node after it).
+  for (pugi::xml_node node = FDocument->last_child(); node;) {
+    const pugi::xml_node before = node.previous_sibling();
+    const std::ptrdiff_t at = node.offset_debug();
+    if (at < 0 || static_cast<std::size_t>(at) < offset || xml::IsHolder(node)) break;
+    xml::RemoveChildren(node);
+    FDocument->remove_child(node);
+    node = before;
+  }
+  const xml::TTextPlace place = xml::PlaceOf(text, offset);
+  FFault = TXMLFault{std::string(reason), place.Line, place.Column, place.Offset};
+  for (const pugi::xml_node element : *open) FOpenElements.emplace_back(element);
+  return true;
 }
 
 // Saving ----------------------------------------------------------------------------------------

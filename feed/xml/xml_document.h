@@ -224,6 +224,18 @@ enum TXMLDocOption : unsigned {
 /// A combination of TXMLDocOption flags.
 using TXMLDocOptions = unsigned;
 
+/// Where the load of a document that stops being well-formed stopped (TXMLDocument::Recover).
+struct TXMLFault {
+  /// The parser's reason, as an EDOMParseError would give it ("Start-end tags mismatch").
+  std::string Reason;
+  /// 1-based line and column (in characters) of the place, as the error text counts them.
+  int Line = 0;
+  int Column = 0;
+  /// The place as a byte offset into the document's text as read: UTF-8, without a byte-order
+  /// mark, references resolved (the file's own offset for a UTF-8 file that has neither).
+  std::size_t Offset = 0;
+};
+
 /// An XML document. After construction it is active and empty. The options are kept for the
 /// callers that set them; the layer always behaves as with doNodeAutoCreate and doAttrNull.
 class SIMPLERSS_API TXMLDocument {
@@ -250,6 +262,25 @@ class SIMPLERSS_API TXMLDocument {
   bool Strict() const { return FStrict; }
   /// Sets strict mode for the next load.
   void SetStrict(bool value) { FStrict = value; }
+  /// Off by default. On (and not strict), input that stops being well-formed after at least
+  /// one element inside the root element has ended (a truncated download, a stray "<" after
+  /// thousands of good items, a second root element) loads up to there instead of failing: the
+  /// document holds every node the parser made before the fault, Fault() says where it is, the
+  /// elements the fault cuts are OpenElements(), and the last warning is "line <n>, column
+  /// <c>, byte <offset>: <reason>, read up to there". A second root element
+  /// and what follows it are left out. Input with nothing complete before the fault, and
+  /// input that is no document at all (empty, no root element, a NUL character), fails as
+  /// without it.
+  bool Recover() const { return FRecover; }
+  /// Sets recovery for the next load.
+  void SetRecover(bool value) { FRecover = value; }
+  /// Where the last load stopped when it recovered; nothing after a load of a well-formed
+  /// document (and after a failed one).
+  const std::optional<TXMLFault>& Fault() const { return FFault; }
+  /// The elements a recovered load stopped inside, root first, each the last child element of
+  /// the one before: their end tag was never read, so what they hold may be cut short. Empty
+  /// without a fault and when the fault lies after the root element's end.
+  const std::vector<TXMLNode>& OpenElements() const { return FOpenElements; }
 
   /// Parses the rest of the stream (encoding from BOM or declaration: UTF-8 by default,
   /// UTF-16/32, ISO-8859-1, windows-1252 and whatever iconv knows), replacing the content.
@@ -316,6 +347,10 @@ class SIMPLERSS_API TXMLDocument {
   void Load(std::string bytes, const std::function<std::string()>& reread);
   /// Empties the document and drops its text.
   void Clear();
+  /// After a parse that failed for reason at text[offset] (text as it was parsed, before the
+  /// parse changed it): whether the load recovers (see Recover); if so, the fault and the open
+  /// elements are set and the nodes from offset on at the top level are removed.
+  bool Recovered(std::string_view reason, std::size_t offset, std::string_view text);
   void RequireActive() const;
   /// Parses the text SetWrittenText kept, if any, into the tree. Const, like the lookups that
   /// need it: the tree stands for the kept text, which it replaces.
@@ -331,6 +366,9 @@ class SIMPLERSS_API TXMLDocument {
   bool FHasWrittenText = false;
   bool FActive = true;
   bool FStrict = false;
+  bool FRecover = false;
+  std::optional<TXMLFault> FFault;
+  std::vector<TXMLNode> FOpenElements;
   std::vector<std::string> FWarnings;
   TXMLDocOptions FOptions = doNodeAutoCreate | doAttrNull | doAutoPrefix | doNamespaceDecl;
 };

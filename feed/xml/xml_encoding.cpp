@@ -358,13 +358,54 @@ std::pair<int, std::size_t> LineAt(std::string_view text, std::size_t offset) {
 
 int LineOf(std::string_view text, std::size_t offset) { return LineAt(text, offset).first; }
 
+namespace {
+
+// The characters of text, as Escaped counts them (a malformed byte is one).
+std::size_t CharactersIn(std::string_view text) {
+  std::size_t characters = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++characters)
+    pos += std::max<std::size_t>(Utf8SequenceLength(text, pos), 1);
+  return characters;
+}
+
+// The offset in text of its character number index (from 0); text.size() past the last.
+std::size_t CharacterOffset(std::string_view text, std::size_t index) {
+  std::size_t pos = 0;
+  for (; pos < text.size() && index > 0; --index)
+    pos += std::max<std::size_t>(Utf8SequenceLength(text, pos), 1);
+  return pos;
+}
+
+}  // namespace
+
+TTextPlace PlaceOf(std::string_view text, std::size_t offset) {
+  offset = std::min(offset, text.size());
+  const auto [line, lineStart] = LineAt(text, offset);
+  return {line, static_cast<int>(CharactersIn(text.substr(lineStart, offset - lineStart))) + 1,
+          offset};
+}
+
 EDOMParseError ParseError(std::string_view reason, std::string_view text, std::size_t offset) {
+  offset = std::min(offset, text.size());
   const auto [line, lineStart] = LineAt(text, offset);
   std::size_t lineEnd = text.find_first_of("\r\n", lineStart);
   if (lineEnd == std::string_view::npos) lineEnd = text.size();
-  const std::string quoted = Escaped(text.substr(lineStart, lineEnd - lineStart), kQuotedCharacters);
-  return EDOMParseError(std::string(reason) + "\n" + "Line" + ": " + std::to_string(line) + "\n" +
-                        quoted);
+  const std::string_view lineText = text.substr(lineStart, lineEnd - lineStart);
+  const std::size_t column = CharactersIn(lineText.substr(0, offset - lineStart));  // from 0
+  std::string message = std::string(reason) + "\nLine: " + std::to_string(line) + "\n" +
+                        Escaped(lineText, kQuotedCharacters) +
+                        "\nColumn: " + std::to_string(column + 1);
+  // A place beyond the quoted start of its line (a minified document is one long line) is
+  // shown as well: the characters around it, 20 before it where the line has them, and 40 in
+  // all where the line is that long.
+  if (column >= kQuotedCharacters) {
+    const std::size_t characters = CharactersIn(lineText);
+    const std::size_t first =
+        std::min(column - kQuotedCharacters / 2, characters - kQuotedCharacters);
+    message += "\n";
+    message += Escaped(lineText.substr(CharacterOffset(lineText, first)), kQuotedCharacters);
+  }
+  return EDOMParseError(message);
 }
 
 namespace {

@@ -64,10 +64,22 @@ int LineOf(std::string_view text, std::size_t offset);
 // as ParseError quotes a line. A 100 KB name makes a readable message.
 std::string EchoedText(std::string_view text);
 
-// "<reason>\nLine: <n>\n<first 40 characters of line n>", n being the 1-based line that holds
-// text[offset] (CR LF, LF and a lone CR each end a line; an offset past the end means the last
-// line). A byte of malformed UTF-8, a control character other than tab, NUL and DEL each count
-// as one character and show escaped as "\xHH" (a gzip body quotes as "\x1F\x8B\x08\x00...").
+// Where text[offset] stands: its 1-based line (as LineOf counts), its 1-based column in
+// characters (a malformed byte counts as one), and offset itself (clamped to text.size()).
+struct TTextPlace {
+  int Line;
+  int Column;
+  std::size_t Offset;
+};
+TTextPlace PlaceOf(std::string_view text, std::size_t offset);
+
+// "<reason>\nLine: <n>\n<first 40 characters of line n>\nColumn: <c>", n and c being the
+// 1-based line and column (in characters) of text[offset] (CR LF, LF and a lone CR each end a
+// line; an offset past the end means the end of the last line). When the column lies beyond
+// those first 40 characters (a minified document), a last line follows with the 40
+// characters around it: from 20 before it, or the line's last 40 when it ends sooner. A byte
+// of malformed UTF-8, a control character other than tab, NUL and DEL each count as one
+// character and show escaped as "\xHH" (a gzip body quotes as "\x1F\x8B\x08\x00...").
 EDOMParseError ParseError(std::string_view reason, std::string_view text, std::size_t offset);
 
 }  // namespace simplerss::xml

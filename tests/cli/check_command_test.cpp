@@ -22,8 +22,9 @@ TEST(CheckCommand, PrintsOneLinePerSourceAndFailsWhenAnyFailed) {
   const TToolRun run = RunTool({"check", kGood, warned, broken, missing});
   EXPECT_EQ(run.ExitStatus, 1);
   EXPECT_EQ(run.Out, kGood + ": ok\n" + warned + ": ok with 2 warnings\n" + broken +
-                         ": Start-end tags mismatch; Line: 1; <rss><channel></rss>\n" + missing +
-                         ": Cannot open file \"" + missing + "\". No such file or directory\n");
+                         ": Start-end tags mismatch; Line: 1; <rss><channel></rss>; Column: 17\n" +
+                         missing + ": Cannot open file \"" + missing +
+                         "\". No such file or directory\n");
   EXPECT_EQ(run.Err, "");
 }
 

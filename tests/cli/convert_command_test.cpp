@@ -82,6 +82,16 @@ TEST(ConvertCommand, PrintsTheWritersDocumentFromAFileOrStandardInput) {
   }
 }
 
+TEST(ConvertCommand, LimitWritesOnlyTheFirstItems) {
+  const TToolRun run = RunTool({"convert", "--to", "rss", "--limit", "1", kSource});
+  EXPECT_EQ(run.ExitStatus, 0);
+  std::size_t items = 0;
+  for (std::size_t at = run.Out.find("<item>"); at != std::string::npos;
+       at = run.Out.find("<item>", at + 1))
+    ++items;
+  EXPECT_EQ(items, 1u) << run.Out;  // of the source's 2
+}
+
 // The JSON Feed writer's text, as is: the one format that is not XML, with or without --indent.
 TEST(ConvertCommand, ToJsonPrintsTheJSONFeedWritersText) {
   simplerss::TSimpleRSS rss;

@@ -49,7 +49,7 @@ TEST(ReadCommand, LoadFailuresExitWithOneAndTheMessageAloneOnStandardError) {
       {folder.Path().string(), "",
        "kestrel-feed: Cannot open file \"" + folder.Path().string() + "\". Is a directory\n"},
       {folder.File("broken.xml").string(), "<rss><channel></rss>",
-       "kestrel-feed: Start-end tags mismatch\nLine: 1\n<rss><channel></rss>\n"},
+       "kestrel-feed: Start-end tags mismatch\nLine: 1\n<rss><channel></rss>\nColumn: 17\n"},
       {folder.File("page.xml").string(), "<html><body/></html>",
        "kestrel-feed: unkown format: html\n"},
       {folder.File("no_channel.xml").string(), "<rss><link>l</link></rss>",
@@ -114,7 +114,7 @@ TEST(ReadCommand, StandardInputThatCannotBeReadSaysWhy) {
 TEST(ReadCommand, EmptyStandardInputIsAParseError) {
   const TToolRun run = RunTool({"read", "-"}, "");
   EXPECT_EQ(run.ExitStatus, 1);
-  EXPECT_EQ(run.Err, "kestrel-feed: No document element found\nLine: 1\n\n");
+  EXPECT_EQ(run.Err, "kestrel-feed: No document element found\nLine: 1\n\nColumn: 1\n");
 }
 
 TEST(ReadCommand, UsageErrorsExitWithTwoAndHelpWithZero) {
@@ -138,6 +138,45 @@ TEST(ReadCommand, UsageErrorsExitWithTwoAndHelpWithZero) {
                       "on standard error after \"kestrel-feed: \"; 2 for a usage error."),
             std::string::npos)
       << help;
+}
+
+TEST(ReadCommand, LimitReadsOnlyTheFirstItems) {
+  const std::string golden = kestrel::testing::ReadBytes(kGolden);
+  const nlohmann::json whole = nlohmann::json::parse(RunTool({"read", kGolden}).Out);
+  ASSERT_EQ(whole["Items"].size(), 3u);
+  for (const std::size_t limit : {1u, 2u, 3u, 4u}) {
+    const TToolRun run = RunTool({"read", "--limit", std::to_string(limit), "-"}, golden);
+    EXPECT_EQ(run.ExitStatus, 0) << limit;
+    EXPECT_EQ(run.Err, "") << limit;
+    const nlohmann::json read = nlohmann::json::parse(run.Out);
+    const std::size_t kept = std::min<std::size_t>(limit, 3);
+    ASSERT_EQ(read["Items"].size(), kept) << limit;
+    for (std::size_t i = 0; i < kept; ++i) EXPECT_EQ(read["Items"][i], whole["Items"][i]) << limit;
+    EXPECT_EQ(read["Channel"]["Required"], whole["Channel"]["Required"]) << limit;
+  }
+  for (const char* bad : {"0", "-1", "many"}) {
+    const TToolRun run = RunTool({"read", "--limit", bad, kGolden});
+    EXPECT_EQ(run.ExitStatus, 2) << bad;
+    EXPECT_EQ(run.Out, "") << bad;
+  }
+}
+
+TEST(ReadCommand, ATruncatedFeedReadsUpToTheCutWithAWarningAndStrictFails) {
+  const std::string cut =
+      "<rss><channel><title>T</title><link>l</link><description>d</description>"
+      "<item><title>one</title></item><item><title>tw";
+  const TToolRun run = RunTool({"read", "-"}, cut);
+  EXPECT_EQ(run.ExitStatus, 0);
+  EXPECT_EQ(run.Err,
+            "kestrel-feed: warning: line 1, column 118, byte 117: Start-end tags mismatch, read "
+            "up to there\n");
+  EXPECT_EQ(nlohmann::json::parse(run.Out)["Items"].size(), 1u);
+  const TToolRun strict = RunTool({"read", "--strict", "-"}, cut);
+  EXPECT_EQ(strict.ExitStatus, 1);
+  EXPECT_EQ(strict.Err,
+            "kestrel-feed: Start-end tags mismatch\nLine: 1\n"
+            "<rss><channel><title>T</title><link>l</l\nColumn: 118\n"
+            "<title>one</title></item><item><title>tw\n");
 }
 
 TEST(ReadCommand, InvalidUtf8InTextsIsReplacedSoTheOutputStaysJson) {

@@ -113,7 +113,7 @@ TEST(Examples, WarningsThenStrict) {
             "1 items, 1 warnings\n"
             "warning: line 4: Undefined entity '&madeup;', left as written\n"
             "strict: Undefined entity '&madeup;'\nLine: 4\n"
-            "  <item><title>A &madeup; B</title></ite\n");
+            "  <item><title>A &madeup; B</title></ite\nColumn: 18\n");
 }
 
 class ExamplesOverHTTP : public ::testing::Test {
@@ -154,7 +154,7 @@ TEST_F(ExamplesOverHTTP, FetchTellsTheFailuresApart) {
       {FServer.Url("/gone.xml"), 1, "fetch: the server answered 410\n"},
       {FServer.Url("/page.html"), 1, "fetch: unkown format: html\n"},
       {FServer.Url("/plain.txt"), 1,
-       "fetch: not a feed: No document element found\nLine: 1\nno markup here\n"},
+       "fetch: not a feed: No document element found\nLine: 1\nno markup here\nColumn: 14\n"},
   };
   for (const auto& c : cases) {
     const TRun run = RunExample(EXAMPLE_fetch, c.Url);

@@ -69,16 +69,26 @@ class HostileDocument : public ::testing::Test {
   TSimpleRSS rss;
 };
 
-// "<reason>\nLine: <n>\n<text of the line>", the text possibly empty.
+// "<reason>\nLine: <n>\n<text of the line>\nColumn: <c>", the text possibly empty, and after
+// it the text around the column when that lies beyond the line's first 40 characters.
 bool IsParseErrorText(std::string_view message) {
   const std::size_t reasonEnd = message.find('\n');
   if (reasonEnd == 0 || reasonEnd == std::string_view::npos) return false;
   std::string_view rest = message.substr(reasonEnd + 1);
-  if (!rest.starts_with("Line: ")) return false;
-  rest.remove_prefix(6);
-  const std::size_t digits = rest.find_first_not_of("0123456789");
-  return digits > 0 && digits != std::string_view::npos && rest[digits] == '\n' &&
-         rest.find('\n', digits + 1) == std::string_view::npos;
+  const auto number = [&rest](std::string_view label) {
+    if (!rest.starts_with(label)) return false;
+    rest.remove_prefix(label.size());
+    const std::size_t digits = rest.find_first_not_of("0123456789");
+    if (digits == 0) return false;
+    rest.remove_prefix(digits == std::string_view::npos ? rest.size() : digits);
+    return true;
+  };
+  if (!number("Line: ") || !rest.starts_with('\n')) return false;
+  const std::size_t lineEnd = rest.find('\n', 1);
+  if (lineEnd == std::string_view::npos) return false;
+  rest.remove_prefix(lineEnd + 1);
+  if (!number("Column: ")) return false;
+  return rest.empty() || (rest.front() == '\n' && rest.find('\n', 1) == std::string_view::npos);
 }
 
 // --- entities
@@ -221,9 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
                        1, ""},
         TGeneratedCase{"ampersands_in_the_body_4_mib", std::string(std::size_t{4} << 20, '&'), "",
                        0, ""},
-        TGeneratedCase{"doctypes_in_the_body_3_mb", "", "", 0,
-                       "Error parsing document type declaration\nLine: 1\n"
-                       "<rss version=\"2.0\"><channel><title>t</ti"},
+        // Read up to the first, which the parser refuses.
+        TGeneratedCase{"doctypes_in_the_body_3_mb", "t",
+                       "line 1, column 72, byte 71: Error parsing document type declaration, "
+                       "read up to there",
+                       1, ""},
         TGeneratedCase{"unbalanced_replacement_text", "&x;",
                        "line 2: Entity '&x;' not expanded: its replacement text is not "
                        "well-formed content, left as written",
@@ -298,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "</div>", "</content></entry></feed>", ""},
         TDepthCase{"UnclosedRss", "<rss><channel>", "<item>", "", "",
                    "Start-end tags mismatch\nLine: 1\n<rss><channel><item><item><item><item>"
-                   "<i"}),
+                   "<i\nColumn: 600018\n<item><item><item><item><item><item>leaf"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // --- size
@@ -370,23 +382,23 @@ INSTANTIATE_TEST_SUITE_P(
         TBytesCase{"InvalidUtf8", Feed("", "caf\xE9!"), "caf\u00E9!",
                    "line 1: Invalid byte sequence for encoding 'UTF-8', read as windows-1252",
                    "Invalid byte sequence for encoding 'UTF-8'\nLine: 1\n"
-                   "<rss><channel><title>caf\\xE9!</title><link>"},
+                   "<rss><channel><title>caf\\xE9!</title><link>\nColumn: 25"},
         TBytesCase{"TruncatedUtf8Sequence", Feed("", "\xE2\x82"), "\u00E2\u201A",
                    "line 1: Invalid byte sequence for encoding 'UTF-8', read as windows-1252",
                    "Invalid byte sequence for encoding 'UTF-8'\nLine: 1\n"
-                   "<rss><channel><title>\\xE2\\x82</title><link>l</"},
+                   "<rss><channel><title>\\xE2\\x82</title><link>l</\nColumn: 22"},
         // Latin-1 declared, UTF-8 written: every byte is valid Latin-1, but text beyond ASCII
         // that is all well-formed UTF-8 is read as the UTF-8 it is, not as "cafÃ©".
         TBytesCase{"Latin1DeclaredUtf8Written", Feed(kLatin1Declaration, "caf\xC3\xA9"),
                    "caf\u00E9",
                    "line 2: The text is UTF-8, not the declared 'ISO-8859-1', read as UTF-8",
                    "The text is UTF-8, not the declared 'ISO-8859-1'\nLine: 2\n"
-                   "<rss><channel><title>caf\u00E9</title><link>l"},
+                   "<rss><channel><title>caf\u00E9</title><link>l\nColumn: 25"},
         TBytesCase{"Utf8DeclaredLatin1Written",
                    Feed("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", "caf\xE9"), "caf\u00E9",
                    "line 2: Invalid byte sequence for encoding 'UTF-8', read as windows-1252",
                    "Invalid byte sequence for encoding 'UTF-8'\nLine: 2\n"
-                   "<rss><channel><title>caf\\xE9</title><link>l"},
+                   "<rss><channel><title>caf\\xE9</title><link>l\nColumn: 25"},
         TBytesCase{"Utf16DeclaredEightBitWritten",
                    Feed("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", "caf\xC3\xA9"), "caf\u00E9",
                    "", ""},
@@ -395,20 +407,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "line 2: Invalid byte sequence for encoding 'windows-1252', read as "
                    "windows-1252",
                    "Invalid byte sequence for encoding 'windows-1252'\nLine: 2\n"
-                   "<rss><channel><title>\uFFFD</title><link>l</l"},
+                   "<rss><channel><title>\uFFFD</title><link>l</l\nColumn: 22"},
         TBytesCase{"Utf16OddByteCount", Utf16Le(Feed("", "T")) + "!", "T",
                    "line 1: Invalid byte sequence for encoding 'UTF-16LE', read as U+FFFD",
                    "Invalid byte sequence for encoding 'UTF-16LE'\nLine: 1\n"
-                   "<rss><channel><title>T</title><link>l</l"},
+                   "<rss><channel><title>T</title><link>l</l\nColumn: 111\n"
+                   "><category>c</category></channel></rss>\uFFFD"},
         TBytesCase{"NulInText", Feed("", "a\0b"s), "", "",
                    "Invalid character U+0000\nLine: 1\n"
-                   "<rss><channel><title>a\\x00b</title><link>l<"},
+                   "<rss><channel><title>a\\x00b</title><link>l<\nColumn: 23"},
         // Once taken for the end of the text, so the unclosed element after it went unseen.
         TBytesCase{"NulAfterTheRoot", Feed("", "T") + "\0<unclosed>"s, "", "",
                    "Invalid character U+0000\nLine: 1\n"
-                   "<rss><channel><title>T</title><link>l</l"},
+                   "<rss><channel><title>T</title><link>l</l\nColumn: 111\n"
+                   ">c</category></channel></rss>\\x00<unclosed>"},
         TBytesCase{"NulInUtf16", "\xFF\xFE<\0a\0>\0\0\0<\0/\0a\0>\0"s, "", "",
-                   "Invalid character U+0000\nLine: 1\n<a>\\x00</a>"}),
+                   "Invalid character U+0000\nLine: 1\n<a>\\x00</a>\nColumn: 4"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // --- truncation
@@ -417,18 +431,57 @@ TEST_F(HostileDocument, FeedCutAtEveryByteFailsAsAParseErrorAndKeepsTheModel) {
   const std::string feed = Fixture("truncation_feed.xml");
   const std::size_t rootEnd = feed.rfind("</rss>") + 6;
   ASSERT_GT(rootEnd, 1000u);
+  rss.SetStrict(true);
   for (std::size_t length = 0; length < rootEnd; ++length) {
     const std::string cut = feed.substr(0, length);
     const std::string message = MessageOf<EDOMParseError>([&] { Load(rss, cut); });
     EXPECT_TRUE(IsParseErrorText(message)) << length << ": " << message;
     ExpectPreviousModelKept("cut at " + std::to_string(length));
   }
+  rss.SetStrict(false);
   // The whole document, with or without what follows its root, reads.
   for (const std::size_t length : {rootEnd, feed.size()}) {
     Load(rss, feed.substr(0, length));
     EXPECT_EQ(rss.Channel()->Required()->Title(), "Caf\u00E9 Prices \u20AC");
     EXPECT_EQ(rss.Items()->Count(), 2);
   }
+}
+
+// Lenient, a cut either fails as strict mode does or keeps exactly what ends before it: the
+// items whose end tag the cut holds whole, and the channel title once its end tag is in.
+TEST_F(HostileDocument, FeedCutAtEveryByteKeepsWhatEndsBeforeTheCut) {
+  const std::string feed = Fixture("truncation_feed.xml");
+  const std::size_t rootEnd = feed.rfind("</rss>") + 6;
+  const std::size_t titleEnd = feed.find("</title>") + 8;
+  const std::string titles[] = {"Espresso machine", "Grinder"};
+  std::size_t recovered = 0;
+  for (std::size_t length = 0; length < rootEnd; ++length) {
+    const std::string cut = feed.substr(0, length);
+    const std::string context = "cut at " + std::to_string(length);
+    try {
+      Load(rss, cut);
+    } catch (const EDOMParseError& error) {
+      EXPECT_TRUE(IsParseErrorText(error.what())) << context << ": " << error.what();
+      ExpectPreviousModelKept(context);
+      continue;
+    }
+    ++recovered;
+    std::size_t ended = 0;
+    for (std::size_t at = cut.find("</item>"); at != std::string::npos;
+         at = cut.find("</item>", at + 1))
+      ++ended;
+    ASSERT_EQ(rss.Items()->Count(), static_cast<int>(ended)) << context;
+    for (std::size_t i = 0; i < ended; ++i)
+      EXPECT_EQ(rss.Items()->Items(static_cast<int>(i))->Title(), titles[i]) << context;
+    EXPECT_EQ(rss.Channel()->Required()->Title(),
+              length >= titleEnd ? "Caf\u00E9 Prices \u20AC" : "")
+        << context;
+    // A cut inside a character also gives the encoding's repair.
+    EXPECT_THAT(rss.Warnings(), ::testing::Contains(HasSubstr(", read up to there"))) << context;
+    EXPECT_TRUE(rss.XMLFile()->Fault().has_value()) << context;
+  }
+  // Every cut after the first complete element of the channel recovers.
+  EXPECT_EQ(recovered, rootEnd - titleEnd);
 }
 
 }  // namespace

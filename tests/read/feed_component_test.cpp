@@ -253,8 +253,9 @@ TEST(SimpleRSS, NotWellFormedInputLeavesTheModelAlone) {
     const char* Document;
     const char* Message;
   } const cases[] = {
-      {"", "No document element found\nLine: 1\n"},
-      {"<rss><channel></rss>", "Start-end tags mismatch\nLine: 1\n<rss><channel></rss>"},
+      {"", "No document element found\nLine: 1\n\nColumn: 1"},
+      {"<rss><channel></rss>",
+       "Start-end tags mismatch\nLine: 1\n<rss><channel></rss>\nColumn: 17"},
   };
   for (const auto& c : cases) {
     EXPECT_THROW_MSG(Load(rss, c.Document), EDOMParseError, c.Message) << "'" << c.Document << "'";
@@ -345,7 +346,8 @@ TEST(SimpleRSS, LoadFromMemoryStrictlyRefusesAnUndefinedEntity) {
   rss.SetStrict(true);
   EXPECT_THROW_MSG(
       rss.LoadFromMemory(document), EDOMParseError,
-      "Undefined entity '&madeup;'\nLine: 4\n  <item><title>A &madeup; B</title></ite");
+      "Undefined entity '&madeup;'\nLine: 4\n  <item><title>A &madeup; B</title></ite\n"
+      "Column: 18");
 }
 
 TEST(SimpleRSS, OnParseXMLFiresOncePerSuccessfulLoadOnly) {
@@ -361,7 +363,8 @@ TEST(SimpleRSS, OnParseXMLFiresOncePerSuccessfulLoadOnly) {
   EXPECT_THROW_MSG(Load(rss, "<rss><channel><title>T</title></channel></rss>"), ESimpleRSSException,
                    "Required Field Missing. Field: link");
   rss.SetStrict(false);
-  EXPECT_THROW_MSG(Load(rss, "<rss>"), EDOMParseError, "Start-end tags mismatch\nLine: 1\n<rss>");
+  EXPECT_THROW_MSG(Load(rss, "<rss>"), EDOMParseError,
+                   "Start-end tags mismatch\nLine: 1\n<rss>\nColumn: 5");
   EXPECT_THROW_MSG(Load(rss, "<html/>"), ESimpleRSSException, "unkown format: html");
   EXPECT_EQ(fired, 1);
   Load(rss, "<rss>" + kChannel + "</rss>");
@@ -433,8 +436,10 @@ TEST_F(SimpleRSSOverHTTP, EveryLibraryFailureIsCaughtByOneBase) {
       {"no client", [&] { bare.LoadFromHTTP("http://127.0.0.1:1/"); },
        "Required Component Missing. Component: idHTTP"},
       {"unknown format", [&] { Load(bare, "<html/>"); }, "unkown format: html"},
-      {"not well-formed", [&] { Load(bare, ""); }, "No document element found\nLine: 1\n"},
-      {"required field, strict", [&] {
+      {"not well-formed", [&] { Load(bare, ""); },
+       "No document element found\nLine: 1\n\nColumn: 1"},
+      {"required field, strict",
+       [&] {
          TSimpleRSS strict;
          strict.SetStrict(true);
          Load(strict, "<rss><channel/></rss>");

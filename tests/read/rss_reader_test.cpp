@@ -73,9 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
         TWarningCase{"item_with_only_a_link.xml",
                      "item 1: Required Field Missing. Field: item -> title",
                      "Required Field Missing. Field: item -> title"},
-        TWarningCase{"enclosure_length_not_a_number.xml",
-                     "item 1: enclosure -> length: Could not convert variant of type (Null) into type (Integer)",
-                     "enclosure -> length: Could not convert variant of type (Null) into type (Integer)"},
+        TWarningCase{
+            "enclosure_length_not_a_number.xml",
+            "item 1: enclosure -> length: Could not convert variant of type (Null) into type "
+            "(Integer)",
+            "enclosure -> length: Could not convert variant of type (Null) into type (Integer)"},
         TWarningCase{"source_without_url.xml",
                      "item 1: Required Field Missing. Field: source -> url",
                      "Required Field Missing. Field: source -> url"},
@@ -95,11 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "ttl: Could not convert variant of type (Null) into type (Integer)"},
         TWarningCase{
             "undefined_entity.xml", "line 4: Undefined entity '&madeup;', left as written",
-            "Undefined entity '&madeup;'\nLine: 4\n  <item><title>A &madeup; B</title></ite"},
+            "Undefined entity '&madeup;'\nLine: 4\n  <item><title>A &madeup; B</title></ite"
+            "\nColumn: 18"},
         TWarningCase{"nul_character_reference.xml",
                      "line 4: Invalid character reference '&#0;', read as U+FFFD",
                      "Invalid character reference '&#0;'\nLine: 4\n  "
-                     "<item><title>cut&#0;here</title></item"},
+                     "<item><title>cut&#0;here</title></item\nColumn: 19"},
         TWarningCase{"unreadable_pub_date.xml", "item 1: 'yesterday' is not a valid date and time",
                      "'yesterday' is not a valid date and time"}),
     testing::FixtureName<TWarningCase>);

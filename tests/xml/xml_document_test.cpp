@@ -392,13 +392,13 @@ TEST(XmlLoad, NotWellFormedInputReportsReasonLineAndText) {
     std::string text;
     const char* message;
   } cases[] = {
-      {"", "No document element found\nLine: 1\n"},
-      {"Not Found", "No document element found\nLine: 1\nNot Found"},
-      {"<a><b></a>", "Start-end tags mismatch\nLine: 1\n<a><b></a>"},
+      {"", "No document element found\nLine: 1\n\nColumn: 1"},
+      {"Not Found", "No document element found\nLine: 1\nNot Found\nColumn: 9"},
+      {"<a><b></a>", "Start-end tags mismatch\nLine: 1\n<a><b></a>\nColumn: 9"},
       {"<rss>\r\n  <channel>\r\n    <title>x</titl>\r\n",
-       "Start-end tags mismatch\nLine: 3\n    <title>x</titl>"},
+       "Start-end tags mismatch\nLine: 3\n    <title>x</titl>\nColumn: 15"},
       {"<a>\n<b/>\n</a>\n<c/>",
-       "Only one top level element is allowed in an XML document\nLine: 4\n<c/>"},
+       "Only one top level element is allowed in an XML document\nLine: 4\n<c/>\nColumn: 1"},
       // The line is cut at 40 characters, not bytes: each of these is two bytes.
       {"<a>\n<b>"
        "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
@@ -406,7 +406,12 @@ TEST(XmlLoad, NotWellFormedInputReportsReasonLineAndText) {
        "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9</a>",
        "Start-end tags mismatch\nLine: 2\n<b>\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
        "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
-       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"},
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+       // The place lies beyond those 40: the 40 characters up to the line's end follow.
+       "\nColumn: 46\n"
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9</a>"},
   };
   for (const auto& c : cases) {
     TXMLDocument document;

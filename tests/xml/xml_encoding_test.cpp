@@ -107,33 +107,36 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 1: The encoding 'x-no-such-encoding' is not supported, read as "
                     "windows-1252",
                     "The encoding 'x-no-such-encoding' is not supported\nLine: 1\n"
-                    "<?xml version=\"1.0\" encoding=\"x-no-such-"},
+                    "<?xml version=\"1.0\" encoding=\"x-no-such-\nColumn: 31"},
         // Names outside the XML name pattern never reach iconv.
         TRepairCase{"NameOutsideThePattern",
                     "<?xml version=\"1.0\" encoding=\"UTF-8//TRANSLIT\"?><a>\xC3\xA9</a>", "\u00e9",
                     "line 1: The encoding 'UTF-8//TRANSLIT' is not supported, read as UTF-8",
                     "The encoding 'UTF-8//TRANSLIT' is not supported\nLine: 1\n"
-                    "<?xml version=\"1.0\" encoding=\"UTF-8//TRA"},
+                    "<?xml version=\"1.0\" encoding=\"UTF-8//TRA\nColumn: 31"},
         TRepairCase{"Windows1252Undefined", Fixture("windows_1252_undefined_byte.xml"),
                     "bad \u0081 byte",
                     "line 4: Invalid byte sequence for encoding 'windows-1252', read as "
                     "windows-1252",
                     "Invalid byte sequence for encoding 'windows-1252'\nLine: 4\n<title>bad "
-                    "\uFFFD byte</title>"},
+                    "\uFFFD byte</title>\nColumn: 12"},
         TRepairCase{"Utf8WithLatin1", Fixture("utf8_undeclared_latin1_bytes.xml"), "caf\u00e9",
                     "line 4: Invalid byte sequence for encoding 'UTF-8', read as windows-1252",
-                    "Invalid byte sequence for encoding 'UTF-8'\nLine: 4\n<title>caf\\xE9</title>"},
+                    "Invalid byte sequence for encoding 'UTF-8'\nLine: 4\n<title>caf\\xE9</title>"
+                    "\nColumn: 11"},
         // UTF-8 bytes in a document that declares an encoding they do not fit.
         TRepairCase{"Utf8DeclaredAscii",
                     "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>\n<a>\xC3\xA9</a>", "\u00e9",
                     "line 2: Invalid byte sequence for encoding 'US-ASCII', read as UTF-8",
-                    "Invalid byte sequence for encoding 'US-ASCII'\nLine: 2\n<a>\uFFFD\uFFFD</a>"},
+                    "Invalid byte sequence for encoding 'US-ASCII'\nLine: 2\n<a>\uFFFD\uFFFD</a>"
+                    "\nColumn: 4"},
         // UTF-8 text under a Latin-1 declaration: read as the UTF-8 it is, not as "fÃ¼r".
         TRepairCase{"Utf8DeclaredLatin1",
                     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>f\xC3\xBCr</a>",
                     "f\u00fcr",
                     "line 2: The text is UTF-8, not the declared 'ISO-8859-1', read as UTF-8",
-                    "The text is UTF-8, not the declared 'ISO-8859-1'\nLine: 2\n<a>f\u00fcr</a>"},
+                    "The text is UTF-8, not the declared 'ISO-8859-1'\nLine: 2\n<a>f\u00fcr</a>"
+                    "\nColumn: 5"},
         // UTF-8 pasted into a Latin-1 document: each part read as written. A byte pair that
         // would pass for UTF-8 only with another lead ("\xDF\xAB", "ß«") stays Latin-1.
         TRepairCase{"Utf8MixedIntoLatin1",
@@ -143,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 2: The text mixes UTF-8 into the declared 'ISO-8859-1', read as UTF-8 "
                     "where it is",
                     "The text mixes UTF-8 into the declared 'ISO-8859-1'\nLine: 2\n"
-                    "<a>bes\\xF8ge Br\u00f8ndby Stra\u07eb</a>"},
+                    "<a>bes\\xF8ge Br\u00f8ndby Stra\u07eb</a>\nColumn: 13"},
         // UTF-8 read as windows-1252 and written as UTF-8 again: read once more.
         TRepairCase{"Utf8EncodedTwice",
                     "<a>Fl\xC3\x83\xC2\xBC"
@@ -153,14 +156,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 1: The text is UTF-8 encoded twice, read once",
                     "The text is UTF-8 encoded twice\nLine: 1\n<a>Fl\u00c3\u00bc"
                     "chtlinge "
-                    "isn\u00e2\u20ac\u2122t</a>"},
+                    "isn\u00e2\u20ac\u2122t</a>\nColumn: 6"},
         // TIS-620 as publishers write it: windows-874, with its curly quotes.
         TRepairCase{
             "Tis620AsWindows874",
             "<?xml version=\"1.0\" encoding=\"TIS-620\"?>\n<a>\x93\xA1\x94</a>",
             "\u201c\u0e01\u201d",
             "line 2: Invalid byte sequence for encoding 'TIS-620', read as windows-874",
-            "Invalid byte sequence for encoding 'TIS-620'\nLine: 2\n<a>\uFFFD\u0e01\uFFFD</a>"},
+            "Invalid byte sequence for encoding 'TIS-620'\nLine: 2\n<a>\uFFFD\u0e01\uFFFD</a>"
+            "\nColumn: 4"},
         // Encodings in which bytes that are no markup to a byte filter read as markup: UTF-7
         // ("+ADw-" for "<") and EBCDIC (0x4C for "<") are refused, the bytes read as UTF-8.
         TRepairCase{"Utf7Refused",
@@ -169,14 +173,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 1: The encoding 'UTF-7' is refused: it can hide markup from byte "
                     "filters, read as UTF-8",
                     "The encoding 'UTF-7' is refused: it can hide markup from byte filters\n"
-                    "Line: 1\n<?xml version=\"1.0\" encoding=\"UTF-7\"?>"},
+                    "Line: 1\n<?xml version=\"1.0\" encoding=\"UTF-7\"?>\nColumn: 31"},
         TRepairCase{"EbcdicRefused",
                     "<?xml version=\"1.0\" encoding=\"IBM037\"?>\n<a>\x4C\x81\x6E</a>",
                     "L\u0081n",  // in IBM037: "<a>"
                     "line 1: The encoding 'IBM037' is refused: it can hide markup from byte "
                     "filters, read as windows-1252",
                     "The encoding 'IBM037' is refused: it can hide markup from byte filters\n"
-                    "Line: 1\n<?xml version=\"1.0\" encoding=\"IBM037\"?>"},
+                    "Line: 1\n<?xml version=\"1.0\" encoding=\"IBM037\"?>\nColumn: 31"},
         // A name of 100,000 characters is echoed by its first 40.
         TRepairCase{"LongNameEchoedInPart",
                     "<?xml version=\"1.0\" encoding=\"" + std::string(100000, 'x') + "\"?><a>t</a>",
@@ -185,11 +189,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "...' is not supported, read as UTF-8",
                     "The encoding '" + std::string(40, 'x') +
                         "...' is not supported\nLine: 1\n<?xml version=\"1.0\" "
-                        "encoding=\"xxxxxxxxxx"},
+                        "encoding=\"xxxxxxxxxx\nColumn: 31"},
         // An unpaired surrogate in UTF-16.
         TRepairCase{"Utf16Surrogate", std::string("<\0a\0>\0\0\xD8x\0<\0/\0a\0>\0", 18), "\uFFFDx",
                     "line 1: Invalid byte sequence for encoding 'UTF-16LE', read as U+FFFD",
-                    "Invalid byte sequence for encoding 'UTF-16LE'\nLine: 1\n<a>\uFFFDx</a>"}),
+                    "Invalid byte sequence for encoding 'UTF-16LE'\nLine: 1\n<a>\uFFFDx</a>"
+                    "\nColumn: 4"}),
     [](const testing::TestParamInfo<TRepairCase>& info) { return std::string(info.param.Name); });
 
 // Text whose letters could pass for UTF-8 encoded twice, but do not all line up, or line up
@@ -209,15 +214,15 @@ TEST(XmlEncoding, LatinTextThatOnlyLooksEncodedTwiceStays) {
 // one "\xHH" for each byte that is no printable character; tabs and UTF-8 text stay.
 TEST(XmlEncoding, ParseErrorsQuoteBinaryBytesEscaped) {
   TXMLDocument document;
-  EXPECT_THROW_MSG(
-      document.LoadFromString(std::string("<a>\t\x01\x7F\u00e9</b>\n", 13)), EDOMParseError,
-      "Start-end tags mismatch\nLine: 1\n<a>\t\\x01\\x7F\u00e9</b>");
+  EXPECT_THROW_MSG(document.LoadFromString(std::string("<a>\t\x01\x7F\u00e9</b>\n", 13)),
+                   EDOMParseError,
+                   "Start-end tags mismatch\nLine: 1\n<a>\t\\x01\\x7F\u00e9</b>\nColumn: 10");
   TXMLDocument strict;
   strict.SetStrict(true);
   EXPECT_THROW_MSG(strict.LoadFromString(std::string("\x1F\x8B\x08\x00\x01<a/>", 9)),
                    EDOMParseError,
                    "Invalid byte sequence for encoding 'UTF-8'\nLine: 1\n"
-                   "\\x1F\\x8B\\x08\\x00\\x01<a/>");
+                   "\\x1F\\x8B\\x08\\x00\\x01<a/>\nColumn: 2");
 }
 
 TEST(XmlEncoding, FirstInvalidUtf8FindsMalformedSequences) {

@@ -50,19 +50,20 @@ INSTANTIATE_TEST_SUITE_P(
                        "<a>AT&T &amp; B&B; " + std::string(60, 'x') + ";</a>",
                        "AT&T & B&B; " + std::string(60, 'x') + ";",
                        {"line 1: Undefined entity '&B;', left as written"},
-                       "Undefined entity '&B;'\nLine: 1\n<a>AT&T &amp; B&B; xxxxxxxxxxxxxxxxxxxxx"},
+                       "Undefined entity '&B;'\nLine: 1\n<a>AT&T &amp; B&B; "
+                       "xxxxxxxxxxxxxxxxxxxxx\nColumn: 16"},
         TReferenceCase{
             "ValidCharacterReferences", "<a>&#233;&#x1F600;&#9;</a>", "\u00e9\U0001F600\t", {}, ""},
         TReferenceCase{"UndefinedEntity",
                        "<a>x &foo; y</a>",
                        "x &foo; y",
                        {"line 1: Undefined entity '&foo;', left as written"},
-                       "Undefined entity '&foo;'\nLine: 1\n<a>x &foo; y</a>"},
+                       "Undefined entity '&foo;'\nLine: 1\n<a>x &foo; y</a>\nColumn: 6"},
         TReferenceCase{"NulReference",
                        "<a>\ncut&#0;here</a>",
                        "\ncut\uFFFDhere",
                        {"line 2: Invalid character reference '&#0;', read as U+FFFD"},
-                       "Invalid character reference '&#0;'\nLine: 2\ncut&#0;here</a>"},
+                       "Invalid character reference '&#0;'\nLine: 2\ncut&#0;here</a>\nColumn: 4"},
         TReferenceCase{"ForbiddenReferences",
                        "<a>&#xD800;&#xFFFE;&#x110000;&#99999999999;&#1;</a>",
                        "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD",
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "line 1: Invalid character reference '&#99999999999;', read as U+FFFD",
                         "line 1: Invalid character reference '&#1;', read as U+FFFD"},
                        "Invalid character reference '&#xD800;'\nLine: 1\n"
-                       "<a>&#xD800;&#xFFFE;&#x110000;&#999999999"},
+                       "<a>&#xD800;&#xFFFE;&#x110000;&#999999999\nColumn: 4"},
         TReferenceCase{"CdataCommentsAndDoctypeLeftAlone",
                        "<!DOCTYPE a [<!ENTITY e \"&nbsp;&foo;\">] ><!-- &foo; &#0; -->"
                        "<a><![CDATA[&nbsp;&foo;&#0;]]></a>",
@@ -80,11 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        ""},
         // References after the document type declaration are resolved.
-        TReferenceCase{"AfterTheDoctype",
-                       "<!DOCTYPE a [<!ENTITY e \"x\">]>\n<a>&eacute;&#0;</a>",
-                       "\u00e9\uFFFD",
-                       {"line 2: Invalid character reference '&#0;', read as U+FFFD"},
-                       "Invalid character reference '&#0;'\nLine: 2\n<a>&eacute;&#0;</a>"},
+        TReferenceCase{
+            "AfterTheDoctype",
+            "<!DOCTYPE a [<!ENTITY e \"x\">]>\n<a>&eacute;&#0;</a>",
+            "\u00e9\uFFFD",
+            {"line 2: Invalid character reference '&#0;', read as U+FFFD"},
+            "Invalid character reference '&#0;'\nLine: 2\n<a>&eacute;&#0;</a>\nColumn: 12"},
         // Entities of the internal subset are expanded, nested ones and HTML entities in them
         // too; the first declaration of a name counts.
         TReferenceCase{"InternalEntitiesExpanded",
@@ -100,14 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
                        {"line 1: Entity '&x;' not loaded: external entities are never read, left "
                         "as written"},
                        "Entity '&x;' not loaded: external entities are never read\nLine: 1\n"
-                       "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///"},
+                       "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///\nColumn: 60\nSTEM "
+                       "\"file:///etc/hostname\">]><a>&x;</a>"},
         TReferenceCase{"SelfReferenceNotExpanded",
                        "<!DOCTYPE a [<!ENTITY s \"a&t;\"><!ENTITY t \"&s;\">]>\n<a>&s;</a>",
                        "&s;",
                        {"line 2: Entity '&s;' not expanded: it refers to itself or nests deeper "
                         "than 16 levels, left as written"},
                        "Entity '&s;' not expanded: it refers to itself or nests deeper than 16 "
-                       "levels\nLine: 2\n<a>&s;</a>"},
+                       "levels\nLine: 2\n<a>&s;</a>\nColumn: 4"},
         // Three million bytes: beyond the bound, so the reference stays and costs nothing.
         TReferenceCase{"ExpansionBeyondTheBoundStaysAReference",
                        "<!DOCTYPE a [<!ENTITY l0 \"lol\">"
@@ -121,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"line 2: Entity '&l6;' not expanded: the document's entities would grow "
                         "beyond 1048576 bytes, left as written"},
                        "Entity '&l6;' not expanded: the document's entities would grow beyond "
-                       "1048576 bytes\nLine: 2\n<a>&l6;</a>"},
+                       "1048576 bytes\nLine: 2\n<a>&l6;</a>\nColumn: 4"},
         // No byte, but ten million references to the empty entity: past the steps' bound.
         TReferenceCase{
             "EmptyEntitiesCostStepsToo",
@@ -137,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"line 2: Entity '&l7;' not expanded: the document's entities would grow "
              "beyond 1048576 bytes, left as written"},
             "Entity '&l7;' not expanded: the document's entities would grow beyond "
-            "1048576 bytes\nLine: 2\n<a>&l5;&l7;</a>"},
+            "1048576 bytes\nLine: 2\n<a>&l5;&l7;</a>\nColumn: 8"},
         // Markup that would close the element it stands in, or leave one open, is no content.
         TReferenceCase{"UnbalancedReplacementTextLeftAsWritten",
                        "<!DOCTYPE a [<!ENTITY x \"</a><a>injected\"><!ENTITY y \"<b>\">]>\n"
@@ -148,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "line 2: Entity '&y;' not expanded: its replacement text is not "
                         "well-formed content, left as written"},
                        "Entity '&x;' not expanded: its replacement text is not well-formed "
-                       "content\nLine: 2\n<a>&x;&y;</a>"},
+                       "content\nLine: 2\n<a>&x;&y;</a>\nColumn: 4"},
         // Names and numbers of any length are references; messages show their start.
         TReferenceCase{
             "LongNamesAndNumbers",
@@ -160,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
              "line 2: Invalid character reference '&#" + std::string(38, '9') +
                  "...', read as U+FFFD"},
             "Undefined entity '&" + std::string(39, 'u') + "...'\nLine: 2\n<a>&" +
-                std::string(36, 'n')}),
+                std::string(36, 'n') + "\nColumn: 56\n" + std::string(19, 'n') + ";&" +
+                std::string(19, 'u')}),
     [](const testing::TestParamInfo<TReferenceCase>& info) {
       return std::string(info.param.Name);
     });
@@ -290,7 +294,7 @@ TEST(XmlReferences, ManyRepairsAreCountedAfterTheFirstThousand) {
 TEST(XmlReferences, ParseErrorsQuoteTheLineAsWrittenAfterExpandedEntities) {
   TXMLDocument document;
   EXPECT_THROW_MSG(document.LoadFromString("<a>&nbsp;&nbsp;&nbsp;\n<b>&eacute;</a>"),
-                   EDOMParseError, "Start-end tags mismatch\nLine: 2\n<b>\u00e9</a>");
+                   EDOMParseError, "Start-end tags mismatch\nLine: 2\n<b>\u00e9</a>\nColumn: 7");
 }
 
 }  // namespace
