@@ -58,6 +58,12 @@ constexpr const char* kLongestLoadStateText = "No offers found at 00:00";
 
 QIcon ProgramIcon() { return QIcon(":/kestrel/kestrel.svg"); }
 
+// The desktop found nothing to open an offer or the help page with.
+std::string NoBrowserText(const std::string& what) {
+  return "No web browser could be started to open " + what +
+         ". Set a default web browser in the settings of your desktop.";
+}
+
 }  // namespace
 
 TfrmMain::TfrmMain(TMainWindowContext context)
@@ -645,7 +651,10 @@ void TfrmMain::ViewKestrelHelp1Click() {
     FContext.Dialogs.ShowError(kHelpMissingText);
     return;
   }
-  FContext.Shell.Open(QUrl::fromLocalFile(QString::fromStdString(FContext.HelpFile.string())));
+  const std::string page = FContext.HelpFile.string();
+  if (!FContext.Shell.Open(QUrl::fromLocalFile(QString::fromStdString(page)))) {
+    FContext.Dialogs.ShowError(NoBrowserText(page));
+  }
 }
 
 void TfrmMain::btnCheckForUpdateClick() { FContext.Dialogs.ShowInformation(kUpdateText); }
@@ -696,8 +705,7 @@ void TfrmMain::OpenLink(const std::string& link) {
                                    ? std::string("This offer has no address to open.")
                                    : "Not opened, not a web address: " + ElideCaption(link));
   } else if (!FContext.Shell.Open(QUrl(ToQString(link)))) {
-    FContext.Dialogs.ShowError("No web browser could be started to open " + ElideCaption(link) +
-                               ". Set a default web browser in the settings of your desktop.");
+    FContext.Dialogs.ShowError(NoBrowserText(ElideCaption(link)));
   }
 }
 
