@@ -28,6 +28,7 @@
 #include "app/core/menu_captions.h"
 #include "app/core/offer_link.h"
 #include "app/core/price.h"
+#include "app/core/watch_file.h"
 #include "app/window_placement.h"
 #include "feed/http/curl_http_client.h"
 #include "feed/model/text.h"
@@ -672,8 +673,15 @@ void TfrmMain::CloseKestrel1Click() {
 void TfrmMain::ToolButton1Click() { FWatches.Add(); }
 
 void TfrmMain::btnRemoveFeedClick() {
-  FWatches.RemoveCurrent();
+  // The list moves on even when the file cannot be written; the failure is reported after.
+  std::exception_ptr unwritten;
+  try {
+    FWatches.RemoveCurrent();
+  } catch (const EFileError&) {
+    unwritten = std::current_exception();
+  }
   FollowCurrentWatch();
+  if (unwritten) std::rethrow_exception(unwritten);
 }
 
 // After a removal the list shows the watch that is current now, and nothing once none is.
