@@ -28,6 +28,7 @@
 #include "app/core/menu_captions.h"
 #include "app/core/offer_link.h"
 #include "app/core/price.h"
+#include "app/core/watch_file.h"
 #include "app/window_placement.h"
 #include "feed/http/curl_http_client.h"
 #include "feed/model/text.h"
@@ -57,6 +58,12 @@ QString ToQString(const std::string& text) { return QString::fromStdString(text)
 constexpr const char* kLongestLoadStateText = "No offers found at 00:00";
 
 QIcon ProgramIcon() { return QIcon(":/kestrel/kestrel.svg"); }
+
+// The desktop found nothing to open an offer or the help page with.
+std::string NoBrowserText(const std::string& what) {
+  return "No web browser could be started to open " + what +
+         ". Set a default web browser in the settings of your desktop.";
+}
 
 }  // namespace
 
@@ -645,7 +652,10 @@ void TfrmMain::ViewKestrelHelp1Click() {
     FContext.Dialogs.ShowError(kHelpMissingText);
     return;
   }
-  FContext.Shell.Open(QUrl::fromLocalFile(QString::fromStdString(FContext.HelpFile.string())));
+  const std::string page = FContext.HelpFile.string();
+  if (!FContext.Shell.Open(QUrl::fromLocalFile(QString::fromStdString(page)))) {
+    FContext.Dialogs.ShowError(NoBrowserText(page));
+  }
 }
 
 void TfrmMain::btnCheckForUpdateClick() { FContext.Dialogs.ShowInformation(kUpdateText); }
@@ -663,8 +673,15 @@ void TfrmMain::CloseKestrel1Click() {
 void TfrmMain::ToolButton1Click() { FWatches.Add(); }
 
 void TfrmMain::btnRemoveFeedClick() {
-  FWatches.RemoveCurrent();
+  // The list moves on even when the file cannot be written; the failure is reported after.
+  std::exception_ptr unwritten;
+  try {
+    FWatches.RemoveCurrent();
+  } catch (const EFileError&) {
+    unwritten = std::current_exception();
+  }
   FollowCurrentWatch();
+  if (unwritten) std::rethrow_exception(unwritten);
 }
 
 // After a removal the list shows the watch that is current now, and nothing once none is.
@@ -696,8 +713,7 @@ void TfrmMain::OpenLink(const std::string& link) {
                                    ? std::string("This offer has no address to open.")
                                    : "Not opened, not a web address: " + ElideCaption(link));
   } else if (!FContext.Shell.Open(QUrl(ToQString(link)))) {
-    FContext.Dialogs.ShowError("No web browser could be started to open " + ElideCaption(link) +
-                               ". Set a default web browser in the settings of your desktop.");
+    FContext.Dialogs.ShowError(NoBrowserText(ElideCaption(link)));
   }
 }
 

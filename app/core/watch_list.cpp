@@ -1,6 +1,7 @@
 // The watch list and its commands.
 #include "app/core/watch_list.h"
 
+#include <exception>
 #include <stdexcept>
 
 #include "app/core/menu_captions.h"
@@ -110,8 +111,16 @@ void TWatchList::Add() {
   FItemIndex = Count() - 1;
   FModified = true;
   Changed();
-  WriteAfterChange();
+  // The watch is shown even when it cannot be written: the list would otherwise name it as
+  // current over the offers of the watch shown before.
+  std::exception_ptr unwritten;
+  try {
+    WriteAfterChange();
+  } catch (const EFileError&) {
+    unwritten = std::current_exception();
+  }
   FShowWatch(FItemIndex);
+  if (unwritten) std::rethrow_exception(unwritten);
 }
 
 void TWatchList::RemoveCurrent() {

@@ -64,6 +64,7 @@ class TWatchList {
   // made current, written to the file and shown. Cancel or a blank answer (nothing but
   // blanks and control characters) change nothing.
   // Line breaks and NUL bytes in the answer become blanks (see OneLine in the source).
+  // Throws EFileError when the file cannot be written, after the watch is added and shown.
   void Add();
   // Remove: asks "Remove the watch "<watch>"?" with Remove and Cancel; on Remove deletes the
   // current watch, makes the first remaining one current (none when the list is now empty) and

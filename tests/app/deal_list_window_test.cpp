@@ -15,8 +15,10 @@
 #include <QTreeWidget>
 #include <array>
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 
+#include "app/core/watch_file.h"
 #include "app/main_window.h"
 #include "tests/app/window_test_support.h"
 #include "tests/support/loopback_server.h"
@@ -291,6 +293,19 @@ TEST_F(DealListWindowTest, TheListFollowsTheCurrentWatchAndEmptiesWithTheLast) {
   ASSERT_EQ(offers->actions().size(), 1);
   EXPECT_EQ(offers->actions()[0]->text(), "(no offers)");
   EXPECT_EQ(testing::Part<QLabel>(form, "lblLoadState")->text(), "");
+}
+
+// A removal the file cannot take (a folder stands at its name) still moves the list on to the
+// watch that is current now; the failure follows.
+TEST_F(DealListWindowTest, TheListFollowsARemovalThatCannotBeWritten) {
+  TfrmMain& form = Start("phone\r\ncamera\r\n");
+  form.Watches().Pick(1);
+  std::filesystem::remove(Dir.File("watch.dat"));
+  std::filesystem::create_directories(Dir.File("watch.dat") / "held");
+  Answer = Feed({{"Galaxa Phone", "Prices from: $799.00 at 3 stores", "http://h/p"}});
+  EXPECT_THROW(form.btnRemoveFeedClick(), EFileError);
+  EXPECT_EQ(form.ShownWatch(), "phone");
+  EXPECT_EQ(Column(testing::Part<QTreeWidget>(form, "lvDeals"), 0), QStringList{"Galaxa Phone"});
 }
 
 // "&" in a watch or an offer shows as written in the tray menu.

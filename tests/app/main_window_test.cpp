@@ -472,6 +472,12 @@ TEST_F(MainWindowTest, AboutHelpAndUpdateUseTheBoxAndTheShell) {
   EXPECT_EQ(Shell.Opened, std::vector<QUrl>{QUrl::fromLocalFile(
                               QString::fromStdString(Dir.File("Kestrel.html").string()))});
   EXPECT_EQ(Dialogs.Errors.size(), 1u) << "the page opened without a word";
+  Shell.Opens = false;  // no web browser: said, never silent
+  testing::Part<QAction>(form, "ViewKestrelHelp1")->trigger();
+  EXPECT_EQ(Dialogs.Errors.back(), "No web browser could be started to open " +
+                                       Dir.File("Kestrel.html").string() +
+                                       ". Set a default web browser in the settings of your "
+                                       "desktop.");
 }
 
 }  // namespace

@@ -241,6 +241,16 @@ TEST_F(WatchListTest, AFileThatFailedToLoadIsNotWrittenOverUntilTheListChanges) 
   EXPECT_EQ(ReadBytes(File()), "tv\r\n");
 }
 
+TEST_F(WatchListTest, AWatchThatCannotBeWrittenIsAddedAndShownBeforeTheFailure) {
+  const std::filesystem::path file = Dir.File("missing/watch.dat");
+  List.SetFileName(file);
+  Prompts.Answer = "tv";
+  EXPECT_THROW_MSG(List.Add(), EFileError,
+                   "Cannot create file \"" + file.string() + "\". No such file or directory");
+  EXPECT_EQ(List.Watches(), Watches{"tv"});
+  EXPECT_EQ(Shown, std::vector<int>{0});
+}
+
 TEST_F(WatchListTest, AFailedLoadKeepsTheListAsItWas) {
   Load("tv\r\n");
   EXPECT_THROW_MSG(
