@@ -64,14 +64,21 @@ TItemTable RSSItemTable(std::span<const TItemRow> rows, std::span<const TItemRow
 }
 
 void ReadRSSDocument(TReading& reading, std::span<const TElementRow> channelRows) {
-  const TElement channel = FindChild(reading.Root(), "channel");
-  if (!channel) throw RequiredFieldMissing("title");
-  TElement found[3];
-  const std::string_view required[] = {"title", "link", "description"};
-  FindChildren(channel, required, found);
+  TElement channel = FindChild(reading.Root(), "channel");
+  const std::string_view required[] = {"title", "link", "description", "item"};
+  TElement found[std::size(required)];
+  if (!channel) {
+    // Some RSS 0.92 to 2.0 documents leave the channel out and put its elements and items
+    // straight under the root: the root is then the channel, when it holds a title or an item.
+    FindChildren(reading.Root(), required, found);
+    if (!found[0] && !found[3]) throw RequiredFieldMissing("title");
+    channel = reading.Root();
+  } else {
+    FindChildren(channel, required, found);
+  }
   // A channel without one of them is read on, with a warning.
   reading.AtChannel();
-  for (std::size_t i = 0; i < std::size(required); ++i)
+  for (std::size_t i = 0; i < 3; ++i)
     if (!found[i]) reading.Lenient(RequiredFieldMissing(required[i]));
   ReadChildren(channel, reading, channelRows);
 }

@@ -21,7 +21,8 @@ std::vector<TItemRow> RSSItemRows(std::span<const TItemRow> afterLink = {});
 // An RSS item: title or description required; every rows run on each child of their name.
 TItemTable RSSItemTable(std::span<const TItemRow> rows, std::span<const TItemRow> every = {});
 
-// Reads the component's document: requires channel; a missing title, link or description
+// Reads the component's document: the channel, or, without one, the root when it holds a
+// title or an item (else RequiredFieldMissing("title")); a missing title, link or description
 // (named alone) is a warning (TReading::Lenient). Then runs the row that names each channel
 // child, in document order.
 void ReadRSSDocument(TReading& reading, std::span<const TElementRow> channelRows);

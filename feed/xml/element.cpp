@@ -293,7 +293,8 @@ TElementTree::TNaming TElementTree::Naming(std::string_view uri) const {
     if (named.URI.data() == uri.data() && named.URI.size() == uri.size()) return named.Naming;
   const TVocabulary vocabulary = VocabularyOf(uri);
   TNaming naming;
-  naming.Plain = vocabulary == TVocabulary::vcRSS090 || vocabulary == TVocabulary::vcRSS1;
+  naming.Plain = vocabulary == TVocabulary::vcRSS090 || vocabulary == TVocabulary::vcRSS1 ||
+                 vocabulary == TVocabulary::vcRSS2;
   naming.Known = vocabulary != TVocabulary::vcNone && !naming.Plain;
   naming.Prefix = ReaderPrefix(vocabulary);
   if (FNamed.size() < kMaxEntries) FNamed.push_back({uri, naming});

@@ -70,6 +70,17 @@ TEST(AtomReader, EntryWithoutTitleOrContentIsReadOnWithAWarning) {
 
 // Feed data -----------------------------------------------------------------------------------
 
+TEST(AtomReader, PrefixedRootBoundToAtomIsRead) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/prefixed_root.xml");
+  EXPECT_EQ(rss.XMLType(), xtAtom);
+  EXPECT_EQ(rss.Version(), "1.0");
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Prefixed Atom");
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "First");
+  EXPECT_EQ(rss.Items()->Items(0)->Link(), "http://prefixed.example.org/1");
+}
+
 TEST(AtomReader, ReadsFeedDataDirectlyUnderFeed) {
   TSimpleRSS rss;
   ASSERT_NO_THROW(LoadFixture(rss, "golden/atom_feed_without_head.xml"));

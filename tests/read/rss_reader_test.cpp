@@ -20,11 +20,36 @@ class RSSReaderFailure : public testing::TReaderFailureTest {};
 
 TEST_P(RSSReaderFailure, FailsWithExactMessage) { ExpectFailure("rss", xtRSS); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, RSSReaderFailure,
-    ::testing::Values(
-        TFailureCase{"root_without_channel.xml", "Required Field Missing. Field: title"}),
-    testing::FixtureName<TFailureCase>);
+INSTANTIATE_TEST_SUITE_P(Fixtures, RSSReaderFailure,
+                         ::testing::Values(TFailureCase{"root_without_channel_title_or_items.xml",
+                                                        "Required Field Missing. Field: title"}),
+                         testing::FixtureName<TFailureCase>);
+
+TEST(RSSReader, RootWithoutChannelIsReadAsTheChannel) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/root_without_channel.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  EXPECT_EQ(rss.XMLType(), xtRSS);
+  EXPECT_EQ(rss.Version(), "0.92");
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Harbour log");
+  EXPECT_EQ(rss.Channel()->Required()->Link(), "http://harbour.example.org/");
+  EXPECT_EQ(rss.Channel()->Required()->Desc(), "Tides and boats");
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  EXPECT_EQ(rss.Items()->Items(0)->Link(), "http://harbour.example.org/1");
+  EXPECT_EQ(rss.Items()->Items(1)->Title(), "Low tide");
+}
+
+TEST(RSSReader, PrefixedRootBoundToRSSIsRead) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/prefixed_root.xml");
+  EXPECT_EQ(rss.XMLType(), xtRSS);
+  EXPECT_EQ(rss.Version(), "2.0");
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Prefixed");
+  EXPECT_EQ(rss.Channel()->Required()->Desc(), "every element prefixed");
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "One");
+  EXPECT_EQ(rss.Items()->Items(0)->GUID()->GUID(), "one");
+}
 
 TEST(RSSReader, ItemWithoutTitleOrDescriptionIsReadOnWithAWarning) {
   TSimpleRSS rss;
