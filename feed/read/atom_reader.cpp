@@ -286,6 +286,8 @@ constexpr TItemRow kEntryRows[] = {
     {"media:thumbnail", ReadMediaThumbnails},
     {"media:description", ReadMediaDescription},
     {"media:group", ReadMediaGroups},
+    {"media:title", ReadTitleAlias},
+    {"media:category", ReadMediaCategories},
 };
 
 constexpr TItemTable kEntryTable = {"entry", {"title", "content"}, kEntryRows};
@@ -293,8 +295,10 @@ constexpr TItemTable kEntryTable = {"entry", {"title", "content"}, kEntryRows};
 // The feed root's own rows: entries and the RSS channel elements accepted beside them, each
 // read as the other readers read it.
 std::vector<TElementRow> FeedRows() {
+  // Some Atom 0.3 feeds call their entries item.
   std::vector<TElementRow> rows = {
-      {"entry", [](TElement e, TReading& r) { ReadItem(e, r, kEntryTable); }, true}};
+      {"entry", [](TElement e, TReading& r) { ReadItem(e, r, kEntryTable); }, true},
+      {"item", [](TElement e, TReading& r) { ReadItem(e, r, kEntryTable); }, true}};
   for (const std::string_view accepted :
        {"language", "ttl", "image", "rating", "textInput", "skipHours", "skipDays"}) {
     for (const TElementRow& row : ChannelRows())

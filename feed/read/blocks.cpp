@@ -193,13 +193,16 @@ void ReadGUID(TElement element, TRSSItem* item, std::optional<bool> permaLinkWit
 // People ---------------------------------------------------------------------------------------
 
 bool ReadPersonParts(TElement element, TRSSPerson* person) {
-  const std::string_view names[] = {"name", "email", "uri", "url"};
+  // Atom 0.3 writers call the address url or homepage.
+  const std::string_view names[] = {"name", "email", "uri", "url", "homepage"};
   TElement found[std::size(names)];
   FindChildren(element, names, found);
-  if (!found[0] && !found[1] && !found[2] && !found[3]) return false;
+  if (std::none_of(std::begin(found), std::end(found), [](TElement e) { return bool(e); }))
+    return false;
   if (found[0]) person->SetName(TrimmedText(found[0]));
   if (found[1]) person->SetEMail(TrimmedText(found[1]));
-  if (const TElement address = found[2] ? found[2] : found[3]) person->SetURI(TrimmedText(address));
+  const TElement address = found[2] ? found[2] : found[3] ? found[3] : found[4];
+  if (address) person->SetURI(ReadAddress(TrimmedText(address), address).Resolved);
   return true;
 }
 

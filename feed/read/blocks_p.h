@@ -68,8 +68,9 @@ void ReadGUID(TElement element, TRSSItem* item, std::optional<bool> permaLinkWit
 
 // People ---------------------------------------------------------------------------------------
 
-// A person construct's parts from its name, email and uri (url) children, without the blanks
-// around them; false when it has none of them.
+// A person construct's parts from its name, email and uri (Atom 0.3: url or homepage)
+// children, without the blanks around them, the address resolved; false when it has none of
+// them.
 bool ReadPersonParts(TElement element, TRSSPerson* person);
 // An Atom person construct (name, email, uri; Atom 0.3: url), or a bare text as RSS modules
 // write a person.

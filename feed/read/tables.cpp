@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "feed/feed_component.h"
+#include "feed/model/text.h"
 #include "feed/read/blocks_p.h"
 #include "feed/read/reader_helpers.h"
 #include "feed/read/tables_p.h"
@@ -145,6 +146,17 @@ void ReadItemCategory(TElement element, TRSSItem* item) {
   if (text.Domain) category->SetDomain(std::move(*text.Domain));
 }
 
+// Whether a row found a child standing in for the required title or description (dc:title,
+// dc:description, media:title). Asked only of items that have neither.
+bool HasStandIn(const TItemTable& table, const TElement* found) {
+  for (std::size_t i = 0; i < table.Rows.size(); ++i) {
+    const std::string_view name = table.Rows[i].Name;
+    if (found[i] && (name == "dc:title" || name == "dc:description" || name == "media:title"))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ReadItem(TElement element, TReading& reading, const TItemTable& table) {
@@ -162,7 +174,7 @@ void ReadItem(TElement element, TReading& reading, const TItemTable& table) {
   FindChildren(element, reading.ItemNames(table),
                std::span<TElement>(found, rows + 4 + table.Every.size()), true, &every);
   // An item with neither (only a link, say) is read on, with a warning.
-  if (!found[rows] && !found[rows + 1])
+  if (!found[rows] && !found[rows + 1] && !HasStandIn(table, found))
     reading.Lenient(RequiredFieldMissing(table.Element, table.Required[0]));
   for (std::size_t i = 0; i < rows; ++i) {
     if (!found[i]) continue;
@@ -214,6 +226,26 @@ constexpr TElementRow kChannelRows[] = {
     {"skipHours", [](TElement e, TReading& r) { ReadSkipHours(e, r.Channel()); }},
     {"skipDays", [](TElement e, TReading& r) { ReadSkipDays(e, r.Channel()); }},
     {"dc:creator", [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add()); }},
+    {"author", [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add()); }},
+    // Dublin Core in place of the core elements, where those are missing.
+    {"dc:title",
+     [](TElement e, TReading& r) {
+       if (TrimBlanks(Req(r)->StoredTitle()).empty()) Req(r)->SetTitle(e.Text());
+     }},
+    {"dc:description",
+     [](TElement e, TReading& r) {
+       if (TrimBlanks(Req(r)->StoredDesc()).empty()) Req(r)->SetDesc(MarkupText(e));
+     }},
+    {"dcterms:issued",
+     [](TElement e, TReading& r) {
+       if (!Opt(r)->PubDate()->IncludeDate()) ReadW3CDate(e, Opt(r)->PubDate());
+     }},
+    {"media:category",
+     [](TElement e, TReading& r) {
+       TRSSChannelCategory* category = Opt(r)->Categories()->Add();
+       category->SetCategory(TrimmedText(e));
+       if (const TAttribute scheme = e.Attribute("scheme")) category->SetDomain(scheme.Text());
+     }},
     {"dc:publisher", [](TElement e, TReading& r) { r.Channel()->SetPublisher(e.Text()); }},
     {"dc:rights",
      [](TElement e, TReading& r) {

@@ -70,6 +70,19 @@ TEST(AtomReader, EntryWithoutTitleOrContentIsReadOnWithAWarning) {
 
 // Feed data -----------------------------------------------------------------------------------
 
+TEST(AtomReader, Atom03ItemsAndHomepagesAreRead) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/atom03_item_and_homepage.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  const TRSSItem* item = rss.Items()->Items(0);
+  EXPECT_EQ(item->Title(), "Entry as item");
+  EXPECT_EQ(item->Link(), "http://old.example.org/1");
+  EXPECT_EQ(item->Author()->URL(), "http://ann.example.org/");
+  EXPECT_EQ(item->Parts()->Authors()->Items(0)->URI(), "http://ann.example.org/");
+  EXPECT_EQ(item->PubDate()->DateTime(), Date(2004, 5, 1, 10, 0, 0));
+}
+
 TEST(AtomReader, PrefixedRootBoundToAtomIsRead) {
   TSimpleRSS rss;
   LoadFixture(rss, "atom/prefixed_root.xml");

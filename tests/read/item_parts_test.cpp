@@ -135,7 +135,17 @@ INSTANTIATE_TEST_SUITE_P(
         TPartsCase{"atom_base64.xml", "",
                    "item 1\ndescription AAEC/w==\ncontent image/png bytes 4\n"},
         TPartsCase{"rdf_prefixed_rss.xml", "",
-                   "item 1\nlink http://x.org/1\nabout http://x.org/1\n"}),
+                   "item 1\nlink http://x.org/1\nabout http://x.org/1\n"},
+        TPartsCase{"rss_body_aliases.xml", "",
+                   "item 1\ndescription <p>plain body</p>\ncontent html <p>plain body</p>\n"
+                   "item 2\ndescription the full item\ncontent html the full item\n"
+                   "item 3\ndescription <p>an <b>XHTML</b> body</p>\n"
+                   "content xhtml <p>an <b>XHTML</b> body</p>\n"
+                   "item 4\ndescription short\ncontent xhtml <xhtml:p>long</xhtml:p>\n"
+                   "item 5\ndescription only a summary\ncategory owls\ncategory night\n"
+                   "category birds\nsummary html only a summary\n"},
+        TPartsCase{"rss_media_category_and_title.xml", "",
+                   "item 1\ndescription d\ncategory Birds\ncategory Owls\nitem 2\n"}),
     [](const ::testing::TestParamInfo<TPartsCase>& info) {
       std::string name = info.param.Fixture;
       name = name.substr(0, name.find('.'));
@@ -148,6 +158,41 @@ TEST(ItemParts, Base64TitlesAndFeedDataAreDecoded) {
   EXPECT_EQ(rss.Channel()->Required()->Title(), "Title");
   EXPECT_EQ(rss.Items()->Items(0)->Title(), "\xC3\xA9t\xC3\xA9");
   EXPECT_EQ(rss.Items()->Items(0)->Parts()->Content()->Value(), std::string("\x00\x01\x02\xFF", 4));
+}
+
+TEST(ItemParts, DublinCoreStandsInForMissingCoreElements) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "parts/rss_dublin_core_in_place_of_core.xml");
+  // The stand-ins count as the channel's title and description: no warning.
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Marsh notes");
+  EXPECT_EQ(rss.Channel()->Required()->Desc(), "Notes from the marsh");
+  EXPECT_EQ(rss.Channel()->Optional()->PubDate()->DateTime(), testing::Date(2024, 3, 1, 8, 0, 0));
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  const TRSSItem* first = rss.Items()->Items(0);
+  EXPECT_EQ(first->Title(), "Heron seen");
+  EXPECT_EQ(first->Description(), "A grey heron at dawn");
+  EXPECT_EQ(first->Author()->Name(), "Ann Lee");
+  ASSERT_EQ(first->Parts()->Contributors()->Count(), 2);
+  EXPECT_EQ(first->Parts()->Contributors()->Items(1)->Name(), "Cy");
+  EXPECT_EQ(first->PubDate()->DateTime(), testing::Date(2024, 3, 2, 9, 30, 0));
+  const TRSSItem* second = rss.Items()->Items(1);
+  EXPECT_EQ(second->Title(), "Egret seen");
+  EXPECT_EQ(second->Description(), "A little egret");
+  ASSERT_EQ(second->Parts()->Authors()->Count(), 1);
+  EXPECT_EQ(second->Parts()->Authors()->Items(0)->Name(), "Di");
+}
+
+TEST(ItemParts, MediaTitleAndCategoriesAreRead) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "parts/rss_media_category_and_title.xml");
+  ASSERT_EQ(rss.Channel()->Optional()->Categories()->Count(), 1);
+  EXPECT_EQ(rss.Channel()->Optional()->Categories()->Items(0)->Category(), "Arts/Design");
+  EXPECT_EQ(rss.Channel()->Optional()->Categories()->Items(0)->Domain(), "http://www.itunes.com/");
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "Clip one");
+  EXPECT_EQ(rss.Items()->Items(0)->Categories()->Items(0)->Domain(), "");
+  EXPECT_EQ(rss.Items()->Items(0)->Categories()->Items(1)->Domain(), "urn:s");
+  EXPECT_EQ(rss.Items()->Items(1)->Title(), "Own title");
 }
 
 TEST(ItemParts, FeedStatesItsLanguageOrNot) {

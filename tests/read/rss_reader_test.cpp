@@ -51,6 +51,14 @@ TEST(RSSReader, PrefixedRootBoundToRSSIsRead) {
   EXPECT_EQ(rss.Items()->Items(0)->GUID()->GUID(), "one");
 }
 
+TEST(RSSReader, ChannelAuthorIsTheChannelsAuthor) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/channel_author.xml");
+  ASSERT_EQ(rss.Channel()->Authors()->Count(), 1);
+  EXPECT_EQ(rss.Channel()->Authors()->Items(0)->Name(), "Ann Lee");
+  EXPECT_EQ(rss.Channel()->Authors()->Items(0)->EMail(), "ann@example.org");
+}
+
 TEST(RSSReader, ItemWithoutTitleOrDescriptionIsReadOnWithAWarning) {
   TSimpleRSS rss;
   LoadFixture(rss, "rss/item_without_title_or_description.xml");
