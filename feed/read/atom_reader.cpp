@@ -157,15 +157,25 @@ void ReadAtomText(TElement element, TRSSText* text) {
     text->SetBinary(true);
     return;
   }
-  text->SetValue(ContentText(element));
+  std::string value = ContentText(element);
+  // The addresses inside HTML and XHTML, and inside inline markup, are resolved.
+  if (text->Type() == "html" || text->Type() == "xhtml" || element.HasChildElement())
+    value = ResolveMarkupAddresses(std::move(value), element);
+  text->SetValue(std::move(value));
 }
 
 // Feed data ------------------------------------------------------------------------------------
 
-// A title, tagline or rights text: its Text, Base64-decoded for mode "base64".
+// A title, tagline, rights or source title text: its Text, Base64-decoded (the decoding's
+// malformed UTF-8 shown as U+FFFD) for mode "base64" or, without a mode, for a type that
+// names no text (application/octet-stream); of type "html", with the addresses inside
+// resolved.
 std::string PlainText(TElement element) {
   const TAttribute mode = element.Attribute("mode");
-  if (mode && mode.Value() == "base64") return ValidUtf8(DecodeAtomContent(0, element.Text()));
+  const std::string kind = TextKind(element);
+  if (mode ? mode.Value() == "base64" : !IsTextType(kind))
+    return ValidUtf8(DecodeAtomContent(0, element.Text()));
+  if (kind == "html") return ResolveMarkupAddresses(element.Text(), element);
   return element.Text();
 }
 
@@ -240,7 +250,7 @@ void ReadEntrySource(TElement element, TRSSItem* item) {
   if (element.Attribute("url") || (!title && !link)) return ReadSource(element, item);
   TRSSItemSource* source = item->Source();
   source->SetInclude(true);
-  if (title) source->SetTitle(title.Text());
+  if (title) source->SetTitle(PlainText(title));
   if (!link) return;
   const TElement self = LinkWithRel(link, "self");
   const TAttribute href = self ? self.Attribute("href") : TAttribute();
@@ -266,7 +276,7 @@ constexpr TItemRow kEntryRows[] = {
      }},
     {"author", ReadAuthor},
     {"contributor", ReadContributors},
-    {"comments", [](TElement e, TRSSItem* item) { item->SetComments(e.Text()); }},
+    {"comments", ReadComments},
     {"modified", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"updated", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"issued", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},

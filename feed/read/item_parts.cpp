@@ -10,7 +10,7 @@ namespace simplerss {
 
 void ReadEncodedContent(TElement element, TRSSItem* item) {
   TRSSText* content = item->Parts()->Content();
-  content->SetValue(MarkupText(element));
+  content->SetValue(ReadMarkup(element));
   content->SetType("html");
   content->SetInclude(true);
   item->ShareDescription(content);
@@ -34,6 +34,10 @@ void ReadItemLink(TElement element, TRSSItem* item) {
   TAddress address = ReadAddress(element);
   if (!address.Written.empty()) item->Parts()->SetWrittenLink(std::move(address.Written));
   item->SetLink(std::move(address.Resolved));
+}
+
+void ReadComments(TElement element, TRSSItem* item) {
+  item->SetComments(ReadAddress(element).Resolved);
 }
 
 void ReadItemAuthor(TElement element, TRSSItem* item) {
@@ -128,7 +132,7 @@ constexpr TItemRow kSharedItemRows[] = {
     {"dc:title", ReadTitleAlias},
     {"dc:description",
      [](TElement e, TRSSItem* item) {
-       if (!item->IncludeDescription()) item->SetDescription(MarkupText(e));
+       if (!item->IncludeDescription()) item->SetDescription(ReadMarkup(e));
      }},
     {"media:title", ReadTitleAlias},
     {"dc:creator", ReadCreators},

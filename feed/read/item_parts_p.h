@@ -20,6 +20,8 @@ void ReadEncodedContent(TElement element, TRSSItem* item);
 void ReadCreators(TElement element, TRSSItem* item);
 void ReadTermsDate(TElement element, TRSSItem* item);
 void ReadItemLink(TElement element, TRSSItem* item);
+// The comments page's address, resolved.
+void ReadComments(TElement element, TRSSItem* item);
 void ReadItemAuthor(TElement element, TRSSItem* item);
 void ReadMediaContents(TElement element, TRSSItem* item);
 void ReadMediaThumbnails(TElement element, TRSSItem* item);

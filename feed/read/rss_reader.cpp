@@ -14,13 +14,14 @@ namespace simplerss {
 
 namespace {
 
-void SetBody(TElement e, TRSSItem* item) { item->SetDescription(MarkupText(e)); }
+void SetBody(TElement e, TRSSItem* item) { item->SetDescription(ReadMarkup(e)); }
 
 // A full body under another name (body, fullitem; xhtml:body, its XHTML markup): the content,
 // as content:encoded is.
 void ReadBody(TElement e, TRSSItem* item) {
   TRSSText* content = item->Parts()->Content();
-  content->SetValue(e.Is(XHTMLNamespace, "body") ? e.InnerMarkup() : MarkupText(e));
+  content->SetValue(e.Is(XHTMLNamespace, "body") ? ResolveMarkupAddresses(e.InnerMarkup(), e)
+                                                 : ReadMarkup(e));
   content->SetType(e.Is(XHTMLNamespace, "body") ? "xhtml" : "html");
   content->SetInclude(true);
   item->ShareDescription(content);
@@ -29,7 +30,7 @@ void ReadBody(TElement e, TRSSItem* item) {
 // A summary beside the description: the summary, and the description when there is none.
 void ReadSummary(TElement e, TRSSItem* item) {
   TRSSText* summary = item->Parts()->Summary();
-  summary->SetValue(MarkupText(e));
+  summary->SetValue(ReadMarkup(e));
   summary->SetType("html");
   summary->SetInclude(true);
   if (!item->IncludeDescription()) item->SetDescription(summary->Value());
@@ -64,7 +65,7 @@ constexpr TItemRow kItemRowsAfterLink[] = {
     {"summary", ReadSummary},
     {"tags", ReadTags},
     {"author", ReadItemAuthor},
-    {"comments", [](TElement e, TRSSItem* item) { item->SetComments(e.Text()); }},
+    {"comments", ReadComments},
     {"dc:date", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"enclosure", ReadEnclosure},
     {"guid", [](TElement e, TRSSItem* item) { ReadGUID(e, item, true); }},

@@ -208,7 +208,7 @@ constexpr TElementRow kChannelRows[] = {
     {"category", [](TElement e, TReading& r) { ReadChannelCategory(e, r.Channel()); }},
     {"title", [](TElement e, TReading& r) { Req(r)->SetTitle(e.Text()); }},
     {"link", [](TElement e, TReading& r) { StoreChannelLink(ReadAddress(e), r); }},
-    {"description", [](TElement e, TReading& r) { Req(r)->SetDesc(MarkupText(e)); }},
+    {"description", [](TElement e, TReading& r) { Req(r)->SetDesc(ReadMarkup(e)); }},
     {"language", [](TElement e, TReading& r) { ReadLanguage(e, r.Channel()); }},
     {"copyright", [](TElement e, TReading& r) { Opt(r)->SetCopyright(e.Text()); }},
     {"managingEditor", [](TElement e, TReading& r) { Opt(r)->SetManagingEditor(e.Text()); }},
@@ -217,7 +217,7 @@ constexpr TElementRow kChannelRows[] = {
     {"lastBuildDate", [](TElement e, TReading& r) { ReadRFC822Date(e, Opt(r)->LastBuildDate()); }},
     {"dc:date", [](TElement e, TReading& r) { ReadW3CDate(e, Opt(r)->PubDate()); }},
     {"generator", [](TElement e, TReading& r) { Opt(r)->SetGenerator(e.Text()); }},
-    {"docs", [](TElement e, TReading& r) { Opt(r)->SetDocs(e.Text()); }},
+    {"docs", [](TElement e, TReading& r) { Opt(r)->SetDocs(ReadAddress(e).Resolved); }},
     {"cloud", [](TElement e, TReading& r) { ReadCloud(e, r.Channel()); }},
     {"ttl", [](TElement e, TReading& r) { Opt(r)->SetTTL(Number(e)); }},
     {"image", [](TElement e, TReading& r) { ReadImage(e, r); }},
@@ -234,7 +234,7 @@ constexpr TElementRow kChannelRows[] = {
      }},
     {"dc:description",
      [](TElement e, TReading& r) {
-       if (TrimBlanks(Req(r)->StoredDesc()).empty()) Req(r)->SetDesc(MarkupText(e));
+       if (TrimBlanks(Req(r)->StoredDesc()).empty()) Req(r)->SetDesc(ReadMarkup(e));
      }},
     {"dcterms:issued",
      [](TElement e, TReading& r) {

@@ -83,6 +83,37 @@ TEST(AtomReader, Atom03ItemsAndHomepagesAreRead) {
   EXPECT_EQ(item->PubDate()->DateTime(), Date(2004, 5, 1, 10, 0, 0));
 }
 
+TEST(AtomReader, AddressesInsideHTMLAndXHTMLTextsAndOfPeopleResolve) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/relative_references_in_texts.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  const TRSSItem* item = rss.Items()->Items(0);
+  EXPECT_EQ(item->Title(), "<a href=\"http://example.org/blog/2024/post\">Post</a>");
+  EXPECT_EQ(item->Parts()->Content()->Value(),
+            "<a href=\"http://example.org/blog/2024/post#more\">more</a>"
+            "<img src=\"http://example.org/logo.png\"/>");
+  EXPECT_EQ(item->Parts()->Summary()->Value(),
+            "<a href=\"http://example.org/blog/about\">about</a>");
+  EXPECT_EQ(item->Parts()->Authors()->Items(0)->URI(), "http://example.org/ann");
+  EXPECT_EQ(item->Author()->URL(), "http://example.org/ann");
+  EXPECT_EQ(item->Parts()->Contributors()->Items(0)->URI(), "http://example.org/blog/2024/bob");
+  // Text is no markup: nothing in it is an address.
+  EXPECT_EQ(rss.Items()->Items(1)->Parts()->Content()->Value(), "<a href=\"kept\">");
+}
+
+TEST(AtomReader, Base64TextsAreDecoded) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/base64_texts.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "D\xC3\xA9lta feed");
+  EXPECT_EQ(rss.Channel()->Required()->Desc(), "Tides & weather");
+  EXPECT_EQ(rss.Channel()->Optional()->Copyright(), "(c) Harbour");
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  EXPECT_EQ(rss.Items()->Items(0)->Source()->Title(), "Source feed");
+  EXPECT_EQ(rss.Items()->Items(0)->Source()->URL(), "http://source.example.org/feed");
+}
+
 TEST(AtomReader, PrefixedRootBoundToAtomIsRead) {
   TSimpleRSS rss;
   LoadFixture(rss, "atom/prefixed_root.xml");

@@ -144,6 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "item 4\ndescription short\ncontent xhtml <xhtml:p>long</xhtml:p>\n"
                    "item 5\ndescription only a summary\ncategory owls\ncategory night\n"
                    "category birds\nsummary html only a summary\n"},
+        TPartsCase{"rss_relative_references_in_html.xml", "https://example.org/blog/feed.xml",
+                   "item 1\ndescription <a href=\"https://example.org/about\">us</a> "
+                   "<img src='https://example.org/blog/pics/a.png'> "
+                   "<a href=\"https://abs.example.net/\">x</a>\n"
+                   "content html <p><A HREF=https://example.org/up.html>up</A>"
+                   "<!-- <a href=\"kept\"> --></p>\n"
+                   "item 2\ndescription <img src=\"http://other.example.org/dir/b.png\" "
+                   "alt=\"b\">\n"},
         TPartsCase{"rss_media_category_and_title.xml", "",
                    "item 1\ndescription d\ncategory Birds\ncategory Owls\nitem 2\n"}),
     [](const ::testing::TestParamInfo<TPartsCase>& info) {
@@ -224,6 +232,54 @@ TEST(ItemParts, ItemsWithoutThemMakeNone) {
   // The item without a date holds none, rather than the moment it was read.
   EXPECT_FALSE(rss.Items()->Items(1)->PubDate()->IncludeDate());
   EXPECT_EQ(rss.Items()->Items(1)->PubDate()->DateTime(), 0.0);
+}
+
+TEST(ItemParts, RelativeCommentsAndDocsAddressesResolve) {
+  TSimpleRSS rss;
+  rss.SetDocumentURL("https://example.org/blog/feed.xml");
+  LoadFixture(rss, "parts/rss_relative_references_in_html.xml");
+  EXPECT_EQ(rss.Channel()->Optional()->Docs(), "https://example.org/rss-help");
+  EXPECT_EQ(rss.Items()->Items(0)->Comments(), "https://example.org/blog/comments/1");
+}
+
+// Each description, read from a document at http://a/b/c, against what the item holds.
+TEST(ItemParts, AddressesInsideHTMLResolveInEveryTagForm) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<a href=\"x\">", "<a href=\"http://a/b/x\">"},
+      {"<a href='x'>", "<a href='http://a/b/x'>"},
+      {"<a href=x>", "<a href=http://a/b/x>"},
+      {"<a\nHref = \" x \" >", "<a\nHref = \"http://a/b/x\" >"},
+      {"<img alt=\"href=x\" SRC=/y />", "<img alt=\"href=x\" SRC=http://a/y />"},
+      {"<a href=\"\">", "<a href=\"http://a/b/c\">"},
+      {"<a href=\"#top\">", "<a href=\"http://a/b/c#top\">"},
+      {"<a title=\"x\" name=y>", "<a title=\"x\" name=y>"},
+      {"<a href=\"mailto:m@x.org\">", "<a href=\"mailto:m@x.org\">"},
+      {"<q cite=x><video poster=p src=v>",
+       "<q cite=http://a/b/x><video poster=http://a/b/p src=http://a/b/v>"},
+      {"a < b href=x", "a < b href=x"},
+      {"<!-- <a href=x> --><a href=y>", "<!-- <a href=x> --><a href=http://a/b/y>"},
+      {"<a href=\"x", "<a href=\"x"},
+      {"<a href=x><a href=\"y", "<a href=http://a/b/x><a href=\"y"},
+  };
+  for (const auto& [markup, expected] : cases) {
+    TSimpleRSS rss;
+    rss.SetDocumentURL("http://a/b/c");
+    std::string escaped;
+    for (const char c : std::string(markup)) {
+      if (c == '<')
+        escaped += "&lt;";
+      else if (c == '&')
+        escaped += "&amp;";
+      else
+        escaped += c;
+    }
+    const std::string document =
+        "<rss version='2.0'><channel><title>t</title><link>l</link><description>d</description>"
+        "<item><title>i</title><description>" +
+        escaped + "</description></item></channel></rss>";
+    rss.LoadFromMemory(std::string_view(document));
+    EXPECT_EQ(rss.Items()->Items(0)->Description(), expected) << markup;
+  }
 }
 
 // The examples of RFC 3986, 5.4, as item links of a document fetched from the base address.
