@@ -114,6 +114,27 @@ TEST(AtomReader, Base64TextsAreDecoded) {
   EXPECT_EQ(rss.Items()->Items(0)->Source()->URL(), "http://source.example.org/feed");
 }
 
+TEST(AtomReader, LinksByTextAndThePageAmongAlternates) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/links_as_text_and_by_page_type.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  EXPECT_EQ(rss.Channel()->Required()->Link(), "http://text.example.org/");
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  EXPECT_EQ(rss.Items()->Items(0)->Link(), "http://text.example.org/1");
+  ASSERT_EQ(rss.Items()->Items(0)->Parts()->Links()->Count(), 1);
+  EXPECT_EQ(rss.Items()->Items(0)->Parts()->Links()->Items(0)->Href(), "http://text.example.org/1");
+  EXPECT_EQ(rss.Items()->Items(1)->Link(), "http://text.example.org/2");
+  EXPECT_EQ(rss.Items()->Items(1)->Parts()->Links()->Count(), 2);
+}
+
+TEST(AtomReader, XMLLangWithAnUnderscoreIsReadAsATag) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/xml_lang_underscore.xml");
+  EXPECT_TRUE(rss.Channel()->Optional()->IncludeLanguage());
+  EXPECT_EQ(rss.Channel()->Optional()->Language(), langX);
+  EXPECT_EQ(rss.Channel()->Optional()->XLang(), "en-US");
+}
+
 TEST(AtomReader, PrefixedRootBoundToAtomIsRead) {
   TSimpleRSS rss;
   LoadFixture(rss, "atom/prefixed_root.xml");

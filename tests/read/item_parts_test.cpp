@@ -152,6 +152,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "<!-- <a href=\"kept\"> --></p>\n"
                    "item 2\ndescription <img src=\"http://other.example.org/dir/b.png\" "
                    "alt=\"b\">\n"},
+        TPartsCase{
+            "rss_author_forms.xml", "",
+            "item 1\nauthor ann@example.org (Ann Lee) <>\nperson Ann Lee <ann@example.org> \n"
+            "item 2\nauthor Ann Lee (ann@example.org) <>\nperson Ann Lee <ann@example.org> \n"
+            "item 3\nauthor Ann Lee <ann@example.org> <>\nperson Ann Lee <ann@example.org> \n"
+            "item 4\nauthor  ann@example.org  <>\nperson  <ann@example.org> \n"
+            "item 5\nauthor Ann Lee <>\nperson Ann Lee <> \n"
+            "item 6\nauthor Ann (the editor) <>\nperson Ann (the editor) <> \n"},
         TPartsCase{"rss_media_category_and_title.xml", "",
                    "item 1\ndescription d\ncategory Birds\ncategory Owls\nitem 2\n"}),
     [](const ::testing::TestParamInfo<TPartsCase>& info) {

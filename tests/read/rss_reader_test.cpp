@@ -51,6 +51,13 @@ TEST(RSSReader, PrefixedRootBoundToRSSIsRead) {
   EXPECT_EQ(rss.Items()->Items(0)->GUID()->GUID(), "one");
 }
 
+TEST(RSSReader, BlanksAroundAGuidAreNoPartOfIt) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/guid_with_blanks.xml");
+  EXPECT_EQ(rss.Items()->Items(0)->GUID()->GUID(), "urn:example:42");
+  EXPECT_FALSE(rss.Items()->Items(0)->GUID()->IsPermaLink());
+}
+
 TEST(RSSReader, ChannelAuthorIsTheChannelsAuthor) {
   TSimpleRSS rss;
   LoadFixture(rss, "rss/channel_author.xml");
@@ -156,14 +163,28 @@ TEST(RSSReader, AWarningLeavesOutItsFieldAndTheReadGoesOn) {
   EXPECT_EQ(rss.Items()->Items(1)->Title(), "read on");
 }
 
+TEST(RSSReader, IncompleteImageAndTextInputAreKept) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/image_without_link.xml");
+  const TRSSImage* image = rss.Channel()->Optional()->Image();
+  EXPECT_TRUE(image->Include());
+  EXPECT_EQ(image->Required()->URL(), "https://example.org/i.png");
+  EXPECT_EQ(image->Required()->Title(), "logo");
+  EXPECT_EQ(image->Required()->StoredLink(), "");
+  LoadFixture(rss, "rss/textinput_without_name.xml");
+  const TRSSTextInput* textInput = rss.Channel()->Optional()->TextInput();
+  EXPECT_TRUE(textInput->Include());
+  EXPECT_EQ(textInput->Title(), "Go");
+  EXPECT_EQ(textInput->Description(), "Search");
+  EXPECT_EQ(textInput->Link(), "https://example.org/s");
+  EXPECT_EQ(textInput->TextInputName(), "");
+}
+
 TEST(RSSReader, PartsLeftOutAreNotIncluded) {
   TSimpleRSS rss;
   LoadFixture(rss, "rss/source_without_url.xml");
   EXPECT_FALSE(rss.Items()->Items(0)->Source()->Include());
   EXPECT_EQ(rss.Items()->Items(0)->Source()->Title(), "");
-  LoadFixture(rss, "rss/image_without_link.xml");
-  EXPECT_FALSE(rss.Channel()->Optional()->Image()->Include());
-  EXPECT_EQ(rss.Channel()->Optional()->Image()->Required()->URL(), "URL Required");
   LoadFixture(rss, "rss/cloud_with_only_domain.xml");
   EXPECT_FALSE(rss.Channel()->Optional()->Cloud()->Include());
   EXPECT_EQ(rss.Channel()->Optional()->Cloud()->Domain(), "");
