@@ -156,6 +156,21 @@ void TXMLDocument::Load(std::string bytes, const std::function<std::string()>& r
       !EqualsIgnoreCase(encoding.value(), "UTF-8")) {
     encoding.set_value("UTF-8");
   }
+  // A prefix nothing binds reads as written; a careful reader still says so.
+  std::string quoted;  // the text the offsets are in, made at the first such prefix
+  try {
+    xml::FindUndeclaredPrefixes(
+        FDocument->document_element(), [&](std::string_view prefix, pugi::xml_node element) {
+          if (quoted.empty()) quoted = original();
+          const std::ptrdiff_t offset = element.offset_debug();
+          repairs.Repair(
+              "Undeclared namespace prefix '" + std::string(prefix) + "'", "read as written",
+              quoted, offset < 0 ? 0 : std::min(static_cast<std::size_t>(offset), quoted.size()));
+        });
+  } catch (...) {
+    Clear();  // strict: the document is refused
+    throw;
+  }
   FWarnings = repairs.Warnings();
   FActive = true;
 }

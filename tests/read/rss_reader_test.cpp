@@ -113,9 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
         TWarningCase{"item_with_only_a_link.xml",
                      "item 1: Required Field Missing. Field: item -> title",
                      "Required Field Missing. Field: item -> title"},
-        TWarningCase{"enclosure_length_not_a_number.xml",
-                     "item 1: enclosure -> length: Could not convert variant of type (Null) into type (Integer)",
-                     "enclosure -> length: Could not convert variant of type (Null) into type (Integer)"},
+        TWarningCase{
+            "enclosure_length_not_a_number.xml",
+            "item 1: enclosure -> length: Could not convert variant of type (Null) into type "
+            "(Integer)",
+            "enclosure -> length: Could not convert variant of type (Null) into type (Integer)"},
         TWarningCase{"source_without_url.xml",
                      "item 1: Required Field Missing. Field: source -> url",
                      "Required Field Missing. Field: source -> url"},
@@ -140,6 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "line 4: Invalid character reference '&#0;', read as U+FFFD",
                      "Invalid character reference '&#0;'\nLine: 4\n  "
                      "<item><title>cut&#0;here</title></item"},
+        TWarningCase{"undeclared_prefix.xml",
+                     "line 5: Undeclared namespace prefix 'foo', read as written",
+                     "Undeclared namespace prefix 'foo'\nLine: 5\n"
+                     "<item><title>i</title><foo:rating>5</foo"},
         TWarningCase{"unreadable_pub_date.xml", "item 1: 'yesterday' is not a valid date and time",
                      "'yesterday' is not a valid date and time"}),
     testing::FixtureName<TWarningCase>);
