@@ -144,7 +144,7 @@ std::string ContentText(TElement element) {
   if (type && type.Value() == "xhtml") {
     // The div that RFC 4287 wraps XHTML content in, in the XHTML namespace, is no content.
     const TElement div = element.FirstChild();
-    if (div && div.LocalName() == "div") return div.InnerMarkup();
+    if (div && div.LocalName() == "div") return div.InnerMarkupDeclared();
   }
   return MarkupText(element);
 }

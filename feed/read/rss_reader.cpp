@@ -20,8 +20,9 @@ void SetBody(TElement e, TRSSItem* item) { item->SetDescription(ReadMarkup(e)); 
 // as content:encoded is.
 void ReadBody(TElement e, TRSSItem* item) {
   TRSSText* content = item->Parts()->Content();
-  content->SetValue(e.Is(XHTMLNamespace, "body") ? ResolveMarkupAddresses(e.InnerMarkup(), e)
-                                                 : ReadMarkup(e));
+  content->SetValue(e.Is(XHTMLNamespace, "body")
+                        ? ResolveMarkupAddresses(e.InnerMarkupDeclared(), e)
+                        : ReadMarkup(e));
   content->SetType(e.Is(XHTMLNamespace, "body") ? "xhtml" : "html");
   content->SetInclude(true);
   item->ShareDescription(content);

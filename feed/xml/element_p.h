@@ -88,6 +88,11 @@ class TElement {
   /// Its content as XML text, children written in document order without indentation; a
   /// CDATA section gives its text without the wrapper. Empty without children. Never throws.
   std::string InnerMarkup() const;
+  /// InnerMarkup, written to stand alone: each child element declares the prefixes that it
+  /// and its descendants use, that they do not declare themselves and that are bound above
+  /// (`<svg:svg>` inside content whose feed declares xmlns:svg). The default namespace is not
+  /// declared. Linear in the size of the element and the declarations above it. Never throws.
+  std::string InnerMarkupDeclared() const;
   /// Its one text: nothing for an empty element (or one whose text is empty); throws
   /// EXMLDocError "Element does not contain a single text node" when it holds anything but
   /// one text or CDATA section (child elements, comments, several parts).

@@ -135,6 +135,17 @@ TEST(AtomReader, XMLLangWithAnUnderscoreIsReadAsATag) {
   EXPECT_EQ(rss.Channel()->Optional()->XLang(), "en-US");
 }
 
+TEST(AtomReader, XHTMLContentDeclaresThePrefixesBoundAboveIt) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/xhtml_content_namespaces_above.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  EXPECT_EQ(rss.Items()->Items(0)->Parts()->Content()->Value(),
+            "<p>A circle:</p><svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\" "
+            "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><svg:a xlink:href=\"http://x.org/\">"
+            "<svg:circle r=\"1\"/></svg:a></svg:svg>"
+            "<m:math xmlns:m=\"http://www.w3.org/1998/Math/MathML\"><m:mi>x</m:mi></m:math>");
+}
+
 TEST(AtomReader, PrefixedRootBoundToAtomIsRead) {
   TSimpleRSS rss;
   LoadFixture(rss, "atom/prefixed_root.xml");

@@ -141,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "item 2\ndescription the full item\ncontent html the full item\n"
                    "item 3\ndescription <p>an <b>XHTML</b> body</p>\n"
                    "content xhtml <p>an <b>XHTML</b> body</p>\n"
-                   "item 4\ndescription short\ncontent xhtml <xhtml:p>long</xhtml:p>\n"
+                   "item 4\ndescription short\ncontent xhtml "
+                   "<xhtml:p xmlns:xhtml=\"http://www.w3.org/1999/xhtml\">long</xhtml:p>\n"
                    "item 5\ndescription only a summary\ncategory owls\ncategory night\n"
                    "category birds\nsummary html only a summary\n"},
         TPartsCase{"rss_relative_references_in_html.xml", "https://example.org/blog/feed.xml",
