@@ -17,11 +17,12 @@ inline constexpr const char* kUpdateText =
 inline constexpr const char* kHelpMissingText =
     "The help page Kestrel.html is not installed: it was looked for beside the program, in "
     "share/kestrel and share/doc/kestrel, and in the data folders of the desktop.";
+// The program's one dash is the em dash, with blanks, as the desktop's window titles have it.
 inline constexpr const char* kIdleStatusText =
-    "Kestrel " KESTREL_SHORT_VERSION " - Close Kestrel to the tray...";
+    "Kestrel " KESTREL_SHORT_VERSION " \u2014 Closing this window keeps Kestrel in the tray";
 // Without a tray, closing the window ends the program.
 inline constexpr const char* kIdleStatusTextWithoutTray =
-    "Kestrel " KESTREL_SHORT_VERSION " - Closing this window ends Kestrel";
+    "Kestrel " KESTREL_SHORT_VERSION " \u2014 Closing this window ends Kestrel";
 inline constexpr const char* kWatchFileName = "watch.dat";
 inline constexpr const char* kProxyFileName = "proxy.ini";
 

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QValidator>
 #include <algorithm>
@@ -26,8 +27,9 @@ namespace kestrel {
 namespace {
 
 constexpr qsizetype kMaxTypedLength = 255;
-// Makes the input box wide enough for "Add a watch..." and the application name the desktop
-// adds to the caption.
+constexpr const char* kLimitText = "At most %1 characters fit.";
+// Makes the input box wide enough for its caption and the application name the desktop adds
+// to it.
 constexpr int kInputLineWidth = 360;
 
 // Refuses an edit that makes the text longer than the limit, counting characters, not UTF-16
@@ -72,6 +74,15 @@ class TCheckedInputBox final : public QInputDialog {
     QInputDialog::done(result);
   }
 
+  // The input box selects its text as it shows: the cursor goes after it instead.
+  void setVisible(bool visible) override {
+    QInputDialog::setVisible(visible);
+    auto* edit = findChild<QLineEdit*>();
+    if (!visible || edit == nullptr) return;
+    edit->deselect();
+    edit->end(false);
+  }
+
  private:
   std::function<bool(QInputDialog&)> FAccepts;
 };
@@ -98,7 +109,6 @@ void MakeModal(QDialog& box, const QWidget* owner) {
 int ExecBox(QMessageBox::Icon icon, const std::string& text, QMessageBox::StandardButtons buttons,
             QWidget* owner) {
   QMessageBox box(icon, kAppTitle, Breakable(QString::fromStdString(text)), buttons, owner);
-  if (buttons & QMessageBox::Yes) box.setDefaultButton(QMessageBox::Yes);
   MakeModal(box, owner);
   return box.exec();
 }
@@ -163,7 +173,14 @@ std::optional<std::string> TQtDialogs::CheckedInputQuery(const std::string& capt
     // The box's layout takes its size from its contents, so the edit line sets the width.
     edit->setMinimumWidth(kInputLineWidth);
     edit->setValidator(&validator);
-    edit->selectAll();
+    // The limit is said, not only kept: a key that adds nothing would look like a broken box.
+    const qsizetype limit = std::max(kMaxTypedLength, answer.toUcs4().size());
+    QObject::connect(edit, &QLineEdit::textEdited, &box,
+                     [&box, &promptText, limit](const QString& text) {
+                       box.setLabelText(text.toUcs4().size() >= limit
+                                            ? promptText + "\n\n" + QString(kLimitText).arg(limit)
+                                            : promptText);
+                     });
   }
   // The input box always opens at the centre of the screen.
   box.setWindowModality(FOwner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
@@ -172,10 +189,15 @@ std::optional<std::string> TQtDialogs::CheckedInputQuery(const std::string& capt
   return box.textValue().toStdString();
 }
 
-bool TQtDialogs::Confirm(const std::string& question) {
+bool TQtDialogs::Confirm(const std::string& question, const std::string& action) {
   if (FEnded) return false;
-  return ExecBox(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No, FOwner) ==
-         QMessageBox::Yes;
+  QMessageBox box(QMessageBox::Question, kAppTitle, Breakable(QString::fromStdString(question)),
+                  QMessageBox::Cancel, FOwner);
+  QPushButton* confirm = box.addButton(QString::fromStdString(action), QMessageBox::AcceptRole);
+  box.setDefaultButton(confirm);
+  MakeModal(box, FOwner);
+  box.exec();
+  return box.clickedButton() == confirm;
 }
 
 void TQtDialogs::ShowError(const std::string& message) {
@@ -218,7 +240,7 @@ void TQtDialogs::Report(const std::string& text) const {
   }
 }
 
-void TQtShell::Open(const QUrl& url) { QDesktopServices::openUrl(url); }
+bool TQtShell::Open(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 void ShowErrorBox(const std::string& text) {
   ExecBox(QMessageBox::Critical, text, QMessageBox::Ok, nullptr);

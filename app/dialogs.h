@@ -33,18 +33,18 @@ class TDialogs : public TWatchPrompts {
   virtual void ShowInformation(const std::string& text) = 0;
   // A plain box: no icon, one OK button.
   virtual void ShowMessage(const std::string& text) = 0;
-  // For the program's end: closes every open box and dialog as Cancel would (a question is
-  // answered No, a prompt cancelled), and from then on nothing is shown: prompts answer
-  // Cancel, questions No, and errors and messages are reported without waiting for anyone.
+  // For the program's end: closes every open box and dialog as Cancel would (a question and
+  // a prompt alike), and from then on nothing is shown: prompts and questions answer Cancel,
+  // and errors and messages are reported without waiting for anyone.
   virtual void EndAll() = 0;
 };
 
-// The desktop's "open" of a file or web address. Failures are not reported: the caller
-// ignores the result, as the shell's own open does.
+// The desktop's "open" of a file or web address.
 class TShell {
  public:
   virtual ~TShell() = default;
-  virtual void Open(const QUrl& url) = 0;
+  // False when no program could be started for url (no web browser, no handler).
+  virtual bool Open(const QUrl& url) = 0;
 };
 
 class TQtDialogs final : public TDialogs {
@@ -55,9 +55,11 @@ class TQtDialogs final : public TDialogs {
 
   // Throws std::runtime_error "Cannot open clipboard" when there is no clipboard to read.
   std::optional<std::string> ClipboardText() override;
-  // A longer default answer stays whole; the user can type at most 255 characters beyond
-  // what it holds. Shown at the centre of the screen, wide enough for its caption; a long
-  // prompt wraps, so the box is never wider than the screen.
+  // Opens with the default answer unselected, the cursor after it, so a key pressed first adds
+  // to it rather than replacing it. A longer default answer stays whole; the user can type at
+  // most 255 characters (or as many as it holds), and the box says so under the prompt once
+  // the limit is reached. Shown at the centre of the screen, wide enough for its caption; a
+  // long prompt wraps, so the box is never wider than the screen.
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                         const std::string& defaultAnswer) override;
   // The refusal shows in the box itself, under the prompt.
@@ -65,7 +67,8 @@ class TQtDialogs final : public TDialogs {
                                                const std::string& prompt,
                                                const std::string& defaultAnswer,
                                                const TAnswerCheck& check) override;
-  bool Confirm(const std::string& question) override;
+  // A question box: the action's button (the default) and Cancel.
+  bool Confirm(const std::string& question, const std::string& action) override;
   void ShowError(const std::string& message) override;
   void ShowInformation(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
@@ -84,7 +87,7 @@ class TQtDialogs final : public TDialogs {
 
 class TQtShell final : public TShell {
  public:
-  void Open(const QUrl& url) override;
+  bool Open(const QUrl& url) override;
 };
 
 // The option that makes the program show one error box and end (the box of Report above).

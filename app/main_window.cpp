@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 
 #include "app/app_info.h"
 #include "app/core/autostart.h"
+#include "app/core/ini_file.h"
 #include "app/core/menu_captions.h"
 #include "app/core/offer_link.h"
 #include "app/core/price.h"
@@ -51,6 +53,9 @@ constexpr int kTrayWatchMilliseconds = 2000;
 
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
+// The longest text the load state shows on the day of the load.
+constexpr const char* kLongestLoadStateText = "No offers found at 00:00";
+
 QIcon ProgramIcon() { return QIcon(":/kestrel/kestrel.svg"); }
 
 }  // namespace
@@ -78,6 +83,9 @@ TfrmMain::TfrmMain(TMainWindowContext context)
   setStatusBar(StatusBar1);
   lblLoadState = new QLabel(StatusBar1);
   lblLoadState->setObjectName("lblLoadState");
+  // Room for the longest text of a day from the start, so a load never widens the window.
+  lblLoadState->setMinimumWidth(
+      lblLoadState->fontMetrics().horizontalAdvance(kLongestLoadStateText));
   StatusBar1->addPermanentWidget(lblLoadState);
   CreatePopupMenu();
   move(kShownPosition);
@@ -85,17 +93,20 @@ TfrmMain::TfrmMain(TMainWindowContext context)
   connect(&FTrayWatch, &QTimer::timeout, this, &TfrmMain::WatchForTray);
 
   frmProxy = new TfrmProxy([this] { return IdHTTP.Proxy(); }, this);
-  SimpleRSS1.SetIndyHTTP(&IdHTTP);
-  SimpleRSS1.SetVersion("2.0");
-  SimpleRSS1.SetXMLType(simplerss::xtRSS);
+  frmProxy->setObjectName("frmProxy");
+  FRequests.SetFeedHost(FContext.FeedHost);
+  RestoreGeometry();
   // The anti-freeze: the window repaints and its commands work while a request waits. The
   // guard keeps a nested wait from processing events inside the outer processing.
   IdHTTP.SetIdleCallback([this] {
     FRequests.Idle();  // a request past its deadline ends
     if (FProcessingEvents) return;
     FProcessingEvents = true;
+    // The loop never idles while a request waits: the window is brought up to date before the
+    // events are handled (the first of them may come long after the request began) and after.
+    ApplicationEvents1Idle();
     QCoreApplication::processEvents();
-    ApplicationEvents1Idle();  // the loop never idles while a request waits
+    ApplicationEvents1Idle();
     FProcessingEvents = false;
   });
 
@@ -130,8 +141,10 @@ void TfrmMain::CreateToolBar() {
     if (handler != nullptr) Connect(action, handler);
     return action;
   };
-  ToolButton1 = button(0, "Watch an item...", &TfrmMain::ToolButton1Click);
-  btnRemoveFeed = button(1, "Remove current watch", &TfrmMain::btnRemoveFeedClick);
+  ToolButton1 = button(0, "Add Watch\u2026", &TfrmMain::ToolButton1Click);
+  ToolButton1->setObjectName("ToolButton1");
+  btnRemoveFeed = button(1, "Remove Current Watch\u2026", &TfrmMain::btnRemoveFeedClick);
+  btnRemoveFeed->setObjectName("btnRemoveFeed");
   ToolBar1->addSeparator();
   cbFeeds = new QComboBox(ToolBar1);
   cbFeeds->setObjectName("cbFeeds");
@@ -144,11 +157,17 @@ void TfrmMain::CreateToolBar() {
   connect(cbFeeds, &QComboBox::activated, this,
           [this] { RunCommand([this] { cbFeedsChange(); }); });
   ToolBar1->addSeparator();
-  btnRefreshFeed = button(2, "Refresh current watch", &TfrmMain::btnRefreshFeedClick);
-  ToolButton6 = button(3, "Edit Proxy settings...", &TfrmMain::ToolButton6Click);
+  btnRefreshFeed = button(2, "Refresh Current Watch", &TfrmMain::btnRefreshFeedClick);
+  btnRefreshFeed->setObjectName("btnRefreshFeed");
+  btnRefreshFeed->setShortcut(QKeySequence(Qt::Key_F5));
+  btnRefreshFeed->setToolTip("Refresh Current Watch (F5)");
+  ToolButton6 = button(3, "Proxy Settings\u2026", &TfrmMain::ToolButton6Click);
+  ToolButton6->setObjectName("ToolButton6");
   ToolBar1->addSeparator();
-  btnCheckForUpdate = button(4, "Check for an update", &TfrmMain::btnCheckForUpdateClick);
+  btnCheckForUpdate = button(4, "Check for Updates", &TfrmMain::btnCheckForUpdateClick);
+  btnCheckForUpdate->setObjectName("btnCheckForUpdate");
   ToolButton9 = button(5, "About Kestrel", &TfrmMain::ToolButton7Click);
+  ToolButton9->setObjectName("ToolButton9");
   // Tab reaches every button (Space presses it), not only the drop-down and the list.
   for (QAction* action : ToolBar1->actions()) {
     if (QWidget* widget = ToolBar1->widgetForAction(action); widget && !action->isSeparator()) {
@@ -179,6 +198,12 @@ void TfrmMain::CreateDealList() {
   lvDeals->header()->setSectionsClickable(true);
   connect(lvDeals->header(), &QHeaderView::sectionClicked, this,
           [this](int column) { RunCommand([this, column] { SortDeals(column); }); });
+  lvDeals->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(lvDeals, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (!FOpenDealMenu) return;
+    if (QTreeWidgetItem* row = lvDeals->itemAt(at)) lvDeals->setCurrentItem(row);
+    FOpenDealMenu(lvDeals->viewport()->mapToGlobal(at));
+  });
   connect(lvDeals, &QTreeWidget::itemDoubleClicked, this,
           [this] { RunCommand([this] { lvDealsDblClick(); }); });
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -294,39 +319,31 @@ void TfrmMain::ShowWatch(int index) {
   // Called from the anti-freeze of a request in flight: that request ends, and this watch is
   // shown once the outer call has unwound.
   if (FRequests.Replace(index)) return;
-  if (IdHTTP.Busy()) {
-    // A background check holds the client: it ends, and this watch is shown after it.
-    FPendingWatch = index;
-    IdHTTP.Cancel();
-    return;
+  const std::string watch = FWatches.Items(index);
+  // Showing the shown watch again (Refresh) keeps its order; another watch starts unsorted.
+  if (watch != FShownWatch) {
+    FSortColumn = -1;
+    lvDeals->header()->setSortIndicator(-1, Qt::AscendingOrder);
   }
   lvDeals->clear();
-  FSortColumn = -1;
-  lvDeals->header()->setSortIndicator(-1, Qt::AscendingOrder);
   FLoadState.Started();
   ShowLoadState();
-  const std::string watch = FWatches.Items(index);
   FShownWatch = watch;
-  const TDealRequests::TResult result = FRequests.Run([this, &watch] {
-    LoadDeals(SimpleRSS1, FContext.FeedHost, watch, [this](const TDealRow& row) {
-      auto* item = new QTreeWidgetItem(lvDeals, {ToQString(row.Caption), ToQString(row.Price)});
-      item->setData(0, Qt::UserRole, ToQString(row.Link));
-      // The columns may cut a text; its tooltip holds all of it.
-      for (int column = 0; column < 2; ++column) item->setToolTip(column, item->text(column));
-    });
-  });
+  std::vector<TDealRow> rows;
+  const TDealRequests::TResult result = FRequests.Run(
+      [this, &watch, &rows] { rows = FetchDeals(IdHTTP, FContext.FeedHost, watch).Rows; });
   switch (result.Outcome) {
     case TDealRequests::TOutcome::Loaded:
-      FLoadState.Loaded(std::time(nullptr));
+      FillDeals(rows);
+      FLoadState.Loaded(std::time(nullptr), rows.size());
       break;
     case TDealRequests::TOutcome::Failed:
       FLoadState.Failed();
       ShowLoadState();  // before the box, which waits for the user
-      FContext.Dialogs.ShowMessage(result.Message);
+      ShowLoadFailure(result.Message);
       break;
     case TDealRequests::TOutcome::Replaced:
       FLoadState.Stopped();
-      lvDeals->clear();
       QTimer::singleShot(0, this, [this, next = result.Next] {
         if (next < FWatches.Count()) RunHandler([this, next] { ShowWatch(next); });
       });
@@ -338,12 +355,87 @@ void TfrmMain::ShowWatch(int index) {
   ShowLoadState();
 }
 
-void TfrmMain::ShowPendingWatch() {
-  if (FPendingWatch < 0 || FQuitting) return;
-  const int pending = std::exchange(FPendingWatch, -1);
-  QTimer::singleShot(0, this, [this, pending] {
-    if (pending < FWatches.Count()) RunHandler([this, pending] { ShowWatch(pending); });
-  });
+// The plain box of the Parts for a connection that failed; the icon of an error otherwise.
+void TfrmMain::ShowLoadFailure(const std::string& message) {
+  if (message.starts_with(kConnectionError)) {
+    FContext.Dialogs.ShowMessage(message);
+  } else {
+    FContext.Dialogs.ShowError(message);
+  }
+}
+
+void TfrmMain::FillDeals(const std::vector<TDealRow>& rows) {
+  const QTreeWidgetItem* current = lvDeals->currentItem();
+  const QString selected = current != nullptr ? RowLink(current) : QString();
+  lvDeals->clear();
+  for (const TDealRow& row : rows) {
+    auto* item = new QTreeWidgetItem(lvDeals, {ToQString(row.Caption), ToQString(row.Price)});
+    item->setData(0, Qt::UserRole, ToQString(row.Link));
+    // The columns may cut a text; its tooltip holds all of it.
+    for (int column = 0; column < 2; ++column) item->setToolTip(column, item->text(column));
+    if (!selected.isEmpty() && RowLink(item) == selected) lvDeals->setCurrentItem(item);
+  }
+  ApplySort();
+}
+
+void TfrmMain::ShowNewDeals(const std::string& watch, const std::vector<TDealRow>& rows) {
+  if (watch != FShownWatch || FRequests.Busy() || FWatches.ItemIndex() < 0 ||
+      FWatches.Items(FWatches.ItemIndex()) != watch) {
+    return;
+  }
+  FillDeals(rows);
+  FLoadState.Loaded(std::time(nullptr), rows.size());
+  ShowLoadState();
+}
+
+void TfrmMain::AddStatusWidget(QWidget* widget) { StatusBar1->addPermanentWidget(widget); }
+
+void TfrmMain::SetDealMenu(std::function<void(const QPoint& at)> open) {
+  FOpenDealMenu = std::move(open);
+}
+
+namespace {
+
+TDealRow RowOf(const QTreeWidgetItem& item) {
+  return {item.text(0).toStdString(), item.text(1).toStdString(),
+          TfrmMain::RowLink(&item).toStdString()};
+}
+
+}  // namespace
+
+std::optional<TDealRow> TfrmMain::CurrentDeal() const {
+  const QTreeWidgetItem* row = lvDeals->currentItem();
+  if (row == nullptr) return std::nullopt;
+  return RowOf(*row);
+}
+
+std::vector<TDealRow> TfrmMain::ShownDeals() const {
+  std::vector<TDealRow> rows;
+  for (int i = 0; i < lvDeals->topLevelItemCount(); ++i)
+    rows.push_back(RowOf(*lvDeals->topLevelItem(i)));
+  return rows;
+}
+
+void TfrmMain::SetWatchNews(const std::vector<std::string>& news) {
+  const std::vector<std::string>& watches = FWatches.Watches();
+  for (int i = 0; i < cbFeeds->count() && i < int(watches.size()); ++i) {
+    const std::string& watch = watches[std::size_t(i)];
+    const bool marked = std::find(news.begin(), news.end(), watch) != news.end();
+    QFont font = cbFeeds->font();
+    font.setBold(marked);
+    cbFeeds->setItemData(i, marked ? QVariant(font) : QVariant(), Qt::FontRole);
+    cbFeeds->setItemData(i, ToQString(watch) + (marked ? "\nNew deals since you last looked" : ""),
+                         Qt::ToolTipRole);
+  }
+}
+
+void TfrmMain::ClearDeals() {
+  lvDeals->clear();
+  FShownWatch.clear();
+  FSortColumn = -1;
+  lvDeals->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  FLoadState = {};
+  ShowLoadState();
 }
 
 void TfrmMain::LoadWatches(const std::filesystem::path& fileName) {
@@ -405,6 +497,38 @@ void TfrmMain::mnuAutoRunClick() {
 
 void TfrmMain::closeEvent(QCloseEvent* event) { FormClose(event); }
 
+// Hidden to the tray or closed at the end: the place it had is kept for the next start.
+void TfrmMain::hideEvent(QHideEvent* event) {
+  QMainWindow::hideEvent(event);
+  if (!event->spontaneous()) RunHandler([this] { SaveGeometry(); });
+}
+
+std::filesystem::path TfrmMain::SettingsFile() const { return ProxyFile(); }
+
+// The kept place when there is one, fitted onto the screens there are now.
+void TfrmMain::RestoreGeometry() {
+  // A file that cannot be read is reported by the proxy settings' load, once.
+  try {
+    FSavedGeometry = LoadWindowGeometry(SettingsFile());
+  } catch (const EIniReadError&) {
+    return;
+  }
+  if (!FSavedGeometry) return;
+  resize(std::max(FSavedGeometry->Width, kMinimumSize.width()),
+         std::max(FSavedGeometry->Height, kMinimumSize.height()));
+  move(FSavedGeometry->Left, FSavedGeometry->Top);
+  FitOnScreen(*this);
+}
+
+// Writes the place only when it changed, so a settings file that cannot be written is said
+// once per change, not at every hide.
+void TfrmMain::SaveGeometry() {
+  const TWindowGeometry now{x(), y(), width(), height()};
+  if (FSavedGeometry == now) return;
+  FSavedGeometry = now;
+  SaveWindowGeometry(SettingsFile(), now);
+}
+
 // Closing only hides the window while the icon is in the tray. Without a tray, or once the
 // program is quitting, the close goes through (without a tray it ends the program, which
 // could not be reached any more otherwise).
@@ -457,21 +581,23 @@ bool TfrmMain::WidenForStatusText() {
     bar->invalidate();
     bar->activate();
   }
-  const int needed = StatusBar1->fontMetrics().horizontalAdvance(idle) + kTextMargins +
-                     StatusBar1->sizeHint().width();
+  // The text and the widgets at the right, not the bar's own size hint, which holds the
+  // message it shows and so would grow the window at each show.
+  int needed = StatusBar1->fontMetrics().horizontalAdvance(idle) + kTextMargins;
+  for (const QWidget* widget : StatusBar1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (!widget->isHidden()) needed += widget->sizeHint().width();
   if (width() >= needed) return false;
   resize(needed, height());
   return true;
 }
 
-// Idle moments refresh it too: "Loaded at" gains the date once the day has changed. A longer
-// text in a shown window (the first load after the window showed without a tray, "Last loaded
-// at" after a failure) widens it as showing it does.
+// Idle moments refresh it too: "Loaded at" gains the date once the day has changed. The window
+// keeps its width: a text longer than the room the bar has is cut, its tooltip holds it.
 void TfrmMain::ShowLoadState() {
   const QString text = ToQString(FLoadState.Text(std::time(nullptr)));
   if (lblLoadState->text() == text) return;
   lblLoadState->setText(text);
-  if (isVisible() && WidenForStatusText()) FitOnScreen(*this);
+  lblLoadState->setToolTip(text);
 }
 
 void TfrmMain::ApplicationEvents1Hint(const QString& hint) {
@@ -484,7 +610,7 @@ void TfrmMain::ApplicationEvents1Hint(const QString& hint) {
 // Shown, restored when it was minimised, on its screen and in front.
 void TfrmMain::ShowWatchWindow1Click() {
   setWindowState(windowState() & ~Qt::WindowMinimized);
-  WidenForStatusText();
+  if (!FSavedGeometry) WidenForStatusText();  // a kept size is the user's
   FitOnScreen(*this);
   show();
   FitWhenFramed(*this);
@@ -501,7 +627,7 @@ void TfrmMain::ToolButton7Click() {
 void TfrmMain::ViewKestrelHelp1Click() {
   std::error_code error;
   if (FContext.HelpFile.empty() || !std::filesystem::is_regular_file(FContext.HelpFile, error)) {
-    FContext.Dialogs.ShowMessage(kHelpMissingText);
+    FContext.Dialogs.ShowError(kHelpMissingText);
     return;
   }
   FContext.Shell.Open(QUrl::fromLocalFile(QString::fromStdString(FContext.HelpFile.string())));
@@ -513,6 +639,7 @@ void TfrmMain::CloseKestrel1Click() {
   if (FQuitting) return;
   FQuitting = true;
   FContext.Dialogs.EndAll();
+  if (isVisible()) RunHandler([this] { SaveGeometry(); });
   // A request in flight ends now, so the loop it blocks can return to the event loop.
   FRequests.CancelAll();
   FContext.Quit();
@@ -520,7 +647,20 @@ void TfrmMain::CloseKestrel1Click() {
 
 void TfrmMain::ToolButton1Click() { FWatches.Add(); }
 
-void TfrmMain::btnRemoveFeedClick() { FWatches.RemoveCurrent(); }
+void TfrmMain::btnRemoveFeedClick() {
+  FWatches.RemoveCurrent();
+  FollowCurrentWatch();
+}
+
+// After a removal the list shows the watch that is current now, and nothing once none is.
+void TfrmMain::FollowCurrentWatch() {
+  const int current = FWatches.ItemIndex();
+  if (current < 0) {
+    if (!FShownWatch.empty()) ClearDeals();
+  } else if (FWatches.Items(current) != FShownWatch) {
+    ShowWatch(current);
+  }
+}
 
 void TfrmMain::cbFeedsChange() { FWatches.Pick(cbFeeds->currentIndex()); }
 
@@ -535,13 +675,14 @@ QString TfrmMain::RowLink(const QTreeWidgetItem* row) {
 // Links come from the service's feed: only web addresses go to the shell, so a feed cannot
 // make the desktop open a local file or run a handler of another scheme.
 void TfrmMain::OpenLink(const std::string& link) {
-  if (IsWebAddress(link)) {
-    FContext.Shell.Open(QUrl(ToQString(link)));
-  } else {
-    // A box, not the status bar: the list's hint would replace a status message at once.
-    FContext.Dialogs.ShowMessage(link.empty() ? std::string("This offer has no address to open.")
-                                              : "Not opened, not a web address: " +
-                                                    ElideCaption(link));
+  // A box, not the status bar: the list's hint would replace a status message at once.
+  if (!IsWebAddress(link)) {
+    FContext.Dialogs.ShowError(link.empty()
+                                   ? std::string("This offer has no address to open.")
+                                   : "Not opened, not a web address: " + ElideCaption(link));
+  } else if (!FContext.Shell.Open(QUrl(ToQString(link)))) {
+    FContext.Dialogs.ShowError("No web browser could be started to open " + ElideCaption(link) +
+                               ". Set a default web browser in the settings of your desktop.");
   }
 }
 
@@ -561,11 +702,16 @@ void TfrmMain::SortDeals(int column) {
     FSortOrder = column == FSortColumn && FSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
                                                                            : Qt::AscendingOrder;
     FSortColumn = column;
-    if (column == 1) {
-      SortDealsByPrice();
-    } else {
-      lvDeals->sortItems(column, FSortOrder);
-    }
+  }
+  ApplySort();
+}
+
+// Sorts the rows by the order of the last header click; none before one.
+void TfrmMain::ApplySort() {
+  if (FSortColumn == 1) {
+    SortDealsByPrice();
+  } else if (FSortColumn >= 0) {
+    lvDeals->sortItems(FSortColumn, FSortOrder);
   }
   lvDeals->header()->setSortIndicator(FSortColumn, FSortOrder);
 }

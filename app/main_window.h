@@ -9,13 +9,16 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/core/deal_list.h"
 #include "app/core/deal_requests.h"
+#include "app/core/deal_source.h"
 #include "app/core/proxy_settings.h"
 #include "app/core/watch_list.h"
+#include "app/core/window_settings.h"
 #include "app/dialogs.h"
 #include "app/proxy_dialog.h"
 #include "app/tray_icon.h"
@@ -64,10 +67,13 @@ class TfrmMain : public QMainWindow {
 
   // Empties the deal list and fills it with the offers of the watch at index, fetched from
   // the feed host while the window keeps handling events; the status bar says "Loading…"
-  // meanwhile and when the list was loaded after. A failure shows its message once (see
-  // EDealLoadError); rows appended before it stay. Called while a request is in flight, it
-  // cancels that request and shows this watch once the first call has returned: only the
-  // newer watch's rows end up shown, and the cancelled request shows no message.
+  // meanwhile and when the list was loaded after ("No offers found" when there were none). The
+  // order of the last header click stays when the shown watch is shown again (Refresh);
+  // another watch starts unsorted. A failure shows its message once (see EDealLoadError): a
+  // failed connection in the plain box, any other failure in the error box. Called while a
+  // request is in flight, it cancels that request and shows this watch once the first call
+  // has returned: only the newer watch's rows end up shown, and the cancelled request shows
+  // no message.
   virtual void ShowWatch(int index);
   // Replaces the watch list by the file's; no watch is current afterwards. Throws EFileError.
   void LoadWatches(const std::filesystem::path& fileName);
@@ -125,14 +131,11 @@ class TfrmMain : public QMainWindow {
   TDealRequests& Requests() { return FRequests; }
   // The service the deal list asks.
   const std::string& FeedHost() const { return FContext.FeedHost; }
-  // The watch whose offers the deal list shows ("" before any was shown); it may have been
-  // removed from the list since.
+  // The watch whose offers the deal list shows; "" before any was shown and once the last
+  // watch was removed.
   const std::string& ShownWatch() const { return FShownWatch; }
   // Runs after every change of the watch list (the background checks follow it).
   std::function<void()> WatchesChanged;
-  // Shows the watch asked for while IdHTTP was busy with a request other than ShowWatch's own
-  // (a background check, which the asking cancelled); call once that request has ended.
-  void ShowPendingWatch();
   // True once Close Kestrel (or a signal, or the session's end) asked the program to end.
   bool Quitting() const { return FQuitting; }
   // True when the icon went to a tray at creation; the window then hides on close.
@@ -144,6 +147,33 @@ class TfrmMain : public QMainWindow {
   // brought to the front instead, so it is answered first.
   void RunCommand(const std::function<void()>& command);
 
+  // What the background checks use of the window.
+  // The proxy the program's requests go through.
+  const simplerss::TProxySettings& Proxy() const { return IdHTTP.Proxy(); }
+  // The tray menu (it has no parent window).
+  QMenu* TrayMenu() const { return PopupMenu1; }
+  // Adds widget at the right of the status bar, left of the load state.
+  void AddStatusWidget(QWidget* widget);
+  // A right-click on the deal list makes the row under the cursor current (when there is
+  // one) and calls open with the global position of the click.
+  void SetDealMenu(std::function<void(const QPoint& at)> open);
+  // The current row of the deal list; nullopt when none is.
+  std::optional<TDealRow> CurrentDeal() const;
+  // The rows of the deal list, as shown (sorted).
+  std::vector<TDealRow> ShownDeals() const;
+  // A check's fresh offers of watch: they replace the list's rows when watch is the one
+  // shown and current and no request of the list runs; the order of the last header click
+  // and the selected offer stay.
+  void ShowNewDeals(const std::string& watch, const std::vector<TDealRow>& rows);
+  // Marks the watches in news bold in the drop-down, their tooltip saying so; the others plain.
+  void SetWatchNews(const std::vector<std::string>& news);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
   // The form's components.
   QToolBar* ToolBar1;
   QAction* ToolButton1;
@@ -166,14 +196,8 @@ class TfrmMain : public QMainWindow {
   QAction* AboutKestrel1;
   QAction* CloseKestrel1;
   simplerss::TCurlHTTPClient IdHTTP;
-  simplerss::TSimpleRSS SimpleRSS1;
   TfrmProxy* frmProxy;
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  bool event(QEvent* event) override;
-
- private:
   void CreateToolBar();
   void CreateDealList();
   void CreatePopupMenu();
@@ -185,12 +209,21 @@ class TfrmMain : public QMainWindow {
   bool RaiseOpenBox();
   void SyncFeeds();
   void SortDeals(int column);
+  void ApplySort();
   void SortDealsByPrice();
+  void FillDeals(const std::vector<TDealRow>& rows);
+  void ClearDeals();
+  void ShowLoadFailure(const std::string& message);
+  void FollowCurrentWatch();
+  void FillSubmenu(QMenu* menu, const QStringList& captions, const QStringList& texts,
+                   const char* empty, void (TfrmMain::*handler)(const QAction*));
+  void RestoreGeometry();
+  void SaveGeometry();
   void OpenLink(const std::string& link);
-  void AddEntries(QMenu* menu, const QStringList& captions, const QStringList& texts,
-                  void (TfrmMain::*handler)(const QAction*));
   std::filesystem::path WatchFile() const;
   std::filesystem::path ProxyFile() const;
+  // Keeps the window's place (beside the proxy settings and the check interval).
+  std::filesystem::path SettingsFile() const;
 
   TMainWindowContext FContext;
   // The tray menu has no parent window: a box modal to this window must not block it.
@@ -199,7 +232,6 @@ class TfrmMain : public QMainWindow {
   QString FHint;
   bool FQuitting = false;
   bool FHasTray = false;
-  int FPendingWatch = -1;  // a watch asked for while a background check held the client
   std::string FShownWatch;
   TDealRequests FRequests{IdHTTP};
   TLoadState FLoadState;
@@ -209,6 +241,8 @@ class TfrmMain : public QMainWindow {
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;
   TProxySettingsFile FProxyFile;
   bool FProxyEdited = false;  // the user changed the proxy settings in this run
+  std::optional<TWindowGeometry> FSavedGeometry;  // as the settings file has it
+  std::function<void(const QPoint&)> FOpenDealMenu;
 };
 
 }  // namespace kestrel

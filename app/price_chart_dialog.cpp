@@ -68,7 +68,7 @@ TPriceLine PriceLine(const TOfferHistory& history, const std::string& currency) 
 TPriceChartDialog::TPriceChartDialog(const TOfferHistory& history,
                                      const std::optional<TPrice>& target, QWidget* parent)
     : QDialog(parent) {
-  setWindowTitle("Price history - " + FromUtf8(ElideCaption(history.Description)));
+  setWindowTitle("Price History \u2014 " + FromUtf8(ElideCaption(history.Description)));
   resize(560, 380);
   const std::string currency = LatestCurrency(history);
   TPriceLine prices = PriceLine(history, currency);

@@ -24,7 +24,7 @@ TfrmProxy::TfrmProxy(std::function<simplerss::TProxySettings()> currentProxy, QW
                           Qt::WindowCloseButtonHint),
       FCurrentProxy(std::move(currentProxy)) {
   setObjectName("frmProxy");
-  setWindowTitle("Proxy Settings...");
+  setWindowTitle("Proxy Settings");
   setFont(QFont("Tahoma", 8));
   setFixedSize(kClientWidth, kClientHeight);
   // Modal to the main window only, so the tray menu stays usable while it is open.

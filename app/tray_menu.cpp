@@ -14,6 +14,8 @@ namespace {
 
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
+constexpr const char* kPlaceholderName = "placeholder";
+
 // An offer's title ahead of its price: after right-to-left letters the digits of the price
 // would take their direction ("45.00$ - <title> at 2 stores"); a left-to-right mark after
 // such a title keeps the price as it reads.
@@ -31,20 +33,28 @@ void TfrmMain::CreatePopupMenu() {
   PopupMenu1 = FPopupMenu.get();
   PopupMenu1->setObjectName("PopupMenu1");
   ShowWatchWindow1 = PopupMenu1->addAction("Show Watch Window");
+  ShowWatchWindow1->setObjectName("ShowWatchWindow1");
   PopupMenu1->setDefaultAction(ShowWatchWindow1);  // drawn bold; the double-click runs it
   PopupMenu1->addSeparator();
-  AddWatch1 = PopupMenu1->addAction("Add &Watch...");
+  AddWatch1 = PopupMenu1->addAction("Add &Watch\u2026");
+  AddWatch1->setObjectName("AddWatch1");
   AddWatch1->setShortcut(QKeySequence("Ctrl+A"));
   mnuWatches = PopupMenu1->addMenu("Watches");
-  mnuCurrentItems = PopupMenu1->addMenu("Current Watch");
+  mnuWatches->setObjectName("mnuWatches");
+  mnuCurrentItems = PopupMenu1->addMenu(kCurrentWatchCaption);
+  mnuCurrentItems->setObjectName("mnuCurrentItems");
   PopupMenu1->addSeparator();
   mnuAutoRun = PopupMenu1->addAction(kAutoStartCaption);
   mnuAutoRun->setCheckable(true);
+  mnuAutoRun->setObjectName("mnuAutoRun");
   ViewKestrelHelp1 = PopupMenu1->addAction("&View Kestrel Help");
+  ViewKestrelHelp1->setObjectName("ViewKestrelHelp1");
   ViewKestrelHelp1->setShortcut(QKeySequence(Qt::Key_F1));
-  AboutKestrel1 = PopupMenu1->addAction("&About Kestrel...");
+  AboutKestrel1 = PopupMenu1->addAction("&About Kestrel");
+  AboutKestrel1->setObjectName("AboutKestrel1");
   PopupMenu1->addSeparator();
   CloseKestrel1 = PopupMenu1->addAction("&Close Kestrel");
+  CloseKestrel1->setObjectName("CloseKestrel1");
   // Long watches and offers are shortened in the menus; the tooltip holds the whole text.
   for (QMenu* menu : {mnuWatches, mnuCurrentItems}) menu->setToolTipsVisible(true);
   // The shortcuts shown in the menu also work while the window is active.
@@ -64,42 +74,42 @@ void TfrmMain::CreatePopupMenu() {
           [this] { RunHandler([this] { PopupMenu1Popup(); }); });
 }
 
-// Rebuilds the Watches submenu (the Current Watch submenu is emptied with it) and gives every
-// level its accelerators.
+// Rebuilds the Watches and Current Watch submenus and gives every level its accelerators.
+// Watches and offers show "&" as written.
 void TfrmMain::PopupMenu1Popup() {
-  mnuWatches->clear();
-  mnuCurrentItems->clear();
   mnuAutoRun->setChecked(AutoStartEnabled());  // the desktop's settings may have changed it
-  if (FWatches.ItemIndex() >= 0) {
-    mnuCurrentItems->setTitle(ToQString("Current Watch: \"" +
-                                        ElideCaption(FWatches.Items(FWatches.ItemIndex())) + "\""));
-  }
+  const int current = FWatches.ItemIndex();
+  mnuCurrentItems->setTitle(current >= 0
+                                ? ToQString(std::string(kCurrentWatchCaption) + ": \"" +
+                                            ElideCaption(MenuText(FWatches.Items(current))) + "\"")
+                                : QString(kCurrentWatchCaption));
   QStringList watches, watchCaptions;
   for (const std::string& watch : FWatches.Watches()) {
     watches << ToQString(watch);
-    watchCaptions << ToQString(ElideCaption(watch));
+    watchCaptions << ToQString(ElideCaption(MenuText(watch)));
   }
-  AddEntries(mnuWatches, watchCaptions, watches, &TfrmMain::WatchMenuItemClick);
-  if (FWatches.ItemIndex() >= 0 && FWatches.ItemIndex() < kMaxSubmenuEntries) {
-    QAction* current = mnuWatches->actions()[FWatches.ItemIndex()];
-    current->setCheckable(true);
-    current->setChecked(true);
+  FillSubmenu(mnuWatches, watchCaptions, watches, "(no watches)", &TfrmMain::WatchMenuItemClick);
+  if (current >= 0 && current < kMaxSubmenuEntries) {
+    QAction* entry = mnuWatches->actions()[current];
+    entry->setCheckable(true);
+    entry->setChecked(true);
   }
   // An offer's title is shortened, never its price (at most 30 characters).
   QStringList offers, offerCaptions;
   for (int i = 0; i < lvDeals->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* row = lvDeals->topLevelItem(i);
-    offers << BeforePrice(row->text(0)) + " - " + row->text(1);
-    offerCaptions << BeforePrice(ToQString(
-                         ElideCaption(row->text(0).toStdString(), kMaxOfferTitleLength))) +
-                         " - " + row->text(1);
+    const QString price = ToQString(MenuText(row->text(1).toStdString()));
+    offers << BeforePrice(row->text(0)) + kOfferSeparator + row->text(1);
+    offerCaptions << BeforePrice(ToQString(ElideCaption(MenuText(row->text(0).toStdString()),
+                                                        kMaxOfferTitleLength))) +
+                         kOfferSeparator + price;
   }
-  AddEntries(mnuCurrentItems, offerCaptions, offers, &TfrmMain::DealMenuItemClick);
+  FillSubmenu(mnuCurrentItems, offerCaptions, offers, "(no offers)", &TfrmMain::DealMenuItemClick);
   for (QMenu* level : {PopupMenu1, mnuWatches, mnuCurrentItems}) {
     std::vector<QAction*> items;
     std::vector<std::string> captions;
     for (QAction* item : level->actions()) {
-      if (item->isSeparator()) continue;
+      if (item->isSeparator() || item->objectName() == kPlaceholderName) continue;
       items.push_back(item);
       captions.push_back(item->text().toStdString());
     }
@@ -112,9 +122,19 @@ void TfrmMain::PopupMenu1Popup() {
 }
 
 // One entry per caption, each remembering its position, with the whole text as its tooltip;
-// past kMaxSubmenuEntries one entry leads to the window, which lists them all.
-void TfrmMain::AddEntries(QMenu* menu, const QStringList& captions, const QStringList& texts,
-                          void (TfrmMain::*handler)(const QAction*)) {
+// past kMaxSubmenuEntries one entry leads to the window, which lists them all. Without any, the
+// submenu holds one disabled entry saying so and is itself disabled: an empty submenu would
+// open as a window of its own that never shows again.
+void TfrmMain::FillSubmenu(QMenu* menu, const QStringList& captions, const QStringList& texts,
+                           const char* empty, void (TfrmMain::*handler)(const QAction*)) {
+  menu->clear();
+  menu->menuAction()->setEnabled(!captions.isEmpty());
+  if (captions.isEmpty()) {
+    QAction* placeholder = menu->addAction(empty);
+    placeholder->setObjectName(kPlaceholderName);
+    placeholder->setEnabled(false);
+    return;
+  }
   for (int i = 0; i < captions.size(); ++i) {
     if (i == kMaxSubmenuEntries) {
       menu->addSeparator();

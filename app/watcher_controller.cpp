@@ -39,7 +39,7 @@ TWatcherController::TWatcherController(TWatchingContext context, TDialogs& dialo
       FHistory(FContext.HistoryFile, FContext.Window.FeedHost()),
       FWatcher(FContext.Window.FeedHost(), FHistory, &TWatcher::SystemSeconds,
                [this](simplerss::TCurlHTTPClient& client) {
-                 client.SetProxy(FContext.Window.IdHTTP.Proxy());
+                 client.SetProxy(FContext.Window.Proxy());
                }) {
   tmCheck = new QTimer(this);
   tmCheck->setSingleShot(true);
@@ -89,7 +89,7 @@ void TWatcherController::Start() {
 
 void TWatcherController::CreateControls() {
   TfrmMain& window = FContext.Window;
-  edInterval = new QSpinBox(window.StatusBar1);
+  edInterval = new QSpinBox(&window);
   edInterval->setObjectName("edInterval");
   edInterval->setRange(1, kLongestIntervalMinutes);
   edInterval->setSuffix(" min");
@@ -108,28 +108,26 @@ void TWatcherController::CreateControls() {
   }
   edInterval->setToolTip(hint);
   edInterval->setStatusTip(hint);
-  window.StatusBar1->addPermanentWidget(edInterval);
+  window.AddStatusWidget(edInterval);
   connect(edInterval, &QSpinBox::valueChanged, this, [this](int value) {
     FContext.Window.RunHandler([this, value] { edIntervalChange(value); });
   });
 
   mnuDeal = new QMenu(&window);
   mnuDeal->setObjectName("mnuDeal");
-  PriceHistory1 = mnuDeal->addAction("Price &History...");
-  TargetPrice1 = mnuDeal->addAction("&Target Price...");
+  PriceHistory1 = mnuDeal->addAction("Price &History\u2026");
+  TargetPrice1 = mnuDeal->addAction("&Target Price\u2026");
   connect(PriceHistory1, &QAction::triggered, this,
           [this] { FContext.Window.RunHandler([this] { ShowPriceHistory(); }); });
   connect(TargetPrice1, &QAction::triggered, this,
           [this] { FContext.Window.RunHandler([this] { EditTargetPrice(); }); });
-  QTreeWidget* deals = window.lvDeals;
-  deals->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(deals, &QWidget::customContextMenuRequested, this, [this, deals](const QPoint& at) {
-    if (QTreeWidgetItem* row = deals->itemAt(at)) deals->setCurrentItem(row);
+  window.SetDealMenu([this](const QPoint& at) {
     const std::string& watch = FContext.Window.ShownWatch();
-    PriceHistory1->setEnabled(deals->currentItem() != nullptr);
+    PriceHistory1->setEnabled(FContext.Window.CurrentDeal().has_value());
     TargetPrice1->setEnabled(!watch.empty());
-    TargetPrice1->setText("&Target Price for \"" + FromUtf8(ElideCaption(watch)) + "\"...");
-    mnuDeal->popup(deals->viewport()->mapToGlobal(at));
+    TargetPrice1->setText("&Target Price for \"" + FromUtf8(ElideCaption(MenuText(watch))) +
+                          "\"\u2026");
+    mnuDeal->popup(at);
   });
 }
 
@@ -169,60 +167,72 @@ void TWatcherController::Collect() {
   TfrmMain& window = FContext.Window;
   const std::vector<TCheckReport> reports = FWatcher.Finish();
   if (FStopped || window.Quitting()) return;
-  for (const TCheckReport& report : reports)
-    if (report.Notification) FRound.push_back(*report.Notification);
+  for (const TCheckReport& report : reports) {
+    FRound.Add(report);
+    if (report.Result == TCheckResult::Failed) {
+      FFailure = {report.Watch, ShortFailure(report.Error)};
+    } else if (report.Result != TCheckResult::Postponed && FFailure &&
+               FFailure->first == report.Watch) {
+      FFailure.reset();
+    }
+    if (report.Result == TCheckResult::Changed) window.ShowNewDeals(report.Watch, report.Rows);
+  }
   if (!reports.empty()) {
     if (window.HasTray()) FTray.SetHint(TrayHint());
     ReportProblem();
   }
   FWatcher.StartDue(Now());
-  if (FWatcher.Running() == 0 && !FRound.empty()) Notify(std::exchange(FRound, {}));
+  std::optional<TCheckRound::TDuration> untilDue;
+  if (const auto due = FWatcher.Schedule().NextDue()) untilDue = *due - Now();
+  // A pass over the watches is one round; watches due within half an interval belong to it.
+  const auto gap =
+      std::chrono::duration_cast<TCheckRound::TDuration>(FWatcher.Schedule().Interval() / 2);
+  if (const auto news =
+          FRound.TakeIfOver(window.Watches().Watches(), FWatcher.Running(), untilDue, gap))
+    Notify(*news);
   Arm();
 }
 
-void TWatcherController::Notify(const std::vector<TNotification>& round) {
-  for (const TNotification& notification : round) {
-    if (std::find(FNews.begin(), FNews.end(), notification.Watch) == FNews.end())
-      FNews.push_back(notification.Watch);
-  }
+void TWatcherController::Notify(const TRoundNews& news) {
+  for (const std::string& watch : news.WithOffers)
+    if (std::find(FNews.begin(), FNews.end(), watch) == FNews.end()) FNews.push_back(watch);
   MarkNews();
-  for (const TNotification& shown : SummariseRound(round)) {
-    const std::string watch = shown.Watch;
-    FContext.Notifier.Notify(shown, [this, watch] { OpenWatch(watch); });
-  }
+  const std::string watch = news.Shown.Watch;
+  FContext.Notifier.Notify(news.Shown, [this, watch] { OpenWatch(watch); });
 }
 
-// Watches with news are bold in the drop-down, their tooltip (the whole watch) says so too.
-void TWatcherController::MarkNews() {
-  QComboBox* feeds = FContext.Window.cbFeeds;
-  const std::vector<std::string>& watches = FContext.Window.Watches().Watches();
-  for (int i = 0; i < feeds->count() && i < int(watches.size()); ++i) {
-    const std::string& watch = watches[std::size_t(i)];
-    const bool news = std::find(FNews.begin(), FNews.end(), watch) != FNews.end();
-    QFont font = feeds->font();
-    font.setBold(news);
-    feeds->setItemData(i, news ? QVariant(font) : QVariant(), Qt::FontRole);
-    feeds->setItemData(i, FromUtf8(watch) + (news ? "\nNew deals since you last looked" : ""),
-                       Qt::ToolTipRole);
-  }
-}
+void TWatcherController::MarkNews() { FContext.Window.SetWatchNews(FNews); }
 
-// Shown after the current handler, so a check never waits on the box.
+// Shown after the current handler, so a check never waits on the box; while the window is
+// hidden no box pops up by itself: a notification carries it.
 void TWatcherController::ReportProblem() {
   const std::string problem = FHistory.TakeProblem();
   if (problem.empty()) return;
+  if (!FContext.Window.isVisible()) {
+    FContext.Notifier.Notify({"", "Kestrel: price history", problem},
+                             [this] { FContext.Window.ShowWatchWindow1Click(); });
+    return;
+  }
   QTimer::singleShot(0, this, [this, problem] { FDialogs.ShowError(problem); });
 }
 
 QString TWatcherController::TrayHint() const {
   const std::optional<std::int64_t> last = FWatcher.LastSuccess();
-  if (!last) return QString(kVersionText) + "\nNo check has succeeded yet";
-  const QDateTime when = QDateTime::fromSecsSinceEpoch(*last);
-  const QLocale locale;
-  const QString shown = when.date() == QDate::currentDate()
-                            ? locale.toString(when.time(), QLocale::ShortFormat)
-                            : locale.toString(when, QLocale::ShortFormat);
-  return QString(kVersionText) + "\nLast check succeeded at " + shown;
+  QString hint = QString(kVersionText);
+  if (!last) {
+    hint += "\nNo check has succeeded yet";
+  } else {
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(*last);
+    const QLocale locale;
+    hint += "\nLast check succeeded at " + (when.date() == QDate::currentDate()
+                                                ? locale.toString(when.time(), QLocale::ShortFormat)
+                                                : locale.toString(when, QLocale::ShortFormat));
+  }
+  if (FFailure) {
+    hint += FromUtf8("\nChecking \"" + ElideCaption(FFailure->first) +
+                     "\" failed: " + FFailure->second);
+  }
+  return hint;
 }
 
 void TWatcherController::OpenWatch(const std::string& watch) {
@@ -238,15 +248,15 @@ void TWatcherController::OpenWatch(const std::string& watch) {
 
 void TWatcherController::ShowPriceHistory() {
   TfrmMain& window = FContext.Window;
-  const QTreeWidgetItem* row = window.lvDeals->currentItem();
+  const std::optional<TDealRow> row = window.CurrentDeal();
   if (!row) return;
   const std::string& watch = window.ShownWatch();
   const std::optional<TOfferHistory> history =
-      FHistory.Offer({window.FeedHost(), watch}, TfrmMain::RowLink(row).toStdString());
+      FHistory.Offer({window.FeedHost(), watch}, row->Link);
   const std::optional<TPrice> target = FHistory.Watch({window.FeedHost(), watch}).Target;
   ReportProblem();
   if (!history) {
-    FDialogs.ShowMessage(
+    FDialogs.ShowInformation(
         "No price history for this offer yet: the background checks record it from their "
         "next check on.");
     return;
@@ -264,16 +274,15 @@ void TWatcherController::EditTargetPrice() {
   const std::optional<TPrice> current = FHistory.Watch(key).Target;
   // A bare amount is in the currency of the offers shown.
   std::string currency;
-  const QTreeWidget* deals = FContext.Window.lvDeals;
-  for (int i = 0; i < deals->topLevelItemCount() && currency.empty(); ++i) {
-    if (const auto price = ParsePrice(deals->topLevelItem(i)->text(1).toStdString()))
-      currency = price->Currency;
+  for (const TDealRow& row : FContext.Window.ShownDeals()) {
+    if (const auto price = ParsePrice(row.Price)) currency = price->Currency;
+    if (!currency.empty()) break;
   }
   const auto read = [&currency](const std::string& answer) {
     return ParseTargetPrice(simplerss::TrimControl(answer), currency);
   };
   const std::optional<std::string> answer = FDialogs.CheckedInputQuery(
-      "Target price",
+      "Target Price",
       "Notify about \"" + ElideCaption(watch) + "\" only below this price (empty: always):",
       current ? current->Written : "", [&read, &currency](const std::string& answer) {
         const std::string text(simplerss::TrimControl(answer));

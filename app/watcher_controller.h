@@ -2,9 +2,11 @@
 // watcher's checks when the schedule says, each on a thread and a client of its own with the
 // window's proxy, so neither the window nor the deal list waits on them; a check's end comes
 // back to the event loop. The notifications of a check round are shown together (one summary
-// beyond a few) and open the deal list on their watch; the drop-down marks every watch with
-// news until it is shown; the status bar holds the check interval; the deal list's context menu opens an offer's price chart and sets the
-// watch's target price; the tray tooltip tells when the last check succeeded.
+// as one notification (TCheckRound) and open the deal list on their watch; a check's fresh
+// offers replace the shown ones of their watch; the drop-down marks every watch with news until
+// it is shown; the status bar holds the check interval; the deal list's context menu opens an
+// offer's price chart and sets the watch's target price; the tray tooltip tells when the last
+// check succeeded and why the last one failed.
 #pragma once
 
 #include <QObject>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/core/check_round.h"
 #include "app/core/price_history.h"
 #include "app/core/watcher.h"
 #include "app/dialogs.h"
@@ -70,7 +73,8 @@ class TWatcherController final : public QObject {
   // The watches whose news the user has not looked at yet, in the order the news came.
   const std::vector<std::string>& News() const { return FNews; }
   // "Kestrel 0.8" and a second line: "No check has succeeded yet" or "Last check succeeded
-  // at <time>" (a date too when not today).
+  // at <time>" (a date too when not today); while the last check of a watch failed, a third:
+  // "Checking "<watch>" failed: <ShortFailure>".
   QString TrayHint() const;
 
   TWatcher& Watcher() { return FWatcher; }
@@ -85,7 +89,7 @@ class TWatcherController final : public QObject {
  private:
   void CreateControls();
   void Arm();
-  void Notify(const std::vector<TNotification>& round);
+  void Notify(const TRoundNews& news);
   void MarkNews();
   void ReportProblem();
   void edIntervalChange(int minutes);
@@ -95,7 +99,8 @@ class TWatcherController final : public QObject {
   TTrayIcon& FTray;
   TPriceHistory FHistory;
   TWatcher FWatcher;
-  std::vector<TNotification> FRound;  // notifications of the checks of this round so far
+  TCheckRound FRound;
+  std::optional<std::pair<std::string, std::string>> FFailure;  // the watch and why, last failed
   std::vector<std::string> FNews;
   bool FStopped = false;
 };

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/deal_list.h"
+#include "app/core/deal_source.h"
 #include "cli/command.h"
 #include "feed/http/curl_http_client.h"
 
@@ -36,12 +36,9 @@ void AddDealsCommand(CLI::App& app) {
     std::string watch;
     for (std::size_t i = 0; i < keywords->size(); ++i) watch += (i ? " " : "") + (*keywords)[i];
     simplerss::TCurlHTTPClient client;
-    simplerss::TSimpleRSS rss;
-    rss.SetIndyHTTP(&client);
-    LoadDeals(rss, *host, watch, [](const TDealRow& row) {
+    for (const TDealRow& row : FetchDeals(client, *host, watch).Rows)
       std::cout << Field(row.Caption) << '\t' << Field(row.Price) << '\t' << Field(row.Link)
                 << '\n';
-    });
     std::cout << std::flush;
   });
 }

@@ -4,8 +4,10 @@ set(app_core_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/accelerators_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/app_paths_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/autostart_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/check_round_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/check_schedule_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/deal_list_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/deal_source_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/deal_requests_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/ini_file_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/menu_captions_test.cpp
@@ -19,7 +21,8 @@ set(app_core_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/watch_file_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/watch_list_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/app/core/watch_settings_test.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/watcher_test.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/watcher_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/app/core/window_settings_test.cpp)
 if(app_core_tests AND TARGET kestrel_app_core)
   kestrel_add_test(app_core_test
     SOURCES ${app_core_tests}

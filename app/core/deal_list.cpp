@@ -4,10 +4,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "feed/http/http_client.h"
-#include "feed/model/errors.h"
 #include "feed/model/text.h"
-#include "feed/model/uri.h"
 
 namespace kestrel {
 
@@ -94,56 +91,6 @@ std::vector<TDealRow> DealRows(const simplerss::TRSSItems& items) {
   rows.reserve(items.Count());
   for (const simplerss::TRSSItem* item : items) rows.push_back(DealRow(*item));
   return rows;
-}
-
-namespace {
-
-// The reason a refusal's body gives, when it is one short line of plain words; "" otherwise
-// (an HTML page, a feed, binary data, a long text).
-std::string RefusalReason(std::string_view body) {
-  constexpr std::size_t kLongestReason = 200;
-  const std::string_view text = simplerss::TrimControl(body);
-  if (text.empty() || !simplerss::IsValidUtf8(text) ||
-      simplerss::Utf8Length(text) > kLongestReason) {
-    return {};
-  }
-  for (const char c : text) {
-    if (c == '<' || static_cast<unsigned char>(c) < 0x20) return {};
-  }
-  return std::string(text);
-}
-
-}  // namespace
-
-void LoadDeals(simplerss::TSimpleRSS& rss, std::string_view feedHost, std::string_view watch,
-               const std::function<void(const TDealRow&)>& onRow) {
-  simplerss::THTTPClient* client = rss.IndyHTTP();
-  if (client == nullptr) {
-    throw simplerss::ESimpleRSSException("Required Component Missing. Component: idHTTP");
-  }
-  const std::string url = DealRequestUrl(feedHost, watch);
-  try {
-    rss.LoadFromHTTP(url);
-  } catch (const simplerss::EHTTPStatusError& error) {
-    // The status without the request's address, which the user did not type.
-    std::string status = error.what();
-    if (const std::string where = " (" + simplerss::ShownAddress(error.URL()) + ")";
-        status.ends_with(where))
-      status.resize(status.size() - where.size());
-    if (status.starts_with("HTTP/")) status.erase(0, std::min(status.find(' ') + 1, status.size()));
-    std::string message = "The price-comparison service answered: " + status;
-    if (const std::string reason = RefusalReason(error.Body()); !reason.empty())
-      message += " (" + reason + ")";
-    throw EDealLoadError(message);
-  } catch (const simplerss::EHTTPError&) {
-    throw EDealLoadError(kConnectionError);
-  } catch (const std::exception& error) {
-    throw EDealLoadError(std::string("The answer was not a feed: ") + error.what());
-  }
-  // Rows are taken before any is handed on, so an onRow that lets another load replace the
-  // component's items cannot leave this loop walking freed items. The reader resolved the
-  // links against the address that answered, after redirections.
-  for (const TDealRow& row : DealRows(*rss.Items())) onRow(row);
 }
 
 }  // namespace kestrel

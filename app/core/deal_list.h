@@ -1,11 +1,7 @@
 // The deal list's logic without Qt: the feed request address for a watch, the price text of
-// an offer, the rows made from a feed's items, and the message for each way a request fails. The
-// main window and `kestrel-feed deals` both ask the service through LoadDeals, so they send the
-// same request.
+// an offer and the rows made from a feed's items (deal_source.h fetches them).
 #pragma once
 
-#include <functional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,31 +45,5 @@ TDealRow DealRow(const simplerss::TRSSItem& item);
 
 // The rows of all items, in feed order.
 std::vector<TDealRow> DealRows(const simplerss::TRSSItems& items);
-
-// A request for a watch's offers failed; what() is the message the deal list shows:
-//   the service could not be reached (refused, unknown host, broken connection, the proxy):
-//     kConnectionError
-//   the service answered with a status outside 2xx:
-//     "The price-comparison service answered: <status line without its HTTP version>", and
-//     when the answer's body is a short reason in plain words (one line of valid UTF-8 of at
-//     most 200 characters, no markup), " (<reason>)" after it:
-//     "The price-comparison service answered: 400 Bad Request (form_keyword holds no words.)"
-//   the answer is no feed the reader understands:
-//     "The answer was not a feed: <the reader's message>"
-class EDealLoadError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// Fetches the watch's feed from feedHost with rss's IndyHTTP client, reads it into rss and
-// hands each item's row to onRow in feed order. Throws EDealLoadError as above; a cancelled
-// request throws EDealLoadError too (the canceller knows better than to show it). A failure
-// of onRow passes on as it is; rows handed before any failure stay handed.
-void LoadDeals(simplerss::TSimpleRSS& rss, std::string_view feedHost, std::string_view watch,
-               const std::function<void(const TDealRow&)>& onRow);
-
-// The message for a service that cannot be reached.
-inline constexpr const char* kConnectionError =
-    "Error connecting to the Internet. Please check your Internet connection.";
 
 }  // namespace kestrel

@@ -1,6 +1,8 @@
 // One deal list request at a time, and the status text of the last load.
 #include "app/core/deal_requests.h"
 
+#include "app/core/deal_source.h"
+
 #include <exception>
 #include <utility>
 
@@ -38,11 +40,7 @@ TDealRequests::TResult TDealRequests::Run(const std::function<void()>& load) {
   FRunning = false;
   if (FCancelled) return {TOutcome::Cancelled, -1, {}};
   if (FNext >= 0) return {TOutcome::Replaced, std::exchange(FNext, -1), {}};
-  if (FOverdue)
-    return {TOutcome::Failed, -1,
-            "The price-comparison service did not answer within " +
-                std::to_string(FDeadline.count()) +
-                (FDeadline.count() == 1 ? " second." : " seconds.")};
+  if (FOverdue) return {TOutcome::Failed, -1, NoAnswerError(FFeedHost, FDeadline)};
   return result;
 }
 
@@ -61,11 +59,10 @@ std::string TLoadState::Text(std::time_t now) const {
   std::tm loaded{}, today{};
   localtime_r(&*FLastLoaded, &loaded);
   localtime_r(&now, &today);
-  std::string text = FLastFailed ? "Last loaded at " : "Loaded at ";
-  if (loaded.tm_year != today.tm_year || loaded.tm_yday != today.tm_yday) {
-    text = (FLastFailed ? "Last loaded on " : "Loaded on ") + Format(loaded, "%Y-%m-%d") + " at ";
-  }
-  return text + Format(loaded, "%H:%M");
+  std::string text = FLastFailed ? "Last loaded" : FEmpty ? "No offers found" : "Loaded";
+  if (loaded.tm_year != today.tm_year || loaded.tm_yday != today.tm_yday)
+    text += " on " + Format(loaded, "%Y-%m-%d");
+  return text + " at " + Format(loaded, "%H:%M");
 }
 
 }  // namespace kestrel

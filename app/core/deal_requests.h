@@ -37,9 +37,10 @@ class TDealRequests {
   bool Busy() const { return FRunning; }
   std::chrono::seconds Deadline() const { return FDeadline; }
   void SetDeadline(std::chrono::seconds deadline) { FDeadline = deadline; }
+  // The service the requests go to, named by the message of a request past its deadline.
+  void SetFeedHost(std::string feedHost) { FFeedHost = std::move(feedHost); }
   // Call from the client's idle callback: cancels the request once it has run past the
-  // deadline; Run then gives Failed with "The price-comparison service did not answer within
-  // <N> seconds.".
+  // deadline; Run then gives Failed with NoAnswerError (deal_source.h).
   void Idle();
   // While a request runs: cancels it and makes index the watch to show once it has returned
   // (a later call wins). Returns false, doing nothing, when none runs.
@@ -57,6 +58,7 @@ class TDealRequests {
   bool FCancelled = false;
   bool FOverdue = false;
   std::chrono::seconds FDeadline = kDefaultDeadline;
+  std::string FFeedHost;
   std::chrono::steady_clock::time_point FStarted;
   int FNext = -1;
 };
@@ -66,19 +68,24 @@ class TDealRequests {
 class TLoadState {
  public:
   void Started() { FLoading = true; }
-  void Loaded(std::time_t when) { FLoading = false, FLastLoaded = when, FLastFailed = false; }
+  // offers: how many the list now shows.
+  void Loaded(std::time_t when, std::size_t offers) {
+    FLoading = false, FLastLoaded = when, FLastFailed = false, FEmpty = offers == 0;
+  }
   void Failed() { FLoading = false, FLastFailed = true; }
   // Cancelled: back to what was said before the request.
   void Stopped() { FLoading = false; }
 
   // "Loading…" while a request runs; "" before any load succeeded; else "Loaded at HH:MM"
-  // ("Last loaded at HH:MM" when a request failed after it), with " on YYYY-MM-DD" before the
-  // time when that was not on the day of now. Local time.
+  // ("No offers found at HH:MM" when the service had none, "Last loaded at HH:MM" when a
+  // request failed after it), with " on YYYY-MM-DD" in place of " at" before the time when that
+  // was not on the day of now. Local time.
   std::string Text(std::time_t now) const;
 
  private:
   bool FLoading = false;
   bool FLastFailed = false;
+  bool FEmpty = false;
   std::optional<std::time_t> FLastLoaded;
 };
 

@@ -5,6 +5,16 @@
 
 namespace kestrel {
 
+std::string MenuText(std::string_view text) {
+  std::string doubled;
+  doubled.reserve(text.size());
+  for (const char c : text) {
+    if (c == '&') doubled += '&';
+    doubled += c;
+  }
+  return doubled;
+}
+
 std::string ElideCaption(std::string_view text, std::size_t maxLength) {
   if (simplerss::Utf8Length(text) <= maxLength) return std::string(text);
   std::string kept = simplerss::Utf8Substr(text, 0, maxLength > 0 ? maxLength - 1 : 0);

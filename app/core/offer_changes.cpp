@@ -68,13 +68,15 @@ std::optional<TNotification> Summarise(const std::string& watch,
   return notification;
 }
 
-std::vector<TNotification> SummariseRound(const std::vector<TNotification>& notifications) {
-  if (notifications.size() <= kMostSeparate) return notifications;
+std::optional<TNotification> SummariseRound(const std::vector<TNotification>& notifications) {
+  if (notifications.empty()) return std::nullopt;
+  if (notifications.size() == 1) return notifications.front();
   TNotification summary{"", "News for " + std::to_string(notifications.size()) + " watches", ""};
   for (std::size_t i = 0; i < notifications.size() && i < kMaxLines; ++i)
     summary.Body += (i > 0 ? "\n" : "") + notifications[i].Title;
-  summary.Body += "\nand " + std::to_string(notifications.size() - kMaxLines) + " more";
-  return {summary};
+  if (notifications.size() > kMaxLines)
+    summary.Body += "\nand " + std::to_string(notifications.size() - kMaxLines) + " more";
+  return summary;
 }
 
 }  // namespace kestrel

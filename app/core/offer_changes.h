@@ -61,13 +61,10 @@ std::optional<TNotification> Summarise(const std::string& watch,
 
 inline constexpr std::size_t kMaxLines = 3;
 
-// At most this many notifications of one check round are shown one by one.
-inline constexpr std::size_t kMostSeparate = 3;
-
-// The notifications of one check round (checks started together, up to the last one's end) as
-// they are shown: up to kMostSeparate as they are; more become one whose Watch is "" (the
-// window lists every watch with news), titled "News for <N> watches", its body the first
-// kMaxLines titles, one per line, then "and N more".
-std::vector<TNotification> SummariseRound(const std::vector<TNotification>& notifications);
+// The one notification of a check round: nullopt for none, a single one as it is; more become
+// one whose Watch is "" (the window lists every watch with news), titled "News for <N>
+// watches", its body the first kMaxLines titles, one per line, then "and N more" when there
+// are more.
+std::optional<TNotification> SummariseRound(const std::vector<TNotification>& notifications);
 
 }  // namespace kestrel

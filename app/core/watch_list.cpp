@@ -66,8 +66,42 @@ std::string OneLine(const std::string& answer) {
 
 }  // namespace
 
+bool LooksLikeSearchPhrase(std::string_view text) {
+  constexpr std::size_t kLongestPhrase = 100;
+  text = simplerss::TrimControl(text);
+  if (text.empty() || simplerss::Utf8Length(text) > kLongestPhrase) return false;
+  bool any = false;
+  int kinds = 0;  // of the word so far: 1 lower, 2 upper, 4 digit, 8 other
+  const auto wordEnds = [&kinds] {
+    const int count = (kinds & 1) + (kinds >> 1 & 1) + (kinds >> 2 & 1) + (kinds >> 3 & 1);
+    kinds = 0;
+    return count < 3;
+  };
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) return false;
+    if (c == ' ') {
+      if (!wordEnds()) return false;
+      continue;
+    }
+    if (c >= 'a' && c <= 'z') {
+      kinds |= 1, any = true;
+    } else if (c >= 'A' && c <= 'Z') {
+      kinds |= 2, any = true;
+    } else if (c >= '0' && c <= '9') {
+      kinds |= 4, any = true;
+    } else if (c >= 0x80) {
+      any = true;  // a letter of another script, counted with no kind
+    } else if (std::string_view("-&'.+,/").find(ch) == std::string_view::npos) {
+      kinds |= 8;
+    }
+  }
+  return wordEnds() && any;
+}
+
 void TWatchList::Add() {
-  const std::string defaultAnswer = FPrompts.ClipboardText().value_or("");
+  std::string defaultAnswer = FPrompts.ClipboardText().value_or("");
+  if (!LooksLikeSearchPhrase(defaultAnswer)) defaultAnswer.clear();
   const std::optional<std::string> answer =
       FPrompts.InputQuery(kAddWatchCaption, kAddWatchPrompt, defaultAnswer);
   // A blank answer holds no words to search for: it adds nothing, as an empty one.
@@ -82,8 +116,8 @@ void TWatchList::Add() {
 
 void TWatchList::RemoveCurrent() {
   if (FItemIndex < 0) return;
-  if (!FPrompts.Confirm("Are you sure you would like to remove " +
-                        ElideCaption(Items(FItemIndex)) + "?")) {
+  if (!FPrompts.Confirm("Remove the watch \"" + ElideCaption(Items(FItemIndex)) + "\"?",
+                        kRemoveWatchAction)) {
     return;
   }
   FWatches.erase(FWatches.begin() + FItemIndex);

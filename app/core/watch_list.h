@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrel {
@@ -18,13 +19,13 @@ class TWatchPrompts {
   // The clipboard's text; nullopt when it holds no text. Throws std::runtime_error
   // "Cannot open clipboard" when it cannot be read.
   virtual std::optional<std::string> ClipboardText() = 0;
-  // An input box with one edit line holding defaultAnswer, all selected. The answer, or
+  // An input box with one edit line holding defaultAnswer, unselected. The answer, or
   // nullopt when cancelled.
   virtual std::optional<std::string> InputQuery(const std::string& caption,
                                                 const std::string& prompt,
                                                 const std::string& defaultAnswer) = 0;
-  // A question with Yes and No; true for Yes.
-  virtual bool Confirm(const std::string& question) = 0;
+  // A question with a button named by action (a verb: "Remove") and Cancel; true for action.
+  virtual bool Confirm(const std::string& question, const std::string& action) = 0;
 };
 
 class TWatchList {
@@ -58,14 +59,15 @@ class TWatchList {
   // True when a command changed the watches since the last load.
   bool Modified() const { return FModified; }
 
-  // Add: asks for keywords, defaulting to the clipboard text; a non-empty answer is appended,
+  // Add: asks for keywords, defaulting to the clipboard text when it looks like a search
+  // phrase (LooksLikeSearchPhrase), else to nothing; a non-empty answer is appended,
   // made current, written to the file and shown. Cancel or a blank answer (nothing but
   // blanks and control characters) change nothing.
   // Line breaks and NUL bytes in the answer become blanks (see OneLine in the source).
   void Add();
-  // Remove: asks "Are you sure you would like to remove <watch>?"; on Yes deletes the current
-  // watch, makes the first remaining one current (none when the list is now empty) and writes
-  // the file. Shows nothing. Does nothing while no watch is current.
+  // Remove: asks "Remove the watch "<watch>"?" with Remove and Cancel; on Remove deletes the
+  // current watch, makes the first remaining one current (none when the list is now empty) and
+  // writes the file. Shows nothing. Does nothing while no watch is current.
   void RemoveCurrent();
   // Makes index current and shows it (the drop-down and the tray menu's Watches entries).
   void Pick(int index);
@@ -86,7 +88,15 @@ class TWatchList {
   bool FModified = false;
 };
 
-inline constexpr const char* kAddWatchCaption = "Add a watch...";
+// True when the clipboard's text may be meant as a watch: one line of at most 100 characters
+// with a letter or digit and no control character, none of whose words mixes three kinds of
+// lower-case letters, upper-case letters, digits and signs other than - & ' . + , / (those
+// of product names), as passwords, keys and tokens do ("Nikon Z6 II", "AT&T phone", "4K-TV"
+// yes; "T0Fagk0Myc", "x9$Lq!", a link, a paragraph no).
+bool LooksLikeSearchPhrase(std::string_view text);
+
+inline constexpr const char* kAddWatchCaption = "Add Watch";
+inline constexpr const char* kRemoveWatchAction = "Remove";
 inline constexpr const char* kAddWatchPrompt = "Please enter your search keywords.";
 
 }  // namespace kestrel

@@ -5,16 +5,14 @@
 #include <sstream>
 #include <thread>
 
-#include "app/core/deal_list.h"
-#include "feed/feed_component.h"
+#include "app/core/deal_source.h"
 
 namespace kestrel {
 
 // One check: what its thread is given, what it found, and the thread itself.
 struct TWatcher::TRun {
   // Set before the thread starts.
-  TWatchKey Key;
-  std::string Url;
+  TWatchKey Key;  // the service asked and the watch
   TTime Started;
   simplerss::THTTPValidators Known;
   simplerss::TCurlHTTPClient Client;
@@ -40,20 +38,12 @@ struct TWatcher::TRun {
     });
     try {
       if (Cancelled || Overdue) throw simplerss::EHTTPAborted("Operation aborted.");
-      // The component's conditional load: redirections, the answer's charset and a 304 alike.
-      simplerss::TSimpleRSS rss;
-      rss.SetIndyHTTP(&Client);
-      const simplerss::THTTPConditionalResult answer = rss.LoadFromHTTP(Url, Known);
-      NotModified = answer.NotModified;
-      Validators = answer.Validators;
-      MovedTo = answer.MovedTo;
-      if (!NotModified) {
-        // links as the reader resolved them (against the final address), as the deal list
-        // shows them
-        Rows = DealRows(*rss.Items());
-        const auto* channel = rss.Channel()->Optional();
-        Ttl = std::chrono::minutes(channel->IncludeTTL() ? channel->TTL() : 0);
-      }
+      TDealFetch fetch = FetchDeals(Client, Key.Service, Key.Watch, Known);
+      NotModified = fetch.NotModified;
+      Validators = std::move(fetch.Validators);
+      MovedTo = std::move(fetch.MovedTo);
+      Rows = std::move(fetch.Rows);
+      Ttl = fetch.Ttl;
     } catch (const simplerss::EHTTPAborted& error) {
       Aborted = true;
       Error = error.what();
@@ -81,7 +71,6 @@ TWatcher::~TWatcher() { CancelAll(); }
 TWatcher::TRun& TWatcher::Start(const std::string& watch, TTime now) {
   auto run = std::make_unique<TRun>();
   run->Key = {FFeedHost, watch};
-  run->Url = DealRequestUrl(FFeedHost, watch);
   run->Started = now;
   const TWatchRecord record = FHistory.Watch(run->Key);
   if (record.Checked) run->Known = {record.ETag, record.LastModified};
@@ -172,11 +161,10 @@ TCheckReport TWatcher::Check(const std::string& watch, TTime now) {
 TCheckReport TWatcher::Complete(TRun& run) {
   if (run.Thread.joinable()) run.Thread.join();
   const std::string& watch = run.Key.Watch;
-  TCheckReport report{watch, TCheckResult::Changed, "", std::nullopt, run.MovedTo};
+  TCheckReport report{watch, TCheckResult::Changed, "", std::nullopt, run.MovedTo, {}};
   if (run.Aborted && run.Overdue && !run.Cancelled) {
     report.Result = TCheckResult::Failed;
-    report.Error = "No answer from the service within " + std::to_string(FDeadline.count()) +
-                   " seconds.";
+    report.Error = NoAnswerError(run.Key.Service, FDeadline);
   } else if (run.Aborted) {
     report.Result = TCheckResult::Postponed;
     report.Error = run.Error;
@@ -194,6 +182,7 @@ TCheckReport TWatcher::Complete(TRun& run) {
       report.Notification = Summarise(watch, DetectChanges(record.Offers, run.Rows, record.Target));
     FHistory.RecordCheck(run.Key, run.Rows, run.Validators.ETag, run.Validators.LastModified,
                          FWallClock());
+    report.Rows = std::move(run.Rows);
   }
   switch (report.Result) {
     case TCheckResult::Changed:

@@ -39,6 +39,8 @@ struct TCheckReport {
   // Where the request went after a permanent redirection (301/308) of the service, "" when
   // none: the feed host has moved, which the program should say or take over.
   std::string MovedTo;
+  // The offers the check read, for Changed (the window shows them when their watch is shown).
+  std::vector<TDealRow> Rows;
 };
 
 class TWatcher {
@@ -87,7 +89,7 @@ class TWatcher {
   // or the database (the history sets a bad one aside).
   std::vector<TCheckReport> Finish();
   // Cancels the checks started more than the deadline before now; each then finishes as
-  // Failed with "No answer from the service within <N> seconds.".
+  // Failed with NoAnswerError (deal_source.h).
   void CancelOverdue(TTime now);
   // When the earliest running check reaches its deadline; nullopt when none runs.
   std::optional<TTime> NextDeadline() const;

@@ -110,7 +110,7 @@ TRound RunRound(const std::string& name, kestrel::TWatcher& watcher, TLog& log) 
   if (watcher.Running() > 0) QCoreApplication::exec();
   round.Milliseconds = clock.elapsed();
   round.WatchesWithNews = int(news.size());
-  round.Notifications = int(kestrel::SummariseRound(news).size());
+  round.Notifications = kestrel::SummariseRound(news) ? 1 : 0;
   round.Statuses = log.Take();
   for (const auto& [status, count] : round.Statuses) round.Requests += count;
   return round;
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
                 << round.WatchesWithNews << " | " << round.Notifications << " | " << round.Milliseconds << " | " << round.LongestGapMs
                 << " | " << round.GapsOver250Ms << " |\n";
       if (round.Requests > int(watches.size()) || round.GapsOver250Ms > 0 ||
-          round.Notifications > int(kestrel::kMostSeparate))
+          round.Notifications > 1)
         status = 1;
     }
   }

@@ -480,7 +480,8 @@ std::optional<int> NumericOffset(std::string_view zone) {
 
 // "+hhmm" (RFC 822) or "+hh:mm" (W3C).
 std::string OffsetText(int minutes, bool colon) {
-  char text[8];
+  // Room for any int: the sign, up to eight digits of hours, the colon, two of minutes.
+  char text[16];
   const int magnitude = minutes < 0 ? -minutes : minutes;
   std::snprintf(text, sizeof text, colon ? "%c%02d:%02d" : "%c%02d%02d", minutes < 0 ? '-' : '+',
                 magnitude / 60, magnitude % 60);

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -69,6 +72,47 @@ TEST(QtDialogs, ACheckedInputBoxStaysOpenWithTheRefusal) {
   EXPECT_EQ(dialogs.CheckedInputQuery("Target price", "Price:", "", check), "500");
   EXPECT_EQ(shown, "Price:\n\n'cheap' is not a price");
   EXPECT_EQ(kept, "cheap");
+}
+
+// The default answer is never selected (a key pressed first would replace it, and Enter after
+// copying a password would send it); typing at the limit says why nothing more goes in.
+TEST(QtDialogs, AnInputBoxOpensUnselectedAndSaysItsLimit) {
+  TQtDialogs dialogs;
+  bool selected = true;
+  int cursor = -1;
+  QString before, atLimit;
+  WhenOpen([&](QInputDialog& box) {
+    auto* edit = box.findChild<QLineEdit*>();
+    selected = edit->hasSelectedText();
+    cursor = edit->cursorPosition();
+    QTest::keyClicks(edit, "s");
+    before = box.labelText();
+    QTest::keyClicks(edit, QString(300, 'x'));
+    atLimit = box.labelText();
+    PressOk(box);
+  });
+  const std::optional<std::string> answer = dialogs.InputQuery("Add Watch", "Keywords:", "lens");
+  EXPECT_FALSE(selected);
+  EXPECT_EQ(cursor, 4);
+  EXPECT_EQ(before, "Keywords:");
+  EXPECT_EQ(atLimit, "Keywords:\n\nAt most 255 characters fit.");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(*answer, "lenss" + std::string(250, 'x'));
+}
+
+// A question's buttons are verbs: the action and Cancel, no Yes and No.
+TEST(QtDialogs, AQuestionOffersItsActionAndCancel) {
+  TQtDialogs dialogs;
+  QStringList buttons;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    for (QAbstractButton* button : box->buttons()) buttons << button->text().remove('&');
+    box->defaultButton()->click();
+  });
+  EXPECT_TRUE(dialogs.Confirm("Remove the watch \"camera\"?", "Remove"));
+  buttons.sort();
+  EXPECT_EQ(buttons, (QStringList{"Cancel", "Remove"}));
 }
 
 }  // namespace

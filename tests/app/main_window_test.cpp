@@ -79,7 +79,7 @@ class MainWindowTest : public ::testing::Test {
     }
     return true;
   }
-  void OpenTrayMenu() { emit Form->PopupMenu1->aboutToShow(); }
+  void OpenTrayMenu() { emit testing::Part<QMenu>(*Form, "PopupMenu1")->aboutToShow(); }
 
   testing::TTempDir Dir;
   TFakeDialogs Dialogs;
@@ -98,68 +98,80 @@ TEST_F(MainWindowTest, LayoutHasTheFormsSizeControlsHintsAndPictures) {
   EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_FALSE(form.windowIcon().isNull());
+  EXPECT_EQ(testing::Part<QAction>(form, "btnRefreshFeed")->shortcut(), QKeySequence(Qt::Key_F5));
   const std::vector<std::pair<QAction*, QString>> buttons = {
-      {form.ToolButton1, "Watch an item..."},          {form.btnRemoveFeed, "Remove current watch"},
-      {form.btnRefreshFeed, "Refresh current watch"},  {form.ToolButton6, "Edit Proxy settings..."},
-      {form.btnCheckForUpdate, "Check for an update"}, {form.ToolButton9, "About Kestrel"}};
+      {testing::Part<QAction>(form, "ToolButton1"), "Add Watch\u2026"},
+      {testing::Part<QAction>(form, "btnRemoveFeed"), "Remove Current Watch\u2026"},
+      {testing::Part<QAction>(form, "btnRefreshFeed"), "Refresh Current Watch"},
+      {testing::Part<QAction>(form, "ToolButton6"), "Proxy Settings\u2026"},
+      {testing::Part<QAction>(form, "btnCheckForUpdate"), "Check for Updates"},
+      {testing::Part<QAction>(form, "ToolButton9"), "About Kestrel"}};
   for (const auto& [button, hint] : buttons) {
-    EXPECT_EQ(button->toolTip(), hint);
+    // A button with a key says it in its tooltip.
+    EXPECT_EQ(button->toolTip(), button->shortcut().isEmpty()
+                                     ? hint
+                                     : hint + " (" + button->shortcut().toString() + ")");
     EXPECT_EQ(button->statusTip(), hint);
     // Drawing the SVG picture needs the Qt SVG plugins: a null pixmap shows they are missing.
     EXPECT_FALSE(button->icon().pixmap(16, 16).isNull()) << hint.toStdString();
   }
-  EXPECT_EQ(form.cbFeeds->width(), 145);
-  EXPECT_EQ(form.cbFeeds->toolTip(), "Displays the current watch");
-  EXPECT_EQ(form.lvDeals->headerItem()->text(0), "Item Description");
-  EXPECT_EQ(form.lvDeals->headerItem()->text(1), "Price");
+  EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->width(), 145);
+  EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->toolTip(), "Displays the current watch");
+  EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->headerItem()->text(0), "Item Description");
+  EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->headerItem()->text(1), "Price");
   // The description takes the room the price leaves; the price text is never cut.
-  EXPECT_EQ(form.lvDeals->header()->sectionResizeMode(0), QHeaderView::Stretch);
-  EXPECT_EQ(form.lvDeals->header()->sectionResizeMode(1), QHeaderView::ResizeToContents);
-  EXPECT_EQ(form.lvDeals->toolTip(), "Double-click to see item in your browser");
-  EXPECT_EQ(form.StatusBar1->height(), 26);
+  EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->header()->sectionResizeMode(0),
+            QHeaderView::Stretch);
+  EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->header()->sectionResizeMode(1),
+            QHeaderView::ResizeToContents);
+  EXPECT_EQ(testing::Part<QTreeWidget>(form, "lvDeals")->toolTip(),
+            "Double-click to see item in your browser");
+  EXPECT_EQ(testing::Part<QStatusBar>(form, "StatusBar1")->height(), 26);
 }
 
 TEST_F(MainWindowTest, TrayMenuHoldsEveryItemWithItsShortcutAndABoldDefault) {
   TTestForm& form = Start();
   EXPECT_TRUE(Tray.Shown);
   EXPECT_EQ(Tray.Hint, "Kestrel 0.8");
-  EXPECT_EQ(Tray.Menu, form.PopupMenu1);
-  EXPECT_EQ(Captions(form.PopupMenu1),
-            QStringList({"Show Watch Window", "-", "Add &Watch...", "Watches", "Current Watch", "-",
-                         "Start Kestrel at Login", "&View Kestrel Help", "&About Kestrel...", "-",
+  EXPECT_EQ(Tray.Menu, testing::Part<QMenu>(form, "PopupMenu1"));
+  EXPECT_EQ(Captions(testing::Part<QMenu>(form, "PopupMenu1")),
+            QStringList({"Show Watch Window", "-", "Add &Watch\u2026", "Watches", "Current Watch",
+                         "-", "Start Kestrel at Login", "&View Kestrel Help", "&About Kestrel", "-",
                          "&Close Kestrel"}));
-  EXPECT_EQ(form.PopupMenu1->defaultAction(), form.ShowWatchWindow1);
-  EXPECT_EQ(form.AddWatch1->shortcut(), QKeySequence("Ctrl+A"));
-  EXPECT_EQ(form.ViewKestrelHelp1->shortcut(), QKeySequence(Qt::Key_F1));
+  EXPECT_EQ(testing::Part<QMenu>(form, "PopupMenu1")->defaultAction(),
+            testing::Part<QAction>(form, "ShowWatchWindow1"));
+  EXPECT_EQ(testing::Part<QAction>(form, "AddWatch1")->shortcut(), QKeySequence("Ctrl+A"));
+  EXPECT_EQ(testing::Part<QAction>(form, "ViewKestrelHelp1")->shortcut(), QKeySequence(Qt::Key_F1));
   OpenTrayMenu();
-  EXPECT_EQ(Captions(form.PopupMenu1),
-            QStringList({"&Show Watch Window", "-", "Add &Watch...", "Wa&tches", "C&urrent Watch",
-                         "-", "Sta&rt Kestrel at Login", "&View Kestrel Help", "&About Kestrel...",
-                         "-", "&Close Kestrel"}));
+  EXPECT_EQ(Captions(testing::Part<QMenu>(form, "PopupMenu1")),
+            QStringList({"&Show Watch Window", "-", "Add &Watch\u2026", "Wa&tches",
+                         "C&urrent Watch", "-", "Sta&rt Kestrel at Login", "&View Kestrel Help",
+                         "&About Kestrel", "-", "&Close Kestrel"}));
 }
 
 TEST_F(MainWindowTest, StartWithoutWatchFileFetchesNothingAndDisablesRefreshAndRemove) {
   TTestForm& form = Start();
   EXPECT_FALSE(form.isVisible());
-  EXPECT_EQ(form.cbFeeds->count(), 0);
+  EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->count(), 0);
   EXPECT_TRUE(form.Shown.empty());
   Idle();
-  EXPECT_FALSE(form.btnRefreshFeed->isEnabled());
-  EXPECT_FALSE(form.btnRemoveFeed->isEnabled());
-  EXPECT_EQ(form.StatusBar1->currentMessage(), "Kestrel 0.8 - Close Kestrel to the tray...");
+  EXPECT_FALSE(testing::Part<QAction>(form, "btnRefreshFeed")->isEnabled());
+  EXPECT_FALSE(testing::Part<QAction>(form, "btnRemoveFeed")->isEnabled());
+  EXPECT_EQ(testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage(),
+            "Kestrel 0.8 \u2014 Closing this window keeps Kestrel in the tray");
 }
 
 TEST_F(MainWindowTest, StartWithWatchesShowsTheFirstWhileTheWindowIsHidden) {
   Dir.Write("watch.dat", "digital camera\nlaptop");
   TTestForm& form = Start();
   EXPECT_FALSE(form.isVisible());
-  ASSERT_EQ(form.cbFeeds->count(), 2);
-  EXPECT_EQ(form.cbFeeds->itemText(1), "laptop");
-  EXPECT_EQ(form.cbFeeds->currentIndex(), 0);
+  ASSERT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->count(), 2);
+  EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->itemText(1), "laptop");
+  EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->currentIndex(), 0);
   EXPECT_EQ(form.Shown, std::vector<int>{0});
   Idle();
-  EXPECT_TRUE(form.btnRefreshFeed->isEnabled());
-  EXPECT_TRUE(form.btnRemoveFeed->isEnabled());
+  EXPECT_TRUE(testing::Part<QAction>(form, "btnRefreshFeed")->isEnabled());
+  EXPECT_TRUE(testing::Part<QAction>(form, "btnRemoveFeed")->isEnabled());
 }
 
 // A 186-character watch is shortened wherever it is shown, and stays whole in the list.
@@ -169,12 +181,17 @@ TEST_F(MainWindowTest, ALongWatchIsShortenedInTheDropDownAndTheTrayMenu) {
   TTestForm& form = Start();
   const QString shortened = QString::fromStdString("Extremely long " + std::string(44, 'w')) +
                             QChar(0x2026);
-  ASSERT_EQ(form.cbFeeds->count(), 1);
-  EXPECT_EQ(form.cbFeeds->itemText(0), shortened);
-  EXPECT_EQ(form.cbFeeds->itemData(0, Qt::ToolTipRole).toString().toStdString(), name);
-  emit form.PopupMenu1->aboutToShow();
-  EXPECT_EQ(form.mnuWatches->actions()[0]->text(), "&" + shortened);
-  EXPECT_EQ(form.mnuCurrentItems->title(), "C&urrent Watch: \"" + shortened + "\"");
+  ASSERT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->count(), 1);
+  EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->itemText(0), shortened);
+  EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")
+                ->itemData(0, Qt::ToolTipRole)
+                .toString()
+                .toStdString(),
+            name);
+  emit testing::Part<QMenu>(form, "PopupMenu1")->aboutToShow();
+  EXPECT_EQ(testing::Part<QMenu>(form, "mnuWatches")->actions()[0]->text(), "&" + shortened);
+  EXPECT_EQ(testing::Part<QMenu>(form, "mnuCurrentItems")->title(),
+            "C&urrent Watch: \"" + shortened + "\"");
   EXPECT_EQ(form.Watches().Items(0), name);
 }
 
@@ -185,24 +202,28 @@ TEST_F(MainWindowTest, TheIdleTextIsNotCutByTheStatusBarsOtherWidgets) {
   for (const bool textFirst : {true, false}) {
     SCOPED_TRACE(textFirst ? "text before the box" : "box before the text");
     TTestForm& form = Start();
-    if (textFirst) form.lblLoadState->setText("Last loaded at 12:00");
-    auto* interval = new QSpinBox(form.StatusBar1);  // as background watching adds it
+    if (textFirst) testing::Part<QLabel>(form, "lblLoadState")->setText("Last loaded at 12:00");
+    auto* interval = new QSpinBox(
+        testing::Part<QStatusBar>(form, "StatusBar1"));  // as background watching adds it
     interval->setSuffix(" min");
     interval->setRange(1, 10080);
-    form.StatusBar1->addPermanentWidget(interval);
-    if (!textFirst) form.lblLoadState->setText("Last loaded at 12:00");
+    testing::Part<QStatusBar>(form, "StatusBar1")->addPermanentWidget(interval);
+    if (!textFirst) testing::Part<QLabel>(form, "lblLoadState")->setText("Last loaded at 12:00");
     form.ShowWatchWindow1Click();
     // A desktop gives the widgets at the right the room they ask for, and cuts the text.
-    const QString idle = "Kestrel 0.8 - Close Kestrel to the tray...";
-    const int advance = form.StatusBar1->fontMetrics().horizontalAdvance(idle);
-    EXPECT_LE(advance + form.lblLoadState->sizeHint().width() + interval->sizeHint().width(),
+    const QString idle = "Kestrel 0.8 \u2014 Closing this window keeps Kestrel in the tray";
+    const int advance =
+        testing::Part<QStatusBar>(form, "StatusBar1")->fontMetrics().horizontalAdvance(idle);
+    EXPECT_LE(advance + testing::Part<QLabel>(form, "lblLoadState")->sizeHint().width() +
+                  interval->sizeHint().width(),
               form.width());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     Idle();
-    EXPECT_EQ(form.StatusBar1->currentMessage(), idle);
-    int right = form.StatusBar1->width();
-    for (const QWidget* widget : {static_cast<QWidget*>(form.lblLoadState),
-                                  static_cast<QWidget*>(interval)}) {
+    EXPECT_EQ(testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage(), idle);
+    int right = testing::Part<QStatusBar>(form, "StatusBar1")->width();
+    for (const QWidget* widget :
+         {static_cast<QWidget*>(testing::Part<QLabel>(form, "lblLoadState")),
+          static_cast<QWidget*>(interval)}) {
       right = std::min(right, widget->geometry().left());
     }
     EXPECT_LE(advance + 8, right) << "window " << form.width() << " wide";
@@ -228,7 +249,8 @@ TEST_F(MainWindowTest, WithoutATrayTheWindowShowsAtStartAndClosingItEndsTheProgr
   EXPECT_FALSE(Tray.Shown);
   EXPECT_TRUE(form.isVisible());
   Idle();
-  EXPECT_EQ(form.StatusBar1->currentMessage(), "Kestrel 0.8 - Closing this window ends Kestrel");
+  EXPECT_EQ(testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage(),
+            "Kestrel 0.8 \u2014 Closing this window ends Kestrel");
   EXPECT_TRUE(form.close());
   EXPECT_TRUE(form.Quitting());
   EXPECT_TRUE(WaitUntil([&] { return QuitCalls == 1; }));
@@ -239,10 +261,11 @@ TEST_F(MainWindowTest, ATrayThatComesLaterGetsTheIconAndTheWindowStays) {
   TTestForm& form = Start();
   Tray.IsAvailable = true;  // the panel has started
   EXPECT_TRUE(WaitUntil([&] { return Tray.Shown; }));
-  EXPECT_EQ(Tray.Menu, form.PopupMenu1);
+  EXPECT_EQ(Tray.Menu, testing::Part<QMenu>(form, "PopupMenu1"));
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(WaitUntil([&] {
-    return form.StatusBar1->currentMessage() == "Kestrel 0.8 - Close Kestrel to the tray...";
+    return testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage() ==
+           "Kestrel 0.8 \u2014 Closing this window keeps Kestrel in the tray";
   }));
   EXPECT_FALSE(form.close()) << "with a tray, closing hides";
   EXPECT_EQ(QuitCalls, 0);
@@ -254,7 +277,8 @@ TEST_F(MainWindowTest, ShowingTheWindowRestoresItWhenMinimised) {
   form.showMinimized();
   ASSERT_TRUE(form.isMinimized());
   for (const auto& show : std::vector<std::function<void()>>{
-           [&] { Tray.DoubleClick(); }, [&] { form.ShowWatchWindow1->trigger(); },
+           [&] { Tray.DoubleClick(); },
+           [&] { testing::Part<QAction>(form, "ShowWatchWindow1")->trigger(); },
            [&] { form.ShowWatchWindow1Click(); }}) {  // what a second launch runs
     form.showMinimized();
     show();
@@ -279,11 +303,12 @@ TEST_F(MainWindowTest, EveryToolBarButtonIsReachedWithTab) {
   form.ShowWatchWindow1Click();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QStringList reached;
-  QWidget* widget = form.ToolBar1->widgetForAction(form.ToolButton1);
+  QWidget* widget = testing::Part<QToolBar>(form, "ToolBar1")
+                        ->widgetForAction(testing::Part<QAction>(form, "ToolButton1"));
   for (int i = 0; i < 12 && widget != nullptr; ++i, widget = widget->nextInFocusChain()) {
     if (widget->focusPolicy() & Qt::TabFocus) reached << widget->toolTip();
   }
-  for (const QAction* action : form.ToolBar1->actions()) {
+  for (const QAction* action : testing::Part<QToolBar>(form, "ToolBar1")->actions()) {
     if (!action->isSeparator() && !action->toolTip().isEmpty()) {
       EXPECT_TRUE(reached.contains(action->toolTip())) << action->toolTip().toStdString();
     }
@@ -293,15 +318,36 @@ TEST_F(MainWindowTest, EveryToolBarButtonIsReachedWithTab) {
 TEST_F(MainWindowTest, CloseKestrelQuitsAndTheDestructionWritesBothFiles) {
   TTestForm& form = Start();
   form.ShowWatchWindow1Click();
-  form.CloseKestrel1->trigger();
+  testing::Part<QAction>(form, "CloseKestrel1")->trigger();
   EXPECT_EQ(QuitCalls, 1);
   EXPECT_TRUE(form.close());  // while quitting the close is accepted
   form.FormDestroy();
+  // The shown window's place, then the proxy settings.
+  const std::string place = "[Window]\r\nLeft=" + std::to_string(form.x()) +
+                            "\r\nTop=" + std::to_string(form.y()) +
+                            "\r\nWidth=" + std::to_string(form.width()) +
+                            "\r\nHeight=" + std::to_string(form.height()) + "\r\n";
   EXPECT_EQ(ReadBytes(Dir.File("proxy.ini")),
-            "[Proxy Settings]\r\nServer=\r\nPort=0\r\nUsername=\r\nPassword=\r\n");
+            place + "[Proxy Settings]\r\nServer=\r\nPort=0\r\nUsername=\r\nPassword=\r\n");
   ASSERT_TRUE(std::filesystem::exists(Dir.File("watch.dat")));
   EXPECT_EQ(std::filesystem::file_size(Dir.File("watch.dat")), 0u);
   EXPECT_TRUE(Dialogs.Errors.empty());
+}
+
+// Hidden to the tray, the window keeps its place; the next start opens it there.
+TEST_F(MainWindowTest, TheWindowsPlaceIsKeptAcrossStarts) {
+  TTestForm& first = Start();
+  first.ShowWatchWindow1Click();
+  first.resize(420, 300);
+  first.move(40, 50);
+  const QRect place = first.geometry();
+  first.close();  // to the tray
+  ASSERT_FALSE(first.isVisible());
+  first.FormDestroy();  // the proxy settings written at the end keep it
+  Form.reset();
+  TTestForm& second = Start();
+  second.ShowWatchWindow1Click();
+  EXPECT_EQ(second.geometry(), place);
 }
 
 TEST_F(MainWindowTest, AWatchFileThatFailsToLoadIsReportedAndNotWrittenOver) {
@@ -318,9 +364,9 @@ TEST_F(MainWindowTest, AWatchFileThatFailsToLoadIsReportedAndNotWrittenOver) {
 TEST_F(MainWindowTest, AFailedHandlerShowsItsMessageInTheErrorBox) {
   TTestForm& form = Start();
   Dialogs.ClipboardFails = true;
-  form.ToolButton1->trigger();
+  testing::Part<QAction>(form, "ToolButton1")->trigger();
   EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"Cannot open clipboard"});
-  EXPECT_EQ(form.cbFeeds->count(), 0);
+  EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->count(), 0);
 }
 
 TEST_F(MainWindowTest, AddFromTheTrayMenuAppendsSelectsShowsAndSaves) {
@@ -328,11 +374,11 @@ TEST_F(MainWindowTest, AddFromTheTrayMenuAppendsSelectsShowsAndSaves) {
   TTestForm& form = Start();
   Dialogs.Clipboard = "digital camera";
   Dialogs.Answer = "digital camera";
-  form.AddWatch1->trigger();
+  testing::Part<QAction>(form, "AddWatch1")->trigger();
   EXPECT_EQ(Dialogs.Defaults, std::vector<std::string>{"digital camera"});
-  ASSERT_EQ(form.cbFeeds->count(), 2);
-  EXPECT_EQ(form.cbFeeds->currentIndex(), 1);
-  EXPECT_EQ(form.cbFeeds->currentText(), "digital camera");
+  ASSERT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->count(), 2);
+  EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->currentIndex(), 1);
+  EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->currentText(), "digital camera");
   EXPECT_EQ(form.Shown, (std::vector<int>{0, 1}));
   EXPECT_EQ(ReadBytes(Dir.File("watch.dat")), "tv\r\ndigital camera\r\n");
 }
@@ -342,25 +388,24 @@ TEST_F(MainWindowTest, RemoveAsksAndSelectsTheFirstWatch) {
   TTestForm& form = Start();
   form.Watches().Pick(2);
   Idle();  // enables the button
-  form.btnRemoveFeed->trigger();
-  EXPECT_EQ(Dialogs.Questions,
-            std::vector<std::string>{"Are you sure you would like to remove c?"});
-  EXPECT_EQ(form.cbFeeds->count(), 2);
-  EXPECT_EQ(form.cbFeeds->currentIndex(), 0);
-  EXPECT_EQ(form.Shown, (std::vector<int>{0, 2}));
+  testing::Part<QAction>(form, "btnRemoveFeed")->trigger();
+  EXPECT_EQ(Dialogs.Questions, std::vector<std::string>{"Remove the watch \"c\"?|Remove"});
+  EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->count(), 2);
+  EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->currentIndex(), 0);
+  EXPECT_EQ(form.Shown, (std::vector<int>{0, 2, 0})) << "the list follows the current watch";
   EXPECT_EQ(ReadBytes(Dir.File("watch.dat")), "a\r\nb\r\n");
 }
 
 TEST_F(MainWindowTest, OnlyTheUsersPickInTheDropDownShowsAWatch) {
   Dir.Write("watch.dat", "a\r\nb\r\n");
   TTestForm& form = Start();
-  form.cbFeeds->setCurrentIndex(1);  // from the program: no handler
+  testing::Part<QComboBox>(form, "cbFeeds")->setCurrentIndex(1);  // from the program: no handler
   EXPECT_EQ(form.Shown, std::vector<int>{0});
-  emit form.cbFeeds->activated(1);
+  emit testing::Part<QComboBox>(form, "cbFeeds")->activated(1);
   EXPECT_EQ(form.Shown, (std::vector<int>{0, 1}));
   EXPECT_EQ(form.Watches().ItemIndex(), 1);
   Idle();  // enables the button
-  form.btnRefreshFeed->trigger();
+  testing::Part<QAction>(form, "btnRefreshFeed")->trigger();
   EXPECT_EQ(form.Shown, (std::vector<int>{0, 1, 1}));
 }
 
@@ -368,19 +413,21 @@ TEST_F(MainWindowTest, WatchesSubmenuListsEveryWatchChecksTheCurrentAndPicks) {
   Dir.Write("watch.dat", "digital camera\r\nR&D lab\r\ntv\r\n");
   TTestForm& form = Start();
   OpenTrayMenu();
-  EXPECT_EQ(Captions(form.mnuWatches), QStringList({"d&igital camera", "R&D lab", "&tv"}));
-  const QList<QAction*> entries = form.mnuWatches->actions();
+  // "&" shows as written: doubled in the caption, never an accelerator.
+  EXPECT_EQ(Captions(testing::Part<QMenu>(form, "mnuWatches")),
+            QStringList({"&digital camera", "&R&&D lab", "&tv"}));
+  const QList<QAction*> entries = testing::Part<QMenu>(form, "mnuWatches")->actions();
   EXPECT_TRUE(entries[0]->isChecked());
   EXPECT_FALSE(entries[1]->isChecked());
   entries[2]->trigger();
   EXPECT_EQ(form.Watches().ItemIndex(), 2);
-  EXPECT_EQ(form.cbFeeds->currentIndex(), 2);
+  EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->currentIndex(), 2);
   EXPECT_EQ(form.Shown, (std::vector<int>{0, 2}));
   // Rebuilt at every opening: still three entries, the check moved.
   OpenTrayMenu();
-  ASSERT_EQ(form.mnuWatches->actions().size(), 3);
-  EXPECT_TRUE(form.mnuWatches->actions()[2]->isChecked());
-  EXPECT_FALSE(form.mnuWatches->actions()[0]->isChecked());
+  ASSERT_EQ(testing::Part<QMenu>(form, "mnuWatches")->actions().size(), 3);
+  EXPECT_TRUE(testing::Part<QMenu>(form, "mnuWatches")->actions()[2]->isChecked());
+  EXPECT_FALSE(testing::Part<QMenu>(form, "mnuWatches")->actions()[0]->isChecked());
 }
 
 TEST_F(MainWindowTest, HintsShowInTheStatusBarAndTheIdleTextComesBack) {
@@ -388,39 +435,43 @@ TEST_F(MainWindowTest, HintsShowInTheStatusBarAndTheIdleTextComesBack) {
   form.ShowWatchWindow1Click();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
-  QWidget* addButton = form.ToolBar1->widgetForAction(form.ToolButton1);
+  QWidget* addButton = testing::Part<QToolBar>(form, "ToolBar1")
+                           ->widgetForAction(testing::Part<QAction>(form, "ToolButton1"));
   QTest::mouseMove(addButton);
-  EXPECT_TRUE(WaitUntil([&] { return form.StatusBar1->currentMessage() == "Watch an item..."; }));
-  QTest::mouseMove(form.StatusBar1);
   EXPECT_TRUE(WaitUntil([&] {
-    return form.StatusBar1->currentMessage() == "Kestrel 0.8 - Close Kestrel to the tray...";
+    return testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage() == "Add Watch\u2026";
+  }));
+  QTest::mouseMove(testing::Part<QStatusBar>(form, "StatusBar1"));
+  EXPECT_TRUE(WaitUntil([&] {
+    return testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage() ==
+           "Kestrel 0.8 \u2014 Closing this window keeps Kestrel in the tray";
   }));
 }
 
 // Kestrel has no web site: neither About nor Check for an update points to an address.
 TEST_F(MainWindowTest, AboutHelpAndUpdateUseTheBoxAndTheShell) {
   TTestForm& form = Start();
-  form.AboutKestrel1->trigger();
-  form.ToolButton9->trigger();
-  form.btnCheckForUpdate->trigger();
+  testing::Part<QAction>(form, "AboutKestrel1")->trigger();
+  testing::Part<QAction>(form, "ToolButton9")->trigger();
+  testing::Part<QAction>(form, "btnCheckForUpdate")->trigger();
   EXPECT_EQ(Dialogs.Informations,
             (std::vector<std::string>{"Kestrel 0.8 by the Kestrel developers",
                                       "Kestrel 0.8 by the Kestrel developers",
                                       "This is Kestrel 0.8. Updates come from where you installed "
                                       "it: your distribution's packages, or a newer build of its "
                                       "source."}));
-  form.ViewKestrelHelp1->trigger();  // no help page: said, never silent
+  testing::Part<QAction>(form, "ViewKestrelHelp1")->trigger();  // no help page: said, never silent
   EXPECT_TRUE(Shell.Opened.empty());
-  EXPECT_EQ(Dialogs.Messages,
+  EXPECT_EQ(Dialogs.Errors,
             std::vector<std::string>{
                 "The help page Kestrel.html is not installed: it was looked for beside the "
                 "program, in share/kestrel and share/doc/kestrel, and in the data folders of the "
                 "desktop."});
   Dir.Write("Kestrel.html", "<html></html>");
-  form.ViewKestrelHelp1->trigger();
+  testing::Part<QAction>(form, "ViewKestrelHelp1")->trigger();
   EXPECT_EQ(Shell.Opened, std::vector<QUrl>{QUrl::fromLocalFile(
                               QString::fromStdString(Dir.File("Kestrel.html").string()))});
-  EXPECT_TRUE(Dialogs.Errors.empty());
+  EXPECT_EQ(Dialogs.Errors.size(), 1u) << "the page opened without a word";
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ class ProxyAutostartWindowTest : public ::testing::Test {
 
   // Opens the proxy dialog from the tool bar; fill runs on the shown dialog and closes it.
   void EditProxy(const std::function<void(TfrmProxy&)>& fill) {
-    TfrmProxy& dialog = *Form->frmProxy;
+    TfrmProxy& dialog = *testing::Part<TfrmProxy>(*Form, "frmProxy");
     QTimer::singleShot(0, &dialog, [&dialog, fill] {
       fill(dialog);
       if (dialog.isVisible()) {
@@ -62,7 +62,7 @@ class ProxyAutostartWindowTest : public ::testing::Test {
         dialog.reject();
       }
     });
-    Form->ToolButton6->trigger();
+    testing::Part<QAction>(*Form, "ToolButton6")->trigger();
   }
   static std::function<void(TfrmProxy&)> Enter(const QString& server, const QString& port,
                                                const QString& user, const QString& password) {
@@ -74,7 +74,7 @@ class ProxyAutostartWindowTest : public ::testing::Test {
       QTest::mouseClick(dialog.Button2, Qt::LeftButton);
     };
   }
-  void OpenTrayMenu() { emit Form->PopupMenu1->aboutToShow(); }
+  void OpenTrayMenu() { emit testing::Part<QMenu>(*Form, "PopupMenu1")->aboutToShow(); }
 
   testing::TTempDir Dir;
   TScopedEnv DataHome{"XDG_DATA_HOME", (Dir.Path() / "data").string()};
@@ -95,7 +95,7 @@ TEST_F(ProxyAutostartWindowTest, DialogOkAppliesTheValuesAndWritesThemWithThePro
   });
   EXPECT_EQ(shown, simplerss::TProxySettings{});  // first start: no proxy
   const simplerss::TProxySettings entered{"proxy.example.net", 3128, "alice", "pa ss"};
-  EXPECT_EQ(form.IdHTTP.Proxy(), entered);
+  EXPECT_EQ(form.Proxy(), entered);
   EXPECT_TRUE(Dialogs.Errors.empty());
 
   const std::string ini = ReadBytes(Dir.File("proxy.ini"));
@@ -123,7 +123,7 @@ TEST_F(ProxyAutostartWindowTest, CancelAndTheCloseBoxChangeNothing) {
   Dir.Write("proxy.ini", kStoredIni);
   TTestForm& form = Start();
   const simplerss::TProxySettings stored{"stored.example.net", 8080, "bob", ""};
-  ASSERT_EQ(form.IdHTTP.Proxy(), stored);
+  ASSERT_EQ(form.Proxy(), stored);
   const std::pair<const char*, std::function<void(TfrmProxy&)>> closes[] = {
       {"Cancel", [](TfrmProxy& d) { QTest::mouseClick(d.Button1, Qt::LeftButton); }},
       {"close box", [](TfrmProxy& d) { d.close(); }},
@@ -134,7 +134,7 @@ TEST_F(ProxyAutostartWindowTest, CancelAndTheCloseBoxChangeNothing) {
       dialog.edPort->setText("1");
       close(dialog);
     });
-    EXPECT_EQ(form.IdHTTP.Proxy(), stored) << name;
+    EXPECT_EQ(form.Proxy(), stored) << name;
     EXPECT_EQ(ReadBytes(Dir.File("proxy.ini")), kStoredIni) << name;
   }
   EXPECT_TRUE(Dialogs.Errors.empty());
@@ -143,14 +143,14 @@ TEST_F(ProxyAutostartWindowTest, CancelAndTheCloseBoxChangeNothing) {
 TEST_F(ProxyAutostartWindowTest, ABadPortIsRefusedInTheDialogAndNothingApplied) {
   Dir.Write("proxy.ini", kStoredIni);
   TTestForm& form = Start();
-  const simplerss::TProxySettings stored = form.IdHTTP.Proxy();
+  const simplerss::TProxySettings stored = form.Proxy();
   for (const QString port : {"abc", "70000", "-1", ""}) {
     EditProxy([&port](TfrmProxy& dialog) {
       Enter("other.example.net", port, "carol", "pw")(dialog);
       EXPECT_TRUE(dialog.isVisible()) << "a bad port closed the dialog: " << port.toStdString();
       dialog.reject();  // the user gives up
     });
-    EXPECT_EQ(form.IdHTTP.Proxy(), stored);
+    EXPECT_EQ(form.Proxy(), stored);
     EXPECT_EQ(ReadBytes(Dir.File("proxy.ini")), kStoredIni);
   }
   EXPECT_TRUE(Dialogs.Errors.empty());
@@ -172,7 +172,7 @@ TEST_F(ProxyAutostartWindowTest, AFileThatFailedToLoadIsKeptAtTheEndButNotAfterO
             std::vector<std::string>{"The proxy port 'x' in \"" + Dir.File("proxy.ini").string() +
                                      "\" is not a whole number from 1 to 65535."});
   // The server read before the bad port stays applied.
-  EXPECT_EQ(form.IdHTTP.Proxy(), (simplerss::TProxySettings{"kept.example.net", 0, "", ""}));
+  EXPECT_EQ(form.Proxy(), (simplerss::TProxySettings{"kept.example.net", 0, "", ""}));
   form.FormDestroy();
   EXPECT_EQ(ReadBytes(Dir.File("proxy.ini")), broken);
 
@@ -187,19 +187,19 @@ TEST_F(ProxyAutostartWindowTest, AFileThatFailedToLoadIsKeptAtTheEndButNotAfterO
 TEST_F(ProxyAutostartWindowTest, AutostartItemWritesTheEntryThenRemovesItAcrossTwoClicks) {
   TTestForm& form = Start();
   const std::filesystem::path entry = Dir.Path() / "config" / "autostart" / "Kestrel.desktop";
-  EXPECT_EQ(form.mnuAutoRun->text(), "Start Kestrel at Login");
-  EXPECT_TRUE(form.mnuAutoRun->isCheckable());
-  EXPECT_FALSE(form.mnuAutoRun->isChecked());
+  EXPECT_EQ(testing::Part<QAction>(form, "mnuAutoRun")->text(), "Start Kestrel at Login");
+  EXPECT_TRUE(testing::Part<QAction>(form, "mnuAutoRun")->isCheckable());
+  EXPECT_FALSE(testing::Part<QAction>(form, "mnuAutoRun")->isChecked());
 
   OpenTrayMenu();
-  form.mnuAutoRun->trigger();
-  EXPECT_TRUE(form.mnuAutoRun->isChecked());
+  testing::Part<QAction>(form, "mnuAutoRun")->trigger();
+  EXPECT_TRUE(testing::Part<QAction>(form, "mnuAutoRun")->isChecked());
   EXPECT_EQ(ReadBytes(entry),
             AutoStartEntryText({QCoreApplication::applicationFilePath().toStdString()}));
 
   OpenTrayMenu();
-  form.mnuAutoRun->trigger();
-  EXPECT_FALSE(form.mnuAutoRun->isChecked());
+  testing::Part<QAction>(form, "mnuAutoRun")->trigger();
+  EXPECT_FALSE(testing::Part<QAction>(form, "mnuAutoRun")->isChecked());
   EXPECT_FALSE(std::filesystem::exists(entry));
   EXPECT_TRUE(Dialogs.Errors.empty());
 }
@@ -214,17 +214,17 @@ TEST_F(ProxyAutostartWindowTest, AfterARestartTheItemShowsTheEntrysStateAndKeeps
                          .StartArguments = {"--feed-host", "http://127.0.0.1:9"}});
   Form->FormCreate();
   OpenTrayMenu();
-  Form->mnuAutoRun->trigger();
+  testing::Part<QAction>(*Form, "mnuAutoRun")->trigger();
   const std::string written = ReadBytes(AutoStartEntryPath());
   EXPECT_EQ(written, AutoStartEntryText({QCoreApplication::applicationFilePath().toStdString(),
                                          "--feed-host", "http://127.0.0.1:9"}));
   Form.reset();
   TTestForm& restarted = Start();
-  EXPECT_TRUE(restarted.mnuAutoRun->isChecked());
+  EXPECT_TRUE(testing::Part<QAction>(restarted, "mnuAutoRun")->isChecked());
   // Turned off in the desktop's settings meanwhile: the next opening of the menu shows it.
   Dir.Write("config/autostart/Kestrel.desktop", written + "Hidden=true\n");
   OpenTrayMenu();
-  EXPECT_FALSE(restarted.mnuAutoRun->isChecked());
+  EXPECT_FALSE(testing::Part<QAction>(restarted, "mnuAutoRun")->isChecked());
 }
 
 TEST_F(ProxyAutostartWindowTest, AutostartEntryThatCannotBeWrittenKeepsTheItemUnchecked) {
@@ -232,9 +232,9 @@ TEST_F(ProxyAutostartWindowTest, AutostartEntryThatCannotBeWrittenKeepsTheItemUn
   Dir.Write("config/autostart", "a file where the folder should be");
   TTestForm& form = Start();
   OpenTrayMenu();
-  form.mnuAutoRun->trigger();
+  testing::Part<QAction>(form, "mnuAutoRun")->trigger();
   EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"Failed to set data for 'Kestrel'"});
-  EXPECT_FALSE(form.mnuAutoRun->isChecked());
+  EXPECT_FALSE(testing::Part<QAction>(form, "mnuAutoRun")->isChecked());
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class ProxyDialogTest : public ::testing::Test {
 };
 
 TEST_F(ProxyDialogTest, LayoutTextsAndPlaces) {
-  EXPECT_EQ(Dialog.windowTitle(), "Proxy Settings...");
+  EXPECT_EQ(Dialog.windowTitle(), "Proxy Settings");
   EXPECT_EQ(Dialog.size(), QSize(320, 185));
   EXPECT_EQ(Dialog.minimumSize(), Dialog.maximumSize()) << "the border is fixed";
   EXPECT_EQ(Dialog.font().family(), "Tahoma");

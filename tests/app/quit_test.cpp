@@ -75,19 +75,19 @@ class QuitTest : public ::testing::Test {
 TEST_F(QuitTest, CloseKestrelEndsEachOpenBoxAsCancelWouldAndChangesNothing) {
   struct TCase {
     const char* Name;
-    QAction* TfrmMain::*Opens;
+    const char* Opens;                   // the action's object name
     std::function<void(QWidget*)> Type;  // what the user has typed when the quit comes
   };
   const TCase cases[] = {
-      {"add watch", &TfrmMain::ToolButton1,
+      {"add watch", "ToolButton1",
        [](QWidget* box) { box->findChild<QLineEdit*>()->setText("never added"); }},
-      {"remove watch", &TfrmMain::btnRemoveFeed, [](QWidget*) {}},
-      {"proxy dialog", &TfrmMain::ToolButton6,
+      {"remove watch", "btnRemoveFeed", [](QWidget*) {}},
+      {"proxy dialog", "ToolButton6",
        [](QWidget* box) {
          static_cast<TfrmProxy*>(box)->edServer->setText("never.applied");
          static_cast<TfrmProxy*>(box)->edPort->setText("3128");
        }},
-      {"about", &TfrmMain::ToolButton9, [](QWidget*) {}},
+      {"about", "ToolButton9", [](QWidget*) {}},
   };
   // One case per window: once quitting, no command runs any more.
   for (const TCase& c : cases) {
@@ -99,28 +99,28 @@ TEST_F(QuitTest, CloseKestrelEndsEachOpenBoxAsCancelWouldAndChangesNothing) {
       opened = box;
       c.Type(box);
       // The tray menu is not blocked by the box; its commands bring the box forward.
-      Form->AboutKestrel1->trigger();
+      testing::Part<QAction>(*Form, "AboutKestrel1")->trigger();
       afterTrayCommand = QApplication::activeModalWidget();
-      Form->CloseKestrel1->trigger();
+      testing::Part<QAction>(*Form, "CloseKestrel1")->trigger();
     });
-    ((*Form).*c.Opens)->trigger();  // returns once the box has ended
+    testing::Part<QAction>(*Form, c.Opens)->trigger();  // returns once the box has ended
     EXPECT_NE(opened, nullptr);
     EXPECT_EQ(afterTrayCommand, opened) << "the tray command opened another box";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(QuitCalls, 1);
     EXPECT_EQ(Form->Watches().Watches(), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(Form->IdHTTP.Proxy().Server, "");
+    EXPECT_EQ(Form->Proxy().Server, "");
     EXPECT_EQ(ReadBytes(Dir.File("watch.dat")), "a\r\nb\r\n");
     EXPECT_EQ(ReadBytes(Dir.File("proxy.ini")), kIni);
     // Nothing starts once quitting.
-    Form->ToolButton9->trigger();
+    testing::Part<QAction>(*Form, "ToolButton9")->trigger();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
 }
 
 TEST_F(QuitTest, AFailedSaveAtTheEndIsReportedOnStandardErrorWithoutABox) {
   Start();
-  Form->CloseKestrel1->trigger();
+  testing::Part<QAction>(*Form, "CloseKestrel1")->trigger();
   std::filesystem::remove(Dir.File("watch.dat"));
   std::filesystem::create_directory(Dir.File("watch.dat"));
   Form->Watches().Pick(1);  // a change, so the list is written at the end
@@ -133,7 +133,7 @@ TEST_F(QuitTest, AFailedSaveAtTheEndIsReportedOnStandardErrorWithoutABox) {
 
 TEST_F(QuitTest, ASecondRequestToEndDoesNothingMore) {
   Start();
-  Form->CloseKestrel1->trigger();
+  testing::Part<QAction>(*Form, "CloseKestrel1")->trigger();
   Form->CloseKestrel1Click();
   EXPECT_EQ(QuitCalls, 1);
   EXPECT_TRUE(Form->Quitting());

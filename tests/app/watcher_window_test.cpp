@@ -120,7 +120,7 @@ class WatcherWindowTest : public ::testing::Test {
   }
   // Waits for the first background check and one 304 after it: the baseline is recorded.
   void WaitForBaseline() {
-    QTRY_VERIFY_WITH_TIMEOUT(Logged("GET /export_feeds.php 304") >= 1, 15000);
+    ASSERT_TRUE(testing::WaitFor([&] { return Logged("GET /export_feeds.php 304") >= 1; }, 15000));
   }
 
   std::uint64_t Seed = 0;
@@ -144,47 +144,57 @@ TEST_F(WatcherWindowTest, AFallingPriceNotifiesOnceAndTheClickShowsTheWatch) {
   EXPECT_TRUE(Tray.Hint.startsWith("Kestrel 0.8\nLast check succeeded at "))
       << Tray.Hint.toStdString();
 
+  // The camera's offers are shown: the check's news replaces them without a Refresh.
+  Form->Watches().Pick(1);
+  ASSERT_TRUE(testing::WaitFor([&] { return testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount() == 2; }, 5000));
   Service->Clock().Advance();
   const service::TCatalogue catalogue = Catalogue();
   const std::vector<service::TProduct>& products = catalogue.Products();
-  // The phone's price may move either way: only a fall below every earlier price notifies.
+  // The phone's price may move either way: only a fall below every earlier price notifies,
+  // and the round's news comes in one notification.
   const long long phone = service::PriceAt(products[2], Seed, 1);
   const bool phoneFell = phone < products[2].PriceCents;
-  const std::size_t expected = phoneFell ? 2 : 1;
-  QTRY_COMPARE_WITH_TIMEOUT(Notifier.Shown.size(), expected, 15000);
-  const auto find = [this](const std::string& watch) {
-    return std::find_if(Notifier.Shown.begin(), Notifier.Shown.end(),
-                        [&](const TNotification& n) { return n.Watch == watch; });
+  QTreeWidget* deals = testing::Part<QTreeWidget>(*Form, "lvDeals");
+  const QString fallen = QString::fromStdString(Dollars(service::PriceAt(products[0], Seed, 1)));
+  const auto shownPrices = [deals] {
+    QStringList prices;
+    for (int i = 0; i < deals->topLevelItemCount(); ++i) prices << deals->topLevelItem(i)->text(1);
+    return prices.join("|");
   };
-  const auto camera = find("camera");
+  ASSERT_TRUE(testing::WaitFor([&] { return shownPrices().contains(fallen); }, 15000));
+  const TNotification cameras{
+      "camera", "2 deals for \"camera\"",
+      "Nikara Camera: $859.00 \u2192 " + Dollars(service::PriceAt(products[0], Seed, 1)) +
+          "\nCanova Camera: $379.99 \u2192 " + Dollars(service::PriceAt(products[1], Seed, 1))};
+  // The camera's news alone, or with the phone's in the round's one notification (a loaded
+  // machine may check the phone a round apart).
+  ASSERT_TRUE(testing::WaitFor([&] { return !Notifier.Shown.empty(); }, 15000));
+  const std::size_t expected = Notifier.Shown.size();
+  EXPECT_LE(expected, phoneFell ? 2u : 1u);
+  const auto camera =
+      std::find_if(Notifier.Shown.begin(), Notifier.Shown.end(),
+                   [&](const auto& n) { return n == cameras || n.Title == "News for 2 watches"; });
   ASSERT_NE(camera, Notifier.Shown.end());
-  EXPECT_EQ(*camera, (TNotification{"camera", "2 deals for \"camera\"",
-                                    "Nikara Camera: $859.00 \u2192 " +
-                                        Dollars(service::PriceAt(products[0], Seed, 1)) +
-                                        "\nCanova Camera: $379.99 \u2192 " +
-                                        Dollars(service::PriceAt(products[1], Seed, 1))}));
-  if (phoneFell) {
-    EXPECT_EQ(*find("phone"), (TNotification{"phone", "Price drop for \"phone\"",
-                                             "Galaxa Phone: $859.99 \u2192 " + Dollars(phone)}));
-  }
+  Form->Watches().Pick(0);
+  ASSERT_TRUE(testing::WaitFor([&] { return testing::Part<QComboBox>(*Form, "cbFeeds")->currentIndex() == 0; }, 5000));
   const int before = Logged("GET /export_feeds.php 304");
-  QTRY_VERIFY_WITH_TIMEOUT(Logged("GET /export_feeds.php 304") >= before + 2, 15000);
+  ASSERT_TRUE(testing::WaitFor([&] { return Logged("GET /export_feeds.php 304") >= before + 2; }, 15000));
   EXPECT_EQ(Notifier.Shown.size(), expected);  // unchanged feeds: no more
 
   Form->hide();
   EXPECT_EQ(Form->Watches().ItemIndex(), 0);
   Notifier.Clicks[std::size_t(camera - Notifier.Shown.begin())]();
   EXPECT_TRUE(Form->isVisible());
-  EXPECT_EQ(Form->Watches().ItemIndex(), 1);
-  EXPECT_EQ(Form->cbFeeds->currentText(), "camera");
-  QTRY_COMPARE(Form->lvDeals->topLevelItemCount(), 2);
+  EXPECT_EQ(Form->Watches().ItemIndex(), 1) << "the camera has news (and is first with it)";
+  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->currentText(), "camera");
+  ASSERT_TRUE(testing::WaitFor([&] { return testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount() == 2; }, 5000));
 }
 
 TEST_F(WatcherWindowTest, TheDealListOpensThePriceChartAndSetsTheTargetPrice) {
   TWatcherController& watching = Start("camera\r\n");
   WaitForBaseline();
   Service->Clock().Advance();
-  QTRY_COMPARE_WITH_TIMEOUT(Notifier.Shown.size(), std::size_t(1), 15000);
+  ASSERT_TRUE(testing::WaitFor([&] { return Notifier.Shown.size() == std::size_t(1); }, 15000));
 
   Dialogs.Answer = "$100";
   watching.TargetPrice1->trigger();
@@ -203,12 +213,13 @@ TEST_F(WatcherWindowTest, TheDealListOpensThePriceChartAndSetsTheTargetPrice) {
   watching.TargetPrice1->trigger();
 
   Form->ShowWatch(0);  // rows as of now, in feed order: Nikara first
-  Form->lvDeals->setCurrentItem(Form->lvDeals->topLevelItem(0));
+  testing::Part<QTreeWidget>(*Form, "lvDeals")
+      ->setCurrentItem(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0));
   watching.PriceHistory1->trigger();
   auto* chart = Form->findChild<TPriceChartDialog*>("frmPriceChart");
   ASSERT_NE(chart, nullptr);
   EXPECT_TRUE(chart->isVisible());
-  EXPECT_EQ(chart->windowTitle(), "Price history - Nikara Camera");
+  EXPECT_EQ(chart->windowTitle(), "Price History \u2014 Nikara Camera");
   const QList<QAbstractSeries*> series = chart->ChartView->chart()->series();
   ASSERT_EQ(series.size(), 2);
   const QList<QPointF> prices = static_cast<QLineSeries*>(series[0])->points();
@@ -227,9 +238,17 @@ TEST_F(WatcherWindowTest, TheDropDownsTooltipsKeepTheWholeWatches) {
   const std::string longWatch = "camera " + std::string(193, 'w');
   Start(longWatch + "\r\nphone\r\n");
   Form->Watches().Pick(1);
-  ASSERT_EQ(Form->cbFeeds->count(), 2);
-  EXPECT_EQ(Form->cbFeeds->itemData(0, Qt::ToolTipRole).toString().toStdString(), longWatch);
-  EXPECT_EQ(Form->cbFeeds->itemData(1, Qt::ToolTipRole).toString().toStdString(), "phone");
+  ASSERT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->count(), 2);
+  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")
+                ->itemData(0, Qt::ToolTipRole)
+                .toString()
+                .toStdString(),
+            longWatch);
+  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")
+                ->itemData(1, Qt::ToolTipRole)
+                .toString()
+                .toStdString(),
+            "phone");
 }
 
 TEST_F(WatcherWindowTest, TheIntervalBoxKeepsItsSettingAndABadHistoryIsReportedOnce) {
@@ -242,11 +261,24 @@ TEST_F(WatcherWindowTest, TheIntervalBoxKeepsItsSettingAndABadHistoryIsReportedO
   watching.edInterval->setValue(15);
   EXPECT_EQ(watching.Watcher().Schedule().Interval(), 15min);
   EXPECT_EQ(TIniFile(Dir.File("proxy.ini")).ReadString("Watching", "Interval", ""), "15");
-  QTRY_COMPARE(Dialogs.Errors.size(), std::size_t(1));
-  EXPECT_TRUE(Dialogs.Errors[0].starts_with("The price history \"" +
-                                            Dir.File("history.sqlite").string() +
-                                            "\" is damaged (file is not a database)"))
-      << Dialogs.Errors[0];
+  // The window is hidden in the tray: a notification says it, no box pops up by itself.
+  const auto problems = [this] {
+    return std::count_if(Notifier.Shown.begin(), Notifier.Shown.end(),
+                         [](const TNotification& n) { return n.Title == "Kestrel: price history"; });
+  };
+  ASSERT_TRUE(testing::WaitFor([&] { return problems() == 1; }, 5000));
+  const auto shown = std::find_if(Notifier.Shown.begin(), Notifier.Shown.end(),
+                                  [](const TNotification& n) { return n.Watch.empty(); });
+  EXPECT_TRUE(shown->Body.starts_with("The price history \"" + Dir.File("history.sqlite").string() +
+                                      "\" is damaged (file is not a database)"))
+      << shown->Body;
+  const int checks = Logged("GET /export_feeds.php 304");
+  watching.Watcher().Schedule().CheckAllNow(TCheckSchedule::TClock::now());
+  watching.RunDue();
+  ASSERT_TRUE(testing::WaitFor([&] { return Logged("GET /export_feeds.php 304") > checks; }, 15000));
+  ASSERT_TRUE(testing::WaitFor([&] { return watching.Watcher().Running() == 0; }, 5000));
+  EXPECT_EQ(problems(), 1) << "said once";
+  EXPECT_TRUE(Dialogs.Errors.empty());
 }
 
 // A small service of one offer per keyword, "/offer/<keyword>" (relative) at $100.00 until
@@ -265,6 +297,11 @@ class TSmallService {
         // Requests come on the server's threads: the map grows under the lock it is read with.
         std::lock_guard lock(Mutex);
         ++Answered[keyword];
+      }
+      if (Broken) {
+        res.status = 500;
+        res.set_content("Internal Server Error", "text/plain");
+        return;
       }
       const bool fallen = Fallen;
       const std::string etag = fallen ? "\"2\"" : "\"1\"";
@@ -290,6 +327,7 @@ class TSmallService {
 
   testing::TLoopbackServer Server;
   std::atomic<bool> Fallen = false;
+  std::atomic<bool> Broken = false;  // every answer a 500
   std::atomic<int> Hung = 0;
   std::mutex Mutex;
   std::map<std::string, int> Answered;
@@ -337,26 +375,49 @@ TEST_F(SmallServiceWindowTest, AServiceThatNeverAnswersHoldsUpNeitherTheWindowNo
   std::string loading, status;
   bool refresh = false, remove = false;
   TWatcherController& watching = Start("hang\r\ntv\r\n", [&] {
-    loading = Form->lblLoadState->text().toStdString();
-    status = Form->StatusBar1->currentMessage().toStdString();
-    refresh = Form->btnRefreshFeed->isEnabled();
-    remove = Form->btnRemoveFeed->isEnabled();
+    loading = testing::Part<QLabel>(*Form, "lblLoadState")->text().toStdString();
+    status = testing::Part<QStatusBar>(*Form, "StatusBar1")->currentMessage().toStdString();
+    refresh = testing::Part<QAction>(*Form, "btnRefreshFeed")->isEnabled();
+    remove = testing::Part<QAction>(*Form, "btnRemoveFeed")->isEnabled();
   });
   EXPECT_EQ(loading, "Loading\u2026");
   EXPECT_EQ(status, kIdleStatusText);  // the tray is there: closing only hides
   EXPECT_TRUE(refresh);
   EXPECT_TRUE(remove);
-  EXPECT_EQ(Dialogs.Messages,
-            std::vector<std::string>{
-                "The price-comparison service did not answer within 1 second."});
-  EXPECT_NE(Form->lblLoadState->text(), QString::fromUtf8("Loading\u2026"));
-  QTRY_VERIFY_WITH_TIMEOUT(Service.AnsweredFor("tv") >= 3, 15000);  // every second
+  EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{
+                                "The price-comparison service at " + Service.Server.Url("") +
+                                " did not answer within 1 second."});
+  EXPECT_NE(testing::Part<QLabel>(*Form, "lblLoadState")->text(),
+            QString::fromUtf8("Loading\u2026"));
+  ASSERT_TRUE(testing::WaitFor([&] { return Service.AnsweredFor("tv") >= 3; }, 15000));  // every second
   EXPECT_GE(Service.Hung, 2);  // the deal list's and the background check's
   // The hung check, still within its deadline (a check of tv may be under way beside it).
-  QTRY_COMPARE_WITH_TIMEOUT(watching.Watcher().Running(), 1, 5000);
+  ASSERT_TRUE(testing::WaitFor([&] { return watching.Watcher().Running() == 1; }, 5000));
   Form->ApplicationEvents1Idle();
-  EXPECT_TRUE(Form->btnRefreshFeed->isEnabled());
-  EXPECT_TRUE(Form->btnRemoveFeed->isEnabled());
+  EXPECT_TRUE(testing::Part<QAction>(*Form, "btnRefreshFeed")->isEnabled());
+  EXPECT_TRUE(testing::Part<QAction>(*Form, "btnRemoveFeed")->isEnabled());
+}
+
+// The service breaks while the window is hidden in the tray: no box, one notification that
+// says what failed, and the tray tooltip says it too until a check succeeds again.
+TEST_F(SmallServiceWindowTest, AServiceThatBreaksIsToldOnceWithoutABox) {
+  Start("tv\r\n");
+  ASSERT_TRUE(testing::WaitFor([&] { return Service.AnsweredFor("tv") >= 2; }, 15000));
+  ASSERT_FALSE(Form->isVisible());
+  Service.Broken = true;
+  const std::string failure = "The price-comparison service at " + Service.Server.Url("") +
+                              " answered: 500 Internal Server Error";
+  ASSERT_TRUE(testing::WaitFor([&] { return Notifier.Shown.size() == std::size_t(1); }, 15000));
+  EXPECT_EQ(Notifier.Shown[0], (TNotification{"tv", "Checking \"tv\" failed", failure}));
+  EXPECT_TRUE(Tray.Hint.endsWith(QString::fromStdString("\nChecking \"tv\" failed: " + failure)))
+      << Tray.Hint.toStdString();
+  const int answered = Service.AnsweredFor("tv");
+  ASSERT_TRUE(testing::WaitFor([&] { return Service.AnsweredFor("tv") >= answered + 2; }, 15000));
+  EXPECT_EQ(Notifier.Shown.size(), 1u) << "still broken: told once";
+  EXPECT_TRUE(Dialogs.Errors.empty());
+  EXPECT_TRUE(Dialogs.Messages.empty());
+  Service.Broken = false;
+  ASSERT_TRUE(testing::WaitFor([&] { return !Tray.Hint.contains("failed"); }, 15000));
 }
 
 // Prices fall for five watches in one round: one summary names them, every one is marked in
@@ -364,17 +425,17 @@ TEST_F(SmallServiceWindowTest, AServiceThatNeverAnswersHoldsUpNeitherTheWindowNo
 TEST_F(SmallServiceWindowTest, ARoundWithNewsForManyWatchesGivesOneSummary) {
   TWatcherController& watching = Start("a\r\nb\r\nc\r\nd\r\ne\r\n");
   for (const char* watch : {"a", "b", "c", "d", "e"})
-    QTRY_VERIFY_WITH_TIMEOUT(Service.AnsweredFor(watch) >= 2, 15000);  // baseline, then a 304
+    ASSERT_TRUE(testing::WaitFor([&] { return Service.AnsweredFor(watch) >= 2; }, 15000));  // baseline, then a 304
   EXPECT_TRUE(Notifier.Shown.empty());
   // The prices fall between two rounds: checked every second, at most four at a time, the
   // watches drift apart, so one of them could see the fall a round later than the others.
   // With no check due or running when they fall, the next round has all five.
   watching.Watcher().Schedule().SetInterval(std::chrono::hours(1));
-  QTRY_COMPARE_WITH_TIMEOUT(watching.Watcher().Running(), 0, 15000);
+  ASSERT_TRUE(testing::WaitFor([&] { return watching.Watcher().Running() == 0; }, 15000));
   Service.Fallen = true;
   watching.Watcher().Schedule().CheckAllNow(TCheckSchedule::TClock::now());
   watching.RunDue();
-  QTRY_COMPARE_WITH_TIMEOUT(Notifier.Shown.size(), std::size_t(1), 15000);
+  ASSERT_TRUE(testing::WaitFor([&] { return Notifier.Shown.size() == std::size_t(1); }, 15000));
   EXPECT_EQ(Notifier.Shown[0].Watch, "");
   EXPECT_EQ(Notifier.Shown[0].Title, "News for 5 watches");
   EXPECT_TRUE(Notifier.Shown[0].Body.ends_with("\nand 2 more")) << Notifier.Shown[0].Body;
@@ -382,9 +443,14 @@ TEST_F(SmallServiceWindowTest, ARoundWithNewsForManyWatchesGivesOneSummary) {
   std::sort(news.begin(), news.end());
   EXPECT_EQ(news, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
   // "a" is shown (the first watch), so its news is taken as looked at only once picked again.
-  for (int i = 0; i < Form->cbFeeds->count(); ++i) {
-    EXPECT_TRUE(Form->cbFeeds->itemData(i, Qt::FontRole).value<QFont>().bold()) << i;
-    EXPECT_EQ(Form->cbFeeds->itemData(i, Qt::ToolTipRole).toString().toStdString(),
+  for (int i = 0; i < testing::Part<QComboBox>(*Form, "cbFeeds")->count(); ++i) {
+    EXPECT_TRUE(
+        testing::Part<QComboBox>(*Form, "cbFeeds")->itemData(i, Qt::FontRole).value<QFont>().bold())
+        << i;
+    EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")
+                  ->itemData(i, Qt::ToolTipRole)
+                  .toString()
+                  .toStdString(),
               std::string(1, "abcde"[i]) + "\nNew deals since you last looked");
   }
 
@@ -392,16 +458,25 @@ TEST_F(SmallServiceWindowTest, ARoundWithNewsForManyWatchesGivesOneSummary) {
   const std::string first = watching.News().front();
   Notifier.Clicks[0]();
   EXPECT_TRUE(Form->isVisible());
-  EXPECT_EQ(Form->cbFeeds->currentText().toStdString(), first);
+  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->currentText().toStdString(), first);
   EXPECT_EQ(watching.News().size(), 4u);
-  const int shown = Form->cbFeeds->currentIndex();
-  EXPECT_FALSE(Form->cbFeeds->itemData(shown, Qt::FontRole).value<QFont>().bold());
-  EXPECT_EQ(Form->cbFeeds->itemData(shown, Qt::ToolTipRole).toString().toStdString(), first);
-  QTRY_COMPARE(Form->lvDeals->topLevelItemCount(), 1);
+  const int shown = testing::Part<QComboBox>(*Form, "cbFeeds")->currentIndex();
+  EXPECT_FALSE(testing::Part<QComboBox>(*Form, "cbFeeds")
+                   ->itemData(shown, Qt::FontRole)
+                   .value<QFont>()
+                   .bold());
+  EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")
+                ->itemData(shown, Qt::ToolTipRole)
+                .toString()
+                .toStdString(),
+            first);
+  ASSERT_TRUE(testing::WaitFor([&] { return testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount() == 1; }, 5000));
 
   // The row's link is resolved; the history holds the offer under that same link.
-  Form->lvDeals->setCurrentItem(Form->lvDeals->topLevelItem(0));
-  EXPECT_EQ(TfrmMain::RowLink(Form->lvDeals->topLevelItem(0)).toStdString(),
+  testing::Part<QTreeWidget>(*Form, "lvDeals")
+      ->setCurrentItem(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0));
+  EXPECT_EQ(TfrmMain::RowLink(testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItem(0))
+                .toStdString(),
             Service.Server.Url("/offer/" + first));
   watching.PriceHistory1->trigger();
   EXPECT_TRUE(Dialogs.Messages.empty()) << Dialogs.Messages.front();

@@ -4,8 +4,11 @@
 // every prompt and confirms every question.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QIcon>
+#include <QTest>
 #include <QMenu>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <filesystem>
@@ -61,8 +64,9 @@ class TFakeDialogs final : public TDialogs {
     }
     return answer;
   }
-  bool Confirm(const std::string& question) override {
-    Questions.push_back(question);
+  // Each question with the verb of its confirming button after a "|".
+  bool Confirm(const std::string& question, const std::string& action) override {
+    Questions.push_back(question + "|" + action);
     return !Ended && ConfirmAnswer;
   }
   void ShowError(const std::string& message) override { Errors.push_back(message); }
@@ -74,8 +78,37 @@ class TFakeDialogs final : public TDialogs {
 class TFakeShell final : public TShell {
  public:
   std::vector<QUrl> Opened;
-  void Open(const QUrl& url) override { Opened.push_back(url); }
+  bool Opens = true;  // false: no program to open anything with (no web browser)
+  bool Open(const QUrl& url) override {
+    Opened.push_back(url);
+    return Opens;
+  }
 };
+
+// Runs the event loop until done() holds, at most timeoutMs milliseconds; true when it held.
+// For GoogleTest checks: QtTest's QTRY_ macros report to a QtTest run, so in a GoogleTest one
+// their failures would pass unseen.
+inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+// A part of the window (its tray menu included) by object name, as a user's tool finds it;
+// throws when there is none, so a renamed part fails the test that uses it.
+template <class T>
+T* Part(const TfrmMain& window, const char* name) {
+  T* part = window.findChild<T*>(name);
+  if (part == nullptr && window.TrayMenu() != nullptr) {
+    if (window.TrayMenu()->objectName() == name) part = qobject_cast<T*>(window.TrayMenu());
+    if (part == nullptr) part = window.TrayMenu()->findChild<T*>(name);
+  }
+  if (part == nullptr) throw std::logic_error(std::string("The window has no part ") + name);
+  return part;
+}
 
 // Stands in for a tray that is there (IsAvailable) and keeps what the window showed in it.
 class TFakeTray final : public TTrayIcon {

@@ -59,7 +59,9 @@ TEST_F(DealsCommandTest, FeedHostNamesTheServiceAsTheTrayProgramsOptionDoes) {
 }
 
 TEST_F(DealsCommandTest, FailuresExitWithOneAndTheTrayProgramsMessage) {
-  const std::string refused = "http://127.0.0.1:" + std::to_string(UnusedLoopbackPort());
+  const int refusedPort = UnusedLoopbackPort();
+  const std::string refused = "http://127.0.0.1:" + std::to_string(refusedPort);
+  const std::string at = "kestrel-feed: The price-comparison service at " + Service.Url("");
   struct {
     std::string Host;
     int Status;
@@ -68,13 +70,12 @@ TEST_F(DealsCommandTest, FailuresExitWithOneAndTheTrayProgramsMessage) {
   } const cases[] = {
       {refused, 200, kOffers,
        "kestrel-feed: Error connecting to the Internet. Please check your Internet "
-       "connection.\n"},
-      {Service.Url(""), 500, kOffers,
-       "kestrel-feed: The price-comparison service answered: 500 Internal Server Error\n"},
-      {Service.Url(""), 302, kOffers,
-       "kestrel-feed: The price-comparison service answered: 404 Not Found\n"},
+       "connection.\n\nCannot connect to 127.0.0.1 port " +
+           std::to_string(refusedPort) + ": Connection refused\n"},
+      {Service.Url(""), 500, kOffers, at + " answered: 500 Internal Server Error\n"},
+      {Service.Url(""), 302, kOffers, at + " answered: 404 Not Found\n"},
       {Service.Url(""), 200, "<html><body>busy</body></html>",
-       "kestrel-feed: The answer was not a feed: unkown format: html\n"},
+       at + " sent a web page, not a feed.\n"},
   };
   for (const auto& c : cases) {
     Service.SetAnswer(c.Status, c.Body);

@@ -129,16 +129,18 @@ wait_for 30 ended || fail "Close Kestrel did not end the program"
 status=0
 wait "$kestrel" || status=$?
 [ "$status" -eq 0 ] || fail "kestrel exited with status $status: $(cat "$work/kestrel.log")"
-[ "$(od -An -c "$work/bin/proxy.ini" | tr -s ' ')" = "$(printf '[Proxy Settings]\r\nServer=\r\nPort=0\r\nUsername=\r\nPassword=\r\n' | od -An -c | tr -s ' ')" ] ||
+# The shown window's place comes first, then the proxy settings as they were.
+grep -q '^\[Window\]' "$work/bin/proxy.ini" || fail "proxy.ini does not keep the window's place"
+[ "$(sed '/^\[Window\]/,/^Height=/d' "$work/bin/proxy.ini" | od -An -c | tr -s ' ')" = "$(printf '[Proxy Settings]\r\nServer=\r\nPort=0\r\nUsername=\r\nPassword=\r\n' | od -An -c | tr -s ' ')" ] ||
   fail "proxy.ini holds: $(cat -A "$work/bin/proxy.ini")"
 [ -f "$work/bin/watch.dat" ] && [ ! -s "$work/bin/watch.dat" ] || fail "watch.dat is not an empty file"
 
 # Second run: a watch added from the tray menu is on disk before the program is killed.
 start_kestrel
 open_tray_menu "$kestrel" "$icon" || fail "the tray menu did not open"
-xdotool key w  # Add &Watch...
-wait_for 20 box_titled '^Add a watch\.\.\.$' || fail "the input box did not open"
-box=$(box_titled '^Add a watch\.\.\.$')
+xdotool key w  # Add &Watch…
+wait_for 20 box_titled '^Add Watch' || fail "the input box did not open"
+box=$(box_titled '^Add Watch')
 xdotool windowactivate --sync "$box"
 xdotool type --delay 20 'e2e camera'
 xdotool key Return
@@ -246,16 +248,16 @@ state_about_box() {
   printf 'camera\r\n' >"$work/bin/watch.dat"
   start_kestrel --feed-host "$hung_host"
   open_tray_menu "$kestrel" "$icon" || fail "no tray menu during the hung request"
-  xdotool key a  # &About Kestrel...
+  xdotool key a  # &About Kestrel
   wait_for 20 box_titled '^Kestrel$' || fail "no About box"
 }
 state_add_box() {
   printf 'camera\r\n' >"$work/bin/watch.dat"
   start_kestrel --feed-host "$hung_host"
   open_tray_menu "$kestrel" "$icon" || fail "no tray menu during the hung request"
-  xdotool key w  # Add &Watch...
-  wait_for 20 box_titled '^Add a watch' || fail "no add-watch box"
-  xdotool windowactivate --sync "$(box_titled '^Add a watch')"
+  xdotool key w  # Add &Watch…
+  wait_for 20 box_titled '^Add Watch' || fail "no add-watch box"
+  xdotool windowactivate --sync "$(box_titled '^Add Watch')"
   xdotool type --delay 10 'never added'
 }
 state_failed_save() {
@@ -337,8 +339,8 @@ for delay in 0 0.005 0.01; do
   wait_for 20 main_window "$kestrel" || fail "race $delay: the window did not show"
   open_tray_menu "$kestrel" "$icon" || fail "race $delay: the tray menu did not open"
   xdotool key w
-  wait_for 20 box_titled '^Add a watch' || fail "race $delay: no add-watch box"
-  xdotool windowactivate --sync "$(box_titled '^Add a watch')" type --delay 10 "race $delay"
+  wait_for 20 box_titled '^Add Watch' || fail "race $delay: no add-watch box"
+  xdotool windowactivate --sync "$(box_titled '^Add Watch')" type --delay 10 "race $delay"
   xdotool key Return
   wait_for 20 grep -q "race $delay" "$work/bin/watch.dat" || fail "race $delay: the watch is not on disk"
   kill -TERM "$kestrel"

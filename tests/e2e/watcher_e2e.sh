@@ -121,7 +121,7 @@ box_closed() { ! target_box; }
 wait_for 10 box_closed || fail "the target price box did not close"
 deal_menu || fail "the deal list's context menu did not open again"
 xdotool key h  # Price &History...
-chart_window() { xdotool search --all --onlyvisible --pid "$kestrel" --name '^Price history - ' 2>/dev/null; }
+chart_window() { xdotool search --all --onlyvisible --pid "$kestrel" --name '^Price History ' 2>/dev/null; }
 wait_for 20 chart_window || fail "the price chart did not open"
 chart=$(chart_window | head -n1)
 # Drawn once the picture has more than a few colours (lines, labels, legend).
@@ -187,6 +187,29 @@ kill -TERM "$kestrel"
 wait_for 10 ended || fail "SIGTERM did not end the second run"
 wait "$kestrel" || fail "the second run exited with status $?"
 
+
+# A round of six watches: four checks run at once and each watch is due again an interval
+# after its own start, so the checks spread; still every round tells its news in one
+# notification.
+printf 'camera\r\nphone\r\nlaptop\r\nheadphones\r\nkitchen\r\ntv\r\n' >"$work/bin/watch.dat"
+start_304=$(count ' 304' "$work/service.log")
+"$work/bin/kestrel" --feed-host "$feed_host" --check-interval 4 >>"$work/kestrel.log" 2>&1 &
+kestrel=$!
+pids+=("$kestrel")
+# Each watch's first check reads its feed, the later ones get 304s: two rounds of them.
+baseline() { [ "$(count ' 304' "$work/service.log")" -ge $((start_304 + 12)) ]; }
+wait_for 60 baseline || fail "the six watches were not checked twice: $(count ' 304' "$work/service.log") 304s"
+before=$(wc -l <"$work/notifications")
+kill -USR1 "$service"
+wait_for 10 grep -q 'prices of period 2' "$work/service.log" || fail "the prices did not move again"
+seen=$(count ' 304' "$work/service.log")
+two_rounds() { [ "$(count ' 304' "$work/service.log")" -ge $((seen + 12)) ]; }
+wait_for 60 two_rounds || fail "the six watches stopped being checked"
+round=$(($(wc -l <"$work/notifications") - before))
+[ "$round" -eq 1 ] || fail "a round of six watches gave $round notifications: $(tail -n "$round" "$work/notifications")"
+kill -TERM "$kestrel"
+wait_for 10 ended || fail "SIGTERM did not end the six-watch run"
+wait "$kestrel" || fail "the six-watch run exited with status $?"
 
 # A service that accepts and never answers; it logs each request's keyword.
 /usr/bin/python3 - "$work/hung.log" >"$work/hung.port" 2>&1 <<'PY' &

@@ -1,6 +1,5 @@
 // The deal list's logic: the request address and its percent-encoding, the price text cut by
-// characters, rows on one line with resolved links, and the rows and failure messages of
-// LoadDeals against a real loopback service.
+// characters, rows on one line with resolved links.
 #include "app/core/deal_list.h"
 
 #include <gtest/gtest.h>
@@ -82,110 +81,6 @@ TEST(DealList, RowsFollowTheItemsInFeedOrder) {
                                  {"Zoom lens", "$299.00 at 4 stores", "http://h/offer/2"},
                                  {"Camera bag", "", ""},
                              }));
-}
-
-constexpr const char* kTwoOffers = R"(<?xml version="1.0" encoding="UTF-8"?>
-<rss version="2.0"><channel><title>Deals</title><link>http://h/</link><description>d</description>
-<item><title>Zoom lens</title><link>http://h/offer/2</link>
-<description>Prices from: $299.00 at 4 stores</description></item>
-<item><title>Camera bag</title><link>http://h/offer/7</link>
-<description>Prices from: $19.99 at 1 store</description></item>
-</channel></rss>)";
-
-class LoadDealsTest : public ::testing::Test {
- protected:
-  void SetUp() override { Rss.SetIndyHTTP(&Client); }
-  std::vector<TDealRow> Load(const std::string& host, const std::string& watch) {
-    std::vector<TDealRow> rows;
-    LoadDeals(Rss, host, watch, [&rows](const TDealRow& row) { rows.push_back(row); });
-    return rows;
-  }
-
-  testing::TFakeDealService Service{kTwoOffers};
-  simplerss::TCurlHTTPClient Client;
-  simplerss::TSimpleRSS Rss;
-};
-
-TEST_F(LoadDealsTest, AsksWithTheRequestAddressAndHandsOnOneRowPerItem) {
-  EXPECT_EQ(Load(Service.Url(""), "zoom & bag"),
-            (std::vector<TDealRow>{{"Zoom lens", "$299.00 at 4 stores", "http://h/offer/2"},
-                                   {"Camera bag", "$19.99 at 1 store", "http://h/offer/7"}}));
-  EXPECT_EQ(Service.TakenTargets(),
-            std::vector<std::string>{std::string(kQuery) + "zoom%20%26%20bag"});
-}
-
-TEST_F(LoadDealsTest, AFeedWithoutItemsGivesNoRows) {
-  Service.SetAnswer(
-      "<rss version=\"2.0\"><channel><title>t</title><link>l</link>"
-      "<description>d</description></channel></rss>");
-  EXPECT_TRUE(Load(Service.Url(""), "nothing").empty());
-}
-
-TEST_F(LoadDealsTest, EachWayOfFailingHasItsOwnMessage) {
-  const std::string refused = "http://127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort());
-  std::string withCredentials = Service.Url("");
-  withCredentials.insert(withCredentials.find("://") + 3, "reader:s3cret@");
-  struct {
-    const char* Name;
-    std::string Host;
-    int Status;
-    std::string Answer;
-    std::string Message;
-  } const cases[] = {
-      {"refused", refused, 200, kTwoOffers, kConnectionError},
-      {"500", Service.Url(""), 500, kTwoOffers,
-       "The price-comparison service answered: 500 Internal Server Error"},
-      // The host's user name and password are left out of the client's text too.
-      {"500 from a host with credentials", withCredentials, 500, kTwoOffers,
-       "The price-comparison service answered: 500 Internal Server Error"},
-      {"400", Service.Url(""), 400, kTwoOffers,
-       "The price-comparison service answered: 400 Bad Request"},
-      {"400 with a reason", Service.Url(""), 400, "form_keyword holds no words.\n",
-       "The price-comparison service answered: 400 Bad Request (form_keyword holds no words.)"},
-      {"503 with an HTML page", Service.Url(""), 503, "<html><body>Down</body></html>",
-       "The price-comparison service answered: 503 Service Unavailable"},
-      {"500 with a long text", Service.Url(""), 500, std::string(5000, 'x'),
-       "The price-comparison service answered: 500 Internal Server Error"},
-      // Followed: the address it points to is not served.
-      {"redirect", Service.Url(""), 302, kTwoOffers,
-       "The price-comparison service answered: 404 Not Found"},
-      {"not XML", Service.Url(""), 200, "Service busy, try later",
-       "The answer was not a feed: No document element found\nLine: 1\nService busy, try later"},
-      {"empty", Service.Url(""), 200, "",
-       "The answer was not a feed: No document element found\nLine: 1\n"},
-      {"HTML", Service.Url(""), 200, "<html><body>Not a feed</body></html>",
-       "The answer was not a feed: unkown format: html"},
-  };
-  for (const auto& c : cases) {
-    Service.SetAnswer(c.Status, c.Answer);
-    std::vector<TDealRow> rows;
-    EXPECT_THROW_MSG(LoadDeals(Rss, c.Host, "x", [&rows](const TDealRow& r) { rows.push_back(r); }),
-                     EDealLoadError, c.Message)
-        << c.Name;
-    EXPECT_TRUE(rows.empty()) << c.Name;
-  }
-}
-
-// The reader resolves the links (xml:base, else the address that answered); the rows take them
-// as it gave them, letter case included.
-TEST_F(LoadDealsTest, RowsAreOneLineWithTheLinksTheReaderResolved) {
-  Service.SetAnswer(
-      R"(<rss version="2.0"><channel><title>t</title><link>l</link><description>d</description>
-<item><title>
-      Zoom	lens
-    </title><link>
-      /offer/2
-    </link><description>Prices from: $299.00
-at 4 stores</description></item>
-<item xml:base="HTTPS://Shop.Example/deals/"><title>Tripod</title><link>../Deal</link>
-<description>Prices from: $49.00 at 2 stores</description></item>
-<item><title>Flash</title><link>HTTPS://Shop.Example/Deal/./3</link>
-<description>Prices from: $89.00 at 3 stores</description></item></channel></rss>)");
-  EXPECT_EQ(
-      Load(Service.Url(""), "zoom"),
-      (std::vector<TDealRow>{{"Zoom lens", "$299.00 at 4 stores", Service.Url("/offer/2")},
-                             {"Tripod", "$49.00 at 2 stores", "HTTPS://Shop.Example/Deal"},
-                             {"Flash", "$89.00 at 3 stores", "HTTPS://Shop.Example/Deal/./3"}}));
 }
 
 TEST(DealList, SingleLineJoinsLinesAndKeepsPlainBlanks) {

@@ -91,6 +91,14 @@ TEST_F(DealRequestsTest, ARequestPastItsDeadlineFailsSayingSo) {
   EXPECT_EQ(result.Outcome, TOutcome::Failed);
   EXPECT_EQ(result.Message, "The price-comparison service did not answer within 1 second.");
   EXPECT_FALSE(Requests.Busy());
+  Requests.SetFeedHost("http://127.0.0.1:8642/");
+  Requests.SetDeadline(std::chrono::seconds(2));
+  EXPECT_EQ(Requests.Run([this] {
+                      std::ostringstream body;
+                      Client.Get(Server.Url("/slow"), body);
+                    }).Message,
+            "The price-comparison service at http://127.0.0.1:8642 did not answer within 2 "
+            "seconds.");
   EXPECT_EQ(Requests.Run([] {}).Outcome, TOutcome::Loaded);
 }
 
@@ -105,7 +113,10 @@ TEST(LoadState, SaysLoadingThenWhenTheListWasLoaded) {
   state.Failed();
   EXPECT_EQ(state.Text(loaded), "") << "nothing was ever loaded";
   state.Started();
-  state.Loaded(loaded);
+  state.Loaded(loaded, 0);
+  EXPECT_EQ(state.Text(loaded + 60), "No offers found at 22:13") << "an empty list is said";
+  EXPECT_EQ(state.Text(loaded + 86400), "No offers found on 2023-11-14 at 22:13");
+  state.Loaded(loaded, 3);
   EXPECT_EQ(state.Text(loaded + 60), "Loaded at 22:13");
   EXPECT_EQ(state.Text(loaded + 86400), "Loaded on 2023-11-14 at 22:13");
   state.Started();

@@ -28,5 +28,15 @@ TEST(MenuCaptions, LongCaptionsEndInAnEllipsis) {
   for (const auto& c : cases) EXPECT_EQ(ElideCaption(c.Text, c.Max), c.Caption) << c.Text;
 }
 
+TEST(MenuCaptions, AmpersandsAreDoubledSoTheyShow) {
+  struct {
+    const char* Text;
+    const char* Caption;
+  } const cases[] = {
+      {"", ""}, {"tv", "tv"}, {"AT&T phone", "AT&&T phone"}, {"&&", "&&&&"}, {"a&", "a&&"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MenuText(c.Text), c.Caption) << c.Text;
+}
+
 }  // namespace
 }  // namespace kestrel

@@ -83,21 +83,30 @@ TEST(OfferChanges, ALongWatchIsShortenedInTheTitleOnly) {
   EXPECT_EQ(Summarise(watch, {fresh, fresh})->Title, "2 deals for " + shown);
 }
 
-// Three watches with news in a round notify one by one; a fourth makes one summary instead.
-TEST(SummariseRound, MoreThanThreeWatchesGiveOneSummary) {
-  const std::vector<TNotification> three = {
-      {"tv", "New offer for \"tv\"", "Sonex TV: $899.00"},
-      {"camera", "2 deals for \"camera\"", "a\nb"},
-      {"phone", "Price drop for \"phone\"", "Galaxa Phone: $859.99 \u2192 $799.00"}};
-  EXPECT_EQ(SummariseRound({}), std::vector<TNotification>{});
-  EXPECT_EQ(SummariseRound(three), three);
-  std::vector<TNotification> five = three;
-  five.push_back({"lens", "New offer for \"lens\"", "x"});
-  five.push_back({"drone", "New offer for \"drone\"", "y"});
-  EXPECT_EQ(SummariseRound(five),
-            (std::vector<TNotification>{
-                {"", "News for 5 watches",
-                 "New offer for \"tv\"\n2 deals for \"camera\"\nPrice drop for \"phone\"\nand 2 more"}}));
+// However many watches have news, a round gives one notification.
+TEST(SummariseRound, ARoundGivesOneNotification) {
+  const TNotification tv{"tv", "New offer for \"tv\"", "Sonex TV: $899.00"};
+  const TNotification camera{"camera", "2 deals for \"camera\"", "a\nb"};
+  const TNotification phone{"phone", "Price drop for \"phone\"",
+                            "Galaxa Phone: $859.99 \u2192 $799.00"};
+  const TNotification lens{"lens", "New offer for \"lens\"", "x"};
+  struct {
+    std::vector<TNotification> Round;
+    std::optional<TNotification> Shown;
+  } const cases[] = {
+      {{}, std::nullopt},
+      {{tv}, tv},
+      {{tv, camera},
+       TNotification{"", "News for 2 watches", "New offer for \"tv\"\n2 deals for \"camera\""}},
+      {{tv, camera, phone},
+       TNotification{"", "News for 3 watches",
+                     "New offer for \"tv\"\n2 deals for \"camera\"\nPrice drop for \"phone\""}},
+      {{tv, camera, phone, lens, tv},
+       TNotification{
+           "", "News for 5 watches",
+           "New offer for \"tv\"\n2 deals for \"camera\"\nPrice drop for \"phone\"\nand 2 more"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SummariseRound(c.Round), c.Shown) << c.Round.size();
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ class TScriptedPrompts final : public TWatchPrompts {
     Asked.push_back(caption + "|" + prompt + "|" + defaultAnswer);
     return Answer;
   }
-  bool Confirm(const std::string& question) override {
-    Questions.push_back(question);
+  bool Confirm(const std::string& question, const std::string& action) override {
+    Questions.push_back(question + "|" + action);
     return ConfirmAnswer;
   }
 };
@@ -67,19 +67,49 @@ TEST_F(WatchListTest, AddOffersTheClipboardTextAndAppendsShowsAndWritesTheAnswer
   Prompts.Clipboard = "digital camera";
   Prompts.Answer = "digital camera";
   List.Add();
-  EXPECT_EQ(Prompts.Asked,
-            Watches{"Add a watch...|Please enter your search keywords.|digital camera"});
+  EXPECT_EQ(Prompts.Asked, Watches{"Add Watch|Please enter your search keywords.|digital camera"});
   EXPECT_EQ(List.Watches(), (Watches{"tv", "digital camera"}));
   EXPECT_EQ(List.ItemIndex(), 1);
   EXPECT_EQ(Shown, std::vector<int>{1});
   EXPECT_EQ(ReadBytes(File()), "tv\r\ndigital camera\r\n");
 }
 
+// What a user copied last is often a password or a link: only a text that reads as a search
+// is offered, so Enter after copying a password never sends it to the service.
+TEST_F(WatchListTest, AddOffersTheClipboardOnlyWhenItLooksLikeASearchPhrase) {
+  struct {
+    std::string Clipboard;
+    bool Offered;
+  } const cases[] = {
+      {"digital camera", true},
+      {"Nikon Z6 II", true},
+      {"AT&T phone", true},
+      {"Grüße 4K-TV", true},
+      {"  lens  ", true},
+      {"T0Fagk0Myc", false},
+      {"x9$Lq!", false},
+      {"hunter2 Pass!", false},
+      {"line one\nline two", false},
+      {std::string(101, 'a'), false},
+      {"-- !! --", false},
+      {"", false},
+      {"https://shop.example/Deal?id=42", false},
+  };
+  for (const auto& c : cases) {
+    Prompts.Asked.clear();
+    Prompts.Clipboard = c.Clipboard;
+    List.Add();
+    EXPECT_EQ(Prompts.Asked, Watches{"Add Watch|Please enter your search keywords.|" +
+                                     (c.Offered ? c.Clipboard : std::string())})
+        << c.Clipboard;
+  }
+}
+
 TEST_F(WatchListTest, AddWithoutClipboardTextOffersAnEmptyLine) {
   Prompts.Clipboard = std::nullopt;
   Prompts.Answer = std::nullopt;
   List.Add();
-  EXPECT_EQ(Prompts.Asked, Watches{"Add a watch...|Please enter your search keywords.|"});
+  EXPECT_EQ(Prompts.Asked, Watches{"Add Watch|Please enter your search keywords.|"});
 }
 
 // A blank answer holds no word the service could search for: it is refused as an empty one.
@@ -133,7 +163,7 @@ TEST_F(WatchListTest, RemovingALongWatchAsksWithItsNameShortened) {
   List.RemoveCurrent();
   ASSERT_EQ(Prompts.Questions.size(), 1u);
   EXPECT_EQ(Prompts.Questions[0],
-            "Are you sure you would like to remove " + std::string(59, 'w') + "\u2026?");
+            "Remove the watch \"" + std::string(59, 'w') + "\u2026\"?|Remove");
   EXPECT_TRUE(List.Watches().empty());
 }
 
@@ -150,7 +180,7 @@ TEST_F(WatchListTest, RemovingTheThirdOfFiveAsksThenMakesTheFirstCurrentWithoutS
   Load("a\r\nb\r\nc\r\nd\r\ne\r\n");
   List.SetItemIndex(2);
   List.RemoveCurrent();
-  EXPECT_EQ(Prompts.Questions, Watches{"Are you sure you would like to remove c?"});
+  EXPECT_EQ(Prompts.Questions, Watches{"Remove the watch \"c\"?|Remove"});
   EXPECT_EQ(List.Watches(), (Watches{"a", "b", "d", "e"}));
   EXPECT_EQ(List.ItemIndex(), 0);
   EXPECT_TRUE(Shown.empty());

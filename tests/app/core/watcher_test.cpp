@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "app/core/deal_source.h"
 #include "feed/http/curl_http_client.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
@@ -143,8 +144,9 @@ TEST_F(WatcherTest, FailedChecksBackOffAndNeverNotify) {
   service.Status = 500;
   TCheckReport report = *CheckDue(kStart);
   EXPECT_EQ(report.Result, TCheckResult::Failed);
-  EXPECT_TRUE(report.Error.starts_with("HTTP/1.1 500 Internal Server Error (http://127.0.0.1:"))
-      << report.Error;
+  // The same message as the deal list's.
+  EXPECT_EQ(report.Error, "The price-comparison service at " + service.Host() +
+                              " answered: 500 Internal Server Error");
   EXPECT_EQ(watcher.LastSuccess(), std::nullopt);
   EXPECT_EQ(watcher.Schedule().NextDue(), kStart + 1min);
   report = *CheckDue(kStart + 1min);
@@ -155,10 +157,12 @@ TEST_F(WatcherTest, FailedChecksBackOffAndNeverNotify) {
   EXPECT_EQ(report.Result, TCheckResult::Changed);
   EXPECT_EQ(watcher.Schedule().Failures("tv"), 0);
 
-  watcher.SetFeedHost("http://127.0.0.1:" + std::to_string(testing::UnusedLoopbackPort()));
+  const int refused = testing::UnusedLoopbackPort();
+  watcher.SetFeedHost("http://127.0.0.1:" + std::to_string(refused));
   report = watcher.Check("tv", kStart + 63min);
   EXPECT_EQ(report.Result, TCheckResult::Failed);
-  EXPECT_TRUE(report.Error.starts_with("Cannot connect to 127.0.0.1 port")) << report.Error;
+  EXPECT_EQ(report.Error, std::string(kConnectionError) + "\n\nCannot connect to 127.0.0.1 port " +
+                              std::to_string(refused) + ": Connection refused");
 }
 
 // A feed host that moved for good (301): the check follows it and reports the new address.
@@ -207,7 +211,8 @@ TEST_F(WatcherTest, AHungCheckHoldsUpNoOtherAndFailsAtItsDeadline) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].Watch, "hang");
   EXPECT_EQ(reports[0].Result, TCheckResult::Failed);
-  EXPECT_EQ(reports[0].Error, "No answer from the service within 60 seconds.");
+  EXPECT_EQ(reports[0].Error, "The price-comparison service at " + service.Host() +
+                                  " did not answer within 60 seconds.");
   EXPECT_EQ(watcher.Schedule().Failures("hang"), 1);
   EXPECT_EQ(watcher.Running(), 0);
   EXPECT_EQ(watcher.NextDeadline(), std::nullopt);
