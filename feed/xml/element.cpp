@@ -108,7 +108,7 @@ std::string TElement::InnerMarkupDeclared() const {
     }
     std::vector<std::pair<std::string_view, std::string_view>> needed;
     if (child.type() == pugi::node_element) {
-      FindUndeclaredPrefixes(child, [&](std::string_view prefix, pugi::xml_node) {
+      FindUndeclaredPrefixes(child, true, [&](std::string_view prefix, pugi::xml_node) {
         if (const auto bound = above.find(prefix); bound != above.end())
           needed.emplace_back(prefix, bound->second);
       });
