@@ -298,6 +298,12 @@ void TfrmMain::FormCreate() {
   }
   std::error_code missing;
   if (std::filesystem::exists(ProxyFile(), missing)) RunHandler([this] { LoadProxySettings(); });
+  // A saved password that cannot be opened is asked for before the first request needs it.
+  if (FProxyFile.PasswordUnopened() && !FProxyFile.LoadFailed()) {
+    frmProxy->edPassword->setPlaceholderText("Type the password again");
+    RunHandler([this] { ToolButton6Click(); });
+    frmProxy->edPassword->setPlaceholderText({});
+  }
   FWatches.SetFileName(WatchFile());
   if (std::filesystem::exists(WatchFile(), missing)) {
     RunHandler([this] { LoadWatches(WatchFile()); });
@@ -309,10 +315,17 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::FormDestroy() {
-  RunHandler([this] {
-    SaveProxySettings();
-    SaveWatches(WatchFile());
-  });
+  // Each file is written whatever became of the other; every failure is in the one report.
+  std::string failures;
+  for (const auto& save : {std::function<void()>([this] { SaveProxySettings(); }),
+                           std::function<void()>([this] { SaveWatches(WatchFile()); })}) {
+    try {
+      save();
+    } catch (const std::exception& error) {
+      failures += (failures.empty() ? "" : "\n") + std::string(error.what());
+    }
+  }
+  if (!failures.empty()) FContext.Dialogs.ShowError(failures);
 }
 
 void TfrmMain::ShowWatch(int index) {
@@ -466,7 +479,9 @@ void TfrmMain::SaveProxySettings() {
 }
 
 void TfrmMain::SetAutoStart(bool enable) {
-  kestrel::SetAutoStart(enable, QCoreApplication::applicationFilePath().toStdString(),
+  kestrel::SetAutoStart(enable,
+                        AutoStartProgram(QCoreApplication::applicationFilePath().toStdString(),
+                                         KESTREL_INSTALLED_PROGRAM),
                         FContext.StartArguments);
 }
 

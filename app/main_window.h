@@ -57,12 +57,13 @@ class TfrmMain : public QMainWindow {
 
   // Creation: puts the icon in the tray (or, without a tray, shows the window and watches for
   // a tray to appear), then loads "proxy.ini" and "watch.dat" when they exist and shows the
-  // first watch. A failure to load one file is reported in the error box and the other still
-  // loads; a file that failed to load is not written over at the end unless its contents were
+  // first watch. A saved proxy password that cannot be opened (its key file is gone) is asked
+  // for in the proxy dialog before that. A failure to load one file is reported in the error
+  // box and the other still loads; a file that failed to load is not written over at the end unless its contents were
   // changed since.
   void FormCreate();
-  // Destruction: writes "proxy.ini", then "watch.dat" (also an empty list). The first failure
-  // is reported and ends it, so a failed "proxy.ini" leaves "watch.dat" as it was.
+  // Destruction: writes "proxy.ini", then "watch.dat" (also an empty list), each whatever
+  // became of the other; the failures are reported together in one error box, one a line.
   void FormDestroy();
 
   // Empties the deal list and fills it with the offers of the watch at index, fetched from
@@ -86,8 +87,9 @@ class TfrmMain : public QMainWindow {
   // to load is left as it is until the user has changed the settings in the dialog, so
   // settings the program could not read are not lost. Throws "Unable to write to <file>".
   void SaveProxySettings();
-  // Makes the program start at login (the XDG autostart entry for this executable with the
-  // options it was started with) or stops it. Throws EAutoStartError "Failed to set data for
+  // Makes the program start at login (the XDG autostart entry for this executable, or for the
+  // installed one when this is a build tree's (AutoStartProgram), with the options it was
+  // started with) or stops it. Throws EAutoStartError "Failed to set data for
   // 'Kestrel'" when enabling fails; disabling never throws.
   void SetAutoStart(bool enable);
 

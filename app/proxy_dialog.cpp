@@ -126,7 +126,8 @@ void TfrmProxy::FormShow() {
 void TfrmProxy::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
     FormShow();
-    edServer->setFocus();
+    // Shown to ask for the password again (its placeholder says so), the cursor waits there.
+    (edPassword->placeholderText().isEmpty() ? edServer : edPassword)->setFocus();
   }
   QDialog::showEvent(event);
 }

@@ -23,7 +23,8 @@ std::string& FeedFolder() {
 void SetFeedFolder(std::string folder) { FeedFolder() = std::move(folder); }
 
 std::string FeedPath(std::string_view format, int count) {
-  return FeedFolder() + "/" + std::string(format) + "-" + std::to_string(count) + ".xml";
+  return FeedFolder() + "/" + std::string(format) + "-" + std::to_string(count) +
+         (format == "json" ? ".json" : ".xml");
 }
 
 const std::string& FeedBytes(std::string_view format, int count) {

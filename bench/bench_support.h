@@ -12,11 +12,11 @@
 
 namespace kestrel::bench {
 
-inline constexpr std::string_view kFormats[] = {"rss", "atom", "rdf", "itunes"};
+inline constexpr std::string_view kFormats[] = {"rss", "atom", "rdf", "itunes", "json"};
 
 // The folder make_feeds.py wrote to: --feeds=DIR, else the build's bench/feeds.
 void SetFeedFolder(std::string folder);
-// "<folder>/<format>-<count>.xml".
+// "<folder>/<format>-<count>.xml" ("json-<count>.json" for JSON Feed).
 std::string FeedPath(std::string_view format, int count);
 // The file's bytes, read on first use and kept for the run. Throws std::runtime_error
 // "cannot read <path>: run bench/make_feeds.py <folder>" when it is missing.

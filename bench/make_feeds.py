@@ -1,25 +1,28 @@
 #!/usr/bin/env python3
-"""Writes the benchmark documents: RSS 2.0, Atom, RDF and iTunes feeds of 10, 1,000 and 50,000
-items, as FORMAT-COUNT.xml in the given folder. Deterministic: the same bytes on every run.
+"""Writes the benchmark documents: RSS 2.0, Atom, RDF, iTunes and JSON Feed documents of 10, 1,000
+and 50,000 items, as FORMAT-COUNT.xml (json-COUNT.json) in the given folder. Deterministic: the
+same bytes on every run.
 
 The items look like what feeds carry in the wild: escaped markup and character references,
 CDATA sections, several categories, enclosures, RFC 822 dates with numeric zones and W3C dates,
 non-ASCII text, and the forms publishers really use: atom:link and media:content beside the RSS
 elements, itunes:image and itunes:category in their attributes with a nested subcategory,
 durations in seconds or minutes, Atom 1.0 with category term, summary and XHTML content, RSS 1.0
-in its default namespace with dc:date in the items. RSS items are deal offers whose
+in its default namespace with dc:date in the items, JSON Feed 1.1 with HTML content beside a
+summary, authors, tags, attachments and RFC 3339 dates with zones. RSS items are deal offers whose
 description puts the price text at characters 14 to 43, as the price-comparison service writes
 them. Every document reads without a warning in kestrel_feed.
 """
 
 import argparse
+import json
 import os
 import random
 import sys
 from datetime import datetime, timedelta, timezone
 from xml.sax.saxutils import escape
 
-FORMATS = ("rss", "atom", "rdf", "itunes")
+FORMATS = ("rss", "atom", "rdf", "itunes", "json")
 COUNTS = (10, 1000, 50000)
 
 PRODUCTS = [
@@ -298,6 +301,44 @@ def rdf(offers):
     return "".join(parts)
 
 
+def json_feed(offers):
+    """JSON Feed 1.1 as publishers write it: HTML content with a plain summary, an image,
+    authors with a URL, tags, attachments with size and type, dates with zones, non-ASCII text
+    as UTF-8 and the quotes of the markup escaped."""
+    items = []
+    for offer in offers:
+        item = {
+            "id": f"tag:deals.example.com,2024:{offer.slug}",
+            "url": offer.link.replace("&amp;", "&"),
+            "title": offer.name,
+            "content_html": offer.html,
+            "summary": offer.summary,
+            "date_published": offer.moment.isoformat(),
+            "date_modified": (offer.moment + timedelta(minutes=offer.rating)).astimezone(
+                timezone(timedelta(hours=1))).isoformat(),
+            "authors": [{"name": offer.author[0], "url": f"{SITE}/team"}],
+            "tags": offer.categories,
+        }
+        if offer.enclosure:
+            item["image"] = f"{SITE}/media/{offer.slug}.jpg"
+            item["attachments"] = [{"url": f"{SITE}/media/{offer.slug}.jpg",
+                                    "mime_type": "image/jpeg", "size_in_bytes": offer.length}]
+        items.append(item)
+    feed = {
+        "version": "https://jsonfeed.org/version/1.1",
+        "title": "Deals Example: today\u2019s offers",
+        "home_page_url": f"{SITE}/",
+        "feed_url": f"{SITE}/feed.json",
+        "description": "Price drops and offers from 1,200 shops \u2013 updated every hour",
+        "icon": f"{SITE}/icon-512.png",
+        "favicon": f"{SITE}/favicon-64.png",
+        "language": "en-GB",
+        "authors": [{"name": "Deals Example Ltd.", "url": f"{SITE}/about"}],
+        "items": items,
+    }
+    return json.dumps(feed, ensure_ascii=False, indent=1) + "\n"
+
+
 def document(kind, count):
     rng = random.Random(f"{kind}-{count}")
     offers = [Offer(rng, i) for i in range(count)]
@@ -305,18 +346,22 @@ def document(kind, count):
         return atom(offers)
     if kind == "rdf":
         return rdf(offers)
+    if kind == "json":
+        return json_feed(offers)
     return rss(offers, with_itunes=kind == "itunes")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("folder", help="where FORMAT-COUNT.xml go (created when missing)")
+    parser.add_argument("folder", help="where FORMAT-COUNT.xml and json-COUNT.json go "
+                        "(created when missing)")
     parser.add_argument("--counts", type=int, nargs="+", default=list(COUNTS))
     arguments = parser.parse_args()
     os.makedirs(arguments.folder, exist_ok=True)
     for kind in FORMATS:
         for count in arguments.counts:
-            path = os.path.join(arguments.folder, f"{kind}-{count}.xml")
+            extension = "json" if kind == "json" else "xml"
+            path = os.path.join(arguments.folder, f"{kind}-{count}.{extension}")
             data = document(kind, count).encode("utf-8")
             # Unchanged files keep their time stamp, so a second run costs no disk writes.
             if os.path.exists(path) and open(path, "rb").read() == data:

@@ -1,5 +1,10 @@
 // Loading and parsing each format from memory into the feed model, beside a bare pugixml DOM
-// load of the same bytes: the floor that no reader built on pugixml can go below.
+// load of the same bytes (a bare simdjson DOM parse for JSON Feed): the floor that no reader
+// built on that parser can go below. For JSON Feed also a bare nlohmann-json parse, the other
+// parser Debian offers, by which the reader's parser was chosen.
+#include <simdjson.h>
+
+#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
 #include "bench/bench_support.h"
@@ -22,7 +27,7 @@ void ReadFeed(benchmark::State& state, std::string_view format, int count) {
       simplerss::TSimpleRSS rss;
       LoadFeed(rss, bytes);
       // A reader that silently dropped items would look fast; it fails here instead.
-      if (rss.Items()->Count() != count)
+      if (rss.Items()->Count() != static_cast<std::size_t>(count))
         throw std::runtime_error("read " + std::to_string(rss.Items()->Count()) + " items");
       benchmark::DoNotOptimize(rss.Items());
     }
@@ -43,14 +48,54 @@ void LoadPugixml(benchmark::State& state, std::string_view format, int count) {
   });
 }
 
+// As the JSON Feed reader parses: a fresh parser, the document padded as the component pads it
+// (the copy of the bytes is part of the floor, as it is of a load).
+void ParseSimdjson(benchmark::State& state, std::string_view format, int count) {
+  Guarded(state, [&] {
+    const std::string& bytes = FeedBytes(format, count);
+    for (auto _ : state) {
+      std::string text;
+      text.reserve(bytes.size() + simdjson::SIMDJSON_PADDING);
+      text.assign(bytes);
+      simdjson::dom::parser parser;
+      simdjson::dom::element root;
+      if (const auto error = parser.parse(text.data(), text.size(), false).get(root))
+        throw std::runtime_error(simdjson::error_message(error));
+      benchmark::DoNotOptimize(root);
+    }
+    SetCounters(state, bytes.size(), count);
+  });
+}
+
+void ParseNlohmann(benchmark::State& state, std::string_view format, int count) {
+  Guarded(state, [&] {
+    const std::string& bytes = FeedBytes(format, count);
+    for (auto _ : state) {
+      const nlohmann::json root = nlohmann::json::parse(bytes);
+      benchmark::DoNotOptimize(root.size());
+    }
+    SetCounters(state, bytes.size(), count);
+  });
+}
+
 const bool registered = [] {
   for (std::string_view format : kFormats) {
     for (int count : kCounts) {
       const std::string suffix = "/" + std::string(format) + "/" + std::to_string(count);
       benchmark::RegisterBenchmark(("BM_Read" + suffix).c_str(), ReadFeed, format, count)
           ->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(("BM_PugixmlLoad" + suffix).c_str(), LoadPugixml, format, count)
-          ->Unit(benchmark::kMillisecond);
+      if (format == "json") {
+        benchmark::RegisterBenchmark(("BM_SimdjsonParse" + suffix).c_str(), ParseSimdjson, format,
+                                     count)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_NlohmannParse" + suffix).c_str(), ParseNlohmann, format,
+                                     count)
+            ->Unit(benchmark::kMillisecond);
+      } else {
+        benchmark::RegisterBenchmark(("BM_PugixmlLoad" + suffix).c_str(), LoadPugixml, format,
+                                     count)
+            ->Unit(benchmark::kMillisecond);
+      }
     }
   }
   return true;

@@ -1,6 +1,6 @@
-// Generating each writer's document (model to XML text) from models of 1,000 and 50,000 items.
-// The model is read once from the generated RSS (or, for the iTunes writer, podcast) document.
-// Bytes processed are the bytes of the document written.
+// Generating each writer's document (model to XML or JSON Feed text) from models of 1,000 and
+// 50,000 items. The model is read once from the generated RSS (or, for the iTunes writer, podcast)
+// document. Bytes processed are the bytes of the document written.
 #include <string_view>
 
 #include "bench/bench_support.h"
@@ -23,7 +23,8 @@ void WriteFeed(benchmark::State& state, simplerss::TXMLType writer, int count) {
     std::size_t written = 0;
     for (auto _ : state) {
       simplerss::MakeParser(writer, &rss)->Generate();
-      const std::string text = rss.XMLFile()->SaveToString();
+      const std::string text =
+          writer == simplerss::xtJSONFeed ? rss.JSONDocument() : rss.XMLFile()->SaveToString();
       written = text.size();
       benchmark::DoNotOptimize(text.data());
     }

@@ -42,7 +42,7 @@ std::string Verdict(const std::string& source, bool strict, bool& failed) {
 void Check(const TCheckOptions& options) {
   bool failed = false;
   for (const std::string& source : options.Sources)
-    std::cout << source << ": " << Verdict(source, options.Strict, failed) << '\n';
+    std::cout << ShownSource(source) << ": " << Verdict(source, options.Strict, failed) << '\n';
   std::cout.flush();
   if (failed) throw EReportedFailure();
 }

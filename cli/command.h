@@ -25,11 +25,17 @@ struct EReportedFailure {};
 // Loads source into rss: "-" reads all of input; an address whose scheme is http or https, in
 // any letter case ("HTTPS://host/feed", simplerss::HasHttpScheme), is fetched with a libcurl
 // client (redirections followed; a permanent one is reported on standard error as
-// "kestrel-feed: warning: <source> has moved permanently to <url>"); anything else is a file
-// path ("./http:x" for a file of that name). A file that cannot be read throws std::runtime_error
-// 'Cannot open file "<path>". <reason>'; fetch, load and parse failures are the library's
-// exceptions (EHTTPStatusError, EHTTPConnectError, ...), passed on.
+// "kestrel-feed: warning: <source> has moved permanently to <url>", both without user name and
+// password); anything else is a file path ("./http:x" for a file of that name). A file that
+// cannot be read throws std::runtime_error 'Cannot open file "<path>". <reason>', standard input
+// that cannot be read 'Cannot read standard input. <reason>'; fetch, load and parse failures
+// are the library's exceptions (EHTTPStatusError, EHTTPConnectError, ...), passed on.
 void LoadSource(simplerss::TSimpleRSS& rss, const std::string& source, std::istream& input);
+
+// source as the tool's output shows it: an http(s) address without the user name and password
+// it may carry (simplerss::ShownAddress); a file path or "-" as given, since a path is no
+// address even when it starts with "//".
+std::string ShownSource(const std::string& source);
 
 // Adds --strict to command: the first warning of a load fails it (TSimpleRSS::SetStrict).
 void AddStrictFlag(CLI::App& command, bool& strict);

@@ -1,5 +1,6 @@
-// `kestrel-feed convert --to rss|rdf|itunes|atom SOURCE [--indent]`: reads a feed as `read` does,
-// writes its model with the chosen writer and prints the XML document.
+// `kestrel-feed convert --to rss|rdf|itunes|atom|json SOURCE [--indent]`: reads a feed as `read`
+// does, writes its model with the chosen writer and prints the document (XML, or the JSON
+// Feed, which is always indented).
 #include <clocale>
 #include <iostream>
 #include <memory>
@@ -27,9 +28,11 @@ void Convert(const TConvertOptions& options) {
   PrintWarnings(rss, std::cerr);
   // The generator comment names the day and month in the user's language.
   std::setlocale(LC_TIME, "");
-  if (const simplerss::TFeedFormat* format = simplerss::FindFeedFormat(options.Format))
-    simplerss::MakeParser(format->Type, &rss)->Generate();
-  std::string text = rss.XMLFile()->SaveToString(options.Indent);
+  const simplerss::TFeedFormat* format = simplerss::FindFeedFormat(options.Format);
+  if (format) simplerss::MakeParser(format->Type, &rss)->Generate();
+  std::string text = format && format->Type == simplerss::xtJSONFeed
+                         ? rss.JSONDocument()
+                         : rss.XMLFile()->SaveToString(options.Indent);
   if (text.empty() || text.back() != '\n') text += '\n';
   std::cout << text << std::flush;
 }
@@ -39,12 +42,13 @@ void Convert(const TConvertOptions& options) {
 void AddConvertCommand(CLI::App& app) {
   CLI::App* convert = app.add_subcommand(
       "convert",
-      "Read a feed and print it as an RSS 2.0, RDF, iTunes podcast or Atom 1.0 document");
+      "Read a feed and print it as an RSS 2.0, RDF, iTunes podcast, Atom 1.0 or JSON Feed 1.1 "
+      "document");
   auto options = std::make_shared<TConvertOptions>();
   std::vector<std::string> formats;
   for (const simplerss::TFeedFormat& format : simplerss::FeedFormats())
     formats.emplace_back(format.Name);
-  convert->add_option("--to", options->Format, "Format to write: rss, rdf, itunes or atom")
+  convert->add_option("--to", options->Format, "Format to write: rss, rdf, itunes, atom or json")
       ->required()
       ->check(CLI::IsMember(formats));
   convert

@@ -1,5 +1,6 @@
 // kestrel-feed: the command-line tool over the feed library. Each subcommand lives in its own
 // file and is listed once in kCommands.
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -24,9 +25,16 @@ constexpr int kUsageError = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that went away makes a write fail, so the tool reports it and exits with 1 as
+  // for a full disk, instead of dying of SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   CLI::App app("Reads and converts RSS, RDF, Atom and iTunes podcast feeds.", "kestrel-feed");
   app.set_version_flag("--version", std::string("kestrel-feed ") + KESTREL_VERSION);
   app.require_subcommand(1);
+  app.footer(
+      "Exit status: 0 on success; 1 when loading or parsing fails (for check: when any source "
+      "failed) or the output cannot be written, with the message on standard error after "
+      "\"kestrel-feed: \"; 2 for a usage error.");
   for (TAddCommand add : kCommands) add(app);
   try {
     app.parse(argc, argv);

@@ -1,6 +1,7 @@
 // Loading a command's SOURCE argument into a feed component, and what the reading commands
 // share about warnings.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -50,9 +51,14 @@ void LoadFile(simplerss::TSimpleRSS& rss, const std::string& path) {
 
 void LoadSource(simplerss::TSimpleRSS& rss, const std::string& source, std::istream& input) {
   if (source == "-") {
-    // Standard input cannot seek, so it is read whole first.
+    // Standard input cannot seek, so it is read whole first. std::cin reads through stdio, so
+    // a failed read (standard input a directory) shows in stdin's error flag, not as an end.
     std::stringstream buffer;
+    errno = 0;
     buffer << input.rdbuf();
+    if (&input == &std::cin && std::ferror(stdin))
+      throw std::runtime_error(std::string("Cannot read standard input. ") +
+                               std::strerror(errno ? errno : EIO));
     rss.LoadFromStream(buffer);
   } else if (simplerss::HasHttpScheme(source)) {
     simplerss::TCurlHTTPClient client;
@@ -67,11 +73,15 @@ void LoadSource(simplerss::TSimpleRSS& rss, const std::string& source, std::istr
     rss.SetIndyHTTP(nullptr);
     // The user's address is out of date: say where the feed lives now.
     if (!response.MovedTo.empty())
-      std::cerr << "kestrel-feed: warning: " << source << " has moved permanently to "
-                << response.MovedTo << std::endl;
+      std::cerr << "kestrel-feed: warning: " << ShownSource(source) << " has moved permanently to "
+                << simplerss::ShownAddress(response.MovedTo) << std::endl;
   } else {
     LoadFile(rss, source);
   }
+}
+
+std::string ShownSource(const std::string& source) {
+  return simplerss::HasHttpScheme(source) ? simplerss::ShownAddress(source) : source;
 }
 
 void AddStrictFlag(CLI::App& command, bool& strict) {

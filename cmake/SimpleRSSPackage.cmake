@@ -22,6 +22,10 @@ install(TARGETS kestrel_feed EXPORT SimpleRSSTargets
   FILE_SET HEADERS DESTINATION ${SIMPLERSS_INCLUDE_DIR} COMPONENT SimpleRSS)
 install(EXPORT SimpleRSSTargets NAMESPACE SimpleRSS:: DESTINATION ${SIMPLERSS_CMAKE_DIR}
   COMPONENT SimpleRSS)
+# The generated version header lies in the build tree (a file set cannot hold it beside the
+# sources when the build folder is inside the source tree).
+install(FILES ${PROJECT_BINARY_DIR}/generated/feed/version.h
+  DESTINATION ${SIMPLERSS_INCLUDE_DIR}/feed COMPONENT SimpleRSS)
 install(TARGETS kestrel_feed_curl EXPORT SimpleRSSCurlTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT SimpleRSSCurl
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT SimpleRSSCurl
@@ -43,15 +47,15 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/SimpleRSSConfig.cmake
 file(RELATIVE_PATH SIMPLERSS_PC_TO_PREFIX
   /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 # A shared library brings its own dependencies; a static archive leaves them to the program,
-# which `pkg-config --static --libs` names. libcurl by name: its own .pc lists, for --static,
-# archives that distributions do not ship.
+# which `pkg-config --static --libs` names, libcurl's through its own .pc.
+# libcurl is named for either kind: pkg-config asks for a private requirement's libraries only
+# with --static.
 if(SIMPLERSS_SHARED)
   set(SIMPLERSS_PC_PRIVATE "")
-  set(SIMPLERSS_CURL_PC_PRIVATE "")
 else()
-  set(SIMPLERSS_PC_PRIVATE "Requires.private: uuid libsodium\n")
-  set(SIMPLERSS_CURL_PC_PRIVATE "Libs.private: -lcurl\n")
+  set(SIMPLERSS_PC_PRIVATE "Requires.private: uuid libsodium simdjson\n")
 endif()
+set(SIMPLERSS_CURL_PC_PRIVATE "Requires.private: libcurl\n")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/simplerss.pc.in
   ${CMAKE_CURRENT_BINARY_DIR}/simplerss.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/simplerss.pc

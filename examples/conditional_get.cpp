@@ -5,7 +5,6 @@
 #include <feed/simple_rss.h>
 
 #include <iostream>
-#include <sstream>
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -14,18 +13,19 @@ int main(int argc, char** argv) {
   }
   simplerss::TCurlHTTPClient client;
   simplerss::TSimpleRSS rss;
+  rss.SetIndyHTTP(&client);
   simplerss::THTTPValidators known;  // none yet: the first request is unconditional
   try {
     for (int poll = 1; poll <= 2; ++poll) {
-      std::stringstream body;
-      const simplerss::THTTPConditionalResult result = client.GetIfChanged(argv[1], known, body);
+      // Through the component: relative links resolve against the final address, and the
+      // charset the server names is read as the document's own.
+      const simplerss::THTTPResponse result = rss.LoadFromHTTP(argv[1], known);
       if (result.NotModified) {
         std::cout << "poll " << poll << ": not modified, still " << rss.Items()->Count()
                   << " items\n";
         continue;
       }
       known = result.Validators;  // kept for the next poll
-      rss.LoadFromMemory(body.str());
       std::cout << "poll " << poll << ": " << rss.Channel()->Required()->Title() << ", "
                 << rss.Items()->Count() << " items, ETag " << known.ETag << '\n';
     }

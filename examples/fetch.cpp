@@ -17,11 +17,11 @@ int main(int argc, char** argv) {
     rss.LoadFromHTTP(argv[1]);
     std::cout << rss.Channel()->Required()->Title() << ": " << rss.Items()->Count() << " items\n";
     return 0;
-  } catch (const simplerss::EDOMParseError& error) {
-    // An error status leaves no body, so what fails first is reading the empty document.
-    std::cerr << "fetch: not a feed: " << error.what() << '\n';
   } catch (const simplerss::EHTTPStatusError& error) {
+    // A status outside 2xx (a 404, a 410) fails the fetch itself: nothing is loaded.
     std::cerr << "fetch: the server answered " << error.Status() << '\n';
+  } catch (const simplerss::EDOMParseError& error) {
+    std::cerr << "fetch: not a feed: " << error.what() << '\n';  // not well-formed XML
   } catch (const simplerss::EHTTPError& error) {
     std::cerr << "fetch: " << error.what() << '\n';  // unreachable host, broken connection
   } catch (const simplerss::ESimpleRSSError& error) {

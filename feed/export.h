@@ -1,6 +1,7 @@
-// The feed library's symbol visibility. The library is compiled with -fvisibility=hidden and
-// -fvisibility-inlines-hidden: only what a public header marks SIMPLERSS_API is exported.
-// Tests that call internals link the static kestrel_feed_testing, built from the same objects.
+/// @file
+/// The feed library's symbol visibility. The library is compiled with -fvisibility=hidden and
+/// -fvisibility-inlines-hidden: only what a public header marks SIMPLERSS_API is exported.
+/// Tests that call internals link the static kestrel_feed_testing, built from the same objects.
 #pragma once
 
 /// A public class (its members, vtable and type information, so exceptions and dynamic_cast

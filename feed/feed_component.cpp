@@ -13,6 +13,7 @@
 #include "feed/http/content_type_p.h"
 #include "feed/model/simple_rss_const.h"
 #include "feed/model/uri.h"
+#include "feed/version.h"
 
 namespace simplerss {
 
@@ -21,13 +22,63 @@ namespace {
 constexpr TXMLDocOptions kConstructionOptions =
     doNodeAutoCreate | doNodeAutoIndent | doAttrNull | doAutoPrefix;
 
+// JSON Feed -----------------------------------------------------------------------------------
+
+// The room past the end a JSON Feed's text is given, so the parser need not copy it to pad it
+// (simdjson reads up to 64 bytes past the end).
+constexpr std::size_t kJSONPadding = 64;
+
+// What may come before the '{' of a JSON document: JSON's blanks.
+bool IsJSONBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Whether text is to be read as JSON: its first byte after a UTF-8 byte-order mark and blanks
+// is '{'.
+bool StartsAsJSON(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const std::size_t first = text.find_first_not_of(" \t\n\r");
+  return first != std::string_view::npos && text[first] == '{';
+}
+
+// A copy of text with room past the end.
+std::string PaddedCopy(std::string_view text) {
+  std::string copy;
+  copy.reserve(text.size() + kJSONPadding);
+  copy.assign(text);
+  return copy;
+}
+
+// The rest of stream, with room past the end: in one read when the stream can tell its size.
+std::string ReadRest(std::istream& stream) {
+  const std::istream::pos_type start = stream.tellg();
+  if (start != std::istream::pos_type(-1) && stream.seekg(0, std::ios::end)) {
+    const auto size = static_cast<std::size_t>(stream.tellg() - start);
+    stream.seekg(start);
+    std::string text;
+    text.reserve(size + kJSONPadding);
+    text.resize(size);
+    stream.read(text.data(), static_cast<std::streamsize>(size));
+    text.resize(static_cast<std::size_t>(stream.gcount()));
+    return text;
+  }
+  stream.clear();
+  std::ostringstream whole;
+  whole << stream.rdbuf();
+  return PaddedCopy(std::move(whole).str());
+}
+
+// A JSON document's text without its byte-order mark.
+std::string WithoutMark(std::string text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  return text;
+}
+
 }  // namespace
 
 std::string XMLTypeName(TXMLType type) {
-  static constexpr std::array<std::string_view, 4> kNames = {"xtRDF", "xtRSS", "xtAtom",
-                                                             "xtiTunes"};
+  static constexpr std::array<std::string_view, 5> kNames = {"xtRDF", "xtRSS", "xtAtom", "xtiTunes",
+                                                             "xtJSONFeed"};
   if (type < 0 || static_cast<size_t>(type) >= kNames.size())
-    throw std::out_of_range("TXMLType " + std::to_string(type));
+    throw ERangeError("TXMLType " + std::to_string(type));
   return std::string(kNames[static_cast<size_t>(type)]);
 }
 
@@ -43,6 +94,48 @@ TSimpleRSS::TSimpleRSS(TPersistent* owner, TNotifyEvent onCreate)
   if (FOnCreate) FOnCreate(this);
 }
 
+TSimpleRSS::TSimpleRSS(TSimpleRSS&& other) noexcept
+    : TPersistent(),
+      FOwner(other.FOwner),
+      FChannel(std::move(other.FChannel)),
+      FItems(std::move(other.FItems)),
+      FVersion(std::move(other.FVersion)),
+      FXMLType(other.FXMLType),
+      FXMLFile(std::move(other.FXMLFile)),
+      FIndyHTTP(other.FIndyHTTP),
+      FOnParseXML(std::move(other.FOnParseXML)),
+      FOnCreate(std::move(other.FOnCreate)),
+      FOnGenerateXML(std::move(other.FOnGenerateXML)),
+      FWarnings(std::move(other.FWarnings)),
+      FStrict(other.FStrict),
+      FWriteGeneratorComment(other.FWriteGeneratorComment),
+      FGeneratorTime(other.FGeneratorTime),
+      FDocumentURL(std::move(other.FDocumentURL)) {
+  if (FItems) FItems->SetOwner(this);
+}
+
+TSimpleRSS& TSimpleRSS::operator=(TSimpleRSS&& other) noexcept {
+  if (this == &other) return *this;
+  // In the destructor's order: the document first.
+  FXMLFile = std::move(other.FXMLFile);
+  FChannel = std::move(other.FChannel);
+  FItems = std::move(other.FItems);
+  if (FItems) FItems->SetOwner(this);
+  FOwner = other.FOwner;
+  FVersion = std::move(other.FVersion);
+  FXMLType = other.FXMLType;
+  FIndyHTTP = other.FIndyHTTP;
+  FOnParseXML = std::move(other.FOnParseXML);
+  FOnCreate = std::move(other.FOnCreate);
+  FOnGenerateXML = std::move(other.FOnGenerateXML);
+  FWarnings = std::move(other.FWarnings);
+  FStrict = other.FStrict;
+  FWriteGeneratorComment = other.FWriteGeneratorComment;
+  FGeneratorTime = other.FGeneratorTime;
+  FDocumentURL = std::move(other.FDocumentURL);
+  return *this;
+}
+
 TSimpleRSS::~TSimpleRSS() {
   // The document first: its few large blocks go back before the model's many small ones, so
   // the allocator need not merge all of those at once as each large block returns (glibc
@@ -54,17 +147,18 @@ TSimpleRSS::~TSimpleRSS() {
 
 // Channel and items always exist: readers, writers and getters rely on it.
 void TSimpleRSS::SetChannel(std::unique_ptr<TRSSChannel> value) {
-  if (!value) throw std::invalid_argument("TSimpleRSS::SetChannel: no channel");
+  if (!value) throw EArgumentError("TSimpleRSS::SetChannel: no channel");
   FChannel = std::move(value);
 }
 
 void TSimpleRSS::SetItems(std::unique_ptr<TRSSItems> value) {
-  if (!value) throw std::invalid_argument("TSimpleRSS::SetItems: no item collection");
+  if (!value) throw EArgumentError("TSimpleRSS::SetItems: no item collection");
   FItems = std::move(value);
+  FItems->SetOwner(this);
 }
 
 std::string TSimpleRSS::SimpleRSSVersion() const {
-  return std::string(SimpleRSSConst::LibraryVersion);
+  return SIMPLERSS_VERSION;
 }
 
 THTTPResponse TSimpleRSS::LoadFromHTTP(const std::string& url, const THTTPValidators& known) {
@@ -97,7 +191,17 @@ void TSimpleRSS::LoadFromStream(std::istream& stream) {
   stream.clear();
   stream.seekg(0, std::ios::beg);
   if (stream.fail()) stream.clear();
-  FXMLFile->LoadFromStream(stream);
+  // Only a document that may be JSON (or starts with blanks) is read whole before choosing;
+  // the others go to the XML layer as a stream.
+  const int first = stream.peek();
+  if (first != '{' && first != 0xEF && !IsJSONBlank(first)) {
+    FXMLFile->LoadFromStream(stream);
+    ParseXML();
+    return;
+  }
+  std::string text = ReadRest(stream);
+  if (StartsAsJSON(text)) return LoadJSONFeed(WithoutMark(std::move(text)));
+  FXMLFile->LoadFromString(text);
   ParseXML();
 }
 
@@ -105,8 +209,15 @@ void TSimpleRSS::LoadFromMemory(std::string_view document) {
   FWarnings.clear();
   ClearXML();
   FXMLFile->SetStrict(FStrict);
+  if (StartsAsJSON(document)) return LoadJSONFeed(WithoutMark(PaddedCopy(document)));
   FXMLFile->LoadFromString(document);
   ParseXML();
+}
+
+void TSimpleRSS::LoadJSONFeed(std::string text) {
+  FJSONDocument = std::move(text);
+  MakeParser(xtJSONFeed, this)->Parse();
+  if (FOnParseXML) FOnParseXML(this);
 }
 
 void TSimpleRSS::LoadFromMemory(std::span<const std::byte> document) {
@@ -116,6 +227,7 @@ void TSimpleRSS::LoadFromMemory(std::span<const std::byte> document) {
 void TSimpleRSS::ClearXML() {
   FXMLFile->SetActive(false);
   FXMLFile = std::make_unique<TXMLDocument>();
+  FJSONDocument = std::string();
 }
 
 void TSimpleRSS::ParseXML() {

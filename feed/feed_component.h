@@ -1,6 +1,8 @@
-// TSimpleRSS, the feed component: owns a channel, its items and the XML document they are
-// read from or written to; fetches or takes a document, detects its format by the root
-// element and runs that format's reader.
+/// @file
+/// TSimpleRSS, the feed component: owns a channel, its items and the document they are read
+/// from or written to (an XML document, or the text of a JSON Feed); fetches or takes a
+/// document, detects its format (the root element, or a JSON object) and runs that format's
+/// reader.
 #pragma once
 
 #include <ctime>
@@ -23,36 +25,66 @@
 
 namespace simplerss {
 
-enum TXMLType : int { xtRDF, xtRSS, xtAtom, xtiTunes };
+/// A feed's format, as the root element (or a JSON object) tells it and as each reader and
+/// writer handles it.
+enum TXMLType : int {
+  xtRDF,       ///< RDF Site Summary (RSS 1.0)
+  xtRSS,       ///< RSS 0.9x and 2.0
+  xtAtom,      ///< Atom 0.3 and 1.0
+  xtiTunes,    ///< RSS 2.0 with the iTunes podcast extension
+  xtJSONFeed,  ///< JSON Feed 1.0 and 1.1
+};
 
 /// The enumerator's name ("xtRSS").
 SIMPLERSS_API std::string XMLTypeName(TXMLType type);
 
 class TSimpleRSS;
+/// A component's event handler: called with the component that fires it.
 using TNotifyEvent = std::function<void(TSimpleRSS* sender)>;
 
+/// The feed component: one feed's channel, items and XML document, loaded from a file, a
+/// stream, memory or HTTP (the format found from the root element), and written back by the
+/// parser classes of feed_formats.h.
+///
 /// Threads: separate components may be used in separate threads at the same time, each
 /// reading, writing and fetching (each with an HTTP client of its own); what the library
 /// shares between them (the language table, the source of new identifiers, date conversion)
-/// is safe for that. One component, with everything it owns (channel, items, document), is
-/// used from one thread at a time: two threads that share one must take turns themselves.
+/// is safe for that. One component may be read through const access (const TSimpleRSS&, and
+/// the const objects it gives) from any number of threads at once: const getters never create
+/// data. Loading, setting or any mutable access needs the component to itself.
 /// Changing the environment (setenv of TZ or SOURCE_DATE_EPOCH) or the locale while another
 /// thread reads or writes a feed is not safe, as for any code that reads them.
+///
+/// A component moves (never throwing) but does not copy. A moved-from component holds no
+/// channel, items or document: it may only be destroyed or assigned to.
 class SIMPLERSS_API TSimpleRSS : public TPersistent {
  public:
   /// owner is optional and not used beyond Owner(). Fires onCreate as the last step when
   /// given (the event cannot be assigned before a constructor runs otherwise).
   explicit TSimpleRSS(TPersistent* owner = nullptr, TNotifyEvent onCreate = {});
+  /// Takes other's channel, items, document, settings and events; the items' Owner() becomes
+  /// this component.
+  TSimpleRSS(TSimpleRSS&& other) noexcept;
+  /// As the move constructor, after destroying what this component held.
+  TSimpleRSS& operator=(TSimpleRSS&& other) noexcept;
   ~TSimpleRSS() override;
 
+  ///@{
   /// The channel; never null (a fresh one after construction and at each parse).
-  TRSSChannel* Channel() const { return FChannel.get(); }
+  const TRSSChannel* Channel() const { return FChannel.get(); }
+  TRSSChannel* Channel() { return FChannel.get(); }
+  ///@}
   /// Holds the given channel in place of its own (destroying the one replaced) and destroys it
-  /// later like its own. Throws std::invalid_argument for a null channel.
+  /// later like its own. Throws EArgumentError "TSimpleRSS::SetChannel: no channel" for a null
+  /// channel.
   void SetChannel(std::unique_ptr<TRSSChannel> value);
+  ///@{
   /// The item collection; never null, owned by the component.
-  TRSSItems* Items() const { return FItems.get(); }
-  /// As SetChannel, for the item collection.
+  const TRSSItems* Items() const { return FItems.get(); }
+  TRSSItems* Items() { return FItems.get(); }
+  ///@}
+  /// As SetChannel, for the item collection ("TSimpleRSS::SetItems: no item collection");
+  /// Owner() of the collection becomes this component.
   void SetItems(std::unique_ptr<TRSSItems> value);
   /// "2.0" until set or read from a root's version attribute.
   const std::string& Version() const { return FVersion; }
@@ -62,13 +94,24 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   TXMLType XMLType() const { return FXMLType; }
   /// Sets the format; the writers do not read it.
   void SetXMLType(TXMLType value) { FXMLType = value; }
+  ///@{
   /// The document read from or written to; never null. ClearXML and each load replace it.
-  TXMLDocument* XMLFile() const { return FXMLFile.get(); }
+  /// After a JSON Feed is loaded or written it is a fresh, empty, active document: no
+  /// DocumentElement (the feed is in JSONDocument()), so ParseXML() on it fails with
+  /// "unkown format: ".
+  const TXMLDocument* XMLFile() const { return FXMLFile.get(); }
+  TXMLDocument* XMLFile() { return FXMLFile.get(); }
+  ///@}
+  /// The JSON Feed document: the bytes as loaded, after a load that read one (a document whose
+  /// first byte after blanks and a UTF-8 byte-order mark is '{'), or the text the JSON Feed
+  /// writer made. Empty otherwise: ClearXML, and so each load and each XML writer, empties it.
+  const std::string& JSONDocument() const { return FJSONDocument; }
   /// Not owned; must outlive its use by LoadFromHTTP.
   THTTPClient* IndyHTTP() const { return FIndyHTTP; }
   /// Links the HTTP client LoadFromHTTP fetches with; nullptr unlinks it.
   void SetIndyHTTP(THTTPClient* value) { FIndyHTTP = value; }
-  /// Always "ver 0.4 (ZovaVudav) Release 1".
+  /// The library's version, SIMPLERSS_VERSION ("0.9.0"), the package's. The historical
+  /// text "ver 0.4 (ZovaVudav) Release 1" is SimpleRSSConst::LibraryVersion.
   std::string SimpleRSSVersion() const;
 
   /// What the last load repaired or left out, newest last, each "<where>: <message>": a field
@@ -142,6 +185,12 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   /// seek, such as a pipe, from where it stands) to its end, then ParseXML. A document that is
   /// not well-formed, the empty stream included, throws EDOMParseError, leaves the document
   /// inactive and channel, items, Version and XMLType as they were.
+  /// A document whose first byte after blanks (space, tab, line feed, carriage return) and a
+  /// UTF-8 byte-order mark is '{' is read as a JSON Feed instead (TSimpleParserJSONFeed, whose
+  /// header comment gives its limits and errors): its bytes become JSONDocument(), XMLFile()
+  /// stays empty, XMLType becomes xtJSONFeed and Version "1" or "1.1". Text that is not JSON,
+  /// or JSON that is not a JSON Feed, throws ESimpleRSSException and leaves channel, items,
+  /// Version and XMLType as they were.
   void LoadFromStream(std::istream& stream);
   /// LoadFromStream over a caller's buffer holding a whole document: the same checks, warnings
   /// and strictness (an undefined entity, bytes not in the declared encoding, a reader's
@@ -151,9 +200,11 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   void LoadFromMemory(std::string_view document);
   /// The same over raw bytes.
   void LoadFromMemory(std::span<const std::byte> document);
-  /// Replaces the XML document by a new, empty, active one with the default options.
+  /// Replaces the XML document by a new, empty, active one with the default options, and
+  /// empties JSONDocument().
   void ClearXML();
-  /// Replaces channel and items by fresh ones and the warnings by the document's load
+  /// Reads XMLFile() only (a JSON Feed is read by the loads). Replaces channel and items by
+  /// fresh ones and the warnings by the document's load
   /// warnings, then detects the format from the root name with
   /// A-Z lower-cased: "rdf:rdf", "rss" (xtiTunes when the root has an attribute named itunes or
   /// declares xmlns:itunes), "feed". Any other root (or none) throws ESimpleRSSException
@@ -166,12 +217,16 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
  private:
   friend class TSimpleParserBase;
 
+  // The load of a document whose first byte after blanks is '{'; text is its whole content.
+  void LoadJSONFeed(std::string text);
+
   TPersistent* FOwner;
   std::unique_ptr<TRSSChannel> FChannel;
   std::unique_ptr<TRSSItems> FItems;
   std::string FVersion;
   TXMLType FXMLType;
   std::unique_ptr<TXMLDocument> FXMLFile;
+  std::string FJSONDocument;
   THTTPClient* FIndyHTTP = nullptr;
   TNotifyEvent FOnParseXML;
   TNotifyEvent FOnCreate;
@@ -200,6 +255,8 @@ class SIMPLERSS_API TSimpleParserBase {
  protected:
   /// The component's warnings, for a reader to add to.
   std::vector<std::string>& Warnings() { return FSimpleRSS->FWarnings; }
+  /// The component's JSON Feed text, for the JSON Feed writer to fill.
+  std::string& JSONDocument() { return FSimpleRSS->FJSONDocument; }
 
   /// The component this object reads into or writes from.
   TSimpleRSS* FSimpleRSS;
@@ -231,6 +288,35 @@ class SIMPLERSS_API TSimpleParserRDF : public TSimpleParserBase {
 
 /// Atom 0.3 and 1.0. Generate writes Atom 1.0 (RFC 4287): feed/write/atom_writer.cpp.
 class SIMPLERSS_API TSimpleParserAtom : public TSimpleParserBase {
+ public:
+  using TSimpleParserBase::TSimpleParserBase;
+  void Generate() override;
+  void Parse() override;
+};
+
+/// JSON Feed 1.0 and 1.1. Parse: feed/read/json_feed_reader.cpp reads JSONDocument();
+/// Generate: feed/write/json_feed_writer.cpp writes JSON Feed 1.1 into JSONDocument().
+///
+/// Reading: the document must be at most 64 MiB, nest at most 64 levels and be JSON (RFC 8259)
+/// whose numbers fit 64 bits, its root an object whose version is a JSON Feed version URL
+/// ("https://jsonfeed.org/version/1", ".../1.1"; http too). Each failure throws
+/// ESimpleRSSException before the model is touched: "JSON Feed: the document is larger than
+/// 64 MiB", "JSON Feed: nested deeper than 64 levels", "JSON Feed: not valid JSON: <what the
+/// parser found>", "unkown format: JSON without a JSON Feed version", "unkown format: JSON
+/// Feed version <url>". Bytes that are not UTF-8 are read as U+FFFD with the warning "JSON
+/// Feed: bytes that are not UTF-8 read as U+FFFD" (strict: the failure "JSON Feed: bytes that
+/// are not UTF-8"). A fault of one key is a warning "<channel|item N>: <message>" and loses
+/// only that key: a missing title, items or item id ("Required Field Missing. Field: item ->
+/// id"), a value of the wrong type ("title is a number, not a string"), a number out of its
+/// range ("attachment 1 -> size_in_bytes: -5 is not a number of bytes"), a date that is not
+/// one, a key repeated in its object (the first is read). Strict mode makes the first warning
+/// the failure, with its message. Keys beginning with "_" (extensions), keys no version
+/// defines, the keys the model has no place for (user_comment, expired, an author's avatar,
+/// an item's date_modified beside its date_published) and null values are passed over without
+/// a warning, as JSON Feed asks of readers.
+/// Writing: JSON Feed 1.1, indented by two blanks, into JSONDocument(); XMLFile() is emptied.
+/// JSON has no comments: the generator comment (and SOURCE_DATE_EPOCH) play no part.
+class SIMPLERSS_API TSimpleParserJSONFeed : public TSimpleParserBase {
  public:
   using TSimpleParserBase::TSimpleParserBase;
   void Generate() override;

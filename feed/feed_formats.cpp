@@ -71,10 +71,13 @@ constexpr TFormatRow kRows[] = {
     {{xtRDF, "rdf"}, Make<TSimpleParserRDF>, IsRDF},
     {{xtiTunes, "itunes"}, Make<TSimpleParseriTunes>, IsiTunes},
     {{xtAtom, "atom"}, Make<TSimpleParserAtom>, IsAtom},
+    // JSON Feed is known by its bytes, before any XML is parsed (the component's load): no XML
+    // root is one.
+    {{xtJSONFeed, "json"}, Make<TSimpleParserJSONFeed>, [](xml::TElement) { return false; }},
 };
 
 constexpr TFeedFormat kFormats[] = {kRows[0].Format, kRows[1].Format, kRows[2].Format,
-                                    kRows[3].Format};
+                                    kRows[3].Format, kRows[4].Format};
 
 // The row's format in kFormats, the storage FeedFormats() hands out.
 const TFeedFormat& FormatOf(const TFormatRow& row) {
@@ -84,7 +87,7 @@ const TFeedFormat& FormatOf(const TFormatRow& row) {
 const TFormatRow& RowOf(TXMLType type) {
   for (const TFormatRow& row : kRows)
     if (row.Format.Type == type) return row;
-  throw std::out_of_range("TXMLType " + std::to_string(type));
+  throw ERangeError("TXMLType " + std::to_string(type));
 }
 
 }  // namespace

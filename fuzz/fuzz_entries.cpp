@@ -149,4 +149,37 @@ void RenameNamespaces(std::string_view data) {
   }
 }
 
+namespace {
+
+// The JSON Feed text the writer makes of rss, read back strictly into a fresh component.
+std::string WrittenAndReadBack(TSimpleRSS& rss, TSimpleRSS& copy) {
+  MakeParser(xtJSONFeed, &rss)->Generate();
+  std::string written = rss.JSONDocument();
+  copy.SetStrict(true);
+  try {
+    copy.LoadFromMemory(written);
+  } catch (const ESimpleRSSError& error) {
+    throw std::logic_error(std::string("written JSON Feed does not read: ") + error.what() + "\n" +
+                           written);
+  }
+  return written;
+}
+
+}  // namespace
+
+void WriteJSONFeed(std::string_view data) {
+  TSimpleRSS rss;
+  if (!Load(rss, data)) return;
+  TSimpleRSS first;
+  WrittenAndReadBack(rss, first);
+  // From the second writing on the text stays the same. (The first may differ in what the model
+  // itself normalises on the way: a date whose zone is unknown, "-00:00", reads back as UTC.)
+  TSimpleRSS second;
+  const std::string written = WrittenAndReadBack(first, second);
+  TSimpleRSS third;
+  const std::string again = WrittenAndReadBack(second, third);
+  if (again != written)
+    throw std::logic_error("a JSON Feed read back writes another text:\n" + written + "\n" + again);
+}
+
 }  // namespace kestrel::fuzz

@@ -37,4 +37,10 @@ void ExpandEntities(std::string_view data);
 // by namespace, never by prefix. A break of that is a fault: std::logic_error escapes.
 void RenameNamespaces(std::string_view data);
 
+// Loads data as LoadDocument does; when it reads, writes the model as a JSON Feed and reads that
+// back, which must succeed without a warning, and again: from the second writing on, the text
+// must stay the same (what the writer writes, the reader keeps). A break of that is a fault:
+// std::logic_error escapes.
+void WriteJSONFeed(std::string_view data);
+
 }  // namespace kestrel::fuzz

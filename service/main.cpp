@@ -88,7 +88,7 @@ int Serve(const std::string& address, int port, const fs::path& cataloguePath,
   const bool served = service.Listen();
   // Wakes the watcher when the server ended for another reason; after a signal the extra
   // one stays pending in a thread that no longer waits for it.
-  pthread_kill(watcher.native_handle(), SIGTERM);
+  pthread_kill(watcher.native_handle(), SIGTERM);  // NOLINT(bugprone-bad-signal-to-kill-thread)
   watcher.join();
   if (!served) throw std::runtime_error("Cannot serve on " + service.BaseUrl());
   std::cerr << "kestrel-service: stopped" << std::endl;

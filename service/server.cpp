@@ -174,7 +174,7 @@ TDealService::TDealService(TCatalogue catalogue, TLog log, TPriceOptions prices,
     if (res.status == 404 && res.body.empty()) res.set_content("Not Found\n", "text/plain");
   });
   FServer.set_exception_handler(
-      [this](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
+      [this](const httplib::Request&, httplib::Response& res, const std::exception_ptr& failure) {
         try {
           std::rethrow_exception(failure);
         } catch (const std::exception& error) {
@@ -225,6 +225,7 @@ void TDealService::ServeFeed(const httplib::Request& req, httplib::Response& res
   for (const TProduct* product : FCatalogue.Match(query.Keywords, query.Limit))
     priced.push_back(Priced(*product, period));
   std::vector<const TProduct*> offers;
+  offers.reserve(priced.size());
   for (const TProduct& product : priced) offers.push_back(&product);
   const std::string etag = EntityTag(query, FBaseUrl, priced);
   if (!HasSessionCookie(req))

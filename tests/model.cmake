@@ -5,6 +5,7 @@ set(model_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/model/item_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/model/itunes_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/model/languages_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/model/persistent_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/model/text_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/model/uri_test.cpp)
 if(model_tests)

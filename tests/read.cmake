@@ -1,4 +1,4 @@
-# Feed reading: the feed component, the four readers, the reader helpers and the golden
+# Feed reading: the feed component, the five readers, the reader helpers and the golden
 # documents (tests/data/golden/*.xml beside their expected `kestrel-feed read` JSON).
 set(read_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/read/atom_reader_test.cpp
@@ -7,6 +7,7 @@ set(read_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/read/golden_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/read/item_parts_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/read/itunes_reader_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/read/json_feed_reader_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/read/rdf_reader_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/read/reader_helpers_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/read/rss_reader_test.cpp

@@ -9,6 +9,7 @@ target_link_libraries(kestrel_write_test_support PUBLIC kestrel_feed_testing kes
 set(write_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/write/atom_writer_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/write/itunes_writer_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/write/json_feed_writer_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/write/rdf_writer_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/write/round_trip_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/write/rss_writer_test.cpp

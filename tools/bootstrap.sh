@@ -8,7 +8,11 @@ packages=(
   # toolchain
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
   # feed library
-  libpugixml-dev libcurl4-openssl-dev libsodium-dev uuid-dev
+  libpugixml-dev libcurl4-openssl-dev libsodium-dev uuid-dev libsimdjson-dev
+  # what libcurl.pc names for a static link (pkg-config --static simplerss-curl, whose
+  # Requires.private is libcurl), which Debian's libcurl4-openssl-dev does not pull in
+  libnghttp2-dev librtmp-dev libssh2-1-dev libpsl-dev libkrb5-dev libldap2-dev libzstd-dev
+  libidn2-dev
   # tray program, stand-in service, command-line tool
   qt6-base-dev qt6-qpa-plugins qt6-svg-dev libcpp-httplib-dev nlohmann-json3-dev libcli11-dev
   # background checks: price history, price chart (its CMake files need the OpenGL module's,

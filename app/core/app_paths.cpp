@@ -81,7 +81,7 @@ std::filesystem::path SettingsFolder(const std::filesystem::path& executableFold
     throw std::runtime_error(std::string("Cannot create folder \"~/.config/kestrel\". ") +
                              error.what());
   }
-  const std::filesystem::path folder = config / "kestrel";
+  std::filesystem::path folder = config / "kestrel";
   std::error_code error;
   std::filesystem::create_directories(config, error);
   if (!error && ::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {

@@ -68,6 +68,16 @@ std::string AutoStartEntryText(const std::vector<std::string>& command) {
          "\nX-GNOME-Autostart-enabled=true\n";
 }
 
+std::filesystem::path AutoStartProgram(const std::filesystem::path& running,
+                                       const std::filesystem::path& installed) {
+  std::filesystem::path program = std::filesystem::absolute(running);
+  std::error_code ignored;
+  for (std::filesystem::path folder = program.parent_path();; folder = folder.parent_path()) {
+    if (std::filesystem::exists(folder / "CMakeCache.txt", ignored)) return installed;
+    if (folder == folder.parent_path()) return program;
+  }
+}
+
 void SetAutoStart(bool enable, const std::filesystem::path& executablePath,
                   const std::vector<std::string>& arguments) {
   if (!enable) {

@@ -31,6 +31,13 @@ std::string DesktopExecValue(const std::vector<std::string>& command);
 // X-GNOME-Autostart-enabled=true, lines ending in LF.
 std::string AutoStartEntryText(const std::vector<std::string>& command);
 
+// The program the autostart entry of the running one starts: running itself, unless it lies
+// in a build tree (a folder on its way up holds CMakeCache.txt), which is no program to start
+// at login (it is rebuilt, moved or removed, and serves a developer): then installed, the
+// program as the build installs it.
+std::filesystem::path AutoStartProgram(const std::filesystem::path& running,
+                                       const std::filesystem::path& installed);
+
 // enable: writes the entry that starts executablePath (made absolute) with arguments,
 // replacing an entry already there, atomically; a folder missing on the way is created.
 // Throws EAutoStartError on any failure, also for a path or argument that is not valid UTF-8

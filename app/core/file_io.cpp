@@ -50,6 +50,10 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 
 std::string DecodeSettingsText(std::string_view bytes) {
   if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+  return Utf8OrWindows1252(bytes);
+}
+
+std::string Utf8OrWindows1252(std::string_view bytes) {
   if (simplerss::IsValidUtf8(bytes)) return std::string(bytes);
   return simplerss::Windows1252ToUtf8(bytes);
 }

@@ -22,4 +22,8 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 // the control characters of the same number, as Windows does).
 std::string DecodeSettingsText(std::string_view bytes);
 
+// bytes as they are when valid UTF-8, else read as Windows-1252 (as DecodeSettingsText, without
+// the byte-order mark's removal).
+std::string Utf8OrWindows1252(std::string_view bytes);
+
 }  // namespace kestrel

@@ -125,8 +125,8 @@ std::string TPasswordProtection::Protect(const std::string& password) const {
   return text;
 }
 
-std::string TPasswordProtection::Unprotect(const std::string& stored) const {
-  if (stored.empty()) return {};
+std::optional<std::string> TPasswordProtection::Unprotect(const std::string& stored) const {
+  if (stored.empty()) return std::string();
   InitSodium();
   std::vector<unsigned char> box(stored.size());
   std::size_t length = 0;
@@ -136,7 +136,7 @@ std::string TPasswordProtection::Unprotect(const std::string& stored) const {
     return stored;  // not ours: a password kept in the clear
   }
   TKey key;
-  if (!ReadKey(FKeyFile, key)) return stored;
+  if (!ReadKey(FKeyFile, key)) return std::nullopt;  // sealed, its key gone
   std::string password(length - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
   if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(password.data()),
                                  box.data() + crypto_secretbox_NONCEBYTES,

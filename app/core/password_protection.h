@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -35,10 +36,13 @@ class TPasswordProtection {
   // std::system_error when the key cannot be created; never puts the password in a message.
   std::string Protect(const std::string& password) const;
 
-  // The password inside stored. "" for "". A value that is not Base64, or does not open with
-  // the key (also when there is no key file yet), is a password kept in the clear and is
-  // returned unchanged. Throws EKeyFileError for an unusable key file; never creates one.
-  std::string Unprotect(const std::string& stored) const;
+  // The password inside stored. "" for "". A value that is not Base64 of at least a nonce and
+  // a MAC, or does not open with the key file there, is a password kept in the clear and is
+  // returned unchanged. nullopt for a value of that form while there is no key file: it was
+  // sealed with a key that is gone (moved away, another home), so it is no password to send;
+  // only that key opens it, and the caller keeps it as it is. Throws EKeyFileError for an
+  // unusable key file; never creates one.
+  std::optional<std::string> Unprotect(const std::string& stored) const;
 
  private:
   std::filesystem::path FKeyFile;

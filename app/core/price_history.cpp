@@ -1,5 +1,5 @@
-// TPriceHistory over the SQLite layer: the schema, its migration, and setting a database aside
-// when it cannot be used.
+// TPriceHistory over the SQLite layer: the schema, its migration, and going on in memory when
+// the database cannot be used (a damaged one set aside).
 #include "app/core/price_history.h"
 
 #include <fcntl.h>
@@ -26,8 +26,11 @@ namespace {
 // How long a write waits for another connection's lock before the database counts as locked.
 // Short, since the wait blocks the window.
 constexpr int kBusyTimeoutMs = 100;
+// How long the open waits: another program that reads or writes the file for a moment (a
+// backup, a look with the sqlite3 shell) is waited for, once per run.
+constexpr int kOpenBusyTimeoutMs = 2000;
 
-enum class TTrouble { Damaged, Locked, Newer, Other };
+enum class TTrouble { Damaged, Locked, Unwritable, Newer, Other };
 
 // The database was written by a later version of the program.
 class ENewerSchema : public std::runtime_error {
@@ -46,6 +49,10 @@ TTrouble TroubleOf(const std::exception& failure) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       return TTrouble::Locked;
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+      return TTrouble::Unwritable;
     default:
       return TTrouble::Other;
   }
@@ -177,7 +184,7 @@ const char* const kInMemory =
 // The connection
 
 struct TPriceHistory::TDatabase : TSqliteDatabase {
-  explicit TDatabase(const std::string& name) : TSqliteDatabase(name, kBusyTimeoutMs) {}
+  TDatabase(const std::string& name, int busyTimeoutMs) : TSqliteDatabase(name, busyTimeoutMs) {}
 
   // The schema version; throws ENewerSchema for one of a later version.
   std::int64_t CheckVersion() {
@@ -208,7 +215,7 @@ TPriceHistory::TPriceHistory(std::filesystem::path path, std::string legacyServi
   try {
     OpenFile();
   } catch (const std::exception& failure) {
-    SetAside(failure);
+    FallBackToMemory(failure);
   }
 }
 
@@ -218,7 +225,7 @@ void TPriceHistory::OpenFile() {
   std::error_code ignored;  // a folder that cannot be made shows as the open's failure
   if (std::filesystem::create_directories(FPath.parent_path(), ignored))
     std::filesystem::permissions(FPath.parent_path(), std::filesystem::perms::owner_all, ignored);
-  FDb = std::make_unique<TDatabase>(FPath.string());
+  FDb = std::make_unique<TDatabase>(FPath.string(), kOpenBusyTimeoutMs);
   TDatabase& db = *FDb;
   {
     TStatement check(db, "PRAGMA quick_check");
@@ -229,14 +236,14 @@ void TPriceHistory::OpenFile() {
   // syncs; NORMAL may lose the last commits on a power cut, never the file's consistency.
   TStatement(db, "PRAGMA journal_mode = WAL").Run();
   db.Exec("PRAGMA synchronous = NORMAL");
-  // Closing would copy the log into the database and sync both, on the way out of the program
-  // where a loaded disk makes that take seconds; the next open reads the log instead.
-  sqlite3_db_config(db.Handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // Closing the last connection copies the log into the database and removes the log and its
+  // index, so a clean end leaves the one file.
   if (version == 1) Migrate();
   db.Prepare();
   // Another program holding the write lock shows now rather than at the first check.
   TTransaction probe(db);
   probe.Commit();
+  db.SetBusyTimeout(kBusyTimeoutMs);
   FOnDisk = true;
 }
 
@@ -290,47 +297,69 @@ void TPriceHistory::Migrate() {
   db.Exec("PRAGMA foreign_keys = ON");
 }
 
-void TPriceHistory::OpenMemory() {
-  FDb = std::make_unique<TDatabase>(":memory:");
-  FDb->Prepare();
+void TPriceHistory::OpenMemory(TDatabase* copyFrom) {
   FOnDisk = false;
+  FDb.reset();
+  if (copyFrom) {
+    // What the file holds goes on in memory: target prices, and offers known before, which
+    // would otherwise all count as new at the next check.
+    try {
+      auto memory = std::make_unique<TDatabase>(":memory:", 0);
+      copyFrom->CopyTo(*memory);
+      FDb = std::move(memory);
+      if (FDb->CheckVersion() == 1) Migrate();
+      FDb->Prepare();
+      return;
+    } catch (const std::exception&) {
+      FDb.reset();  // it could not be read either: this run starts empty
+    }
+  }
+  FDb = std::make_unique<TDatabase>(":memory:", 0);
+  FDb->Prepare();
 }
 
-void TPriceHistory::SetAside(const std::exception& failure) {
-  FDb.reset();
+void TPriceHistory::FallBackToMemory(const std::exception& failure) {
+  std::unique_ptr<TDatabase> disk = std::move(FDb);
   const std::string name = "The price history \"" + FPath.string() + "\"";
-  const TTrouble trouble = TroubleOf(failure);
-  switch (trouble) {
-    case TTrouble::Damaged:
-    case TTrouble::Locked: {
-      const bool damaged = trouble == TTrouble::Damaged;
-      std::string what = name + (damaged ? " is damaged (" + std::string(failure.what()) + ")"
-                                         : " is locked by another program");
+  const char* const leftAlone = "; the file was left as it is.";
+  switch (TroubleOf(failure)) {
+    case TTrouble::Damaged: {
+      disk.reset();
+      std::string what = name + " is damaged (" + failure.what() + ")";
       try {
-        what += "; it was renamed to \"" +
-                RenameAside(FPath, damaged ? "damaged" : "locked").string() + "\".";
+        what += "; it was renamed to \"" + RenameAside(FPath, "damaged").string() + "\".";
       } catch (const std::exception& rename) {
         what += " and could not be renamed (" + std::string(rename.what()) + ").";
       }
       FProblem = what + kInMemory;
-      break;
+      OpenMemory(nullptr);
+      return;
     }
+    // The file is sound: another program holds it past the retries, or the disk refuses
+    // writes. It stays for the next start, and this run goes on from a copy of it.
+    case TTrouble::Locked:
+      FProblem = name + " is locked by another program" + leftAlone + kInMemory;
+      break;
+    case TTrouble::Unwritable:
+      FProblem = name + " cannot be written (" + failure.what() + ")" + leftAlone + kInMemory;
+      break;
     case TTrouble::Newer:
     case TTrouble::Other:
       FProblem = name + " cannot be used: " + failure.what() + "." + kInMemory;
+      disk.reset();
       break;
   }
-  OpenMemory();
+  OpenMemory(disk.get());
 }
 
-// Runs operation; when the database on disk fails, sets it aside and runs it again in memory.
+// Runs operation; when the database on disk fails, falls back to memory and runs it again there.
 template <class F>
 auto TPriceHistory::Guarded(F&& operation) {
   try {
     return operation(*FDb);
   } catch (const std::exception& failure) {
     if (!FOnDisk) throw;
-    SetAside(failure);
+    FallBackToMemory(failure);
     return operation(*FDb);
   }
 }

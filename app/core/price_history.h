@@ -1,8 +1,8 @@
 // TPriceHistory: every offer the background checks saw, with one row per price change, kept in
 // an SQLite database in the program's data folder. A watch is known by the service it was
-// asked of and its text, so two services' prices never mix. A database that cannot be used never stops the
-// program: it is set aside (renamed, never deleted), reported once, and the history of this
-// run is kept in memory instead.
+// asked of and its text, so two services' prices never mix. A database that cannot be used
+// never stops the program: it is reported once and the history of this run is kept in memory
+// instead; only a damaged one is set aside (renamed, never deleted).
 #pragma once
 
 #include <cstdint>
@@ -60,13 +60,17 @@ class TPriceHistory {
   // history.sqlite in DataFolder() (app_paths.h).
   static std::filesystem::path DefaultPath();
 
-  // Opens path (created with its folder when missing). Never throws for the database: one that
-  // is damaged or locked by another program is renamed to "<path>.damaged-<UTC time>" or
-  // "<path>.locked-<UTC time>" (with its -wal, -shm and -journal files, so a later database of
-  // that name never takes up their pages); one written by a later version, or one that cannot
-  // be created or written, stays where it is. Either way TakeProblem() says so once and the
-  // history lives in memory until the program ends. The same holds when such a failure shows
-  // only later, during a write.
+  // Opens path (created with its folder when missing). Never throws for the database; when it
+  // cannot be used, TakeProblem() says so once and the history lives in memory until the
+  // program ends. The same holds when such a failure shows only later, during a write:
+  // - damaged: renamed to "<path>.damaged-<UTC time>" (with its -wal, -shm and -journal files,
+  //   so a later database of that name never takes up their pages); memory starts empty;
+  // - locked by another program (the open waits up to 2 s for the lock, a write 0.1 s), or
+  //   refused by the disk (full, read-only, failing): left where it is, whole, and what it held
+  //   is copied into memory first, so target prices and known offers stay for the run;
+  // - written by a later version, or impossible to create: left where it is; memory starts
+  //   empty.
+  // A clean end (the object destroyed) leaves only the database file, its log folded in.
   // A database of version 1 is migrated in one transaction: its watches and offers belong to
   // legacyService (the service the program was using, as version 1 never said), and every
   // relative offer link is resolved against that service's request for its watch, so it
@@ -104,8 +108,9 @@ class TPriceHistory {
   struct TDatabase;
   void OpenFile();
   void Migrate();
-  void OpenMemory();
-  void SetAside(const std::exception& failure);
+  // Memory, starting from a copy of copyFrom when given and readable, else empty.
+  void OpenMemory(TDatabase* copyFrom);
+  void FallBackToMemory(const std::exception& failure);
   template <class F>
   auto Guarded(F&& operation);
 

@@ -1,6 +1,7 @@
 // Loading and saving "proxy.ini".
 #include "app/core/proxy_settings.h"
 
+#include <optional>
 #include <string>
 
 #include "app/core/ini_file.h"
@@ -35,7 +36,8 @@ int ProxyPortFromText(std::string_view server, std::string_view text) {
 }
 
 bool LoadProxySettings(const std::filesystem::path& file, simplerss::TProxySettings& proxy,
-                       const TPasswordProtection& protection) {
+                       const TPasswordProtection& protection, std::string* unopened) {
+  if (unopened) unopened->clear();
   const TIniFile ini(file);
   if (!ini.FileFound()) return false;
   proxy.Server = ini.ReadString(kProxySection, kServer, "");
@@ -47,13 +49,28 @@ bool LoadProxySettings(const std::filesystem::path& file, simplerss::TProxySetti
                           "\" is not a whole number from 1 to 65535.");
   }
   proxy.Username = ini.ReadString(kProxySection, kUsername, "");
-  proxy.Password = protection.Unprotect(ini.ReadString(kProxySection, kPassword, ""));
+  const std::string stored = ini.ReadString(kProxySection, kPassword, "");
+  proxy.Password.clear();
+  std::optional<std::string> password;
+  try {
+    password = protection.Unprotect(stored);
+  } catch (const EKeyFileError&) {
+    if (unopened) *unopened = stored;
+    throw;
+  }
+  if (password) {
+    proxy.Password = std::move(*password);
+  } else if (unopened) {
+    *unopened = stored;
+  }
   return true;
 }
 
 void SaveProxySettings(const std::filesystem::path& file, const simplerss::TProxySettings& proxy,
-                       const TPasswordProtection& protection) {
-  const std::string password = protection.Protect(proxy.Password);
+                       const TPasswordProtection& protection, const std::string& keptSealed) {
+  const std::string password = proxy.Password.empty() && !keptSealed.empty()
+                                   ? keptSealed
+                                   : protection.Protect(proxy.Password);
   TIniFile ini(file);
   ini.WriteString(kProxySection, kServer, proxy.Server);
   ini.WriteString(kProxySection, kPort, std::to_string(proxy.Port));
@@ -67,14 +84,15 @@ TProxySettingsFile::TProxySettingsFile(std::filesystem::path file, TPasswordProt
 
 bool TProxySettingsFile::Load(simplerss::TProxySettings& proxy) {
   FLoadFailed = true;
-  const bool found = LoadProxySettings(FFile, proxy, FProtection);
+  const bool found = LoadProxySettings(FFile, proxy, FProtection, &FUnopened);
   FLoadFailed = false;
   return found;
 }
 
 void TProxySettingsFile::Save(const simplerss::TProxySettings& proxy) {
-  SaveProxySettings(FFile, proxy, FProtection);
+  SaveProxySettings(FFile, proxy, FProtection, FUnopened);
   FLoadFailed = false;
+  if (!proxy.Password.empty()) FUnopened.clear();
 }
 
 void TProxySettingsFile::Apply(simplerss::TProxySettings& proxy,

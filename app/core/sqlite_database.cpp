@@ -39,6 +39,18 @@ void TSqliteDatabase::Exec(const char* sql) {
 
 std::int64_t TSqliteDatabase::LastInsertId() const { return sqlite3_last_insert_rowid(FDb); }
 
+void TSqliteDatabase::CopyTo(TSqliteDatabase& target) {
+  sqlite3_backup* backup = sqlite3_backup_init(target.FDb, "main", FDb, "main");
+  if (backup == nullptr)
+    throw ESqliteError(sqlite3_extended_errcode(target.FDb), sqlite3_errmsg(target.FDb));
+  sqlite3_backup_step(backup, -1);
+  // finish gives the step's failure, if any
+  if (sqlite3_backup_finish(backup) != SQLITE_OK)
+    throw ESqliteError(sqlite3_extended_errcode(target.FDb), sqlite3_errmsg(target.FDb));
+}
+
+void TSqliteDatabase::SetBusyTimeout(int milliseconds) { sqlite3_busy_timeout(FDb, milliseconds); }
+
 TStatement::TStatement(TSqliteDatabase& db, const char* sql) : FDb(db.Handle()) {
   Check(FDb, sqlite3_prepare_v2(FDb, sql, -1, &FStmt, nullptr));
 }

@@ -35,6 +35,12 @@ class TSqliteDatabase {
   void Exec(const char* sql);
   // The rowid of the last row inserted through this connection.
   std::int64_t LastInsertId() const;
+  // Replaces target's main database by a copy of this one's, as one read of this database
+  // (another connection's uncommitted writes are not in it). Throws ESqliteError, target then
+  // holding part of the copy or none.
+  void CopyTo(TSqliteDatabase& target);
+  // Sets the wait for another connection's lock.
+  void SetBusyTimeout(int milliseconds);
 
  private:
   sqlite3* FDb = nullptr;

@@ -12,19 +12,27 @@
 
 namespace kestrel {
 
+namespace {
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
 std::vector<std::string> ParseWatchText(std::string_view bytes) {
   bytes = bytes.substr(0, bytes.find('\0'));
-  const std::string text = DecodeSettingsText(bytes);
+  if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
+  // Split before decoding: CR and LF are the same byte in both encodings and in no other
+  // character of either, so each line can be decoded on its own.
   std::vector<std::string> watches;
   std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string::npos) {
-      watches.push_back(text.substr(start));
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      watches.push_back(Utf8OrWindows1252(bytes.substr(start)));
       break;
     }
-    watches.push_back(text.substr(start, end - start));
-    const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+    watches.push_back(Utf8OrWindows1252(bytes.substr(start, end - start)));
+    const bool crlf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
     start = end + (crlf ? 2 : 1);
   }
   return watches;

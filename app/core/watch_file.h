@@ -20,7 +20,10 @@ class EFileError : public std::runtime_error {
 // The watches held by the bytes of a watch file. A NUL byte ends the text (the rest is
 // ignored); lines end at CR LF, at a lone CR or at a lone LF; an empty line is an empty watch;
 // text after the last line break is the last watch; a break at the very end adds nothing.
-// Bytes that are not valid UTF-8 are read as Windows-1252; a UTF-8 byte-order mark is dropped.
+// Each line is decoded on its own: as UTF-8 when its bytes are valid UTF-8, else as
+// Windows-1252, so a file whose lines were written by both kinds of program reads whole and is
+// written back all in UTF-8 with no line encoded twice. A leading UTF-8 byte-order mark is
+// dropped.
 // Empty input gives an empty list.
 std::vector<std::string> ParseWatchText(std::string_view bytes);
 

@@ -59,6 +59,7 @@ struct TTransfer {
   std::size_t MaxBodySize = 0;
   std::size_t Received = 0;
   std::string StatusLine;      // of the last response head seen, without the line end
+  bool InHead = true;          // a response head is being read: its blank line not yet seen
   THTTPValidators Validators;  // of the last response head seen
   std::string ContentLocation;  // of the last response head seen
   bool StatusRejected = false;
@@ -133,8 +134,10 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
     transfer.StatusLine = line;
     transfer.Validators = {};
     transfer.ContentLocation.clear();
+    transfer.InHead = true;
     return bytes;
   }
+  if (line == "\r\n" || line == "\n") transfer.InHead = false;
   const std::size_t colon = line.find(':');
   if (colon == std::string_view::npos) return bytes;
   const std::string_view name = line.substr(0, colon);
@@ -365,19 +368,19 @@ TCurlHTTPClient::TCurlHTTPClient() : FImpl(std::make_unique<TImpl>()) {}
 TCurlHTTPClient::~TCurlHTTPClient() = default;
 
 void TCurlHTTPClient::SetConnectTimeout(std::chrono::milliseconds timeout) {
-  if (timeout.count() <= 0) throw std::invalid_argument("The connect time-out must be positive.");
+  if (timeout.count() <= 0) throw EArgumentError("The connect time-out must be positive.");
   FConnectTimeout = timeout;
 }
 
 void TCurlHTTPClient::SetStallTimeout(std::chrono::milliseconds timeout) {
   if (timeout.count() < 0)
-    throw std::invalid_argument("The stall time-out must not be negative.");
+    throw EArgumentError("The stall time-out must not be negative.");
   FStallTimeout = timeout;
 }
 
 void TCurlHTTPClient::SetUserAgent(std::string userAgent) {
   if (userAgent.find_first_of("\r\n") != std::string::npos)
-    throw std::invalid_argument(kLineBreak);
+    throw EArgumentError(kLineBreak);
   FUserAgent = std::move(userAgent);
 }
 
@@ -385,9 +388,9 @@ void TCurlHTTPClient::SetExtraHeaders(std::vector<THTTPHeader> headers) {
   for (const THTTPHeader& header : headers) {
     if (header.Name.find_first_of("\r\n") != std::string::npos ||
         header.Value.find_first_of("\r\n") != std::string::npos)
-      throw std::invalid_argument(kLineBreak);
+      throw EArgumentError(kLineBreak);
     if (header.Name.empty() || header.Name.find_first_of(": \t;") != std::string::npos)
-      throw std::invalid_argument("A request header name is not valid: " + header.Name);
+      throw EArgumentError("A request header name is not valid: " + header.Name);
   }
   FExtraHeaders = std::move(headers);
 }
@@ -475,8 +478,8 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
     }
     if (transfer.TooLarge ||
         (result == CURLE_FILESIZE_EXCEEDED && (IsSuccess(status) || IsRedirection(status))))
-      throw EHTTPError("The response body is larger than " +
-                       std::to_string(transfer.MaxBodySize) + " bytes.");
+      throw EHTTPError("The response body is larger than " + std::to_string(transfer.MaxBodySize) +
+                       " bytes.");
     if (transfer.StatusRejected || (status != 0 && !IsSuccess(status))) {
       const std::string line = transfer.StatusLine.empty()
                                    ? "HTTP status " + std::to_string(status)
@@ -485,12 +488,16 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
                              current, transfer.ErrorBody);
     }
     if (transfer.TooLarge || result == CURLE_FILESIZE_EXCEEDED)
-      throw EHTTPError("The response body is larger than " +
-                       std::to_string(transfer.MaxBodySize) + " bytes.");
+      throw EHTTPError("The response body is larger than " + std::to_string(transfer.MaxBodySize) +
+                       " bytes.");
     if (transfer.StreamFailed) throw EHTTPError("The response body could not be stored.");
+    // libcurl refuses a longer header line with its out-of-memory code, which would misname a
+    // hostile answer as a fault of this machine.
+    if (result == CURLE_OUT_OF_MEMORY && transfer.InHead)
+      throw EHTTPError("A response header is longer than " + std::to_string(CURL_MAX_HTTP_HEADER) +
+                       " bytes (" + ShownAddress(current) + ")");
     if (result != CURLE_OK) ThrowTransportError(result, current, proxy, connectTimeout);
     return response;
-    // Never the caller's stream; the start is kept for the error, then the transfer stops.
   }
 }
 
@@ -507,8 +514,7 @@ void TCurlHTTPClient::ThrowTransportError(int code, const std::string& url,
   } else if (!HostAndPort(url, host, port)) {
     host = ShownAddress(url);
   }
-  const std::string where =
-      (viaProxy ? "proxy " : "") + host + " port " + std::to_string(port);
+  const std::string where = (viaProxy ? "proxy " : "") + host + " port " + std::to_string(port);
   if (result == CURLE_OPERATION_TIMEDOUT)
     throw EHTTPTimeoutError("Timed out after " + DurationText(connectTimeout) + " connecting to " +
                             where);
@@ -519,9 +525,8 @@ void TCurlHTTPClient::ThrowTransportError(int code, const std::string& url,
     const std::string reason = (result == CURLE_COULDNT_CONNECT && osError != 0)
                                    ? std::strerror(static_cast<int>(osError))
                                    : curl_easy_strerror(result);
-    throw EHTTPConnectError(WithoutSecret("Cannot connect to " + where + ": " + reason,
-                                          proxy.Password),
-                            host, port);
+    throw EHTTPConnectError(
+        WithoutSecret("Cannot connect to " + where + ": " + reason, proxy.Password), host, port);
   }
   // The rest in libcurl's words, with the address they befell.
   const char* text = FImpl->ErrorText[0] != '\0' ? FImpl->ErrorText : curl_easy_strerror(result);

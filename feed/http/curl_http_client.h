@@ -1,6 +1,7 @@
-// The libcurl implementation of the HTTP client (library kestrel_feed_curl): redirections,
-// compression, time-outs, proxy with Basic credentials, cookies kept for the client's
-// lifetime, an idle callback while a request waits, and cancellation.
+/// @file
+/// The libcurl implementation of the HTTP client (library kestrel_feed_curl): redirections,
+/// compression, time-outs, proxy with Basic credentials, cookies kept for the client's
+/// lifetime, an idle callback while a request waits, and cancellation.
 #pragma once
 
 #include <atomic>
@@ -61,6 +62,7 @@ struct THTTPHeader {
 ///   proxy port not 1..65535  EHTTPError "The proxy port 0 is not valid."
 ///   body over the limit      EHTTPError "The response body is larger than 67108864 bytes."
 ///                            (counted after decoding)
+///   header line too long     EHTTPError "A response header is longer than 102400 bytes (<url>)"
 class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
  public:
   /// The default body size limit: 64 MiB.
@@ -109,7 +111,7 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
 
   ///@{
   /// How long making a connection may take (15 s by default): longer fails with
-  /// EHTTPTimeoutError. Throws std::invalid_argument "The connect time-out must be positive."
+  /// EHTTPTimeoutError. Throws EArgumentError "The connect time-out must be positive."
   /// for zero or less. Taken at each request start.
   std::chrono::milliseconds ConnectTimeout() const { return FConnectTimeout; }
   void SetConnectTimeout(std::chrono::milliseconds timeout);
@@ -118,7 +120,7 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
   /// How long a request may wait with nothing arriving (30 s by default), counted from the
   /// connection and again from every byte received: a server that accepts and never answers,
   /// or stops in the middle of a body, fails with EHTTPTimeoutError. A slow but steady
-  /// transfer may take any time. Zero: no limit. Throws std::invalid_argument "The stall
+  /// transfer may take any time. Zero: no limit. Throws EArgumentError "The stall
   /// time-out must not be negative." below zero. Taken at each request start.
   std::chrono::milliseconds StallTimeout() const { return FStallTimeout; }
   void SetStallTimeout(std::chrono::milliseconds timeout);
@@ -133,7 +135,7 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
   ///@{
   /// Headers sent with every request besides the defaults, in order. One named like a default
   /// (Accept, User-Agent; any letter case) replaces it; an empty value sends the header
-  /// empty. Throws std::invalid_argument "A request header holds a line break." for a CR or
+  /// empty. Throws EArgumentError "A request header holds a line break." for a CR or
   /// LF anywhere, and "A request header name is not valid: <name>" for an empty name or one
   /// holding a blank or ':'. Validators of a conditional request are added after these.
   const std::vector<THTTPHeader>& ExtraHeaders() const { return FExtraHeaders; }
@@ -151,8 +153,7 @@ class SIMPLERSS_API TCurlHTTPClient : public THTTPClient {
  private:
   struct SIMPLERSS_LOCAL TImpl;
   /// known nullptr: an unconditional Get.
-  THTTPResponse Transfer(const std::string& url, const THTTPValidators* known,
-                         std::ostream& body);
+  THTTPResponse Transfer(const std::string& url, const THTTPValidators* known, std::ostream& body);
   /// Throws the exception for a failed transfer of url (code: libcurl's result).
   [[noreturn]] void ThrowTransportError(int code, const std::string& url,
                                         const TProxySettings& proxy,

@@ -1,6 +1,7 @@
-// The HTTP client interface the feed component fetches with: a GET into a stream, its
-// conditional form, what an answer said about itself, and the failures. Knows nothing of
-// libcurl; the libcurl client is in curl_http_client.h (library kestrel_feed_curl).
+/// @file
+/// The HTTP client interface the feed component fetches with: a GET into a stream, its
+/// conditional form, what an answer said about itself, and the failures. Knows nothing of
+/// libcurl; the libcurl client is in curl_http_client.h (library kestrel_feed_curl).
 #pragma once
 
 #include <cstddef>

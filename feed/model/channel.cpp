@@ -66,6 +66,16 @@ void TRSSChannelCategory::SetDomain(std::string value) {
   SetFlaggedText(FDomain, FIncludeDomain, std::move(value));
 }
 
+std::size_t TRSSChannelSkipHours::Checked(int hour) {
+  if (hour < 0 || hour > 23) throw ERangeError("Hour out of range (" + std::to_string(hour) + ")");
+  return static_cast<std::size_t>(hour);
+}
+
+std::size_t TRSSChannelSkipDays::Checked(int day) {
+  if (day < 0 || day > 6) throw ERangeError("Day out of range (" + std::to_string(day) + ")");
+  return static_cast<std::size_t>(day);
+}
+
 bool TRSSChannelSkipHours::Any() const {
   return std::any_of(FHours.begin(), FHours.end(), [](bool set) { return set; });
 }
@@ -140,9 +150,11 @@ TRSSChannel::~TRSSChannel() {
   FRequired.reset();
 }
 
-TPodcastChannelExtra* TRSSChannel::Podcast() const {
-  if (!FPodcast) FPodcast = std::make_unique<TPodcastChannelExtra>();
-  return FPodcast.get();
+const TPodcastChannelExtra* TRSSChannel::Podcast() const {
+  return FPodcast ? FPodcast.get() : EmptyPart<TPodcastChannelExtra>();
+}
+TPodcastChannelExtra* TRSSChannel::Podcast() {
+  return PartMadeOnUse<TPodcastChannelExtra>(FPodcast);
 }
 
 }  // namespace simplerss

@@ -1,5 +1,6 @@
-// The channel model: what a feed says about itself. Required texts read back as placeholders
-// while blank; optional parts carry include flags that tell the writers whether to emit them.
+/// @file
+/// The channel model: what a feed says about itself. Required texts read back as placeholders
+/// while blank; optional parts carry include flags that tell the writers whether to emit them.
 #pragma once
 
 #include <array>
@@ -138,13 +139,15 @@ class SIMPLERSS_API TRSSImage : public TPersistent {
   ///@}
   ///@{
   /// The image's url, title and link, never null, owned here. The setter takes ownership.
-  TRSSImageReq* Required() const { return FRequired.get(); }
+  const TRSSImageReq* Required() const { return FRequired.get(); }
+  TRSSImageReq* Required() { return FRequired.get(); }
   void SetRequired(std::unique_ptr<TRSSImageReq> value) { FRequired = std::move(value); }
   ///@}
   ///@{
   /// The image's width, height and description, never null, owned here. The setter takes
   /// ownership.
-  TRSSImageOpt* Optional() const { return FOptional.get(); }
+  const TRSSImageOpt* Optional() const { return FOptional.get(); }
+  TRSSImageOpt* Optional() { return FOptional.get(); }
   void SetOptional(std::unique_ptr<TRSSImageOpt> value) { FOptional = std::move(value); }
   ///@}
 
@@ -277,15 +280,16 @@ class SIMPLERSS_API TRSSChannelCategories
 class SIMPLERSS_API TRSSChannelSkipHours : public TPersistent {
  public:
   ///@{
-  /// Flag of hour 0..23; throws std::out_of_range for another hour.
-  bool Hour(int hour) const { return FHours.at(static_cast<size_t>(hour)); }
-  void SetHour(int hour, bool value) { FHours.at(static_cast<size_t>(hour)) = value; }
+  /// Flag of hour 0..23; throws ERangeError "Hour out of range (24)" for another hour.
+  bool Hour(int hour) const { return FHours[Checked(hour)]; }
+  void SetHour(int hour, bool value) { FHours[Checked(hour)] = value; }
   ///@}
   /// True when at least one hour is set.
   bool Any() const;
 
   ///@{
   // clang-format off
+  /// Declares the getter and setter of one hour's flag by name.
 #define KESTREL_SKIP_HOUR(hh, n) \
   bool h##hh() const { return FHours[n]; } \
   void Seth##hh(bool value) { FHours[n] = value; }
@@ -304,6 +308,7 @@ class SIMPLERSS_API TRSSChannelSkipHours : public TPersistent {
   ///@}
 
  private:
+  static std::size_t Checked(int hour);
   std::array<bool, 24> FHours{};
 };
 
@@ -311,9 +316,10 @@ class SIMPLERSS_API TRSSChannelSkipHours : public TPersistent {
 class SIMPLERSS_API TRSSChannelSkipDays : public TPersistent {
  public:
   ///@{
-  /// Flag of day 0 (Monday) .. 6 (Sunday); throws std::out_of_range for another index.
-  bool Day(int day) const { return FDays.at(static_cast<size_t>(day)); }
-  void SetDay(int day, bool value) { FDays.at(static_cast<size_t>(day)) = value; }
+  /// Flag of day 0 (Monday) .. 6 (Sunday); throws ERangeError "Day out of range (7)" for
+  /// another index.
+  bool Day(int day) const { return FDays[Checked(day)]; }
+  void SetDay(int day, bool value) { FDays[Checked(day)] = value; }
   ///@}
   /// True when at least one day is set.
   bool Any() const;
@@ -355,6 +361,7 @@ class SIMPLERSS_API TRSSChannelSkipDays : public TPersistent {
   ///@}
 
  private:
+  static std::size_t Checked(int day);
   std::array<bool, 7> FDays{};
 };
 
@@ -405,13 +412,15 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   /// The channel's publication date, never null, owned here: RSS pubDate, dc:date, Atom updated
   /// (modified), dcterms:modified when none of those is there; its IncludeDate tells whether one
   /// was read. The setter takes ownership.
-  TRFC822DateTime* PubDate() const { return FPubDate.get(); }
+  const TRFC822DateTime* PubDate() const { return FPubDate.get(); }
+  TRFC822DateTime* PubDate() { return FPubDate.get(); }
   void SetPubDate(std::unique_ptr<TRFC822DateTime> value) { FPubDate = std::move(value); }
   ///@}
   ///@{
   /// When the channel's content last changed (RSS lastBuildDate), never null, owned here; its
   /// IncludeDate tells whether one was read. The setter takes ownership.
-  TRFC822DateTime* LastBuildDate() const { return FLastBuildDate.get(); }
+  const TRFC822DateTime* LastBuildDate() const { return FLastBuildDate.get(); }
+  TRFC822DateTime* LastBuildDate() { return FLastBuildDate.get(); }
   void SetLastBuildDate(std::unique_ptr<TRFC822DateTime> value) {
     FLastBuildDate = std::move(value);
   }
@@ -419,7 +428,8 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   ///@{
   /// The channel's categories in document order, never null, owned here. The setter takes
   /// ownership.
-  TRSSChannelCategories* Categories() const { return FCategories.get(); }
+  const TRSSChannelCategories* Categories() const { return FCategories.get(); }
+  TRSSChannelCategories* Categories() { return FCategories.get(); }
   void SetCategories(std::unique_ptr<TRSSChannelCategories> value) {
     FCategories = std::move(value);
   }
@@ -439,7 +449,8 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   ///@{
   /// The update notification service (cloud), never null, owned here; its Include() tells
   /// whether there is one. The setter takes ownership.
-  TRSSCloud* Cloud() const { return FCloud.get(); }
+  const TRSSCloud* Cloud() const { return FCloud.get(); }
+  TRSSCloud* Cloud() { return FCloud.get(); }
   void SetCloud(std::unique_ptr<TRSSCloud> value) { FCloud = std::move(value); }
   ///@}
   ///@{
@@ -452,7 +463,8 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   ///@{
   /// The channel's image, never null, owned here; its Include() tells whether there is one. The
   /// setter takes ownership.
-  TRSSImage* Image() const { return FImage.get(); }
+  const TRSSImage* Image() const { return FImage.get(); }
+  TRSSImage* Image() { return FImage.get(); }
   void SetImage(std::unique_ptr<TRSSImage> value) { FImage = std::move(value); }
   ///@}
   ///@{
@@ -463,19 +475,22 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   ///@{
   /// The channel's text input box, never null, owned here; its Include() tells whether there is
   /// one. The setter takes ownership.
-  TRSSTextInput* TextInput() const { return FTextInput.get(); }
+  const TRSSTextInput* TextInput() const { return FTextInput.get(); }
+  TRSSTextInput* TextInput() { return FTextInput.get(); }
   void SetTextInput(std::unique_ptr<TRSSTextInput> value) { FTextInput = std::move(value); }
   ///@}
   ///@{
   /// The hours in which readers may skip the feed, never null, owned here; none set by default.
   /// The setter takes ownership.
-  TRSSChannelSkipHours* SkipHours() const { return FSkipHours.get(); }
+  const TRSSChannelSkipHours* SkipHours() const { return FSkipHours.get(); }
+  TRSSChannelSkipHours* SkipHours() { return FSkipHours.get(); }
   void SetSkipHours(std::unique_ptr<TRSSChannelSkipHours> value) { FSkipHours = std::move(value); }
   ///@}
   ///@{
   /// The days on which readers may skip the feed, never null, owned here; none set by default.
   /// The setter takes ownership.
-  TRSSChannelSkipDays* SkipDays() const { return FSkipDays.get(); }
+  const TRSSChannelSkipDays* SkipDays() const { return FSkipDays.get(); }
+  TRSSChannelSkipDays* SkipDays() { return FSkipDays.get(); }
   void SetSkipDays(std::unique_ptr<TRSSChannelSkipDays> value) { FSkipDays = std::move(value); }
   ///@}
 
@@ -519,7 +534,8 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   bool FIncludeLanguage = false;
 };
 
-/// One per feed component; replaced by a fresh one at the start of every parse.
+/// What a feed says about itself: its required texts, optional metadata, iTunes and podcast
+/// data, authors and links. One per feed component, replaced by a fresh one at each parse.
 class SIMPLERSS_API TRSSChannel : public TPersistent {
  public:
   /// Makes the required, optional and iTunes parts, empty; the podcast part is made on first
@@ -529,22 +545,29 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
 
   ///@{
   /// Title, link and description, never null, owned here. The setter takes ownership.
-  TRSSChannelReq* Required() const { return FRequired.get(); }
+  const TRSSChannelReq* Required() const { return FRequired.get(); }
+  TRSSChannelReq* Required() { return FRequired.get(); }
   void SetRequired(std::unique_ptr<TRSSChannelReq> value) { FRequired = std::move(value); }
   ///@}
   ///@{
   /// The channel's optional metadata, never null, owned here. The setter takes ownership.
-  TRSSChannelOpt* Optional() const { return FOptional.get(); }
+  const TRSSChannelOpt* Optional() const { return FOptional.get(); }
+  TRSSChannelOpt* Optional() { return FOptional.get(); }
   void SetOptional(std::unique_ptr<TRSSChannelOpt> value) { FOptional = std::move(value); }
   ///@}
   ///@{
   /// The channel's iTunes data, never null, owned here (made with the channel, empty for feeds
   /// without it). The setter takes ownership.
-  TiTunesChannelExtra* iTunes() const { return FiTunes.get(); }
+  const TiTunesChannelExtra* iTunes() const { return FiTunes.get(); }
+  TiTunesChannelExtra* iTunes() { return FiTunes.get(); }
   void SetiTunes(std::unique_ptr<TiTunesChannelExtra> value) { FiTunes = std::move(value); }
   ///@}
-  /// The podcast namespace data of the channel, made on first use.
-  TPodcastChannelExtra* Podcast() const;
+  ///@{
+  /// The podcast namespace data of the channel. The mutable getter makes it on first use; the
+  /// const getter returns a shared empty part while there is none.
+  const TPodcastChannelExtra* Podcast() const;
+  TPodcastChannelExtra* Podcast();
+  ///@}
   /// Whether the channel holds its podcast part (Podcast() was called or one was set).
   bool HasPodcast() const { return FPodcast != nullptr; }
   /// Takes ownership of value; a null value leaves the channel without one until the next
@@ -556,11 +579,17 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
   void SetAboutURL(std::string value) { FAboutURL = std::move(value); }
   ///@}
 
+  ///@{
   /// Beyond the fields above: the feed's own authors (Atom author, Dublin Core creator), in
   /// document order.
-  TRSSPeople* Authors() const { return FAuthors.get(); }
+  const TRSSPeople* Authors() const { return FAuthors.get(); }
+  TRSSPeople* Authors() { return FAuthors.get(); }
+  ///@}
+  ///@{
   /// Every Atom link of the feed, in document order.
-  TRSSLinks* Links() const { return FLinks.get(); }
+  const TRSSLinks* Links() const { return FLinks.get(); }
+  TRSSLinks* Links() { return FLinks.get(); }
+  ///@}
   ///@{
   /// dc:publisher; empty when none.
   const std::string& Publisher() const { return FPublisher; }
@@ -581,7 +610,7 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
   std::unique_ptr<TRSSChannelReq> FRequired;
   std::string FAboutURL;
   std::unique_ptr<TiTunesChannelExtra> FiTunes;
-  mutable std::unique_ptr<TPodcastChannelExtra> FPodcast;
+  std::unique_ptr<TPodcastChannelExtra> FPodcast;
 };
 
 }  // namespace simplerss

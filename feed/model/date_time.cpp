@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -66,9 +67,10 @@ void CivilFromDays(std::int64_t days, int& year, int& month, int& day) {
 TDateTime Now() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  // Every item's dates start at Now(), so a read asks for it thousands of times a second: the
-  // local calendar time of a second is worked out once (localtime_r reads the zone only once
-  // per process anyway, so nothing can change within the second).
+  // A date without a value of its own reads as Now() each time it is asked, which a caller
+  // walking many items may do thousands of times a second: the local calendar time of a
+  // second is worked out once (localtime_r reads the zone only once per process anyway, so
+  // nothing can change within the second).
   thread_local time_t lastSecond = -1;
   thread_local tm local{};
   if (now.tv_sec != lastSecond) {
@@ -385,10 +387,15 @@ bool TryParseW3CDate(std::string_view text, TDateTime& value, std::string& zone)
 
 // The feed date
 
+// A NaN value stands for "none of its own": it equals nothing, so any value set is a change.
 TRFC822DateTime::TRFC822DateTime()
-    : FTimeZone(SimpleRSSConst::DefaultTimeZone), FDateTime(Now()), FIncludeDate(false) {}
+    : FTimeZone(SimpleRSSConst::DefaultTimeZone),
+      FDateTime(std::numeric_limits<double>::quiet_NaN()),
+      FIncludeDate(false) {}
 TRFC822DateTime::TRFC822DateTime(TDateTime value)
     : FTimeZone(SimpleRSSConst::DefaultTimeZone), FDateTime(value), FIncludeDate(false) {}
+
+TDateTime TRFC822DateTime::DateTime() const { return std::isnan(FDateTime) ? Now() : FDateTime; }
 
 void TRFC822DateTime::SetDateTime(TDateTime value) {
   if (value == FDateTime) return;
@@ -403,7 +410,7 @@ void TRFC822DateTime::SetTimeZone(const std::string& value) {
 }
 
 std::string TRFC822DateTime::FormatRFC822() const {
-  const TDateTimeParts parts = DecodeDateTime(FDateTime);
+  const TDateTimeParts parts = DecodeDateTime(DateTime());
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%s, %02d %s %04d %02d:%02d:%02d ",
                 kDayNames[static_cast<size_t>(parts.DayOfWeek)].data(), parts.Day,
@@ -541,11 +548,16 @@ std::string W3CText(const TRFC822DateTime& date) {
 std::optional<int> TRFC822DateTime::ZoneOffset() const { return ZoneOffsetMinutes(FTimeZone); }
 
 std::int64_t TRFC822DateTime::UnixTime() const {
-  const TDateTimeParts p = DecodeDateTime(FDateTime);
+  const TDateTimeParts p = DecodeDateTime(DateTime());
   const std::int64_t days =
       DaysFromCivil(p.Year, static_cast<unsigned>(p.Month), static_cast<unsigned>(p.Day));
   const std::int64_t local = days * 86400 + p.Hour * 3600 + p.Minute * 60 + p.Second;
   return local - static_cast<std::int64_t>(ZoneOffset().value_or(0)) * 60;
+}
+
+std::optional<TInstant> TRFC822DateTime::Instant() const {
+  if (!FIncludeDate) return std::nullopt;
+  return TInstant(std::chrono::seconds(UnixTime()));
 }
 
 }  // namespace simplerss

@@ -1,7 +1,9 @@
-// The feed date: a date-time with a free time-zone text, its RFC 822 text form and the two
-// date readers (RFC 822 and W3C / ISO 8601) that the feed readers use.
+/// @file
+/// The feed date: a date-time with a free time-zone text, its RFC 822 text form and the two
+/// date readers (RFC 822 and W3C / ISO 8601) that the feed readers use.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,17 +68,25 @@ SIMPLERSS_API std::string RFC822Text(const TRFC822DateTime& date);
 /// then the zone's offset, "Z" for UTC, "-00:00" (offset unknown) when it has none.
 SIMPLERSS_API std::string W3CText(const TRFC822DateTime& date);
 
-/// A feed date: a date-time, a free time-zone text, and whether the feed stated it.
+/// The instant of a date, in UTC, as std::chrono gives it.
+using TInstant = std::chrono::sys_seconds;
+
+/// A feed date: the date and clock time as written, the zone as written, and whether the feed
+/// stated it. Instant() gives the moment in UTC; ZoneOffset() the zone's offset.
 class SIMPLERSS_API TRFC822DateTime : public TPersistent {
  public:
-  /// Now, zone "GMT", IncludeDate false.
+  /// No value of its own (DateTime() reads the current time), zone "GMT", IncludeDate false.
+  /// Asks no clock: a read makes two dates per item, most never looked at.
   TRFC822DateTime();
   /// value, zone "GMT", IncludeDate false: a date that holds no moment of its own.
   explicit TRFC822DateTime(TDateTime value);
 
-  /// The date and clock time as written (the zone is never applied).
-  TDateTime DateTime() const { return FDateTime; }
-  /// Stores a different value and sets IncludeDate; an equal value changes nothing.
+  /// The date and clock time as written (the zone is never applied). Until a value is set (by
+  /// a reader or SetDateTime), the current local time, read at each call.
+  TDateTime DateTime() const;
+  /// Stores a different value and sets IncludeDate; an equal value changes nothing. A date
+  /// without a value of its own takes any value as a change (the current time it reads as
+  /// moves on).
   void SetDateTime(TDateTime value);
   /// The zone text as written ("+0100", "EST"); "GMT" until set.
   const std::string& TimeZone() const { return FTimeZone; }
@@ -93,6 +103,9 @@ class SIMPLERSS_API TRFC822DateTime : public TPersistent {
   /// not understood counts as UTC (ZoneOffset() tells the caller so). Fractions of a second
   /// are dropped. Never throws.
   std::int64_t UnixTime() const;
+  /// The instant in UTC (UnixTime() as a time point) when the date is included (the feed gave
+  /// one, or a caller set one); empty otherwise, so a missing date never reads as a moment.
+  std::optional<TInstant> Instant() const;
 
   /// "Wed, 12 May 2004 10:20:30 GMT": English names whatever the locale, then the zone text.
   std::string FormatRFC822() const;

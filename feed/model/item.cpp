@@ -105,19 +105,50 @@ TRSSItem::~TRSSItem() {
   FPodcast.reset();
 }
 
-TRSSItemParts* TRSSItem::Parts() const {
-  if (!FParts) FParts = std::make_unique<TRSSItemParts>();
-  return FParts.get();
+const TRSSItemParts* TRSSItem::Parts() const {
+  return FParts ? FParts.get() : EmptyPart<TRSSItemParts>();
+}
+TRSSItemParts* TRSSItem::Parts() { return PartMadeOnUse<TRSSItemParts>(FParts); }
+
+const TiTunesItemExtra* TRSSItem::iTunes() const {
+  return FiTunes ? FiTunes.get() : EmptyPart<TiTunesItemExtra>();
+}
+TiTunesItemExtra* TRSSItem::iTunes() { return PartMadeOnUse<TiTunesItemExtra>(FiTunes); }
+
+const TPodcastItemExtra* TRSSItem::Podcast() const {
+  return FPodcast ? FPodcast.get() : EmptyPart<TPodcastItemExtra>();
+}
+TPodcastItemExtra* TRSSItem::Podcast() { return PartMadeOnUse<TPodcastItemExtra>(FPodcast); }
+
+std::string_view ContentTypeKind(TContentType type) {
+  switch (type) {
+    case ctHTML:
+      return "html";
+    case ctXHTML:
+      return "xhtml";
+    default:
+      return "text";
+  }
 }
 
-TiTunesItemExtra* TRSSItem::iTunes() const {
-  if (!FiTunes) FiTunes = AdoptPart(std::make_unique<TiTunesItemExtra>());
-  return FiTunes.get();
+namespace {
+
+TItemText ViewOf(const TRSSText& text) {
+  return TItemText{text.Value(), text.Type(), text.Binary(), true};
 }
 
-TPodcastItemExtra* TRSSItem::Podcast() const {
-  if (!FPodcast) FPodcast = std::make_unique<TPodcastItemExtra>();
-  return FPodcast.get();
+}  // namespace
+
+TItemText TRSSItem::Content() const {
+  if (FParts && FParts->HasContent()) return ViewOf(*FParts->FContent);
+  return TItemText{};
+}
+
+TItemText TRSSItem::Summary() const {
+  if (FParts && FParts->HasSummary()) return ViewOf(*FParts->FSummary);
+  const bool isContent = FParts && FParts->FContent && FParts->FContent->FShared == &FDescription;
+  if (!FIncludeDescription || isContent) return TItemText{};
+  return TItemText{FDescription, ContentTypeKind(FContentType), false, true};
 }
 
 void TRSSItem::SetTitle(std::string value) {
@@ -135,7 +166,7 @@ void TRSSItem::SetDescription(std::string value) {
 void TRSSItem::ShareDescription(TRSSText* text) {
   if (!FParts || text == nullptr ||
       (text != FParts->FContent.get() && text != FParts->FSummary.get()))
-    throw std::invalid_argument("ShareDescription: not a text of this item's parts");
+    throw EArgumentError("ShareDescription: not a text of this item's parts");
   if (text->FShared == &FDescription) return;
   SetDescription(std::move(text->FValue));
   text->FValue = std::string();

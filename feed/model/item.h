@@ -1,10 +1,12 @@
-// The item model: one TRSSItem per item, entry or episode, kept in the ordered collection
-// TRSSItems. Item texts read back exactly as stored (no placeholders).
+/// @file
+/// The item model: one TRSSItem per item, entry or episode, kept in the ordered collection
+/// TRSSItems. Item texts read back exactly as stored (no placeholders).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "feed/export.h"
 #include "feed/model/date_time.h"
@@ -16,9 +18,32 @@
 namespace simplerss {
 
 /// What kind of text an item's Description holds: plain text, HTML or XHTML.
-enum TContentType : int { ctText, ctHTML, ctXHTML };
+enum TContentType : int {
+  ctText,   ///< plain text, the default
+  ctHTML,   ///< HTML markup as text
+  ctXHTML,  ///< XHTML markup
+};
 
-/// Plain stores, no side effects; filling Name never sets the item's IncludeAuthor.
+/// "text", "html" or "xhtml": the kind name of type, as TRSSText::Type() and Atom write it;
+/// "text" for a value outside the enumeration.
+SIMPLERSS_API std::string_view ContentTypeKind(TContentType type);
+
+/// A read-only view of one of an item's texts with its kind (TRSSItem::Content(), Summary()).
+/// The views point into the item: valid until the item changes or is destroyed.
+struct TItemText {
+  /// The text: markup as written for the "html" and "xhtml" kinds; bytes when Binary.
+  std::string_view Value;
+  /// "text", "html", "xhtml", or a media type (Atom content of another type).
+  std::string_view Type = "text";
+  /// True when Value holds bytes decoded from Base64, not text.
+  bool Binary = false;
+  /// Whether the item has this text: false for an empty view.
+  bool Include = false;
+};
+
+/// The first of an item's authors: name, e-mail and web address (every author is in
+/// TRSSItem::Authors()). Plain stores, no side effects; filling Name never sets the item's
+/// IncludeAuthor.
 class SIMPLERSS_API TRSSAuthor : public TPersistent {
  public:
   ///@{
@@ -80,18 +105,20 @@ class SIMPLERSS_API TRSSItemEnclosure : public TPersistent {
 /// A new globally unique identifier in braced upper-case registry form.
 SIMPLERSS_API std::string NewGUIDText();
 
-/// Holds a fresh identifier in registry form until one is set: "{XXXXXXXX-XXXX-XXXX-XXXX-
-/// XXXXXXXXXXXX}", 38 characters, upper-case hexadecimal, each object's its own. It is not
+/// An item's identifier: the feed's guid (RSS) or id (Atom), or a fresh one in registry form
+/// ("{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", 38 characters, upper-case hexadecimal, each
+/// object's its own) made when a caller first asks for one through a mutable object. It is not
 /// emitted until Include.
 class SIMPLERSS_API TRSSItemGUID : public TPersistent {
  public:
   TRSSItemGUID();
 
   ///@{
-  /// The identifier: the feed's guid (RSS) or id (Atom) text as read, else the fresh one. The
-  /// fresh one is made when first asked for (the same on every later call), so the items of a
-  /// feed that gives its own identifiers never make one.
-  const std::string& GUID() const {
+  /// The identifier: the feed's guid or id text as read (or as set). While none was set, the
+  /// const getter returns the empty text (reading never creates data, so threads may share a
+  /// model) and the mutable one makes a fresh identifier, the same on every later call.
+  const std::string& GUID() const { return FGUID; }
+  const std::string& GUID() {
     if (FFresh) {
       FGUID = NewGUIDText();
       FFresh = false;
@@ -118,8 +145,8 @@ class SIMPLERSS_API TRSSItemGUID : public TPersistent {
 
  private:
   bool FIsPermaLink = false;
-  mutable bool FFresh = true;  // no identifier set or made yet
-  mutable std::string FGUID;
+  bool FFresh = true;  // no identifier set or made yet
+  std::string FGUID;
   bool FInclude = false;
 };
 
@@ -188,6 +215,11 @@ class SIMPLERSS_API TRSSItemCategories
 
 class TRSSItems;
 
+/// One item of a feed (an RSS item, an Atom entry, a podcast episode): its title, link, body,
+/// dates, identifier, categories, authors and enclosures, and the parts made on first use
+/// (iTunes, podcast, item_parts.h). Content(), Summary(), Authors(), Enclosures() and Links()
+/// read the common things the same way in every format.
+///
 /// Flagged setters (Title, Link, Description, Comments): a text different from the stored one
 /// (case-sensitive) is stored and the Include flag tells whether it is non-empty; an equal
 /// text changes nothing. IncludeAuthor is always false: nothing in the model sets it.
@@ -206,7 +238,8 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@}
   ///@{
   /// The item's address, resolved against the document's base (TRSSItemParts::WrittenLink() keeps
-  /// it as written): RSS link, or the Atom entry's alternate link. Flagged setter: IncludeLink().
+  /// it as written): RSS link, or the first of the Atom entry's alternate links (Links() holds
+  /// every link). Flagged setter: IncludeLink().
   const std::string& Link() const { return FLink; }
   void SetLink(std::string value);
   ///@}
@@ -217,15 +250,17 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   void SetDescription(std::string value);
   ///@}
   ///@{
-  /// The item's single author: a part owned by the item, never null. A setter takes ownership of
-  /// the given one.
-  TRSSAuthor* Author() const { return FAuthor.get(); }
+  /// The first of the item's authors (Authors() holds every one): a part owned by the item,
+  /// never null. A setter takes ownership of the given one.
+  const TRSSAuthor* Author() const { return FAuthor.get(); }
+  TRSSAuthor* Author() { return FAuthor.get(); }
   void SetAuthor(std::unique_ptr<TRSSAuthor> value) { FAuthor = AdoptPart(std::move(value)); }
   ///@}
   ///@{
-  /// The item's categories in document order, never null. The setter takes ownership of the
-  /// given list.
-  TRSSItemCategories* Categories() const { return FCategories.get(); }
+  /// Every category of the item in document order (RSS category, dc:subject, Atom category),
+  /// never null. The setter takes ownership of the given list.
+  const TRSSItemCategories* Categories() const { return FCategories.get(); }
+  TRSSItemCategories* Categories() { return FCategories.get(); }
   void SetCategories(std::unique_ptr<TRSSItemCategories> value) {
     FCategories = AdoptPart(std::move(value));
   }
@@ -237,9 +272,11 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   void SetComments(std::string value);
   ///@}
   ///@{
-  /// The item's first enclosure, never null; its Include() tells whether there is one. The
-  /// setter takes ownership of the given one.
-  TRSSItemEnclosure* Enclosure() const { return FEnclosure.get(); }
+  /// The first of the item's enclosures (Enclosures() holds every one, each with its optional
+  /// length and type), never null; its Include() tells whether there is one. Length() is 0 when
+  /// unknown here. The setter takes ownership of the given one.
+  const TRSSItemEnclosure* Enclosure() const { return FEnclosure.get(); }
+  TRSSItemEnclosure* Enclosure() { return FEnclosure.get(); }
   void SetEnclosure(std::unique_ptr<TRSSItemEnclosure> value) {
     FEnclosure = AdoptPart(std::move(value));
   }
@@ -247,13 +284,15 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@{
   /// The item's identifier part (guid, Atom id), never null; its Include() tells whether the feed
   /// gave one. The setter takes ownership of the given one.
-  TRSSItemGUID* GUID() const { return FGUID.get(); }
+  const TRSSItemGUID* GUID() const { return FGUID.get(); }
+  TRSSItemGUID* GUID() { return FGUID.get(); }
   void SetGUID(std::unique_ptr<TRSSItemGUID> value) { FGUID = AdoptPart(std::move(value)); }
   ///@}
   ///@{
   /// The item's date, never null: RSS pubDate over dc:date; Atom published (issued) over
   /// updated (modified). The setter takes ownership of the given one.
-  TRFC822DateTime* PubDate() const { return FPubDate.get(); }
+  const TRFC822DateTime* PubDate() const { return FPubDate.get(); }
+  TRFC822DateTime* PubDate() { return FPubDate.get(); }
   void SetPubDate(std::unique_ptr<TRFC822DateTime> value) {
     FPubDate = AdoptPart(std::move(value));
   }
@@ -261,7 +300,8 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@{
   /// The source feed the item came from, never null; its Include() tells whether there is one.
   /// The setter takes ownership of the given one.
-  TRSSItemSource* Source() const { return FSource.get(); }
+  const TRSSItemSource* Source() const { return FSource.get(); }
+  TRSSItemSource* Source() { return FSource.get(); }
   void SetSource(std::unique_ptr<TRSSItemSource> value) { FSource = AdoptPart(std::move(value)); }
   ///@}
   ///@{
@@ -270,28 +310,63 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   TContentType ContentType() const { return FContentType; }
   void SetContentType(TContentType value) { FContentType = value; }
   ///@}
-  /// Made on first use (a podcast reader, writer or caller asks for it): the items of other
-  /// feeds never need one, and leaving it out keeps each item some 300 bytes smaller. Like
-  /// the rest of the model, not to be used from two threads at once.
-  TiTunesItemExtra* iTunes() const;
-  /// A null value leaves the item without one until the next iTunes() makes a fresh one.
+  ///@{
+  /// The item's iTunes data. The mutable getter makes it on first use (a podcast reader or a
+  /// caller filling it in): the items of other feeds never hold one. The const getter never
+  /// makes one: without it, it returns a shared empty part.
+  const TiTunesItemExtra* iTunes() const;
+  TiTunesItemExtra* iTunes();
+  ///@}
+  /// Whether the item holds its iTunes part (the mutable iTunes() was called or one was set).
+  bool HasiTunes() const { return FiTunes != nullptr; }
+  /// A null value leaves the item without one until the next mutable iTunes() makes a fresh one.
   void SetiTunes(std::unique_ptr<TiTunesItemExtra> value) { FiTunes = AdoptPart(std::move(value)); }
-  /// The podcast namespace data of the item, made on first use as iTunes() is.
-  TPodcastItemExtra* Podcast() const;
-  /// Whether the item holds its podcast part (Podcast() was called or one was set).
+  ///@{
+  /// The podcast namespace data of the item, made on first use as iTunes() is; the const getter
+  /// returns a shared empty part while there is none.
+  const TPodcastItemExtra* Podcast() const;
+  TPodcastItemExtra* Podcast();
+  ///@}
+  /// Whether the item holds its podcast part (the mutable Podcast() was called or one was set).
   bool HasPodcast() const { return FPodcast != nullptr; }
-  /// A null value leaves the item without one until the next Podcast() makes a fresh one.
+  /// A null value leaves the item without one until the next mutable Podcast() makes one.
   void SetPodcast(std::unique_ptr<TPodcastItemExtra> value) { FPodcast = std::move(value); }
 
+  ///@{
   /// The item's further parts (item_parts.h): content, people, enclosures, links and media
-  /// beyond the fields above. Made on first use like iTunes(): a reader makes them only for
-  /// an item that carries such data. Not for two threads at once.
-  TRSSItemParts* Parts() const;
-  /// Whether Parts() has been made: the item carries (or was given) some of those data.
+  /// beyond the fields above. The mutable getter makes them on first use, as iTunes() does: a
+  /// reader makes them only for an item that carries such data. The const getter returns a
+  /// shared empty part while there is none.
+  const TRSSItemParts* Parts() const;
+  TRSSItemParts* Parts();
+  ///@}
+  /// Whether the item holds its further parts: it carries (or was given) some of those data.
   bool HasParts() const { return static_cast<bool>(FParts); }
+
+  /// @name One way to the common things
+  /// What an item says, whatever its format; each reads through const and makes nothing.
+  ///@{
+  /// The full content given in an element of its own (RSS content:encoded with kind "html",
+  /// Atom content with its type); empty (Include false) when the item gave none: an RSS item
+  /// without one has its body in Summary(). Show Content() when included, else Summary().
+  TItemText Content() const;
+  /// The summary: an Atom summary; else the RSS or RDF description (its kind as ContentType()
+  /// names it) unless that description is the content itself (Atom content, or an RSS item
+  /// whose only body is content:encoded); empty otherwise.
+  TItemText Summary() const;
+  /// Every author and creator in document order (RSS author, dc:creator, Atom author), each
+  /// with name, e-mail and web address where the feed gave them; empty when none.
+  const TRSSPeople* Authors() const { return Parts()->Authors(); }
+  /// Every enclosure in document order (RSS enclosure, Atom link rel="enclosure"), each with
+  /// its address, optional length and optional type; empty when none.
+  const TRSSFiles* Enclosures() const { return Parts()->Enclosures(); }
+  /// Every Atom link of the entry in document order, with rel, type, hreflang, title and
+  /// optional length; empty for an RSS or RDF item, whose one link is Link().
+  const TRSSLinks* Links() const { return Parts()->Links(); }
+  ///@}
   /// Description := text's value, which text then reads from the description instead of
   /// holding a copy (until either is set again); text is this item's Parts()->Content() or
-  /// Parts()->Summary(). Throws std::invalid_argument for any other text. For the readers,
+  /// Parts()->Summary(). Throws EArgumentError for any other text. For the readers,
   /// whose description is most often the content itself.
   void ShareDescription(TRSSText* text);
 
@@ -337,15 +412,18 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   bool FIncludeDescription = false;
   TPartPtr<TRSSItemCategories> FCategories;
   TContentType FContentType = ctText;
-  mutable TPartPtr<TiTunesItemExtra> FiTunes;
-  mutable std::unique_ptr<TRSSItemParts> FParts;
-  mutable std::unique_ptr<TPodcastItemExtra> FPodcast;
+  TPartPtr<TiTunesItemExtra> FiTunes;
+  std::unique_ptr<TRSSItemParts> FParts;
+  std::unique_ptr<TPodcastItemExtra> FPodcast;
 };
 
 /// The feed's items in document order; owned by the feed component.
 class SIMPLERSS_API TRSSItems : public TOwnedCollection<TRSSItems, TRSSItem> {
  public:
   using TOwnedCollection::TOwnedCollection;
+
+ private:
+  friend class TSimpleRSS;  // names itself the owner again when it moves
 };
 
 }  // namespace simplerss

@@ -11,38 +11,22 @@ TRSSItemParts::TRSSItemParts() = default;
 
 TRSSItemParts::~TRSSItemParts() = default;
 
-TRSSText* TRSSItemParts::Content() const {
-  if (!FContent) FContent = std::make_unique<TRSSText>();
-  return FContent.get();
-}
-TRSSText* TRSSItemParts::Summary() const {
-  if (!FSummary) FSummary = std::make_unique<TRSSText>();
-  return FSummary.get();
-}
-TRSSPeople* TRSSItemParts::Authors() const {
-  if (!FAuthors) FAuthors = std::make_unique<TRSSPeople>(nullptr);
-  return FAuthors.get();
-}
-TRSSPeople* TRSSItemParts::Contributors() const {
-  if (!FContributors) FContributors = std::make_unique<TRSSPeople>(nullptr);
-  return FContributors.get();
-}
-TRSSFiles* TRSSItemParts::Enclosures() const {
-  if (!FEnclosures) FEnclosures = std::make_unique<TRSSFiles>(nullptr);
-  return FEnclosures.get();
-}
-TRSSLinks* TRSSItemParts::Links() const {
-  if (!FLinks) FLinks = std::make_unique<TRSSLinks>(nullptr);
-  return FLinks.get();
-}
-TRSSFiles* TRSSItemParts::MediaContents() const {
-  if (!FMediaContents) FMediaContents = std::make_unique<TRSSFiles>(nullptr);
-  return FMediaContents.get();
-}
-TRSSFiles* TRSSItemParts::MediaThumbnails() const {
-  if (!FMediaThumbnails) FMediaThumbnails = std::make_unique<TRSSFiles>(nullptr);
-  return FMediaThumbnails.get();
-}
+const TRSSText* TRSSItemParts::Content() const { return FContent ? FContent.get() : EmptyPart<TRSSText>(); }
+TRSSText* TRSSItemParts::Content() { return PartMadeOnUse<TRSSText>(FContent); }
+const TRSSText* TRSSItemParts::Summary() const { return FSummary ? FSummary.get() : EmptyPart<TRSSText>(); }
+TRSSText* TRSSItemParts::Summary() { return PartMadeOnUse<TRSSText>(FSummary); }
+const TRSSPeople* TRSSItemParts::Authors() const { return FAuthors ? FAuthors.get() : EmptyPart<TRSSPeople>(); }
+TRSSPeople* TRSSItemParts::Authors() { return PartMadeOnUse<TRSSPeople>(FAuthors); }
+const TRSSPeople* TRSSItemParts::Contributors() const { return FContributors ? FContributors.get() : EmptyPart<TRSSPeople>(); }
+TRSSPeople* TRSSItemParts::Contributors() { return PartMadeOnUse<TRSSPeople>(FContributors); }
+const TRSSFiles* TRSSItemParts::Enclosures() const { return FEnclosures ? FEnclosures.get() : EmptyPart<TRSSFiles>(); }
+TRSSFiles* TRSSItemParts::Enclosures() { return PartMadeOnUse<TRSSFiles>(FEnclosures); }
+const TRSSLinks* TRSSItemParts::Links() const { return FLinks ? FLinks.get() : EmptyPart<TRSSLinks>(); }
+TRSSLinks* TRSSItemParts::Links() { return PartMadeOnUse<TRSSLinks>(FLinks); }
+const TRSSFiles* TRSSItemParts::MediaContents() const { return FMediaContents ? FMediaContents.get() : EmptyPart<TRSSFiles>(); }
+TRSSFiles* TRSSItemParts::MediaContents() { return PartMadeOnUse<TRSSFiles>(FMediaContents); }
+const TRSSFiles* TRSSItemParts::MediaThumbnails() const { return FMediaThumbnails ? FMediaThumbnails.get() : EmptyPart<TRSSFiles>(); }
+TRSSFiles* TRSSItemParts::MediaThumbnails() { return PartMadeOnUse<TRSSFiles>(FMediaThumbnails); }
 
 void SplitPersonText(const std::string& text, TRSSPerson* person) {
   // Views into text until a part is stored: an author is split for every item read.

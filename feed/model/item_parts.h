@@ -1,7 +1,8 @@
-// What an item carries beyond its title, link, description and single author and enclosure:
-// the full content and summary with their kinds, every person, enclosure and link, Media RSS,
-// and the RDF address of the item. An item makes these parts on first use (TRSSItem::Parts),
-// so the items of feeds that carry none of them pay nothing.
+/// @file
+/// What an item carries beyond its title, link, description and single author and enclosure:
+/// the full content and summary with their kinds, every person, enclosure and link, Media RSS,
+/// and the RDF address of the item. An item makes these parts on first use (TRSSItem::Parts),
+/// so the items of feeds that carry none of them pay nothing.
 #pragma once
 
 #include <cstdint>
@@ -87,6 +88,7 @@ class SIMPLERSS_API TRSSPerson : public TCollectionItem<TRSSPeople> {
   std::string FURI;
 };
 
+/// People in document order (authors, creators, contributors).
 class SIMPLERSS_API TRSSPeople : public TOwnedCollection<TRSSPeople, TRSSPerson> {
  public:
   using TOwnedCollection::TOwnedCollection;
@@ -147,6 +149,7 @@ class SIMPLERSS_API TRSSFile : public TCollectionItem<TRSSFiles> {
   TRareTexts<1> FRare;
 };
 
+/// Media files in document order (enclosures, Media RSS contents or thumbnails).
 class SIMPLERSS_API TRSSFiles : public TOwnedCollection<TRSSFiles, TRSSFile> {
  public:
   using TOwnedCollection::TOwnedCollection;
@@ -210,35 +213,62 @@ class SIMPLERSS_API TRSSLink : public TCollectionItem<TRSSLinks> {
   TRareTexts<3> FRare;
 };
 
+/// Links in document order.
 class SIMPLERSS_API TRSSLinks : public TOwnedCollection<TRSSLinks, TRSSLink> {
  public:
   using TOwnedCollection::TOwnedCollection;
 };
 
-/// The parts an item makes on first use; each part, too, is made when first asked for.
+/// What an item carries beyond its Parts' fields, made on first use. Each part, too, is made
+/// when first asked for through a mutable getter; a const getter of an absent part returns a
+/// shared empty one, so reading never creates data.
 class SIMPLERSS_API TRSSItemParts : public TPersistent {
  public:
   TRSSItemParts();
   ~TRSSItemParts() override;
 
+  ///@{
   /// The full content: RSS content:encoded (type "html"), Atom content with its type.
-  TRSSText* Content() const;
+  const TRSSText* Content() const;
+  TRSSText* Content();
+  ///@}
+  ///@{
   /// A summary given beside the content: Atom summary, RSS description when content:encoded
   /// holds the full text.
-  TRSSText* Summary() const;
+  const TRSSText* Summary() const;
+  TRSSText* Summary();
+  ///@}
+  ///@{
   /// Every author and creator: the format's own author elements (RSS author split, or read
   /// from its name and email children; Atom author), then dc:creator, each in document order.
-  TRSSPeople* Authors() const;
+  const TRSSPeople* Authors() const;
+  TRSSPeople* Authors();
+  ///@}
+  ///@{
   /// Atom contributors.
-  TRSSPeople* Contributors() const;
+  const TRSSPeople* Contributors() const;
+  TRSSPeople* Contributors();
+  ///@}
+  ///@{
   /// Every enclosure: RSS enclosure elements and Atom links with rel="enclosure".
-  TRSSFiles* Enclosures() const;
+  const TRSSFiles* Enclosures() const;
+  TRSSFiles* Enclosures();
+  ///@}
+  ///@{
   /// Every Atom link of the entry, in document order.
-  TRSSLinks* Links() const;
+  const TRSSLinks* Links() const;
+  TRSSLinks* Links();
+  ///@}
+  ///@{
   /// Media RSS content files, inside media:group or not.
-  TRSSFiles* MediaContents() const;
+  const TRSSFiles* MediaContents() const;
+  TRSSFiles* MediaContents();
+  ///@}
+  ///@{
   /// Media RSS thumbnails.
-  TRSSFiles* MediaThumbnails() const;
+  const TRSSFiles* MediaThumbnails() const;
+  TRSSFiles* MediaThumbnails();
+  ///@}
   ///@{
   /// media:description text; empty when none.
   const std::string& MediaDescription() const { return FRare.Get(kMediaDescription); }
@@ -273,14 +303,14 @@ class SIMPLERSS_API TRSSItemParts : public TPersistent {
  private:
   friend class TRSSItem;
 
-  mutable std::unique_ptr<TRSSText> FContent;
-  mutable std::unique_ptr<TRSSText> FSummary;
-  mutable std::unique_ptr<TRSSPeople> FAuthors;
-  mutable std::unique_ptr<TRSSPeople> FContributors;
-  mutable std::unique_ptr<TRSSFiles> FEnclosures;
-  mutable std::unique_ptr<TRSSLinks> FLinks;
-  mutable std::unique_ptr<TRSSFiles> FMediaContents;
-  mutable std::unique_ptr<TRSSFiles> FMediaThumbnails;
+  std::unique_ptr<TRSSText> FContent;
+  std::unique_ptr<TRSSText> FSummary;
+  std::unique_ptr<TRSSPeople> FAuthors;
+  std::unique_ptr<TRSSPeople> FContributors;
+  std::unique_ptr<TRSSFiles> FEnclosures;
+  std::unique_ptr<TRSSLinks> FLinks;
+  std::unique_ptr<TRSSFiles> FMediaContents;
+  std::unique_ptr<TRSSFiles> FMediaThumbnails;
   enum { kMediaDescription, kWrittenLink, kLanguage };
   std::string FAbout;
   TRareTexts<3> FRare;

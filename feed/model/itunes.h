@@ -1,5 +1,6 @@
-// The iTunes podcast extension of a channel and of an item, with the keyword, explicit and
-// duration text conversions that the iTunes reader and writer use.
+/// @file
+/// The iTunes podcast extension of a channel and of an item, with the keyword, explicit and
+/// duration text conversions that the iTunes reader and writer use.
 #pragma once
 
 #include <memory>
@@ -29,6 +30,7 @@ class SIMPLERSS_API TiTunesKeyword : public TCollectionItem<TiTunesKeywords> {
   std::string FValue;
 };
 
+/// Keywords in document order.
 class SIMPLERSS_API TiTunesKeywords : public TOwnedCollection<TiTunesKeywords, TiTunesKeyword> {
  public:
   using TOwnedCollection::TOwnedCollection;
@@ -170,7 +172,8 @@ class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
   ///@{
   /// The primary category: the first itunes:category with its first subcategory; never null,
   /// owned here. The setter takes ownership of the given one.
-  TiTunesCategory* Category() const { return FCategory.get(); }
+  const TiTunesCategory* Category() const { return FCategory.get(); }
+  TiTunesCategory* Category() { return FCategory.get(); }
   void SetCategory(std::unique_ptr<TiTunesCategory> value) { FCategory = std::move(value); }
   ///@}
   ///@{
@@ -182,13 +185,15 @@ class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
   ///@{
   /// The keywords of itunes:keywords (see CommaTextToKeyWords), never null, owned here. The
   /// setter takes ownership of the given list.
-  TiTunesKeywords* KeyWords() const { return FKeyWords.get(); }
+  const TiTunesKeywords* KeyWords() const { return FKeyWords.get(); }
+  TiTunesKeywords* KeyWords() { return FKeyWords.get(); }
   void SetKeyWords(std::unique_ptr<TiTunesKeywords> value) { FKeyWords = std::move(value); }
   ///@}
   ///@{
   /// The owner (itunes:owner), never null, owned here; its texts are empty when the feed names
   /// none. The setter takes ownership of the given one.
-  TiTunesOwner* Owner() const { return FOwner.get(); }
+  const TiTunesOwner* Owner() const { return FOwner.get(); }
+  TiTunesOwner* Owner() { return FOwner.get(); }
   void SetOwner(std::unique_ptr<TiTunesOwner> value) { FOwner = std::move(value); }
   ///@}
   ///@{
@@ -214,10 +219,13 @@ class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
   const std::string& Image() const { return FImage; }
   void SetImage(std::string value) { FImage = std::move(value); }
   ///@}
+  ///@{
   /// Every category as the feed lists them, each with its own subcategories. Category() is
   /// the first of them (the primary one) with its first subcategory; the iTunes writer writes
   /// this list when it is not empty, else Category().
-  TiTunesCategories* Categories() const { return FCategories.get(); }
+  const TiTunesCategories* Categories() const { return FCategories.get(); }
+  TiTunesCategories* Categories() { return FCategories.get(); }
+  ///@}
 
   /// "yes" or "no".
   std::string ExplictText() const;
@@ -256,7 +264,8 @@ class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
   /// never null, owned here; all 0 until read. Any other text is left out with a warning of
   /// message "'<text>' is not a valid duration" (EConvertError in strict mode). The setter
   /// takes ownership of the given one.
-  TiTunesDuration* Duration() const { return FDuration.get(); }
+  const TiTunesDuration* Duration() const { return FDuration.get(); }
+  TiTunesDuration* Duration() { return FDuration.get(); }
   void SetDuration(std::unique_ptr<TiTunesDuration> value) {
     FDuration = AdoptPart(std::move(value));
   }
@@ -270,7 +279,8 @@ class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
   ///@{
   /// The episode's category (itunes:category with its first nested subcategory), never null,
   /// owned here. The setter takes ownership of the given one.
-  TiTunesCategory* Category() const { return FCategory.get(); }
+  const TiTunesCategory* Category() const { return FCategory.get(); }
+  TiTunesCategory* Category() { return FCategory.get(); }
   void SetCategory(std::unique_ptr<TiTunesCategory> value) {
     FCategory = AdoptPart(std::move(value));
   }
@@ -284,7 +294,8 @@ class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
   ///@{
   /// The keywords of itunes:keywords (see CommaTextToKeyWords), never null, owned here. The
   /// setter takes ownership of the given list.
-  TiTunesKeywords* KeyWords() const { return FKeyWords.get(); }
+  const TiTunesKeywords* KeyWords() const { return FKeyWords.get(); }
+  TiTunesKeywords* KeyWords() { return FKeyWords.get(); }
   void SetKeyWords(std::unique_ptr<TiTunesKeywords> value) {
     FKeyWords = AdoptPart(std::move(value));
   }

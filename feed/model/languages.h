@@ -1,4 +1,5 @@
-// The 97 channel languages and the code table that maps them to and from their codes.
+/// @file
+/// The 97 channel languages and the code table that maps them to and from their codes.
 #pragma once
 
 #include <string>

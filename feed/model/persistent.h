@@ -1,17 +1,21 @@
-// Base types shared by the whole feed model: the persistent-object root and the owned
-// collection that items, categories and keywords live in.
+/// @file
+/// Base types shared by the whole feed model: the persistent-object root and the owned
+/// collection that items, categories and keywords live in.
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <new>
-#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "feed/export.h"
+#include "feed/model/errors.h"
 
 namespace simplerss {
 
@@ -71,6 +75,22 @@ TPartPtr<T> AdoptPart(std::unique_ptr<T> part) {
   return TPartPtr<T>(part.release());
 }
 
+/// The part a const getter returns while its owner holds none: one empty object per class,
+/// made on first use (thread-safe), never changed, so reading never creates data.
+template <class T>
+const T* EmptyPart() {
+  static const T empty;
+  return &empty;
+}
+
+/// The part held in part, made empty first when there is none: what a mutable getter of a
+/// part made on first use returns.
+template <class T, class TPtr>
+T* PartMadeOnUse(TPtr& part) {
+  if (!part) part = TPtr(new T());
+  return part.get();
+}
+
 /// Texts that most objects of a class leave empty (an address as written beside the resolved
 /// one, a link's title): kept together in one block, made when the first of them is set to
 /// a non-empty text, so the objects without any pay one pointer instead of a string each.
@@ -100,26 +120,48 @@ class TRareTexts {
 template <class TCollection>
 class SIMPLERSS_API TCollectionItem : public TPersistent {
  public:
-  /// The collection that created this item; never null for items made by Add().
-  TCollection* Collection() const { return FCollection; }
-  /// Position in the collection, 0 for the first item.
-  int Index() const { return FIndex; }
+  /// The collection that created this item; null only for an item made without one. Through a
+  /// const item the collection is const too.
+  const TCollection* Collection() const { return FCollection; }
+  /// The collection that created this item, to change.
+  TCollection* Collection() { return FCollection; }
+  /// Position in the collection, 0 for the first item (and for an item made without one).
+  std::size_t Index() const { return FIndex; }
 
  protected:
-  /// An item at the end of collection (Index() is its Count() at this moment; -1 without one).
+  /// An item at the end of collection (Index() is its Count() at this moment).
   explicit TCollectionItem(TCollection* collection)
-      : FCollection(collection), FIndex(collection ? collection->Count() : -1) {}
+      : FCollection(collection), FIndex(collection ? collection->Count() : 0) {}
 
  private:
   TCollection* FCollection;
-  int FIndex;
+  std::size_t FIndex;
 };
 
-/// An ordered list of items of one class that it creates, owns and destroys with itself.
-/// TDerived is the concrete collection (the item's constructor takes a TDerived*).
+/// An ordered list of items of one class that it creates, owns and destroys with itself: a
+/// standard random-access range whose elements are the items' addresses (TItem* through a
+/// mutable collection, const TItem* through a const one), so range-for, `<algorithm>` and
+/// `<ranges>` work on it and std::vector(begin(), end()) copies the addresses. Items never move:
+/// an address stays valid for the collection's lifetime, and adding never invalidates an
+/// iterator's item (only end()). TDerived is the concrete collection (the item's constructor
+/// takes a TDerived*).
 template <class TDerived, class TItem>
 class SIMPLERSS_API TOwnedCollection : public TPersistent {
+  template <bool Const>
+  class TIterator;
+
  public:
+  /// Iterates the items as TItem*.
+  using iterator = TIterator<false>;
+  /// Iterates the items as const TItem*.
+  using const_iterator = TIterator<true>;
+  /// Counts and indexes.
+  using size_type = std::size_t;
+  /// Distances between iterators.
+  using difference_type = std::ptrdiff_t;
+  /// The elements: item addresses.
+  using value_type = TItem*;
+
   /// An empty collection; owner is what Owner() reports and may be null.
   explicit TOwnedCollection(TPersistent* owner = nullptr) : FOwner(owner) {}
   ~TOwnedCollection() override {
@@ -138,48 +180,121 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
     return FMore.back().get();
   }
   /// The number of items.
-  int Count() const { return FHasFirst ? 1 + static_cast<int>(FMore.size()) : 0; }
-  /// The i-th item; throws std::out_of_range unless 0 <= i < Count().
-  TItem* Items(int i) const {
-    if (i < 0 || i >= Count())
-      throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
-    return At(i);
-  }
+  std::size_t Count() const { return FHasFirst ? 1 + FMore.size() : 0; }
+  /// The number of items (as Count()).
+  std::size_t size() const { return Count(); }
+  /// Whether there is no item.
+  bool empty() const { return !FHasFirst; }
+  /// The i-th item; throws ERangeError "List index out of bounds (i)" (i in decimal) unless
+  /// i < Count().
+  const TItem* Items(std::size_t i) const { return At(Checked(i)); }
+  /// The i-th item to change, checked as the const one.
+  TItem* Items(std::size_t i) { return At(Checked(i)); }
+  /// The i-th item, unchecked: i must be below Count().
+  const TItem* operator[](std::size_t i) const { return At(i); }
+  /// The i-th item to change, unchecked.
+  TItem* operator[](std::size_t i) { return At(i); }
   /// The object that created the collection; null when none was given.
-  TPersistent* Owner() const { return FOwner; }
+  const TPersistent* Owner() const { return FOwner; }
+  /// The object that created the collection, to change.
+  TPersistent* Owner() { return FOwner; }
 
-  /// Range-for over the items as TItem*.
-  class const_iterator {
+  /// The first item to change (end() when empty).
+  iterator begin() { return iterator(this, 0); }
+  /// The first item (end() when empty).
+  const_iterator begin() const { return const_iterator(this, 0); }
+  /// The first item, const even through a mutable collection.
+  const_iterator cbegin() const { return begin(); }
+  /// Past the last item.
+  iterator end() { return iterator(this, Count()); }
+  /// Past the last item.
+  const_iterator end() const { return const_iterator(this, Count()); }
+  /// Past the last item, const even through a mutable collection.
+  const_iterator cend() const { return end(); }
+
+ protected:
+  /// Names owner as Owner() from now on, for an owner that moves.
+  void SetOwner(TPersistent* owner) { FOwner = owner; }
+
+ private:
+  /// A random-access iterator whose elements are item addresses (so its reference is the
+  /// address itself, not a reference to one).
+  template <bool Const>
+  class TIterator {
+    using TCollectionPtr =
+        std::conditional_t<Const, const TOwnedCollection*, TOwnedCollection*>;
+
    public:
-    /// At the index-th item of collection (Count() for the end).
-    const_iterator(const TOwnedCollection* collection, int index)
+    using iterator_concept = std::random_access_iterator_tag;
+    // The elements are values made on access, which the older iterator categories above
+    // input do not allow.
+    using iterator_category = std::input_iterator_tag;
+    using value_type = std::conditional_t<Const, const TItem*, TItem*>;
+    using difference_type = std::ptrdiff_t;
+    using reference = value_type;
+
+    TIterator() = default;
+    TIterator(TCollectionPtr collection, std::size_t index)
         : FCollection(collection), FIndex(index) {}
-    /// The item, never null.
-    TItem* operator*() const { return FCollection->At(FIndex); }
-    /// The next item.
-    const_iterator& operator++() {
+    /// A mutable iterator converts to a const one.
+    operator TIterator<true>() const
+      requires(!Const)
+    {
+      return TIterator<true>(FCollection, FIndex);
+    }
+
+    value_type operator*() const { return FCollection->At(FIndex); }
+    value_type operator[](difference_type n) const {
+      return FCollection->At(FIndex + static_cast<std::size_t>(n));
+    }
+    TIterator& operator++() {
       ++FIndex;
       return *this;
     }
-    /// Whether the two point at different items.
-    bool operator!=(const const_iterator& other) const { return FIndex != other.FIndex; }
+    TIterator operator++(int) {
+      TIterator old = *this;
+      ++FIndex;
+      return old;
+    }
+    TIterator& operator--() {
+      --FIndex;
+      return *this;
+    }
+    TIterator operator--(int) {
+      TIterator old = *this;
+      --FIndex;
+      return old;
+    }
+    TIterator& operator+=(difference_type n) {
+      FIndex += static_cast<std::size_t>(n);
+      return *this;
+    }
+    TIterator& operator-=(difference_type n) {
+      FIndex -= static_cast<std::size_t>(n);
+      return *this;
+    }
+    friend TIterator operator+(TIterator it, difference_type n) { return it += n; }
+    friend TIterator operator+(difference_type n, TIterator it) { return it += n; }
+    friend TIterator operator-(TIterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const TIterator& a, const TIterator& b) {
+      return static_cast<difference_type>(a.FIndex) - static_cast<difference_type>(b.FIndex);
+    }
+    friend bool operator==(const TIterator& a, const TIterator& b) { return a.FIndex == b.FIndex; }
+    friend auto operator<=>(const TIterator& a, const TIterator& b) { return a.FIndex <=> b.FIndex; }
 
    private:
-    const TOwnedCollection* FCollection;
-    int FIndex;
+    TCollectionPtr FCollection = nullptr;
+    std::size_t FIndex = 0;
   };
-  /// The first item (end() when empty).
-  const_iterator begin() const { return const_iterator(this, 0); }
-  /// Past the last item.
-  const_iterator end() const { return const_iterator(this, Count()); }
 
- private:
+  std::size_t Checked(std::size_t i) const {
+    if (i >= Count()) throw ERangeError("List index out of bounds (" + std::to_string(i) + ")");
+    return i;
+  }
   TItem* First() const {
     return std::launder(reinterpret_cast<TItem*>(const_cast<unsigned char*>(FFirstRoom)));
   }
-  TItem* At(int i) const {
-    return i == 0 ? First() : FMore[static_cast<std::size_t>(i) - 1].get();
-  }
+  TItem* At(std::size_t i) const { return i == 0 ? First() : FMore[i - 1].get(); }
 
   TPersistent* FOwner;
   // The first item lives inside the collection: most lists of an item (its categories,

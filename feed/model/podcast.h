@@ -1,8 +1,9 @@
-// The Podcasting 2.0 namespace ("podcast:" elements) of a channel and of an item: transcripts,
-// chapters, funding, people, the podcast's GUID and lock, season and episode.
-//
-// A channel or item holds its part only once something asks for it (TRSSChannel::Podcast(),
-// TRSSItem::Podcast()), so feeds without these elements pay nothing for them.
+/// @file
+/// The Podcasting 2.0 namespace ("podcast:" elements) of a channel and of an item: transcripts,
+/// chapters, funding, people, the podcast's GUID and lock, season and episode.
+///
+/// A channel or item holds its part only once something asks for it (TRSSChannel::Podcast(),
+/// TRSSItem::Podcast()), so feeds without these elements pay nothing for them.
 #pragma once
 
 #include <string>
@@ -157,10 +158,16 @@ class SIMPLERSS_API TPodcastChannelExtra : public TPersistent {
   const std::string& LockedOwner() const { return FLockedOwner; }
   void SetLockedOwner(std::string value) { FLockedOwner = std::move(value); }
   ///@}
+  ///@{
   /// The channel's podcast:funding elements in document order; never null, owned here.
-  TPodcastFundings* Fundings() const { return FFundings.get(); }
+  const TPodcastFundings* Fundings() const { return FFundings.get(); }
+  TPodcastFundings* Fundings() { return FFundings.get(); }
+  ///@}
+  ///@{
   /// The channel's podcast:person elements in document order; never null, owned here.
-  TPodcastPersons* Persons() const { return FPersons.get(); }
+  const TPodcastPersons* Persons() const { return FPersons.get(); }
+  TPodcastPersons* Persons() { return FPersons.get(); }
+  ///@}
 
  private:
   std::string FGUID;
@@ -177,9 +184,12 @@ class SIMPLERSS_API TPodcastItemExtra : public TPersistent {
   TPodcastItemExtra();
   ~TPodcastItemExtra() override;
 
+  ///@{
   /// The episode's podcast:transcript elements in document order; never null, owned here. A
   /// transcript without url or type is left out with the read's warning.
-  TPodcastTranscripts* Transcripts() const { return FTranscripts.get(); }
+  const TPodcastTranscripts* Transcripts() const { return FTranscripts.get(); }
+  TPodcastTranscripts* Transcripts() { return FTranscripts.get(); }
+  ///@}
   ///@{
   /// Address of the chapters file (podcast:chapters' url attribute); empty when none. A
   /// chapters element without url or type is left out with the read's warning ("Required
@@ -214,10 +224,16 @@ class SIMPLERSS_API TPodcastItemExtra : public TPersistent {
   const std::string& EpisodeDisplay() const { return FEpisodeDisplay; }
   void SetEpisodeDisplay(std::string value) { FEpisodeDisplay = std::move(value); }
   ///@}
+  ///@{
   /// The episode's podcast:person elements in document order; never null, owned here.
-  TPodcastPersons* Persons() const { return FPersons.get(); }
+  const TPodcastPersons* Persons() const { return FPersons.get(); }
+  TPodcastPersons* Persons() { return FPersons.get(); }
+  ///@}
+  ///@{
   /// The episode's podcast:funding elements in document order; never null, owned here.
-  TPodcastFundings* Fundings() const { return FFundings.get(); }
+  const TPodcastFundings* Fundings() const { return FFundings.get(); }
+  TPodcastFundings* Fundings() { return FFundings.get(); }
+  ///@}
 
  private:
   std::unique_ptr<TPodcastTranscripts> FTranscripts;

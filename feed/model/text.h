@@ -1,6 +1,7 @@
-// Text helpers shared by the model, readers, writers and the program: strict integer
-// conversion, UTF-8 aware character counting (the model counts characters, not bytes), UTF-8
-// encoding and decoding, Windows-1252 decoding, and ASCII-only letter case and blank trimming.
+/// @file
+/// Text helpers shared by the model, readers, writers and the program: strict integer
+/// conversion, UTF-8 aware character counting (the model counts characters, not bytes), UTF-8
+/// encoding and decoding, Windows-1252 decoding, and ASCII-only letter case and blank trimming.
 #pragma once
 
 #include <cstddef>

@@ -21,6 +21,7 @@ namespace simplerss {
 namespace {
 
 using writer::AddElement;
+using writer::NamedUUID;
 using writer::SetAttribute;
 using writer::WriteElement;
 
@@ -29,24 +30,6 @@ using writer::WriteElement;
 constexpr std::string_view kNoDate = "1970-01-01T00:00:00Z";
 
 // Identifiers ---------------------------------------------------------------------------------
-
-// "urn:uuid:" and a name-based identifier of name (the version 8 layout of RFC 9562 over a
-// BLAKE2b hash): the same name always gives the same identifier.
-std::string NamedUUID(std::string_view name) {
-  unsigned char hash[16];
-  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(name.data()),
-                     name.size(), nullptr, 0);
-  hash[6] = static_cast<unsigned char>((hash[6] & 0x0F) | 0x80);
-  hash[8] = static_cast<unsigned char>((hash[8] & 0x3F) | 0x80);
-  std::string text = "urn:uuid:";
-  for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02x", hash[i]);
-    text += digits;
-  }
-  return text;
-}
 
 bool IsHex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -230,7 +213,7 @@ void AddEntry(TXMLNode feed, const TRSSItem& item, const std::string& feedId,
     }
   }
   const TRSSItemCategories& categories = *item.Categories();
-  for (int i = 0; i < categories.Count(); ++i)
+  for (std::size_t i = 0; i < categories.Count(); ++i)
     AddCategory(entry, categories.Items(i)->Title(), *categories.Items(i));
   if (item.IncludeComments()) {
     TXMLNode replies = AddElement(entry, "link");
@@ -292,7 +275,7 @@ void TSimpleParserAtom::Generate() {
 
   std::vector<const TRSSItem*> items;
   const TRSSItems& all = *FSimpleRSS->Items();
-  for (int i = 0; i < all.Count(); ++i) {
+  for (std::size_t i = 0; i < all.Count(); ++i) {
     if (writer::IsWrittenItem(*all.Items(i))) items.push_back(all.Items(i));
   }
 
@@ -306,7 +289,7 @@ void TSimpleParserAtom::Generate() {
   WriteElement(feed, "updated", updated);
   AddFeedAuthor(feed, channel, items);
   const TRSSChannelCategories& categories = *optional.Categories();
-  for (int i = 0; i < categories.Count(); ++i)
+  for (std::size_t i = 0; i < categories.Count(); ++i)
     AddCategory(feed, categories.Items(i)->Category(), *categories.Items(i));
   if (optional.IncludeGenerator()) WriteElement(feed, "generator", optional.Generator());
   if (optional.Image()->Include() && !optional.Image()->Required()->StoredURL().empty())

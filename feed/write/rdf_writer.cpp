@@ -90,7 +90,7 @@ void TSimpleParserRDF::Generate() {
   // The sequence inside the channel and the item descriptions list the same items.
   std::vector<const TRSSItem*> items;
   const TRSSItems& all = *FSimpleRSS->Items();
-  for (int i = 0; i < all.Count(); ++i) {
+  for (std::size_t i = 0; i < all.Count(); ++i) {
     if (writer::IsWrittenItem(*all.Items(i))) items.push_back(all.Items(i));
   }
 

@@ -17,7 +17,7 @@ using writer::WriteElement;
 // Elements with a category text and an optional domain attribute, for channel and item.
 template <class TCategories, class TText>
 void AddCategories(TXMLNode parent, const TCategories& categories, TText text) {
-  for (int i = 0; i < categories.Count(); ++i) {
+  for (std::size_t i = 0; i < categories.Count(); ++i) {
     const auto& category = *categories.Items(i);
     TXMLNode element = AddElement(parent, "category");
     writer::SetText(element, text(category));
@@ -152,7 +152,7 @@ void AddEnclosure(TXMLNode itemNode, const TRSSItem& item) {
   writer::SetAttribute(element, "type", enclosure.EnclosureType());
   if (!item.HasParts() || !item.Parts()->HasEnclosures()) return;
   const TRSSFiles& files = *item.Parts()->Enclosures();
-  for (int i = 1; i < files.Count(); ++i) {
+  for (std::size_t i = 1; i < files.Count(); ++i) {
     const TRSSFile& file = *files.Items(i);
     TXMLNode further = AddElement(itemNode, "enclosure");
     writer::SetAttribute(further, "url", file.URL());
@@ -242,7 +242,7 @@ void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks&
 
   std::vector<const TRSSItem*> written;
   const TRSSItems& items = *simpleRSS.Items();
-  for (int i = 0; i < items.Count(); ++i)
+  for (std::size_t i = 0; i < items.Count(); ++i)
     if (IsWrittenItem(*items.Items(i))) written.push_back(items.Items(i));
   // The namespaces of the item parts, declared on the root when some item uses them.
   if (AnyItemParts(written, kContent)) rss.DeclareNamespace("content", ContentNamespace);

@@ -1,5 +1,7 @@
-// Pieces the writers share: document head, generator comment, element helpers, the item
-// selection rule, and the language-tag check.
+// Pieces the writers share: document head, generator comment, element helpers, named
+// identifiers, the item selection rule, and the language-tag check.
+#include <sodium.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -163,6 +165,22 @@ TXMLNode WriteElement(TXMLNode parent, std::string_view name, std::string_view t
 
 TXMLNode AddElement(TXMLNode parent, std::string_view name) { return parent.AddChild(name); }
 
+std::string NamedUUID(std::string_view name) {
+  unsigned char hash[16];
+  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(name.data()),
+                     name.size(), nullptr, 0);
+  hash[6] = static_cast<unsigned char>((hash[6] & 0x0F) | 0x80);
+  hash[8] = static_cast<unsigned char>((hash[8] & 0x3F) | 0x80);
+  std::string text = "urn:uuid:";
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02x", hash[i]);
+    text += digits;
+  }
+  return text;
+}
+
 bool IsWrittenItem(const TRSSItem& item) {
   return item.IncludeTitle() || item.IncludeDescription();
 }
@@ -223,7 +241,7 @@ void AddItemParts(TXMLNode itemNode, const TRSSItem& item, bool withAuthorElemen
     if (!withAuthorElement && !item.Author()->Name().empty())
       SetText(AddElement(itemNode, "dc:creator"), item.Author()->Name());
     const bool firstWritten = hasAuthor && (withAuthorElement || !item.Author()->Name().empty());
-    for (int i = firstWritten ? 1 : 0; i < authors.Count(); ++i) {
+    for (std::size_t i = firstWritten ? 1 : 0; i < authors.Count(); ++i) {
       const TRSSPerson& person = *authors.Items(i);
       SetText(AddElement(itemNode, "dc:creator"),
               person.Name().empty() ? person.EMail() : person.Name());

@@ -65,6 +65,11 @@ TXMLNode WriteElement(TXMLNode parent, std::string_view name, std::string_view t
 // Adding an element: always a new element appended to parent, even when one of that name exists.
 TXMLNode AddElement(TXMLNode parent, std::string_view name);
 
+// "urn:uuid:" and a name-based identifier of name (the version 8 layout of RFC 9562 over a
+// BLAKE2b hash): the same name always gives the same identifier. For the ids Atom and JSON
+// Feed require where the model has none.
+std::string NamedUUID(std::string_view name);
+
 // Only an item with a title or a description is written, by every writer.
 bool IsWrittenItem(const TRSSItem& item);
 // The channel's language code; for langX the XLang text, even when empty.

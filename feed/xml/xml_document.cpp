@@ -81,7 +81,10 @@ void TXMLDocument::LoadFromStream(std::istream& stream) {
       // the whole document once as zeros before reading it.
       const auto size = static_cast<std::size_t>(end - here);
       std::string bytes;
-      bytes.reserve(size);
+      // A size is only a hint: a directory's stream claims the largest offset there is, and a
+      // device any; past the cap the string grows as the bytes arrive.
+      constexpr std::size_t kLargestReserve = std::size_t{256} << 20;
+      bytes.reserve(std::min(size, kLargestReserve));
       char chunk[16384];
       for (std::size_t left = size; left > 0;) {
         const std::size_t wanted = std::min(left, sizeof chunk);

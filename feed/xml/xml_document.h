@@ -44,6 +44,7 @@ class SIMPLERSS_API TXMLValue {
   std::optional<std::string> FText;
 };
 
+/// The kind of a node.
 enum class TNodeType {
   ntElement,
   ntAttribute,
@@ -212,6 +213,7 @@ SIMPLERSS_API TXMLNode FindAttributeNode(TXMLNode element, std::string_view name
 SIMPLERSS_API void FindAttributeNodes(TXMLNode element, std::span<const std::string_view> names,
                                       std::span<TXMLNode> found);
 
+/// The document's options (TXMLDocument::SetOptions), flags to combine with |.
 enum TXMLDocOption : unsigned {
   doNodeAutoCreate = 1u << 0,
   doAttrNull = 1u << 1,
@@ -219,6 +221,7 @@ enum TXMLDocOption : unsigned {
   doAutoPrefix = 1u << 3,
   doNamespaceDecl = 1u << 4,
 };
+/// A combination of TXMLDocOption flags.
 using TXMLDocOptions = unsigned;
 
 /// An XML document. After construction it is active and empty. The options are kept for the

@@ -177,7 +177,7 @@ TEST_F(DealListWindowTest, TheLoadStateComingAfterTheWindowShowedDoesNotCutTheId
   ASSERT_TRUE(state->text().startsWith("Loaded at ")) << state->text().toStdString();
   const int advance = testing::Part<QStatusBar>(form, "StatusBar1")
                           ->fontMetrics()
-                          .horizontalAdvance("Kestrel 0.8 \u2014 Closing this window ends Kestrel");
+                          .horizontalAdvance("Kestrel 0.9 \u2014 Closing this window ends Kestrel");
   EXPECT_LE(advance + state->sizeHint().width(), form.width());
   for (int i = 0; i < 3; ++i) form.btnRefreshFeedClick();
   Answer = Feed({});

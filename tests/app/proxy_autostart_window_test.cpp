@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/core/autostart.h"
+#include "app/core/password_protection.h"
 #include "app/core/proxy_settings.h"
 #include "app/main_window.h"
 #include "tests/app/window_test_support.h"
@@ -184,6 +185,53 @@ TEST_F(ProxyAutostartWindowTest, AFileThatFailedToLoadIsKeptAtTheEndButNotAfterO
             "Password=\r\n");
 }
 
+// The key that sealed the saved password was moved away: the dialog asks for the password at
+// start, never sending the sealed text; Cancel keeps the sealed value in the file as it was, a
+// password typed is used and sealed anew.
+TEST_F(ProxyAutostartWindowTest, APasswordWhoseKeyIsGoneIsAskedForAgainAtStart) {
+  const simplerss::TProxySettings saved{"proxy.example.net", 3128, "alice", "pa ss"};
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "typed again" : "cancelled");
+    SaveProxySettings(Dir.File("proxy.ini"), saved);
+    const std::string before = ReadBytes(Dir.File("proxy.ini"));
+    std::filesystem::remove(DefaultKeyPath());
+    Form = std::make_unique<TTestForm>(
+        TMainWindowContext{Dialogs, Shell, Tray, Dir.Path(), Dir.File("Kestrel.html")});
+    bool asked = false;
+    TfrmProxy& dialog = *testing::Part<TfrmProxy>(*Form, "frmProxy");
+    QTimer::singleShot(0, &dialog, [&] {
+      asked = dialog.isVisible();
+      EXPECT_EQ(dialog.edUsername->text(), "alice");
+      EXPECT_EQ(dialog.edPassword->text(), "");
+      EXPECT_EQ(dialog.edPassword->placeholderText(), "Type the password again");
+      EXPECT_EQ(dialog.focusWidget(), dialog.edPassword);
+      if (typed) {
+        Enter("proxy.example.net", "3128", "alice", "pa ss")(dialog);
+      } else {
+        dialog.reject();
+      }
+    });
+    Form->FormCreate();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(dialog.edPassword->placeholderText(), "");
+    EXPECT_EQ(Form->Proxy(), (simplerss::TProxySettings{"proxy.example.net", 3128, "alice",
+                                                               typed ? "pa ss" : ""}));
+    Form->FormDestroy();
+    if (typed) {
+      simplerss::TProxySettings read;
+      LoadProxySettings(Dir.File("proxy.ini"), read);
+      EXPECT_EQ(read, saved);
+    } else {
+      EXPECT_EQ(ReadBytes(Dir.File("proxy.ini")), before);
+      EXPECT_FALSE(std::filesystem::exists(DefaultKeyPath())) << "sealed again with a new key";
+    }
+    EXPECT_TRUE(Dialogs.Errors.empty());
+    Form.reset();
+  }
+}
+
+// The test program runs from the build tree, as a developer's build does: its entry names
+// the installed program.
 TEST_F(ProxyAutostartWindowTest, AutostartItemWritesTheEntryThenRemovesItAcrossTwoClicks) {
   TTestForm& form = Start();
   const std::filesystem::path entry = Dir.Path() / "config" / "autostart" / "Kestrel.desktop";
@@ -194,8 +242,7 @@ TEST_F(ProxyAutostartWindowTest, AutostartItemWritesTheEntryThenRemovesItAcrossT
   OpenTrayMenu();
   testing::Part<QAction>(form, "mnuAutoRun")->trigger();
   EXPECT_TRUE(testing::Part<QAction>(form, "mnuAutoRun")->isChecked());
-  EXPECT_EQ(ReadBytes(entry),
-            AutoStartEntryText({QCoreApplication::applicationFilePath().toStdString()}));
+  EXPECT_EQ(ReadBytes(entry), AutoStartEntryText({KESTREL_INSTALLED_PROGRAM}));
 
   OpenTrayMenu();
   testing::Part<QAction>(form, "mnuAutoRun")->trigger();
@@ -216,8 +263,8 @@ TEST_F(ProxyAutostartWindowTest, AfterARestartTheItemShowsTheEntrysStateAndKeeps
   OpenTrayMenu();
   testing::Part<QAction>(*Form, "mnuAutoRun")->trigger();
   const std::string written = ReadBytes(AutoStartEntryPath());
-  EXPECT_EQ(written, AutoStartEntryText({QCoreApplication::applicationFilePath().toStdString(),
-                                         "--feed-host", "http://127.0.0.1:9"}));
+  EXPECT_EQ(written,
+            AutoStartEntryText({KESTREL_INSTALLED_PROGRAM, "--feed-host", "http://127.0.0.1:9"}));
   Form.reset();
   TTestForm& restarted = Start();
   EXPECT_TRUE(testing::Part<QAction>(restarted, "mnuAutoRun")->isChecked());

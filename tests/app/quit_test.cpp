@@ -131,6 +131,51 @@ TEST_F(QuitTest, AFailedSaveAtTheEndIsReportedOnStandardErrorWithoutABox) {
       "kestrel: Cannot create file \"" + Dir.File("watch.dat").string() + "\". Is a directory\n");
 }
 
+// Each file is written whatever became of the other, and every one that could not be is
+// reported. A folder where the file belongs makes it fail for root too.
+TEST_F(QuitTest, EveryFileIsWrittenThatCanBeAndEveryFailureIsReported) {
+  struct TCase {
+    const char* Name;
+    bool ProxyFails, WatchesFail;
+  };
+  const TCase cases[] = {
+      {"proxy.ini fails", true, false},
+      {"watch.dat fails", false, true},
+      {"both fail", true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Start();
+    testing::Part<QAction>(*Form, "CloseKestrel1")->trigger();
+    const std::filesystem::path proxy = Dir.File("proxy.ini"), watches = Dir.File("watch.dat");
+    Dir.Write("proxy.ini", "[Proxy Settings]\r\nServer=stale\r\n");
+    Dir.Write("watch.dat", "stale\r\n");
+    std::string expected;
+    if (c.ProxyFails) {
+      std::filesystem::remove(proxy);
+      std::filesystem::create_directory(proxy);
+      expected = "Unable to read " + proxy.string();
+    }
+    if (c.WatchesFail) {
+      std::filesystem::remove(watches);
+      std::filesystem::create_directory(watches);
+      expected += (expected.empty() ? "" : "\n") + std::string("Cannot create file \"") +
+                  watches.string() + "\". Is a directory";
+    }
+    ::testing::internal::CaptureStderr();
+    Form->FormDestroy();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "kestrel: " + expected + "\n");
+    if (!c.ProxyFails) {
+      EXPECT_EQ(ReadBytes(proxy), kIni);
+    }
+    if (!c.WatchesFail) {
+      EXPECT_EQ(ReadBytes(watches), "a\r\nb\r\n");
+    }
+    std::filesystem::remove_all(proxy);
+    std::filesystem::remove_all(watches);
+  }
+}
+
 TEST_F(QuitTest, ASecondRequestToEndDoesNothingMore) {
   Start();
   testing::Part<QAction>(*Form, "CloseKestrel1")->trigger();

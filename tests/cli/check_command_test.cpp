@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/run_tool.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace kestrel::testing {
@@ -38,6 +39,20 @@ TEST(CheckCommand, StrictReportsTheFirstWarningAsTheFailure) {
   const TToolRun run = RunTool({"check", "--strict", "-"}, kTwoWarnings);
   EXPECT_EQ(run.ExitStatus, 1);
   EXPECT_EQ(run.Out, "-: ttl: 'soon' is not a valid integer value\n");
+}
+
+TEST(CheckCommand, AnAddressIsShownWithoutItsUserNameAndPassword) {
+  TLoopbackServer server;
+  server.Get("/feed.xml", [](const httplib::Request&, httplib::Response& response) {
+    response.set_content(kTwoWarnings, "application/rss+xml");
+  });
+  server.Start();
+  const std::string port = std::to_string(server.Port());
+  const TToolRun run = RunTool({"check", "http://alice:s3cret@127.0.0.1:" + port + "/feed.xml",
+                                "http://alice:s3cret@127.0.0.1:" + port + "/gone.xml"});
+  EXPECT_EQ(run.ExitStatus, 1);
+  EXPECT_EQ(run.Out, server.Url("/feed.xml") + ": ok with 2 warnings\n" + server.Url("/gone.xml") +
+                         ": HTTP/1.1 404 Not Found (" + server.Url("/gone.xml") + ")\n");
 }
 
 TEST(CheckCommand, NeedsASource) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "feed/simple_rss.h"
@@ -80,6 +82,49 @@ TEST(ConvertCommand, PrintsTheWritersDocumentFromAFileOrStandardInput) {
   }
 }
 
+// The JSON Feed writer's text, as is: the one format that is not XML, with or without --indent.
+TEST(ConvertCommand, ToJsonPrintsTheJSONFeedWritersText) {
+  simplerss::TSimpleRSS rss;
+  std::istringstream stream(kestrel::testing::ReadBytes(kSource));
+  rss.LoadFromStream(stream);
+  simplerss::MakeParser(simplerss::xtJSONFeed, &rss)->Generate();
+  for (const bool indent : {false, true}) {
+    std::vector<std::string> arguments = {"convert", "--to", "json", kSource};
+    if (indent) arguments.insert(arguments.begin() + 1, "--indent");
+    const TToolRun run = RunTool(arguments);
+    EXPECT_EQ(run.ExitStatus, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(run.Out, rss.JSONDocument());
+    EXPECT_EQ(run.Out.rfind("{\n  \"version\": \"https://jsonfeed.org/version/1.1\",\n", 0), 0u)
+        << run.Out;
+  }
+}
+
+// Lossless: every JSON Feed fixture, converted to JSON Feed and read again, prints the same
+// model as the fixture itself, its version aside (the writer states 1.1).
+TEST(ConvertCommand, JSONFeedFixturesConvertedToJSONFeedReadBackAsTheSameModel) {
+  std::vector<std::string> fixtures = {std::string(KESTREL_TEST_DATA) +
+                                       "/golden/json_feed_podcast.json"};
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(KESTREL_TEST_DATA) + "/json"))
+    fixtures.push_back(entry.path().string());
+  ASSERT_GT(fixtures.size(), 3u);
+  for (const std::string& fixture : fixtures) {
+    const TToolRun read = RunTool({"read", fixture});
+    const TToolRun converted = RunTool({"convert", "--to", "json", fixture});
+    ASSERT_EQ(converted.ExitStatus, 0) << fixture << converted.Err;
+    const TToolRun again = RunTool({"read", "-"}, converted.Out);
+    ASSERT_EQ(read.ExitStatus, 0) << fixture << read.Err;
+    ASSERT_EQ(again.ExitStatus, 0) << fixture << again.Err;
+    nlohmann::json first = nlohmann::json::parse(read.Out);
+    nlohmann::json second = nlohmann::json::parse(again.Out);
+    EXPECT_EQ(second["Version"], "1.1");
+    first.erase("Version");
+    second.erase("Version");
+    EXPECT_EQ(second, first) << fixture << "\n" << nlohmann::json::diff(first, second).dump(2);
+  }
+}
+
 TEST(ConvertCommand, IndentOptionBreaksLinesAndKeepsTheDocument) {
   kestrel::testing::TScopedEnv locale("LC_ALL", "C");
   const TToolRun run = RunTool({"convert", "--indent", "--to", "rss", kSource});
@@ -121,7 +166,7 @@ TEST(ConvertCommand, FailuresKeepTheToolsExitStatuses) {
     std::string Err;  // exact text; empty: not checked beyond being non-empty
   } const cases[] = {
       {{"convert", "--to", "rss", html}, 1, "kestrel-feed: unkown format: html\n"},
-      {{"convert", "--to", "json", kSource}, 2, ""},
+      {{"convert", "--to", "yaml", kSource}, 2, ""},
       {{"convert", "--to", "rss"}, 2, ""},
       {{"convert", kSource}, 2, ""},
   };

@@ -1,7 +1,10 @@
 // Tests of `kestrel-feed read`, run as a real process: sources (file, standard input, a real
 // loopback HTTP server), exit statuses and the exact standard error.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,9 +15,10 @@
 
 #include "tests/cli/run_tool.h"
 #include "tests/support/loopback_server.h"
-#include "tests/support/test_data.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_data.h"
+
+extern char** environ;
 
 namespace kestrel::testing {
 namespace {
@@ -71,6 +75,42 @@ TEST(ReadCommand, OutputThatCannotBeWrittenIsAFailure) {
             "kestrel-feed: Cannot write to standard output\n");
 }
 
+// A reader that went away (`kestrel-feed read feed.xml | head -0`) is a failed write, reported
+// as such, not a death by SIGPIPE.
+TEST(ReadCommand, OutputIntoAClosedPipeIsAFailure) {
+  TTempDir folder;
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  const std::string err = folder.File("err").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string tool = KESTREL_FEED_TOOL, read = "read", source = kGolden;
+  char* argv[] = {tool.data(), read.data(), source.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadBytes(err), "kestrel-feed: Cannot write to standard output\n");
+}
+
+TEST(ReadCommand, StandardInputThatCannotBeReadSaysWhy) {
+  TTempDir folder;
+  const std::string command = std::string(KESTREL_FEED_TOOL) + " read - <'" +
+                              folder.Path().string() + "' 2>'" + folder.File("err").string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadBytes(folder.File("err")),
+            "kestrel-feed: Cannot read standard input. Is a directory\n");
+}
+
 TEST(ReadCommand, EmptyStandardInputIsAParseError) {
   const TToolRun run = RunTool({"read", "-"}, "");
   EXPECT_EQ(run.ExitStatus, 1);
@@ -91,6 +131,13 @@ TEST(ReadCommand, UsageErrorsExitWithTwoAndHelpWithZero) {
     EXPECT_EQ(run.ExitStatus, 0);
     EXPECT_NE(run.Out.find("Usage: kestrel-feed"), std::string::npos) << run.Out;
   }
+  // The statuses above, told where a user looks first.
+  const std::string help = RunTool({"--help"}).Out;
+  EXPECT_NE(help.find("Exit status: 0 on success; 1 when loading or parsing fails (for check: "
+                      "when any source failed) or the output cannot be written, with the message "
+                      "on standard error after \"kestrel-feed: \"; 2 for a usage error."),
+            std::string::npos)
+      << help;
 }
 
 TEST(ReadCommand, InvalidUtf8InTextsIsReplacedSoTheOutputStaysJson) {
@@ -186,12 +233,25 @@ TEST(ReadCommand, HttpSourceSaysWhereItMovedAndWhatFailed) {
   EXPECT_EQ(moved.Err, "kestrel-feed: warning: " + server.Url("/old.xml") +
                            " has moved permanently to " + server.Url("/feed.xml") + "\n");
 
+  // User name and password stay out of the warning, whether typed or sent back by the server.
+  server.Get("/private.xml", [&](const httplib::Request&, httplib::Response& response) {
+    response.status = 301;
+    response.set_header(
+        "Location", "http://bob:hunter2@127.0.0.1:" + std::to_string(server.Port()) + "/feed.xml");
+  });
+  const std::string withCredentials =
+      "http://alice:s3cret@127.0.0.1:" + std::to_string(server.Port()) + "/private.xml";
+  const TToolRun hidden = RunTool({"read", withCredentials});
+  EXPECT_EQ(hidden.ExitStatus, 0) << hidden.Err;
+  EXPECT_EQ(hidden.Err, "kestrel-feed: warning: " + server.Url("/private.xml") +
+                            " has moved permanently to " + server.Url("/feed.xml") + "\n");
+
   const int port = UnusedLoopbackPort();
   const TToolRun refused =
       RunTool({"read", "http://127.0.0.1:" + std::to_string(port) + "/feed.xml"});
   EXPECT_EQ(refused.ExitStatus, 1);
-  EXPECT_EQ(refused.Err, "kestrel-feed: Cannot connect to 127.0.0.1 port " +
-                             std::to_string(port) + ": Connection refused\n");
+  EXPECT_EQ(refused.Err, "kestrel-feed: Cannot connect to 127.0.0.1 port " + std::to_string(port) +
+                             ": Connection refused\n");
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 # screenshot; with the About box open, SIGTERM ends the program within two seconds, and the
 # price history on disk passes its integrity check. A second start then watches through a feed
 # host that serves one watch compressed and has moved the other for good (301): both are read.
-# Last, a service that accepts connections and never answers: the deal list gives up at its
+# Then another program locks the price history for 25 s across a start, and the settings folder
+# turns read-only before the end: the history stays where it was, whole, and both files that
+# could not be written at the quit are reported. Last, a service that accepts connections and never answers: the deal list gives up at its
 # time-out and says so in a box, the checks of both watches go on beside the hung ones while
 # the box is open, and SIGTERM still ends the program well under two seconds.
 # Usage: watcher_e2e.sh PATH_TO_KESTREL PATH_TO_KESTREL_SERVICE [FOLDER_FOR_THE_SCREENSHOT]
@@ -24,6 +26,9 @@ pids=()
 
 cleanup() {
   stop_started
+  # The settings folder made read-only for a part of the run may still be.
+  if [ "$(id -u)" -eq 0 ]; then chattr -i "$work/bin" 2>/dev/null || true; fi
+  chmod -R u+w "$work" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -152,8 +157,14 @@ wait "$kestrel" || status=$?
 [ "$status" -eq 0 ] || fail "kestrel exited with status $status"
 [ "$quit_ms" -le 2000 ] || fail "SIGTERM took $quit_ms ms to end the program"
 
+# A clean end folds the history's log into it: no -wal or -shm file stays.
+history="$XDG_DATA_HOME/kestrel/history.sqlite"
+for left in "$history-wal" "$history-shm"; do
+  [ ! -e "$left" ] || fail "$(basename "$left") stayed after a clean end"
+done
+
 # The history on disk is whole and holds the offers with their old and new prices.
-/usr/bin/python3 - "$XDG_DATA_HOME/kestrel/history.sqlite" <<'PY' || fail "the price history is not whole"
+/usr/bin/python3 - "$history" <<'PY' || fail "the price history is not whole"
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 assert db.execute("PRAGMA integrity_check").fetchone()[0] == "ok"
@@ -161,6 +172,77 @@ offers = db.execute("SELECT COUNT(*) FROM offers WHERE watch = 'camera'").fetcho
 changes = db.execute("SELECT COUNT(*) FROM price_changes").fetchone()[0]
 assert offers > 0 and changes > offers, (offers, changes)
 PY
+# Another program holds the history's write lock for 25 s from before the start: the program
+# waits for it, then goes on with a copy in memory and says so once (in a notification, the
+# window being hidden); checks go on meanwhile. The settings folder turns
+# read-only before the end: both files fail at the quit and both are reported. The history
+# file is left whole where it was, with what it held, never renamed away.
+history_counts() {
+  /usr/bin/python3 - "$history" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect("file:" + sys.argv[1] + "?mode=ro", uri=True)
+print(db.execute("SELECT COUNT(*) FROM offers").fetchone()[0],
+      db.execute("SELECT COUNT(*) FROM watches WHERE target_text IS NOT NULL").fetchone()[0])
+PY
+}
+held_before=$(history_counts)
+/usr/bin/python3 - "$history" "$work/lock.state" <<'PY' &
+import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("BEGIN EXCLUSIVE")
+open(sys.argv[2], "w").write("locked\n")
+time.sleep(25)
+db.execute("ROLLBACK")
+PY
+locker=$!
+pids+=("$locker")
+wait_for 10 grep -q locked "$work/lock.state" || fail "the history could not be locked"
+locked_at=$SECONDS
+printf 'camera\r\nphone\r\n' >"$work/bin/watch.dat"
+checks_before=$(count 'GET /export_feeds.php' "$work/service.log")
+"$work/bin/kestrel" --feed-host "$feed_host" --check-interval 1 >>"$work/kestrel.log" 2>&1 &
+kestrel=$!
+pids+=("$kestrel")
+wait_for 30 tray_icon "$kestrel" || fail "no tray icon while the history is locked"
+icon=$(tray_icon "$kestrel")
+locked_note='is locked by another program; the file was left as it is.'
+wait_for 20 grep -q "$locked_note" "$work/notifications" || fail "the locked history was not reported"
+checked() { [ "$(count 'GET /export_feeds.php' "$work/service.log")" -ge $((checks_before + 4)) ]; }
+wait_for 20 checked || fail "no background checks while the history is locked"
+[ "$((SECONDS - locked_at))" -lt 25 ] || fail "the lock ended before the checks were seen"
+[ "$(count "$locked_note" "$work/notifications")" -eq 1 ] || fail "the locked history was reported more than once"
+ls "$XDG_DATA_HOME/kestrel" | grep -q 'locked-' && fail "the locked history was renamed away"
+
+# Read-only for root too: an immutable folder refuses new files to every user.
+if [ "$(id -u)" -eq 0 ]; then
+  chattr +i "$work/bin" || fail "chattr +i does not work here"
+else
+  chmod 0555 "$work/bin"
+fi
+kill -TERM "$kestrel"
+wait_for 10 ended || fail "SIGTERM did not end the program with a read-only settings folder"
+wait "$kestrel" || fail "kestrel exited with status $? with a read-only settings folder"
+# The report at the end: on standard error, and in a box shown by a copy started for it.
+grep -q "Unable to write to $work/bin/proxy.ini" "$work/kestrel.log" ||
+  fail "the unwritten proxy.ini was not reported"
+grep -q "Cannot create file \"$work/bin/watch.dat\"" "$work/kestrel.log" ||
+  fail "the unwritten watch.dat was not reported"
+report_box() { xdotool search --all --onlyvisible --name '^Kestrel$' 2>/dev/null | head -n1; }
+wait_for 20 report_box || fail "no box reported the files that could not be written"
+box=$(report_box)
+box_pid=$(xdotool getwindowpid "$box")
+tr '\0' ' ' <"/proc/$box_pid/cmdline" | grep -q -- '--error-box' || fail "the box is not the report's"
+pids+=("$box_pid")
+xdotool windowactivate --sync "$box" key Return
+box_ended() { ! kill -0 "$box_pid" 2>/dev/null; }
+wait_for 10 box_ended || fail "the report's box did not close"
+if [ "$(id -u)" -eq 0 ]; then chattr -i "$work/bin"; else chmod 0755 "$work/bin"; fi
+
+wait "$locker" || fail "the program holding the history's lock failed"
+[ "$(history_counts)" = "$held_before" ] ||
+  fail "the history lost what it held: $held_before before, $(history_counts) after"
+ls "$XDG_DATA_HOME/kestrel" | grep -q 'locked-' && fail "the locked history was renamed away"
+
 # Through a feed host in front of the service: "monitor" arrives gzip-compressed, "lens" by a
 # permanent redirection to the service. Both watches are new, so each first check reads a
 # whole feed and records its offers.

@@ -60,6 +60,40 @@ TEST(Examples, ReadMemory) {
             "Harbour notices: Slipway closed on Friday (Mon, 06 Sep 2021 16:45:00 +0100)\n");
 }
 
+// The guide's sections on what an item holds, each an example with a feed of its own.
+TEST(Examples, TheItemSectionsPrintWhatTheirFeedsHold) {
+  const struct {
+    const char* Program;
+    const char* Output;
+  } cases[] = {
+      {EXAMPLE_content,
+       "Slipway closed\n  content: html <p>Closed on <b>Friday</b> for repairs.</p>\n"
+       "  summary: text Closed on Friday.\nTide tables\n  content: none\n"
+       "  summary: text New tables are out.\n"},
+      {EXAMPLE_people,
+       "Ann Reed | ann@harbour.example | \nBo Lund |  | https://harbour.example/bo\n"
+       "first: Ann Reed\n"},
+      {EXAMPLE_enclosures,
+       "https://harbour.example/1.mp3 1234567 bytes audio/mpeg\n"
+       "https://harbour.example/1.ogg length unknown type unknown\n"},
+      {EXAMPLE_categories_links,
+       "category weather \ncategory safety https://harbour.example/tags\n"
+       "link alternate https://harbour.example/night \n"
+       "link related https://harbour.example/tides Tides\nLink() https://harbour.example/night\n"},
+      {EXAMPLE_dates,
+       "Slipway closed: Mon, 06 Sep 2021 16:45:00 +0100 = 2021-9-6 15:45 UTC, 1630943100 s "
+       "since 1970 (zone 60 minutes)\nUndated: no date\n"},
+      {EXAMPLE_podcast,
+       "Ann Reed, b6e1c1b9-6bd2-5d4b-9a0c-7c4f5b0a1e2d\nEpisode 1: 0:12:34, season 'Winter'\n"
+       "Trailer: 0:00:00, season ''\n"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = RunExample(c.Program);
+    EXPECT_EQ(run.Status, 0) << c.Program;
+    EXPECT_EQ(run.Output, c.Output) << c.Program;
+  }
+}
+
 TEST(Examples, WriteFormatsWritesEachFormatTheSameEachRun) {
   const TRun run = RunExample(EXAMPLE_write_formats);
   EXPECT_EQ(run.Status, 0);
@@ -101,6 +135,9 @@ class ExamplesOverHTTP : public ::testing::Test {
     FServer.Get("/page.html", [](const httplib::Request&, httplib::Response& response) {
       response.set_content("<html><body/></html>", "text/html");
     });
+    FServer.Get("/plain.txt", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content("no markup here", "text/plain");
+    });
     FServer.Start();
   }
 
@@ -117,6 +154,8 @@ TEST_F(ExamplesOverHTTP, FetchTellsTheFailuresApart) {
       {FServer.Url("/feed.xml"), 0, "Harbour notices: 2 items\n"},
       {FServer.Url("/gone.xml"), 1, "fetch: the server answered 410\n"},
       {FServer.Url("/page.html"), 1, "fetch: unkown format: html\n"},
+      {FServer.Url("/plain.txt"), 1,
+       "fetch: not a feed: No document element found\nLine: 1\nno markup here\n"},
   };
   for (const auto& c : cases) {
     const TRun run = RunExample(EXAMPLE_fetch, c.Url);
@@ -145,8 +184,9 @@ std::string FileText(const std::string& path) {
 // The guide shows each example whole, as the file the tests build and run.
 TEST(Examples, TheGuideShowsEachExampleAsItIs) {
   const std::string guide = FileText(KESTREL_SOURCE_DIR "/doc/library.md");
-  for (const char* name : {"read_file", "read_memory", "fetch", "write_formats", "warnings_strict",
-                           "conditional_get"}) {
+  for (const char* name :
+       {"read_file", "read_memory", "fetch", "write_formats", "warnings_strict", "conditional_get",
+        "content", "people", "enclosures", "categories_links", "dates", "podcast"}) {
     const std::string code = FileText(std::string(KESTREL_SOURCE_DIR "/examples/") + name + ".cpp");
     EXPECT_NE(guide.find("```cpp\n" + code + "```\n"), std::string::npos) << name;
   }

@@ -45,6 +45,7 @@ TEST_P(CorpusReplay, SeedRunsThroughEveryFuzzEntry) {
        {simplerss::xtRSS, simplerss::xtRDF, simplerss::xtiTunes}) {
     EXPECT_NO_THROW(kestrel::fuzz::WriteDocument(writer, data)) << static_cast<int>(writer);
   }
+  EXPECT_NO_THROW(kestrel::fuzz::WriteJSONFeed(data));
 }
 
 TEST_P(CorpusReplay, SeedGivesTheSameModelUnderOtherPrefixes) {

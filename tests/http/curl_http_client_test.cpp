@@ -128,7 +128,7 @@ TEST(HttpClientSettings, HeadersThatWouldSplitTheRequestAreRefused) {
   };
   for (const TCase& c : cases) {
     if (!c.Expected) continue;
-    EXPECT_EQ(MessageOf<std::invalid_argument>(c.Set), c.Expected);
+    EXPECT_EQ(MessageOf<simplerss::EArgumentError>(c.Set), c.Expected);
   }
   // A refused setting leaves the one before.
   EXPECT_EQ(client.UserAgent(), "Mozilla/3.0 (compatible; Indy Library)");
@@ -242,6 +242,18 @@ TEST_F(HttpClientTest, RefusedPortFailsNamingHostPortAndReason) {
   std::string written = "unset";
   EXPECT_EQ(FailureOf("http://127.0.0.1:" + std::to_string(port) + "/feed", &written),
             "Cannot connect to 127.0.0.1 port " + std::to_string(port) + ": Connection refused");
+  EXPECT_EQ(written, "");
+}
+
+TEST_F(HttpClientTest, OverlongHeaderLineFailsAsSuchNotAsOutOfMemory) {
+  server.Get("/feed", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("X-Padding", std::string(200000, 'a'));
+    res.set_content("<rss/>", "application/rss+xml");
+  });
+  server.Start();
+  std::string written = "unset";
+  EXPECT_EQ(FailureOf(server.Url("/feed"), &written),
+            "A response header is longer than 102400 bytes (" + server.Url("/feed") + ")");
   EXPECT_EQ(written, "");
 }
 

@@ -130,6 +130,12 @@ check_library() {
     *) fail "$kind: find_package(SimpleRSS) found a package outside the install prefix" ;;
   esac
   check_consumer "$kind" "$consumer/feed-title" "find_package"
+  [ "$("$consumer/feed-model" "$fixture")" = "Riverside Gazette
+3 items, 3 dated
+first: Footbridge reopens after repairs at 1715672400
+version $version $version
+List index out of bounds (99)
+TXMLType 99" ] || fail "$kind: the model consumer printed: $("$consumer/feed-model" "$fixture" 2>&1)"
   check_fetch_consumer "$kind" "$consumer/feed-fetch" "find_package"
 
   # pkg-config and the compiler command a user types, `g++ main.cpp $(pkg-config --cflags

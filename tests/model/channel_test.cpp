@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "tests/model/test_support.h"
+#include "tests/support/exception_message.h"
 
 namespace simplerss {
 namespace {
@@ -214,8 +215,8 @@ TEST(Channel, CategoriesAreAnOrderedOwnedCollection) {
   EXPECT_EQ(opt.Categories()->Items(1), second);
   EXPECT_EQ(second->Index(), 1);
   EXPECT_EQ(second->Collection(), opt.Categories());
-  EXPECT_THROW(opt.Categories()->Items(2), std::out_of_range);
-  EXPECT_THROW(opt.Categories()->Items(-1), std::out_of_range);
+  EXPECT_THROW_MSG(opt.Categories()->Items(2), ERangeError, "List index out of bounds (2)");
+  EXPECT_THROW(opt.Categories()->Items(static_cast<std::size_t>(-1)), ERangeError);
 }
 
 TEST(Channel, SkipHoursAndDaysAreIndependentFlags) {
@@ -224,13 +225,15 @@ TEST(Channel, SkipHoursAndDaysAreIndependentFlags) {
   hours.SetHour(23, true);
   EXPECT_TRUE(hours.Hour(0) && hours.h23() && hours.Any());
   EXPECT_FALSE(hours.h01() || hours.Hour(22));
-  EXPECT_THROW(hours.SetHour(24, true), std::out_of_range);
+  EXPECT_THROW_MSG(hours.SetHour(24, true), ERangeError, "Hour out of range (24)");
+  EXPECT_THROW_MSG(hours.Hour(-1), ERangeError, "Hour out of range (-1)");
 
   TRSSChannelSkipDays days;
   days.SetSunday(true);
   EXPECT_TRUE(days.Day(6) && days.Any());
   EXPECT_FALSE(days.Monday() || days.Saturday());
-  EXPECT_THROW(days.Day(7), std::out_of_range);
+  EXPECT_THROW_MSG(days.Day(7), ERangeError, "Day out of range (7)");
+  EXPECT_THROW_MSG(days.SetDay(-1, true), ERangeError, "Day out of range (-1)");
 }
 
 // A cloud that reports its own destruction.

@@ -185,8 +185,8 @@ TEST(RFC822DateTime, FreshDateHoldsNowAndGMTAndIsNotIncluded) {
 }
 
 TEST(RFC822DateTime, OnlyADifferentValueMarksTheDateIncluded) {
-  TRFC822DateTime date;
-  date.SetDateTime(date.DateTime());
+  TRFC822DateTime date(38119.25);
+  date.SetDateTime(38119.25);
   date.SetTimeZone("GMT");
   EXPECT_FALSE(date.IncludeDate());
   date.SetTimeZone("gmt");  // the comparison is case-sensitive
@@ -197,6 +197,34 @@ TEST(RFC822DateTime, OnlyADifferentValueMarksTheDateIncluded) {
   other.SetDateTime(38119.5);
   EXPECT_TRUE(other.IncludeDate());
   EXPECT_EQ(other.DateTime(), 38119.5);
+}
+
+// The instant in UTC beside the clock time as written: the zone's offset applied, an unknown
+// zone taken as UTC (ZoneOffset() tells so), nothing at all for a date the feed never gave.
+TEST(RFC822DateTime, InstantIsTheMomentInUTCAndEmptyWithoutADate) {
+  using namespace std::chrono;
+  struct TCase {
+    const char* Text;
+    TInstant Expected;
+    std::optional<int> Offset;
+  };
+  const TCase cases[] = {
+      {"Tue, 10 Jun 2003 04:00:00 +0200", sys_days{2003y / June / 10} + 2h, 120},
+      {"Tue, 10 Jun 2003 04:00:00 EST", sys_days{2003y / June / 10} + 9h, -300},
+      {"2003-06-10T04:00:00Z", sys_days{2003y / June / 10} + 4h, 0},
+      {"Tue, 10 Jun 2003 04:00:00 XYZ", sys_days{2003y / June / 10} + 4h, std::nullopt},
+  };
+  for (const TCase& c : cases) {
+    TRFC822DateTime date;
+    ASSERT_TRUE(date.ParseRFC822(c.Text)) << c.Text;
+    EXPECT_EQ(date.Instant(), c.Expected) << c.Text;
+    EXPECT_EQ(date.ZoneOffset(), c.Offset) << c.Text;
+  }
+  EXPECT_EQ(TRFC822DateTime().Instant(), std::nullopt);
+  EXPECT_EQ(TRFC822DateTime(38119.5).Instant(), std::nullopt);
+  TRFC822DateTime unread;
+  EXPECT_FALSE(unread.ParseRFC822("not a date"));
+  EXPECT_EQ(unread.Instant(), std::nullopt);
 }
 
 struct FormatCase {

@@ -78,13 +78,13 @@ TEST(Item, AFreshGUIDStaysTheSameUntilOneIsSetEvenAnEmptyOne) {
 TEST(Item, ItemsKeepTheOrderInWhichTheyWereAdded) {
   TRSSItems items;
   for (const char* title : {"first", "second", "third"}) items.Add()->SetTitle(title);
-  ASSERT_EQ(items.Count(), 3);
-  for (int i = 0; i < items.Count(); ++i) {
+  ASSERT_EQ(items.Count(), 3u);
+  for (std::size_t i = 0; i < items.Count(); ++i) {
     EXPECT_EQ(items.Items(i)->Index(), i);
     EXPECT_EQ(items.Items(i)->Collection(), &items);
   }
   EXPECT_EQ(items.Items(2)->Title(), "third");
-  EXPECT_THROW(items.Items(3), std::out_of_range);
+  EXPECT_THROW_MSG(items.Items(3), ERangeError, "List index out of bounds (3)");
 }
 
 TEST(Item, FlaggedTextsTellWhetherTheLastStoredTextIsNonEmpty) {
@@ -170,7 +170,7 @@ TEST(Item, PartSetterDestroysThePartItReplaces) {
 TEST(Item, ASharedDescriptionStaysEachTextsOwnWhenEitherChanges) {
   struct TCase {
     const char* name;
-    TRSSText* (TRSSItemParts::*text)() const;
+    TRSSText* (TRSSItemParts::*text)();
   };
   for (const TCase& c :
        {TCase{"content", &TRSSItemParts::Content}, TCase{"summary", &TRSSItemParts::Summary}}) {
@@ -212,10 +212,10 @@ TEST(Item, OnlyTheItemsOwnContentOrSummaryCanShareItsDescription) {
   TRSSItem* other = items.Add();
   TRSSText loose;
   const char* message = "ShareDescription: not a text of this item's parts";
-  EXPECT_THROW_MSG(item->ShareDescription(&loose), std::invalid_argument, message);
-  EXPECT_THROW_MSG(item->ShareDescription(other->Parts()->Content()), std::invalid_argument,
+  EXPECT_THROW_MSG(item->ShareDescription(&loose), EArgumentError, message);
+  EXPECT_THROW_MSG(item->ShareDescription(other->Parts()->Content()), EArgumentError,
                    message);
-  EXPECT_THROW_MSG(item->ShareDescription(nullptr), std::invalid_argument, message);
+  EXPECT_THROW_MSG(item->ShareDescription(nullptr), EArgumentError, message);
   EXPECT_EQ(item->Description(), "");
 }
 
@@ -257,6 +257,51 @@ TEST(Item, SeldomSetTextsReadBackEachOnItsOwn) {
   EXPECT_EQ(parts.MediaDescription(), "A clip");
   EXPECT_EQ(parts.Language(), "fr");
 }
+
+// Reading through const never creates data: an absent part reads as a shared empty one, so
+// threads may read one model at once. A mutable getter makes the part, and const access then
+// sees it.
+TEST(Item, ConstGettersOfAbsentPartsGiveEmptyOnesAndMakeNothing) {
+  TRSSItems items;
+  const TRSSItem& item = *items.Add();
+  const TRSSItemParts* parts = item.Parts();
+  EXPECT_FALSE(parts->HasContent() || parts->HasSummary() || parts->HasAuthors());
+  EXPECT_EQ(parts->Content()->Value(), "");
+  EXPECT_EQ(parts->Content()->Type(), "text");
+  EXPECT_TRUE(parts->Authors()->empty() && parts->Enclosures()->empty() && parts->Links()->empty());
+  EXPECT_EQ(item.iTunes()->Author(), "");
+  EXPECT_EQ(item.iTunes()->KeyWords()->Count(), 0u);
+  EXPECT_EQ(item.Podcast()->SeasonName(), "");
+  EXPECT_EQ(item.GUID()->GUID(), "");
+  EXPECT_FALSE(item.HasParts() || item.HasiTunes() || item.HasPodcast());
+  // Two items without parts read the same shared empty part.
+  const TRSSItem& other = *items.Add();
+  EXPECT_EQ(other.Parts(), parts);
+
+  items.Items(0)->Parts()->Content()->SetValue("body");
+  items.Items(0)->iTunes()->SetAuthor("Ann");
+  EXPECT_TRUE(item.HasParts() && item.HasiTunes());
+  EXPECT_NE(item.Parts(), parts);
+  EXPECT_EQ(item.Parts()->Content()->Value(), "body");
+  EXPECT_EQ(item.iTunes()->Author(), "Ann");
+  EXPECT_EQ(other.Parts()->Content()->Value(), "");
+}
+
+// Through a const item every part is const, down to the collections' items.
+template <class T>
+concept CanSetTitle = requires(T part) { part->SetTitle(""); };
+template <class T>
+concept CanSetValue = requires(T part) { part->SetValue(""); };
+static_assert(CanSetTitle<decltype(std::declval<TRSSItem&>().Categories()->Items(0))>);
+static_assert(!CanSetTitle<decltype(std::declval<const TRSSItem&>().Categories()->Items(0))>);
+static_assert(!CanSetTitle<decltype(*std::declval<const TRSSItem&>().Categories()->begin())>);
+static_assert(!CanSetValue<decltype(std::declval<const TRSSItem&>().Parts()->Content())>);
+static_assert(CanSetValue<decltype(std::declval<TRSSItem&>().Parts()->Content())>);
+static_assert(std::same_as<decltype(std::declval<const TRSSItem&>().Author()), const TRSSAuthor*>);
+static_assert(std::same_as<decltype(std::declval<const TRSSItem&>().iTunes()->KeyWords()),
+                           const TiTunesKeywords*>);
+static_assert(std::same_as<decltype(std::declval<const TRSSItem&>().Collection()),
+                           const TRSSItems*>);
 
 }  // namespace
 }  // namespace simplerss

@@ -233,7 +233,7 @@ TEST(AtomReader, TheLinkIsTheAlternateElseTheFirstWithoutRel) {
   const char* const expected[] = {"http://example.org/plain", "", "http://example.org/first",
                                   "http://example.org/alternate", ""};
   ASSERT_EQ(rss.Items()->Count(), static_cast<int>(std::size(expected)));
-  for (int i = 0; i < rss.Items()->Count(); ++i)
+  for (std::size_t i = 0; i < rss.Items()->Count(); ++i)
     EXPECT_EQ(rss.Items()->Items(i)->Link(), expected[i]) << rss.Items()->Items(i)->Title();
   EXPECT_FALSE(rss.Items()->Items(4)->IncludeLink());
 }
@@ -257,7 +257,7 @@ TEST(AtomReader, ContentBecomesTheDescription) {
       "Leading text<br/>after the break",             // text and markup
   };
   ASSERT_EQ(rss.Items()->Count(), static_cast<int>(std::size(expected)));
-  for (int i = 0; i < rss.Items()->Count(); ++i) {
+  for (std::size_t i = 0; i < rss.Items()->Count(); ++i) {
     EXPECT_EQ(rss.Items()->Items(i)->Description(), expected[i]) << "entry " << i;
     EXPECT_EQ(rss.Items()->Items(i)->ContentType(), ctText) << "entry " << i;
   }
@@ -375,7 +375,11 @@ TEST(AtomReader, ReadsEveryEntryField) {
   EXPECT_DOUBLE_EQ(second->PubDate()->DateTime(), Date(2004, 5, 13, 8, 9, 10));
   EXPECT_EQ(second->PubDate()->TimeZone(), "GMT");
   EXPECT_FALSE(second->GUID()->Include());
-  EXPECT_EQ(second->GUID()->GUID().size(), 38u);  // the generated identifier stays
+  // Reading makes no identifier; asking a mutable item for one makes one, which stays.
+  EXPECT_EQ(second->GUID()->GUID(), "");
+  const std::string fresh = rss.Items()->Items(1)->GUID()->GUID();
+  EXPECT_EQ(fresh.size(), 38u);
+  EXPECT_EQ(second->GUID()->GUID(), fresh);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 namespace simplerss {
 namespace {
 
+using kestrel::testing::MessageOf;
+
 const std::string kChannel =
     "<channel><title>T</title><link>L</link><description>D</description>"
     "<item><title>one</title></item></channel>";
@@ -39,7 +41,10 @@ TEST(SimpleRSS, ConstructionGivesDefaultsAndFiresOnCreateLast) {
   EXPECT_EQ(seen, &rss);
   EXPECT_EQ(versionSeen, "2.0");
   EXPECT_EQ(rss.XMLType(), xtRSS);
-  EXPECT_EQ(rss.SimpleRSSVersion(), "ver 0.4 (ZovaVudav) Release 1");
+  EXPECT_EQ(rss.SimpleRSSVersion(), SIMPLERSS_VERSION);
+  EXPECT_EQ(std::to_string(SIMPLERSS_VERSION_MAJOR) + "." + std::to_string(SIMPLERSS_VERSION_MINOR) +
+                "." + std::to_string(SIMPLERSS_VERSION_PATCH),
+            SIMPLERSS_VERSION);
   EXPECT_TRUE(rss.XMLFile()->Active());
   EXPECT_EQ(rss.XMLFile()->Options(),
             doNodeAutoCreate | doNodeAutoIndent | doAttrNull | doAutoPrefix);
@@ -70,10 +75,79 @@ TEST(SimpleRSS, SetChannelAndSetItemsHoldTheGivenObjectsAndRefuseNone) {
   rss.SetItems(std::move(items));
   EXPECT_EQ(rss.Items()->Count(), 1);
 
-  EXPECT_THROW(rss.SetChannel(nullptr), std::invalid_argument);
-  EXPECT_THROW(rss.SetItems(nullptr), std::invalid_argument);
+  EXPECT_THROW_MSG(rss.SetChannel(nullptr), EArgumentError, "TSimpleRSS::SetChannel: no channel");
+  EXPECT_THROW_MSG(rss.SetItems(nullptr), EArgumentError,
+                   "TSimpleRSS::SetItems: no item collection");
   EXPECT_EQ(rss.Channel(), given);
   EXPECT_EQ(rss.Items()->Count(), 1);
+}
+
+// Const access is read-only all the way down: none of these compile through a const component.
+template <class T>
+concept CanSetTitle = requires(T part) { part->SetTitle(""); };
+template <class T>
+concept CanAdd = requires(T collection) { collection->Add(); };
+static_assert(CanSetTitle<decltype(std::declval<TSimpleRSS&>().Channel()->Required())>);
+static_assert(!CanSetTitle<decltype(std::declval<const TSimpleRSS&>().Channel()->Required())>);
+static_assert(!CanAdd<decltype(std::declval<const TSimpleRSS&>().Items())>);
+static_assert(!CanAdd<decltype(std::declval<const TSimpleRSS&>().Channel()->Optional()->Categories())>);
+static_assert(!CanSetTitle<decltype(std::declval<const TSimpleRSS&>().Items()->Items(0))>);
+static_assert(std::same_as<decltype(std::declval<const TSimpleRSS&>().XMLFile()),
+                           const TXMLDocument*>);
+
+static_assert(std::is_nothrow_move_constructible_v<TSimpleRSS>);
+static_assert(std::is_nothrow_move_assignable_v<TSimpleRSS>);
+static_assert(!std::is_copy_constructible_v<TSimpleRSS>);
+
+TEST(SimpleRSS, AMovedComponentKeepsItsModelAndItsItemsNameItAsOwner) {
+  std::vector<TSimpleRSS> feeds;
+  for (const char* title : {"first", "second", "third"}) {
+    TSimpleRSS rss;
+    Load(rss, "<rss version=\"0.92\"><channel><title>" + std::string(title) +
+                  "</title><link>L</link><description>D</description><item><title>i</title>"
+                  "</item></channel></rss>");
+    const TRSSItem* item = rss.Items()->Items(0);
+    feeds.push_back(std::move(rss));  // and moved again as the vector grows
+    EXPECT_EQ(feeds.back().Items()->Items(0), item);
+  }
+  ASSERT_EQ(feeds.size(), 3u);
+  for (std::size_t i = 0; i < feeds.size(); ++i) {
+    EXPECT_EQ(feeds[i].Version(), "0.92");
+    EXPECT_EQ(feeds[i].Items()->Owner(), &feeds[i]);
+    EXPECT_EQ(feeds[i].Items()->Items(0)->Title(), "i");
+  }
+  EXPECT_EQ(feeds[1].Channel()->Required()->Title(), "second");
+
+  TSimpleRSS assigned;
+  assigned = std::move(feeds[2]);
+  EXPECT_EQ(assigned.Channel()->Required()->Title(), "third");
+  EXPECT_EQ(assigned.Items()->Owner(), &assigned);
+  EXPECT_EQ(assigned.XMLFile()->DocumentElement().NodeName(), "rss");
+  // A moved component reads and writes on as before.
+  Load(assigned, "<rss>" + kChannel + "</rss>");
+  EXPECT_EQ(assigned.Items()->Items(0)->Title(), "one");
+}
+
+// Every failure of the library is caught through its one base, with its exact message.
+TEST(SimpleRSS, EveryRefusalIsALibraryErrorWithItsMessage) {
+  TSimpleRSS rss;
+  TRSSChannelSkipHours hours;
+  struct TCase {
+    std::function<void()> Call;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {[&] { rss.Items()->Items(5); }, "List index out of bounds (5)"},
+      {[&] { rss.SetChannel(nullptr); }, "TSimpleRSS::SetChannel: no channel"},
+      {[&] { rss.SetItems(nullptr); }, "TSimpleRSS::SetItems: no item collection"},
+      {[&] { FeedFormatName(static_cast<TXMLType>(99)); }, "TXMLType 99"},
+      {[&] { MakeParser(static_cast<TXMLType>(99), &rss); }, "TXMLType 99"},
+      {[&] { hours.Hour(24); }, "Hour out of range (24)"},
+      {[&] { TCurlHTTPClient().SetConnectTimeout(std::chrono::milliseconds(0)); },
+       "The connect time-out must be positive."},
+      {[&] { rss.LoadFromMemory("<html/>"); }, "unkown format: html"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(MessageOf<ESimpleRSSError>(c.Call), c.Message);
 }
 
 // Format detection -----------------------------------------------------------------------------

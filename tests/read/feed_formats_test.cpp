@@ -24,6 +24,7 @@ TEST(FeedFormats, EachNameFindsItsFormatAndItsParserClass) {
       {"rdf", xtRDF, typeid(TSimpleParserRDF)},
       {"itunes", xtiTunes, typeid(TSimpleParseriTunes)},
       {"atom", xtAtom, typeid(TSimpleParserAtom)},
+      {"json", xtJSONFeed, typeid(TSimpleParserJSONFeed)},
   };
   ASSERT_EQ(FeedFormats().size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -42,16 +43,18 @@ TEST(FeedFormats, EachNameFindsItsFormatAndItsParserClass) {
 }
 
 TEST(FeedFormats, OtherNamesFindNothing) {
-  for (const char* name : {"", "RSS", "Atom", " rss", "rss ", "xtRSS", "rss2"})
+  for (const char* name : {"", "RSS", "Atom", " rss", "rss ", "xtRSS", "rss2", "JSON", "jsonfeed"})
     EXPECT_EQ(FindFeedFormat(name), nullptr) << '"' << name << '"';
 }
 
 TEST(FeedFormats, ATypeOutsideTheEnumerationIsRefused) {
   TSimpleRSS rss;
-  const auto outside = static_cast<TXMLType>(4);
-  EXPECT_THROW_MSG(FeedFormatName(outside), std::out_of_range, "TXMLType 4");
-  EXPECT_THROW_MSG(MakeParser(outside, &rss), std::out_of_range, "TXMLType 4");
-  EXPECT_THROW_MSG(MakeParser(static_cast<TXMLType>(-1), &rss), std::out_of_range, "TXMLType -1");
+  const auto outside = static_cast<TXMLType>(5);
+  EXPECT_THROW_MSG(FeedFormatName(outside), ERangeError, "TXMLType 5");
+  EXPECT_THROW_MSG(FeedFormatName(static_cast<TXMLType>(99)), ERangeError, "TXMLType 99");
+  EXPECT_THROW_MSG(MakeParser(outside, &rss), ERangeError, "TXMLType 5");
+  EXPECT_THROW_MSG(MakeParser(static_cast<TXMLType>(-1), &rss), ERangeError, "TXMLType -1");
+  EXPECT_THROW_MSG(XMLTypeName(outside), ERangeError, "TXMLType 5");
 }
 
 }  // namespace

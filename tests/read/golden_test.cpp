@@ -1,5 +1,6 @@
-// Golden documents: every tests/data/golden/X.xml is read by the feed component and its model,
-// in the JSON layout of `kestrel-feed read`, must equal X.xml.json.
+// Golden documents: every tests/data/golden/X.xml (and JSON Feed X.json) is read by the feed
+// component and its model, in the JSON layout of `kestrel-feed read`, must equal X.xml.json
+// (X.json.json).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,8 +19,13 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> GoldenDocuments() {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(fs::path(KESTREL_TEST_DATA) / "golden"))
-    if (entry.path().extension() == ".xml") names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(fs::path(KESTREL_TEST_DATA) / "golden")) {
+    const fs::path& path = entry.path();
+    // A document's name has one extension; X.xml.json and X.json.json hold expected models.
+    if (path.stem().extension().empty() &&
+        (path.extension() == ".xml" || path.extension() == ".json"))
+      names.push_back(path.filename().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }

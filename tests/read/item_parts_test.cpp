@@ -314,5 +314,76 @@ TEST(ItemParts, RelativeLinksResolveAsRFC3986Says) {
   }
 }
 
+// The item's own accessors give content, summary, every author, enclosure, category and link
+// the same way whatever the format; each case is one item, described as lines.
+std::string Common(const TRSSItem& item) {
+  std::ostringstream out;
+  const TItemText content = item.Content();
+  const TItemText summary = item.Summary();
+  if (content.Include) out << "content " << content.Type << " " << content.Value << "\n";
+  if (summary.Include) out << "summary " << summary.Type << " " << summary.Value << "\n";
+  for (const TRSSPerson* person : *item.Authors())
+    out << "author " << person->Name() << " <" << person->EMail() << ">\n";
+  for (const TRSSFile* file : *item.Enclosures())
+    out << "enclosure " << file->URL() << " " << Length(file->Length()) << " "
+        << (file->Type().empty() ? "-" : file->Type()) << "\n";
+  for (const TRSSItemCategory* category : *item.Categories())
+    out << "category " << category->Title() << "\n";
+  for (const TRSSLink* link : *item.Links()) out << "link " << link->Rel() << " " << link->Href() << "\n";
+  return out.str();
+}
+
+TEST(ItemParts, TheCommonThingsReadTheSameWayInEveryFormat) {
+  const std::string rss =
+      "<rss xmlns:content=\"http://purl.org/rss/1.0/modules/content/\" "
+      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><channel><title>T</title><link>L</link>"
+      "<description>D</description>";
+  const std::string atom = "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>T</title>";
+  struct TCase {
+    const char* Name;
+    std::string Document;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"RSS with content and summary",
+       rss + "<item><description>short</description><content:encoded>&lt;p&gt;long&lt;/p&gt;"
+             "</content:encoded><author>ann@example.org (Ann)</author><dc:creator>Bob</dc:creator>"
+             "<enclosure url=\"http://example.org/a.mp3\" length=\"12\" type=\"audio/mpeg\"/>"
+             "<enclosure url=\"http://example.org/b.ogg\"/><category>one</category>"
+             "<category>two</category></item></channel></rss>",
+       "content html <p>long</p>\nsummary text short\nauthor Ann <ann@example.org>\n"
+       "author Bob <>\nenclosure http://example.org/a.mp3 12 audio/mpeg\n"
+       "enclosure http://example.org/b.ogg - -\ncategory one\ncategory two\n"},
+      {"RSS with its description alone",
+       rss + "<item><description>body</description></item></channel></rss>",
+       "summary text body\n"},
+      {"RSS with content alone",
+       rss + "<item><content:encoded>full</content:encoded></item></channel></rss>",
+       "content html full\n"},
+      {"Atom with content and summary",
+       atom + "<entry><title>e</title><content type=\"html\">&lt;b&gt;all&lt;/b&gt;</content>"
+              "<summary>some</summary><author><name>Ann</name><email>a@example.org</email>"
+              "</author><author><name>Cy</name></author><category term=\"t\"/>"
+              "<link href=\"http://example.org/e\"/><link rel=\"enclosure\" "
+              "href=\"http://example.org/e.mp3\" length=\"7\"/></entry></feed>",
+       "content html <b>all</b>\nsummary text some\nauthor Ann <a@example.org>\nauthor Cy <>\n"
+       "enclosure http://example.org/e.mp3 7 -\ncategory t\nlink  http://example.org/e\n"
+       "link enclosure http://example.org/e.mp3\n"},
+      {"Atom with content alone",
+       atom + "<entry><title>e</title><content>only</content></entry></feed>",
+       "content text only\n"},
+      {"Atom with summary alone",
+       atom + "<entry><title>e</title><summary>gist</summary></entry></feed>",
+       "summary text gist\n"},
+  };
+  for (const TCase& c : cases) {
+    TSimpleRSS feed;
+    feed.LoadFromMemory(c.Document);
+    ASSERT_EQ(feed.Items()->size(), 1u) << c.Name;
+    const TSimpleRSS& read = feed;
+    EXPECT_EQ(Common(*read.Items()->Items(0)), c.Expected) << c.Name;
+  }
+}
+
 }  // namespace
 }  // namespace simplerss

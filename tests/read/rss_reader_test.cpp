@@ -196,6 +196,20 @@ TEST(RSSReader, PartsLeftOutAreNotIncluded) {
   EXPECT_EQ(rss.Channel()->Optional()->Cloud()->Domain(), "");
   LoadFixture(rss, "rss/unreadable_pub_date.xml");
   EXPECT_FALSE(rss.Items()->Items(0)->PubDate()->IncludeDate());
+  EXPECT_EQ(rss.Items()->Items(0)->PubDate()->Instant(), std::nullopt);
+}
+
+TEST(RSSReader, AnItemsDateIsItsInstantInUTCAndAMissingOneNone) {
+  TSimpleRSS rss;
+  rss.LoadFromMemory(
+      "<rss><channel><title>T</title><link>L</link><description>D</description>"
+      "<item><title>dated</title><pubDate>Tue, 10 Jun 2003 04:00:00 +0200</pubDate></item>"
+      "<item><title>undated</title></item></channel></rss>");
+  using namespace std::chrono;
+  EXPECT_EQ(rss.Items()->Items(0)->PubDate()->Instant(), sys_days{2003y / June / 10} + 2h);
+  EXPECT_EQ(rss.Items()->Items(0)->PubDate()->ZoneOffset(), 120);
+  EXPECT_EQ(rss.Items()->Items(1)->PubDate()->Instant(), std::nullopt);
+  EXPECT_EQ(rss.Channel()->Optional()->PubDate()->Instant(), std::nullopt);
 }
 
 TEST(RSSReader, AnEnclosureLengthThatIsNoNumberIsLeftOutOnItsOwn) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <latch>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,6 +102,53 @@ TEST(FeedsInThreads, SeparateComponentsReadAndWriteAtOnce) {
     ASSERT_EQ(seen[t].size(), static_cast<std::size_t>(kRounds)) << "thread " << t;
     for (const TRound& round : seen[t])
       EXPECT_EQ(round, alone[which]) << "thread " << t << ": " << kDocuments[which].Fixture;
+  }
+}
+
+// Everything a reader of the model sees, read through const: the parts a feed leaves out
+// included, which a const getter must answer without making them.
+std::string Digest(const TSimpleRSS& rss) {
+  std::ostringstream out;
+  const TRSSChannel& channel = *rss.Channel();
+  out << channel.Required()->Title() << '|' << channel.Optional()->PubDate()->UnixTime() << '|'
+      << channel.iTunes()->Author() << '|' << channel.Podcast()->GUID() << '|'
+      << channel.Authors()->size() << '\n';
+  for (const TRSSItem* item : *rss.Items()) {
+    const TRSSItemParts& parts = *item->Parts();
+    out << item->Title() << '|' << item->GUID()->GUID() << '|' << item->PubDate()->UnixTime()
+        << '|' << parts.Content()->Value().size() << '|' << parts.Summary()->Type() << '|'
+        << item->iTunes()->Author() << '|' << item->iTunes()->KeyWords()->size() << '|'
+        << item->Podcast()->SeasonName() << '|' << item->Categories()->size();
+    for (const TRSSPerson* person : *parts.Authors()) out << '|' << person->Name();
+    for (const TRSSFile* file : *parts.Enclosures()) out << '|' << file->URL();
+    for (const TRSSLink* link : *parts.Links()) out << '|' << link->Href();
+    out << '\n';
+  }
+  return out.str();
+}
+
+// One model of each format, each read by eight threads at once through const access only.
+TEST(FeedsInThreads, EightThreadsReadOneSharedModel) {
+  constexpr int kThreads = 8;
+  for (const TDocument& document : kDocuments) {
+    TSimpleRSS loaded;
+    loaded.LoadFromMemory(kestrel::testing::TestDataBytes(document.Fixture));
+    const TSimpleRSS& shared = loaded;
+    std::latch start(kThreads);
+    std::vector<std::string> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        start.arrive_and_wait();
+        for (int round = 0; round < 5; ++round) seen[t] = Digest(shared);
+      });
+    for (std::thread& thread : threads) thread.join();
+    const std::string alone = Digest(shared);
+    EXPECT_GT(shared.Items()->size(), 0u) << document.Fixture;
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(seen[t], alone) << document.Fixture << " " << t;
+    // Reading made none of the parts the feed left out.
+    for (const TRSSItem* item : *shared.Items())
+      if (document.Type != xtiTunes) EXPECT_FALSE(item->HasiTunes()) << document.Fixture;
   }
 }
 

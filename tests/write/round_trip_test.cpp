@@ -22,10 +22,14 @@ struct TRoundTripCase {
 // The fixtures of the reader, writer and golden tests that read (the others show failures).
 std::vector<std::string> ReadableFixtures() {
   std::vector<std::string> fixtures;
-  for (const char* folder : {"golden", "rss", "rdf", "atom", "itunes", "fuzz", "write"}) {
+  for (const char* folder : {"golden", "rss", "rdf", "atom", "itunes", "fuzz", "write", "json"}) {
     const std::filesystem::path path = std::filesystem::path(KESTREL_TEST_DATA) / folder;
     for (const auto& entry : std::filesystem::directory_iterator(path)) {
-      if (entry.path().extension() != ".xml") continue;
+      // Documents, not the expected models beside the golden ones (X.xml.json).
+      const std::filesystem::path& name = entry.path();
+      if (!name.stem().extension().empty() ||
+          (name.extension() != ".xml" && name.extension() != ".json"))
+        continue;
       std::ifstream file(entry.path(), std::ios::binary);
       try {
         TSimpleRSS rss;
@@ -44,7 +48,8 @@ std::vector<TRoundTripCase> Cases() {
   std::vector<TRoundTripCase> cases;
   for (const std::string& fixture : ReadableFixtures())
     for (TFormat format :
-         {kestrel::testing::fmRSS, kestrel::testing::fmITunes, kestrel::testing::fmRDF, kestrel::testing::fmAtom})
+         {kestrel::testing::fmRSS, kestrel::testing::fmITunes, kestrel::testing::fmRDF,
+          kestrel::testing::fmAtom, kestrel::testing::fmJSON})
       cases.push_back({fixture, format});
   return cases;
 }
@@ -82,9 +87,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTrip, testing::ValuesIn(Cases()),
 // The table stands on the fixtures that read: the realistic ones must be among them.
 TEST(RoundTripTable, HoldsTheGoldenFixtures) {
   const std::vector<std::string> fixtures = ReadableFixtures();
-  for (const char* golden :
-       {"golden/atom_feed_with_head.xml", "golden/atom_feed_without_head.xml",
-        "golden/itunes_podcast_feed.xml", "golden/rdf_site_feed.xml", "golden/rss_news_feed.xml"})
+  for (const char* golden : {"golden/atom_feed_with_head.xml", "golden/atom_feed_without_head.xml",
+                             "golden/itunes_podcast_feed.xml", "golden/rdf_site_feed.xml",
+                             "golden/rss_news_feed.xml", "golden/json_feed_podcast.json"})
     EXPECT_NE(std::find(fixtures.begin(), fixtures.end(), golden), fixtures.end()) << golden;
 }
 

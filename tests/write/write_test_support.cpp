@@ -142,6 +142,8 @@ simplerss::TXMLType XMLTypeOf(TFormat format) {
       return simplerss::xtRDF;
     case fmAtom:
       return simplerss::xtAtom;
+    case fmJSON:
+      return simplerss::xtJSONFeed;
   }
   throw std::logic_error("not one format");
 }
@@ -156,7 +158,7 @@ void Generate(simplerss::TSimpleRSS& rss, TFormat format) {
 
 void RoundTrip(simplerss::TSimpleRSS& rss, TFormat format, simplerss::TSimpleRSS& copy) {
   Generate(rss, format);
-  std::istringstream stream(Serialized(rss));
+  std::istringstream stream(format == fmJSON ? rss.JSONDocument() : Serialized(rss));
   copy.LoadFromStream(stream);
 }
 
@@ -167,7 +169,9 @@ namespace {
 using namespace simplerss;
 
 constexpr unsigned kRSSFamily = fmRSS | fmITunes;
-constexpr unsigned kAll = fmRSS | fmITunes | fmRDF | fmAtom;
+constexpr unsigned kAll = fmRSS | fmITunes | fmRDF | fmAtom | fmJSON;
+// The formats that keep every person (name, address, web address) and every enclosure.
+constexpr unsigned kPeopleFormats = fmAtom | fmJSON;
 
 std::string DateText(const TRFC822DateTime& date) {
   if (!date.IncludeDate()) return "";
@@ -183,15 +187,16 @@ std::string Flagged(bool include, const std::string& text) {
   return include ? "[" + text + "]" : "";
 }
 
-// A category domain as format keeps it: Atom's scheme must be an IRI.
+// A category domain as format keeps it: Atom's scheme must be an IRI; a JSON Feed tag has none.
 std::string Domain(bool include, const std::string& domain, TFormat format) {
-  if (!include || (format == fmAtom && !IsAbsoluteIRI(domain))) return "";
+  if (!include || format == fmJSON || (format == fmAtom && !IsAbsoluteIRI(domain)))
+    return "";
   return " @" + domain;
 }
 
 std::string Keywords(const TiTunesKeywords* keywords) {
   std::string text;
-  for (int i = 0; i < keywords->Count(); ++i) text += "[" + keywords->Items(i)->Value() + "]";
+  for (std::size_t i = 0; i < keywords->Count(); ++i) text += "[" + keywords->Items(i)->Value() + "]";
   return text;
 }
 
@@ -206,6 +211,8 @@ struct TRow {
   std::string (*Value)(const T&, TFormat);
   // For Atom, which writes a stand-in where the model has none: whether it has one.
   bool (*HasForAtom)(const T&) = nullptr;
+  // The same for JSON Feed.
+  bool (*HasForJSON)(const T&) = nullptr;
 };
 
 using TChannelRow = TRow<TRSSChannel>;
@@ -217,7 +224,7 @@ const TChannelRow kChannelRows[] = {
     {"title", kAll, [](const TRSSChannel& c, TFormat) { return c.Required()->StoredTitle(); }},
     {"link", kAll, [](const TRSSChannel& c, TFormat) { return c.Required()->StoredLink(); }},
     {"description", kAll, [](const TRSSChannel& c, TFormat) { return c.Required()->StoredDesc(); }},
-    {"language", kRSSFamily | fmAtom,
+    {"language", kRSSFamily | fmAtom | fmJSON,
      [](const TRSSChannel& c, TFormat) {
        return Opt(c).Language() == langX ? "x " + Opt(c).XLang() : LanguageToStr(Opt(c).Language());
      }},
@@ -233,14 +240,16 @@ const TChannelRow kChannelRows[] = {
      [](const TRSSChannel& c, TFormat) {
        return Flagged(Opt(c).IncludeWebMaster(), Opt(c).WebMaster());
      }},
-    {"pubDate", kAll, [](const TRSSChannel& c, TFormat) { return DateText(*Opt(c).PubDate()); },
+    // JSON Feed has no date of its own.
+    {"pubDate", kAll & ~fmJSON,
+     [](const TRSSChannel& c, TFormat) { return DateText(*Opt(c).PubDate()); },
      [](const TRSSChannel& c) { return Opt(c).PubDate()->IncludeDate(); }},
     {"lastBuildDate", kRSSFamily,
      [](const TRSSChannel& c, TFormat) { return DateText(*Opt(c).LastBuildDate()); }},
     {"categories", kRSSFamily | fmAtom,
      [](const TRSSChannel& c, TFormat format) {
        std::string text;
-       for (int i = 0; i < Opt(c).Categories()->Count(); ++i) {
+       for (std::size_t i = 0; i < Opt(c).Categories()->Count(); ++i) {
          const TRSSChannelCategory& category = *Opt(c).Categories()->Items(i);
          text += "[" + category.Category() +
                  Domain(category.IncludeDomain(), category.Domain(), format) + "]";
@@ -263,9 +272,12 @@ const TChannelRow kChannelRows[] = {
      [](const TRSSChannel& c, TFormat) {
        return Flagged(Opt(c).IncludeTTL(), std::to_string(Opt(c).TTL()));
      }},
-    {"image", kRSSFamily | fmRDF,
-     [](const TRSSChannel& c, TFormat) {
+    // JSON Feed's icon is the image's address; its title and link are the channel's.
+    {"image", kRSSFamily | fmRDF | fmJSON,
+     [](const TRSSChannel& c, TFormat format) {
        const TRSSImageReq& image = *Opt(c).Image()->Required();
+       if (format == fmJSON)
+         return Flagged(Opt(c).Image()->Include() && !image.StoredURL().empty(), image.StoredURL());
        return Flagged(Opt(c).Image()->Include(),
                       image.StoredURL() + " " + image.StoredTitle() + " " + image.StoredLink());
      }},
@@ -313,12 +325,20 @@ const TChannelRow kChannelRows[] = {
 const TItemRow kItemRows[] = {
     {"title", kAll, [](const TRSSItem& i, TFormat) { return i.Title(); }},
     {"link", kAll, [](const TRSSItem& i, TFormat) { return i.Link(); }},
-    // Atom has one body: the content, when the item has one beside its description.
+    // Atom has one body: the content, when the item has one beside its description. JSON Feed
+    // keeps a description beside HTML content as content_text, unless it is the summary.
     {"description", kAll,
      [](const TRSSItem& i, TFormat format) {
-       if (format == fmAtom && i.HasParts() && i.Parts()->HasContent() &&
-           !i.Parts()->Content()->Binary())
-         return i.Parts()->Content()->Value();
+       const bool content =
+           i.HasParts() && i.Parts()->HasContent() && !i.Parts()->Content()->Binary();
+       if (format == fmJSON && content) {
+         const TRSSItemParts& parts = *i.Parts();
+         const bool besides = parts.Content()->Type() != "text" && i.IncludeDescription() &&
+                              i.Description() != parts.Content()->Value() &&
+                              !(parts.HasSummary() && parts.Summary()->Value() == i.Description());
+         return besides ? i.Description() : parts.Content()->Value();
+       }
+       if (format == fmAtom && content) return i.Parts()->Content()->Value();
        return i.Description();
      }},
     // RSS has one author text, the name or else the address (RDF: as dc:creator); Atom all
@@ -332,47 +352,73 @@ const TItemRow kItemRows[] = {
          return p.Name() + " <" + p.EMail() + "> " + p.URI();
        }
        if (format == fmAtom) return a.Name() + " <" + a.EMail() + "> " + a.URL();
+       // JSON Feed: the name and the web address, an e-mail address alone as a mailto: one.
+       if (format == fmJSON) {
+         const auto shown = [](const std::string& name, const std::string& email,
+                               const std::string& uri) {
+           return name + " " + (uri.empty() && !email.empty() ? "mailto:" + email : uri);
+         };
+         if (i.HasParts() && i.Parts()->HasAuthors()) {
+           const TRSSPerson& p = *i.Parts()->Authors()->Items(0);
+           return shown(p.Name(), p.EMail(), p.URI());
+         }
+         return shown(a.Name(), a.EMail(), a.URL());
+       }
        return a.Name().empty() ? a.EMail() : a.Name();
      }},
     {"comments", kRSSFamily,
      [](const TRSSItem& i, TFormat) { return Flagged(i.IncludeComments(), i.Comments()); }},
-    {"enclosure", kRSSFamily | fmAtom,
+    {"enclosure", kRSSFamily | kPeopleFormats,
      [](const TRSSItem& i, TFormat format) {
        const TRSSItemEnclosure& e = *i.Enclosure();
-       const auto length = format == fmAtom && e.Length() < 0 ? 0 : e.Length();
+       const auto length = (format & kPeopleFormats) && e.Length() < 0 ? 0 : e.Length();
        return Flagged(e.Include(),
                       e.URL() + " " + std::to_string(length) + " " + e.EnclosureType());
      }},
     // Atom's id is no link: the GUID's text alone.
-    {"guid", kRSSFamily | fmAtom,
+    {"guid", kRSSFamily | kPeopleFormats,
      [](const TRSSItem& i, TFormat format) {
        const TRSSItemGUID& g = *i.GUID();
-       if (format == fmAtom) return Flagged(g.Include(), g.GUID());
+       if (format & kPeopleFormats) return Flagged(g.Include(), g.GUID());
        return Flagged(g.Include(), g.GUID() + (g.IsPermaLink() ? " permalink" : ""));
      },
-     [](const TRSSItem& i) { return i.GUID()->Include() && IsAbsoluteIRI(i.GUID()->GUID()); }},
+     [](const TRSSItem& i) {
+       return i.GUID()->Include() && IsAbsoluteIRI(i.GUID()->GUID());
+     },
+     [](const TRSSItem& i) { return i.GUID()->Include(); }},
     {"pubDate", kAll, [](const TRSSItem& i, TFormat) { return DateText(*i.PubDate()); },
      [](const TRSSItem& i) { return i.PubDate()->IncludeDate(); }},
     {"source", kRSSFamily | fmAtom,
      [](const TRSSItem& i, TFormat) {
        return Flagged(i.Source()->Include(), i.Source()->Title() + " @" + i.Source()->URL());
      }},
-    {"categories", kRSSFamily | fmAtom,
+    {"categories", kRSSFamily | kPeopleFormats,
      [](const TRSSItem& i, TFormat format) {
        std::string text;
-       for (int k = 0; k < i.Categories()->Count(); ++k) {
+       for (std::size_t k = 0; k < i.Categories()->Count(); ++k) {
          const TRSSItemCategory& category = *i.Categories()->Items(k);
          text += "[" + category.Title() +
                  Domain(category.IncludeDomain(), category.Domain(), format) + "]";
        }
        return text;
      }},
+    // The duration is the next row's for the formats that keep only it.
     {"itunes", fmITunes,
-     [](const TRSSItem& i, TFormat) {
+     [](const TRSSItem& i, TFormat format) {
        const TiTunesItemExtra& x = *i.iTunes();
        return x.Author() + " | " + x.Subtitle() + " | " + x.Summary() + " | " +
-              ITunesCategory(*x.Category()) + " | " + x.Duration()->Duration() + " | " +
+              ITunesCategory(*x.Category()) + " | " +
+              (format == fmITunes ? x.Duration()->Duration() : "") + " | " +
               (x.Block() ? "block" : "") + " | " + x.ExplictText() + " | " + Keywords(x.KeyWords());
+     }},
+    // JSON Feed keeps the episode's duration on its first attachment; iTunes in the row above.
+    {"duration", fmJSON | fmITunes,
+     [](const TRSSItem& i, TFormat) {
+       const bool attached =
+           i.Enclosure()->Include() || (i.HasParts() && i.Parts()->HasEnclosures());
+       const TiTunesDuration& d = *i.iTunes()->Duration();
+       const bool some = d.Hour() != 0 || d.Minute() != 0 || d.Second() != 0;
+       return attached && some ? d.Duration() : "";
      }},
 };
 
@@ -388,7 +434,7 @@ const TSimpleRSS& Fresh() {
 
 std::vector<const TRSSItem*> WrittenItems(const TSimpleRSS& rss) {
   std::vector<const TRSSItem*> items;
-  for (int i = 0; i < rss.Items()->Count(); ++i)
+  for (std::size_t i = 0; i < rss.Items()->Count(); ++i)
     if (writer::IsWrittenItem(*rss.Items()->Items(i))) items.push_back(rss.Items()->Items(i));
   return items;
 }
@@ -398,7 +444,8 @@ template <class T>
 std::string Line(const std::string& where, const TRow<T>& row, const T* copy, const T& source,
                  const T& fresh, TFormat format, bool expected) {
   std::string value;
-  if (format == fmAtom && row.HasForAtom && !row.HasForAtom(source))
+  if ((format == fmAtom && row.HasForAtom && !row.HasForAtom(source)) ||
+      (format == fmJSON && row.HasForJSON && !row.HasForJSON(source)))
     value = "<stand-in>";
   else if (!expected)
     value = row.Value(*copy, format);

@@ -32,7 +32,7 @@ int XPathCount(const std::string& expression, const std::string& document);
 simplerss::TDateTime SampleDate(int minutes = 0);
 
 // The formats a writer writes, as bits of a mask.
-enum TFormat : unsigned { fmRSS = 1, fmITunes = 2, fmRDF = 4, fmAtom = 8 };
+enum TFormat : unsigned { fmRSS = 1, fmITunes = 2, fmRDF = 4, fmAtom = 8, fmJSON = 16 };
 // The format's type; throws std::logic_error for a mask of more than one format.
 simplerss::TXMLType XMLTypeOf(TFormat format);
 std::string FormatName(TFormat format);
@@ -45,13 +45,15 @@ void Generate(simplerss::TSimpleRSS& rss, TFormat format);
 // are the same date. ExpectedAfterRoundTrip(source, format) holds what a document of format
 // keeps of source: the fields the format carries as source holds them, every other field as a
 // fresh model holds it. Atom requires an updated date and an id: where source has none (or a
-// GUID that is no IRI), both texts show "<stand-in>". TextAfterRoundTrip(copy, source, format)
+// GUID that is no IRI), both texts show "<stand-in>"; so does the id JSON Feed requires where
+// source has no GUID. TextAfterRoundTrip(copy, source, format)
 // holds the copy read back from the written document, its stand-ins shown the same way; the
 // round trip is right when the two texts are equal.
 std::string ExpectedAfterRoundTrip(const simplerss::TSimpleRSS& source, TFormat format);
 std::string TextAfterRoundTrip(const simplerss::TSimpleRSS& copy,
                                const simplerss::TSimpleRSS& source, TFormat format);
-// Writes rss with format's writer and reads the serialized document back into copy.
+// Writes rss with format's writer and reads the serialized document (the JSON Feed text for
+// fmJSON) back into copy.
 void RoundTrip(simplerss::TSimpleRSS& rss, TFormat format, simplerss::TSimpleRSS& copy);
 
 }  // namespace kestrel::testing

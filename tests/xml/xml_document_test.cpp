@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -454,6 +455,27 @@ TEST(XmlLoad, LoadFromStreamReadsTheRestOfSeekableAndUnseekableStreams) {
     document.LoadFromStream(stream);
     EXPECT_EQ(document.DocumentElement().NodeValue().AsString(), "x");
   }
+}
+
+// A stream whose end is far beyond what it gives, as a directory's on ext4 (the largest
+// offset) or a device's: its claimed size is no amount to set aside.
+class TBoastingBuffer : public std::stringbuf {
+ public:
+  using std::stringbuf::stringbuf;
+
+ protected:
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override {
+    if (dir == std::ios_base::end) return pos_type(std::numeric_limits<off_type>::max());
+    return std::stringbuf::seekoff(off, dir, std::ios_base::in);
+  }
+};
+
+TEST(XmlLoad, AStreamThatClaimsAHugeSizeIsReadForWhatItHolds) {
+  TBoastingBuffer buffer("<a>x</a>");
+  std::istream stream(&buffer);
+  TXMLDocument document;
+  document.LoadFromStream(stream);
+  EXPECT_EQ(document.DocumentElement().NodeValue().AsString(), "x");
 }
 
 TEST(XmlLoad, CommentsInstructionsAndCDataAreKept) {

@@ -139,6 +139,24 @@ const TPathCase kPathCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Paths, AutoStartPathTest, ::testing::ValuesIn(kPathCases));
 
+// A build tree's program is no program to start at login: the entry names the installed one.
+TEST(AutoStart, ABuildTreesProgramGivesWayToTheInstalledOne) {
+  const TTempFolder folder;
+  std::filesystem::create_directories(folder / "build");
+  WriteBytes(folder / "build" / "CMakeCache.txt", "");
+  const std::filesystem::path installed = "/usr/local/bin/kestrel";
+  const struct {
+    std::filesystem::path Running, Expected;
+  } cases[] = {
+      {folder / "build" / "app" / "kestrel", installed},
+      {folder / "build" / "kestrel", installed},
+      {folder / "portable" / "kestrel", folder / "portable" / "kestrel"},
+      {installed, installed},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AutoStartProgram(c.Running, installed), c.Expected) << c.Running;
+}
+
 TEST(AutoStart, RelativePathMadeAbsolute) {
   const TTempFolder folder;
   const auto previous = std::filesystem::current_path();

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <optional>
 
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_folder.h"
@@ -32,8 +33,8 @@ struct TRecoveryCase {
   const char* Name;
   // The stored value, made with the protection under test (its key file may not exist yet).
   std::function<std::string(const TPasswordProtection&, const TTempFolder&)> Stored;
-  // The password expected back, given the stored value.
-  std::function<std::string(const std::string&)> Expected;
+  // The password expected back, given the stored value; nullopt for none.
+  std::function<std::optional<std::string>(const std::string&)> Expected;
 };
 // Failure messages name the case, never a password.
 void PrintTo(const TRecoveryCase& c, std::ostream* out) { *out << c.Name; }
@@ -44,7 +45,7 @@ TEST_P(PasswordRecoveryTest, RecoversPassword) {
   const TTempFolder folder;
   const TPasswordProtection protection;
   const std::string stored = GetParam().Stored(protection, folder);
-  const std::string recovered = protection.Unprotect(stored);
+  const std::optional<std::string> recovered = protection.Unprotect(stored);
   EXPECT_TRUE(recovered == GetParam().Expected(stored)) << "recovered a different password";
 }
 
@@ -73,10 +74,14 @@ const TRecoveryCase kRecoveryCases[] = {
        return stored;
      },
      [](const std::string& stored) { return stored; }},
-    {"NoKeyFileYetKeptAsClearText",
+    // The key moved away: what it sealed is no password, and certainly not the stored text.
+    {"SealedWithoutKeyFileGivesNoPassword",
      [](const TPasswordProtection&, const TTempFolder& folder) {
        return TPasswordProtection(folder / "other-key").Protect(kPassword);
      },
+     [](const std::string&) { return std::nullopt; }},
+    {"ShortBase64WithoutKeyFileKeptAsClearText",
+     [](const TPasswordProtection&, const TTempFolder&) { return Base64(std::string(39, 'Z')); },
      [](const std::string& stored) { return stored; }},
     {"EmptyStaysEmpty", [](const TPasswordProtection&, const TTempFolder&) { return ""; },
      [](const std::string&) { return ""; }},
@@ -95,7 +100,7 @@ TEST(PasswordProtection, KeyFilePrivateToUser) {
   const TTempFolder folder;
   const TPasswordProtection protection;
   const std::string unsealed = Base64(std::string(64, 'Z'));
-  EXPECT_TRUE(protection.Unprotect(unsealed) == unsealed);
+  EXPECT_FALSE(protection.Unprotect(unsealed));
   EXPECT_FALSE(std::filesystem::exists(protection.KeyFile())) << "reading created a key";
 
   const std::string stored = protection.Protect(kPassword);

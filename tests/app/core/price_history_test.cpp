@@ -1,15 +1,19 @@
-// The price history on a real SQLite file: what checks record and read back, a damaged, locked
-// or newer database set aside or left alone, and a writer killed with SIGKILL mid-check.
+// The price history on a real SQLite file: what checks record and read back, a damaged
+// database set aside, a locked, full or newer one left alone, and a writer killed with SIGKILL
+// mid-check.
 #include "app/core/price_history.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <thread>
 
 #include "tests/support/temp_dir.h"
 
@@ -227,44 +231,137 @@ TEST(PriceHistory, ADamagedDatabaseIsRenamedAsideAndHistoryGoesOnInMemory) {
   EXPECT_EQ(Others(dir.Path(), path).size(), 1u + 2u);  // the damaged one, -wal and -shm
 }
 
-TEST(PriceHistory, ADatabaseLockedByAnotherProgramIsSetAsideAtOpenOrAtAWrite) {
+// A history on disk with one watch checked twice and a target, as a busy or full disk finds it.
+void RecordTwoChecks(const fs::path& path) {
+  TPriceHistory history(path);
+  history.RecordCheck(kTv, {{"Sonex TV", "$999.00", "/1"}}, "", "", 100);
+  history.RecordCheck(kTv, {{"Sonex TV", "$949.00", "/1"}}, "", "", 200);
+  history.SetTarget(kTv, ParsePrice("$900"));
+}
+
+// What RecordTwoChecks left, read through history (on disk or its copy in memory).
+void ExpectTwoChecks(TPriceHistory& history) {
+  EXPECT_EQ(history.Watch(kTv).Target, ParsePrice("$900"));
+  const std::optional<TOfferHistory> sonex = history.Offer(kTv, "/1");
+  ASSERT_TRUE(sonex);
+  EXPECT_EQ(sonex->Points.size(), 2u);
+}
+
+TEST(PriceHistory, ALockReleasedWhileTheOpenRetriesLeavesTheHistoryOnDisk) {
   TTempDir dir;
   const fs::path path = dir.File("history.sqlite");
-  { TPriceHistory(path).RecordCheck(kTv, {{"Sonex TV", "$999.00", "/1"}}, "", "", 100); }
-  {
-    TOtherConnection other(path);
-    ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
-    TPriceHistory history(path);
-    EXPECT_FALSE(history.OnDisk());
-    const std::string problem = history.TakeProblem();
-    EXPECT_TRUE(problem.starts_with("The price history \"" + path.string() +
-                                    "\" is locked by another program; it was renamed to \"" +
-                                    path.string() + ".locked-"))
-        << problem;
-    EXPECT_TRUE(problem.ends_with(kInMemory)) << problem;
-    other.Exec("ROLLBACK");
-  }
-  for (const fs::path& file : Others(dir.Path(), path)) fs::remove(file);
-
-  TPriceHistory history(path);
-  ASSERT_TRUE(history.OnDisk());
-  history.RecordCheck(kTv, {{"Sonex TV", "$999.00", "/1"}}, "", "", 100);
+  RecordTwoChecks(path);
   TOtherConnection other(path);
   ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
-  history.RecordCheck(kTv, {{"Sonex TV", "$899.00", "/1"}}, "", "", 200);
-  EXPECT_FALSE(history.OnDisk());
-  EXPECT_TRUE(history.TakeProblem().starts_with("The price history \"" + path.string() +
-                                                "\" is locked by another program"));
-  // In memory this check is the watch's first; the one on disk stays in the renamed file.
-  EXPECT_EQ(history.Offer(kTv, "/1")->Points.size(), 1u);
-  other.Exec("ROLLBACK");
-  const std::vector<fs::path> aside = Others(dir.Path(), path);
-  const auto renamed = std::find_if(aside.begin(), aside.end(), [](const fs::path& file) {
-    return file.extension().string().starts_with(".locked-") && !file.string().ends_with("-wal") &&
-           !file.string().ends_with("-shm");
+  std::thread release([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    other.Exec("ROLLBACK");
   });
-  ASSERT_NE(renamed, aside.end());
-  EXPECT_EQ(TOtherConnection(*renamed).Text("SELECT price_text FROM offers"), "$999.00");
+  TPriceHistory history(path);
+  release.join();
+  EXPECT_TRUE(history.OnDisk());
+  EXPECT_EQ(history.TakeProblem(), "");
+  ExpectTwoChecks(history);
+}
+
+// Another program holding the write lock past the retries, at the open or at a write: this run
+// keeps its history in memory, starting from what the file held, and the file stays where it
+// is, whole, for the next start.
+TEST(PriceHistory, ADatabaseLockedByAnotherProgramIsLeftInPlaceAndCopiedIntoMemory) {
+  struct TCase {
+    const char* Name;
+    bool LockedAtOpen;
+  };
+  for (const TCase& c : {TCase{"at the open", true}, TCase{"at a write", false}}) {
+    SCOPED_TRACE(c.Name);
+    TTempDir dir;
+    const fs::path path = dir.File("history.sqlite");
+    RecordTwoChecks(path);
+    {
+      TOtherConnection other(path);
+      std::optional<TPriceHistory> history;
+      if (!c.LockedAtOpen) history.emplace(path);
+      ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+      if (c.LockedAtOpen) history.emplace(path);
+      history->RecordCheck(kTv, {{"Sonex TV", "$899.00", "/1"}}, "", "", 300);
+      EXPECT_FALSE(history->OnDisk());
+      EXPECT_EQ(history->TakeProblem(),
+                "The price history \"" + path.string() +
+                    "\" is locked by another program; the file was left as it is." + kInMemory);
+      history->SetTarget(kCamera, ParsePrice("$100"));
+      EXPECT_EQ(history->TakeProblem(), "");  // once
+      EXPECT_EQ(history->Watch(kTv).Target, ParsePrice("$900"));
+      EXPECT_EQ(history->Offer(kTv, "/1")->Points.size(), 3u);  // the file's two, this run's one
+      other.Exec("ROLLBACK");
+    }
+    for (const fs::path& file : Others(dir.Path(), path))
+      EXPECT_FALSE(file.string().find(".locked") != std::string::npos) << file;
+    TPriceHistory next(path);
+    EXPECT_TRUE(next.OnDisk());
+    EXPECT_EQ(next.TakeProblem(), "");
+    ExpectTwoChecks(next);
+  }
+}
+
+// The kernel refuses every write of this process to a file while it lives, as a full disk
+// would; unlike a folder without write permission this holds for root too.
+class TFullDisk {
+ public:
+  TFullDisk() {
+    getrlimit(RLIMIT_FSIZE, &FBefore);
+    FSignal = signal(SIGXFSZ, SIG_IGN);  // else the first refused write ends the process
+    rlimit none = FBefore;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~TFullDisk() {
+    setrlimit(RLIMIT_FSIZE, &FBefore);
+    signal(SIGXFSZ, FSignal);
+  }
+
+ private:
+  rlimit FBefore{};
+  sighandler_t FSignal = SIG_DFL;
+};
+
+TEST(PriceHistory, AFullDiskIsReportedOnceAndTheHistoryGoesOnInMemory) {
+  TTempDir dir;
+  const fs::path path = dir.File("history.sqlite");
+  RecordTwoChecks(path);
+  {
+    TPriceHistory history(path);
+    ASSERT_TRUE(history.OnDisk());
+    const std::string before = Bytes(path);
+    {
+      TFullDisk full;
+      for (std::int64_t now = 300; now < 2000; now += 100)
+        history.RecordCheck(kTv, {{"Sonex TV", "$" + std::to_string(now) + ".00", "/1"}}, "", "",
+                            now);
+      EXPECT_FALSE(history.OnDisk());
+      EXPECT_EQ(history.TakeProblem(),
+                "The price history \"" + path.string() +
+                    "\" cannot be written (disk I/O error); the file was left as it is." +
+                    kInMemory);
+      history.SetTarget(kTv, ParsePrice("$850"));
+      EXPECT_EQ(history.TakeProblem(), "");  // once, not per write
+    }
+    EXPECT_EQ(history.Offer(kTv, "/1")->Points.size(), 2u + 17u);
+    EXPECT_EQ(history.Watch(kTv).Target, ParsePrice("$850"));
+    EXPECT_EQ(Bytes(path), before);
+  }
+  TPriceHistory next(path);
+  EXPECT_TRUE(next.OnDisk());
+  ExpectTwoChecks(next);
+}
+
+// A clean end folds the write-ahead log into the database: no -wal or -shm file stays beside it.
+TEST(PriceHistory, ClosingLeavesOnlyTheDatabaseFile) {
+  TTempDir dir;
+  const fs::path path = dir.File("history.sqlite");
+  RecordTwoChecks(path);
+  EXPECT_EQ(Others(dir.Path(), path), std::vector<fs::path>{});
+  TPriceHistory history(path);
+  ExpectTwoChecks(history);
 }
 
 TEST(PriceHistory, ADatabaseOfALaterVersionOrOneThatCannotBeMadeIsLeftAlone) {

@@ -252,6 +252,72 @@ TEST(ProxySettings, UnusableKeyFailsSaveWithoutTouchingFile) {
   EXPECT_EQ(ReadBytes(path), original);
 }
 
+// The key that sealed the password is gone (moved away) or unusable (a folder in its place):
+// the sealed text is never taken for the password, a save without a new password keeps it as
+// it is (no new key made for it), and it opens again once the key is back.
+TEST(ProxySettings, APasswordWhoseKeyCannotBeReadIsNeverAppliedAndKeptSealed) {
+  struct TCase {
+    const char* Name;
+    bool KeyUnusable;  // else missing
+  };
+  for (const TCase& c : {TCase{"key moved away", false}, TCase{"key unusable", true}}) {
+    SCOPED_TRACE(c.Name);
+    const TTempFolder folder;
+    const auto path = folder / "proxy.ini";
+    SaveProxySettings(path, {"proxy.example", 3128, "alice", kPassword});
+    const std::string sealed =
+        StoredPassword(ReadBytes(path),
+                       "[Proxy Settings]\r\nServer=proxy.example\r\nPort=3128\r\n"
+                       "Username=alice\r\nPassword=");
+    const std::filesystem::path key = DefaultKeyPath();
+    std::filesystem::rename(key, folder / "moved-key");
+    if (c.KeyUnusable) std::filesystem::create_directory(key);
+
+    TProxySettingsFile file(path);
+    TProxySettings proxy{"", 0, "", "before"};
+    if (c.KeyUnusable) {
+      EXPECT_THROW(file.Load(proxy), EKeyFileError);
+    } else {
+      EXPECT_TRUE(file.Load(proxy));
+    }
+    EXPECT_TRUE(Same(proxy, {"proxy.example", 3128, "alice", ""}));
+    EXPECT_TRUE(file.PasswordUnopened());
+    EXPECT_EQ(c.KeyUnusable, std::filesystem::exists(key));
+    file.Save({"other.example", 8080, "alice", ""});  // the dialog, the password left empty
+    EXPECT_EQ(StoredPassword(ReadBytes(path),
+                             "[Proxy Settings]\r\nServer=other.example\r\nPort=8080\r\n"
+                             "Username=alice\r\nPassword="),
+              sealed);
+    EXPECT_EQ(c.KeyUnusable, std::filesystem::exists(key)) << "a new key was made";
+    EXPECT_TRUE(file.PasswordUnopened());
+
+    std::filesystem::remove(key);
+    std::filesystem::rename(folder / "moved-key", key);
+    TProxySettings back;
+    EXPECT_TRUE(file.Load(back));
+    EXPECT_TRUE(back.Password == kPassword) << "the sealed password was lost";
+    EXPECT_FALSE(file.PasswordUnopened());
+  }
+}
+
+// Typed again while the key is gone, the password is sealed with a new key.
+TEST(ProxySettings, APasswordTypedAgainReplacesTheOneWhoseKeyIsGone) {
+  const TTempFolder folder;
+  const auto path = folder / "proxy.ini";
+  SaveProxySettings(path, {"proxy.example", 3128, "alice", "old"});
+  std::filesystem::remove(DefaultKeyPath());
+  TProxySettingsFile file(path);
+  TProxySettings proxy;
+  file.Load(proxy);
+  ASSERT_TRUE(file.PasswordUnopened());
+  file.Apply(proxy, {"proxy.example", 3128, "alice", kPassword});
+  EXPECT_TRUE(proxy.Password == kPassword);
+  EXPECT_FALSE(file.PasswordUnopened());
+  TProxySettings read;
+  LoadProxySettings(path, read);
+  EXPECT_TRUE(read.Password == kPassword);
+}
+
 TEST(ProxySettings, UnwritableFileReportsPath) {
   const TTempFolder folder;
   WriteBytes(folder / "plain-file", "");

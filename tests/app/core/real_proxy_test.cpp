@@ -1,5 +1,6 @@
 // The proxy settings against a real proxy: tinyproxy with Basic authentication on loopback in
-// front of a loopback HTTP server, reached through the libcurl client.
+// front of a loopback HTTP server, reached through the libcurl client; and a loopback one that
+// records the credentials it is sent.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -171,6 +172,36 @@ TEST_F(RealProxyTest, WrongCredentialsFail) {
 
 TEST_F(RealProxyTest, ServerWithPortZeroFails) {
   EXPECT_THROW(FetchThroughFile({"127.0.0.1", 0, kUser, kPassword}), EHTTPError);
+  EXPECT_TRUE(SeenVias().empty());
+}
+
+// The key that sealed the saved password moved away: what goes to the proxy holds the user
+// name and an empty password, never the sealed text in the password's place.
+TEST_F(RealProxyTest, ASealedPasswordWhoseKeyIsGoneIsNeverSent) {
+  std::mutex mutex;
+  std::vector<std::string> sent;
+  testing::TLoopbackServer recorder;  // a proxy that asks for credentials again
+  recorder.Get(".*", [&](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard lock(mutex);
+    sent.push_back(request.get_header_value("Proxy-Authorization"));
+    response.status = 407;
+  });
+  recorder.Start();
+  const auto file = Folder->Path() / "sealed.ini";
+  SaveProxySettings(file, {"127.0.0.1", recorder.Port(), kUser, kPassword});
+  const std::filesystem::path key = DefaultKeyPath(), moved = Folder->Path() / "moved-key";
+  std::filesystem::rename(key, moved);
+  TProxySettings loaded;
+  LoadProxySettings(file, loaded);
+  std::filesystem::rename(moved, key);
+  {
+    TCurlHTTPClient client;  // gone before the recorder stops, with its open connection
+    client.SetProxy(loaded);
+    std::ostringstream body;
+    EXPECT_THROW(client.Get(Server->Url("/feed"), body), EHTTPError);
+  }
+  recorder.Stop();
+  EXPECT_EQ(sent, std::vector<std::string>{"Basic a3VzZXI6"});  // "kuser:"
   EXPECT_TRUE(SeenVias().empty());
 }
 

@@ -46,7 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"NulFirst", "\0a\r\n"s, {}}, TParseCase{"BlanksKept", "  tv  \r\n", {"  tv  "}},
         TParseCase{"Utf8", "caf\xC3\xA9 \xE2\x82\xAC\r\n", {"caf\xC3\xA9 \xE2\x82\xAC"}},
         TParseCase{"Windows1252", "caf\xE9\r\n\x80 99\r\n", {"caf\xC3\xA9", "\xE2\x82\xAC 99"}},
-        TParseCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFtv\r\n", {"tv"}}),
+        TParseCase{"ByteOrderMarkDropped", "\xEF\xBB\xBFtv\r\n", {"tv"}},
+        // Each line is decoded on its own: a file edited in two programs mixes both.
+        TParseCase{"MixedLines",
+                   "\xC3\xA9t\xC3\xA9\r\nt\xE9l\xE9\r\n\xE2\x82\xAC 5\r\n\x80 5\r\n",
+                   {"\xC3\xA9t\xC3\xA9", "t\xC3\xA9l\xC3\xA9", "\xE2\x82\xAC 5", "\xE2\x82\xAC 5"}},
+        TParseCase{"ByteOrderMarkThenWindows1252Line",
+                   "\xEF\xBB\xBF\xC3\xA9\r\n\xE9\r\n",
+                   {"\xC3\xA9", "\xC3\xA9"}},
+        TParseCase{"Utf8SplitOnlyAtLineBreaks", "\xC3\r\n\xA9\r\n", {"\xC3\x83", "\xC2\xA9"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(WatchTextFormat, EndsEveryLineWithCrLfAndAnEmptyListWithNothing) {
@@ -61,6 +69,16 @@ TEST(WatchFile, LfFileReadsAndWritesBackWithCrLf) {
   EXPECT_EQ(watches, (Watches{"tv", "laptop"}));
   WriteWatchFile(path, watches);
   EXPECT_EQ(ReadBytes(path), "tv\r\nlaptop\r\n");
+}
+
+// The UTF-8 lines are written back as they were, the Windows-1252 ones in UTF-8, none twice.
+TEST(WatchFile, MixedFileWritesBackInUtf8WithoutEncodingAnyLineTwice) {
+  testing::TTempDir dir;
+  const auto path = dir.Write("watch.dat", "\xC3\xA9t\xC3\xA9\r\nt\xE9l\xE9\r\n");
+  WriteWatchFile(path, ReadWatchFile(path));
+  EXPECT_EQ(ReadBytes(path), "\xC3\xA9t\xC3\xA9\r\nt\xC3\xA9l\xC3\xA9\r\n");
+  WriteWatchFile(path, ReadWatchFile(path));
+  EXPECT_EQ(ReadBytes(path), "\xC3\xA9t\xC3\xA9\r\nt\xC3\xA9l\xC3\xA9\r\n");
 }
 
 TEST(WatchFile, EmptyListWritesZeroBytesAndReadsBackEmpty) {

@@ -1,0 +1,200 @@
+// The JSON Feed writer (TSimpleParserJSONFeed::Generate): the model as a JSON Feed 1.1
+// document in the component's JSONDocument(), serialized by nlohmann-json (strings escaped,
+// bytes that are not UTF-8 written as U+FFFD). Each key comes from where the reader puts it
+// (doc/library.md, "JSON Feed"), so a feed read and written again reads back the same.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "feed/feed_component.h"
+#include "feed/json_feed_p.h"
+#include "feed/write/writer_support_p.h"
+
+namespace simplerss {
+
+namespace {
+
+using TJSON = nlohmann::ordered_json;
+
+const TRSSLink* FirstLink(const TRSSLinks& links, std::string_view rel) {
+  for (const TRSSLink* link : links)
+    if (link->Rel() == rel) return link;
+  return nullptr;
+}
+
+void PutLink(TJSON& object, std::string_view key, const TRSSLinks& links, std::string_view rel) {
+  if (const TRSSLink* link = FirstLink(links, rel)) object[key] = link->Href();
+}
+
+// A person: name and url; an address alone as a mailto: url, which JSON Feed allows. Nothing
+// for a person with none of the three.
+std::optional<TJSON> Person(const std::string& name, const std::string& email,
+                            const std::string& uri) {
+  TJSON person = TJSON::object();
+  if (!name.empty()) person["name"] = name;
+  if (!uri.empty())
+    person["url"] = uri;
+  else if (!email.empty())
+    person["url"] = "mailto:" + email;
+  if (person.empty()) return std::nullopt;
+  return person;
+}
+
+TJSON People(const TRSSPeople& people) {
+  TJSON array = TJSON::array();
+  for (const TRSSPerson* person : people)
+    if (std::optional<TJSON> written = Person(person->Name(), person->EMail(), person->URI()))
+      array.push_back(std::move(*written));
+  return array;
+}
+
+// Items ----------------------------------------------------------------------------------------
+
+// The id JSON Feed requires: the GUID, else the link, else an identifier named by the item's
+// texts and date, so the same item always gets the same one.
+std::string ItemId(const TRSSItem& item) {
+  if (item.GUID()->Include()) return item.GUID()->GUID();
+  if (item.IncludeLink()) return item.Link();
+  const std::string date = item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : "";
+  return writer::NamedUUID("json feed item\n" + item.Title() + '\n' + item.Description() + '\n' +
+                           date);
+}
+
+bool IsPlain(const TRSSText& text) { return text.Type() == "text"; }
+
+// The bodies. A content goes out by its kind (bytes decoded from Base64 are no text and are
+// left to the description); a description beside it that is neither the content nor the
+// summary is the plain text beside the HTML. Without a content, the description goes out as
+// text when it is plain and could hold no markup, as HTML otherwise.
+void PutBodies(TJSON& object, const TRSSItem& item, const TRSSItemParts* parts) {
+  const TRSSText* content =
+      parts && parts->HasContent() && !parts->Content()->Binary() ? parts->Content() : nullptr;
+  const std::string& description = item.Description();
+  if (content) {
+    object[IsPlain(*content) ? "content_text" : "content_html"] = content->Value();
+    const bool isSummary = parts->HasSummary() && parts->Summary()->Value() == description;
+    if (!IsPlain(*content) && item.IncludeDescription() && description != content->Value() &&
+        !isSummary)
+      object["content_text"] = description;
+  } else if (item.IncludeDescription()) {
+    const bool plain =
+        item.ContentType() == ctText && description.find_first_of("<&") == std::string::npos;
+    object[plain ? "content_text" : "content_html"] = description;
+  }
+  if (parts && parts->HasSummary()) object["summary"] = parts->Summary()->Value();
+}
+
+// The title of the enclosure link of file's address, which the reader keeps there.
+std::string AttachmentTitle(const TRSSItemParts* parts, const std::string& url) {
+  if (!parts || !parts->HasLinks()) return {};
+  for (const TRSSLink* link : *parts->Links())
+    if (link->Rel() == "enclosure" && link->Href() == url) return link->Title();
+  return {};
+}
+
+TJSON Attachment(const std::string& url, const std::string& type,
+                 std::optional<std::int64_t> length, const std::string& title) {
+  TJSON attachment = {{"url", url}};
+  if (!type.empty()) attachment["mime_type"] = type;
+  if (!title.empty()) attachment["title"] = title;
+  if (length && *length >= 0) attachment["size_in_bytes"] = *length;
+  return attachment;
+}
+
+// Every enclosure with an address (JSON Feed requires one), else the item's one; the first
+// carries the episode's duration when it is one a reader takes.
+void PutAttachments(TJSON& object, const TRSSItem& item, const TRSSItemParts* parts) {
+  TJSON attachments = TJSON::array();
+  if (parts && parts->HasEnclosures()) {
+    for (const TRSSFile* file : *parts->Enclosures())
+      if (!file->URL().empty())
+        attachments.push_back(Attachment(file->URL(), file->Type(), file->Length(),
+                                         AttachmentTitle(parts, file->URL())));
+  } else if (item.Enclosure()->Include() && !item.Enclosure()->URL().empty()) {
+    const TRSSItemEnclosure& enclosure = *item.Enclosure();
+    attachments.push_back(Attachment(enclosure.URL(), enclosure.EnclosureType(), enclosure.Length(),
+                                     AttachmentTitle(parts, enclosure.URL())));
+  }
+  if (attachments.empty()) return;
+  const TiTunesDuration& duration = *item.iTunes()->Duration();
+  const long long seconds = duration.Hour() * 3600LL + duration.Minute() * 60LL + duration.Second();
+  if (seconds > 0 && seconds <= json_feed::kMaxDurationSeconds)
+    attachments[0]["duration_in_seconds"] = seconds;
+  object["attachments"] = std::move(attachments);
+}
+
+TJSON Item(const TRSSItem& item) {
+  const TRSSItemParts* parts = item.HasParts() ? item.Parts() : nullptr;
+  TJSON object = {{"id", ItemId(item)}};
+  if (item.IncludeLink()) object["url"] = item.Link();
+  if (parts && parts->HasLinks())
+    PutLink(object, "external_url", *parts->Links(), json_feed::kExternalRel);
+  if (item.IncludeTitle()) object["title"] = item.Title();
+  PutBodies(object, item, parts);
+  if (parts && parts->MediaThumbnails()->Count() > 0)
+    object["image"] = parts->MediaThumbnails()->Items(0)->URL();
+  if (parts && parts->HasLinks())
+    PutLink(object, "banner_image", *parts->Links(), json_feed::kBannerRel);
+  if (item.PubDate()->IncludeDate()) object["date_published"] = W3CText(*item.PubDate());
+  if (parts && parts->HasAuthors()) {
+    if (TJSON authors = People(*parts->Authors()); !authors.empty())
+      object["authors"] = std::move(authors);
+  } else if (std::optional<TJSON> author =
+                 Person(item.Author()->Name(), item.Author()->EMail(), item.Author()->URL())) {
+    object["authors"] = TJSON::array({std::move(*author)});
+  }
+  if (item.Categories()->Count() > 0) {
+    TJSON tags = TJSON::array();
+    for (const TRSSItemCategory* category : *item.Categories()) tags.push_back(category->Title());
+    object["tags"] = std::move(tags);
+  }
+  if (parts && !parts->Language().empty()) object["language"] = parts->Language();
+  PutAttachments(object, item, parts);
+  return object;
+}
+
+// The feed -------------------------------------------------------------------------------------
+
+TJSON Feed(const TSimpleRSS& simpleRSS) {
+  const TRSSChannel& channel = *simpleRSS.Channel();
+  const TRSSChannelReq& required = *channel.Required();
+  const TRSSChannelOpt& optional = *channel.Optional();
+  TJSON feed = {{"version", json_feed::kVersion11}, {"title", required.StoredTitle()}};
+  if (!required.StoredLink().empty()) feed["home_page_url"] = required.StoredLink();
+  PutLink(feed, "feed_url", *channel.Links(), "self");
+  if (!required.StoredDesc().empty()) feed["description"] = required.StoredDesc();
+  PutLink(feed, "next_url", *channel.Links(), "next");
+  if (optional.Image()->Include() && !optional.Image()->Required()->StoredURL().empty())
+    feed["icon"] = optional.Image()->Required()->StoredURL();
+  PutLink(feed, "favicon", *channel.Links(), json_feed::kFaviconRel);
+  // The feed's authors, else the podcast's author.
+  if (TJSON authors = People(*channel.Authors()); !authors.empty())
+    feed["authors"] = std::move(authors);
+  else if (!channel.iTunes()->Author().empty())
+    feed["authors"] = TJSON::array({{{"name", channel.iTunes()->Author()}}});
+  if (optional.IncludeLanguage()) feed["language"] = writer::LanguageText(optional);
+  TJSON hubs = TJSON::array();
+  for (const TRSSLink* link : *channel.Links())
+    if (link->Rel() == "hub" && !link->Href().empty())
+      hubs.push_back(
+          {{"type", link->Title().empty() ? "WebSub" : link->Title()}, {"url", link->Href()}});
+  if (!hubs.empty()) feed["hubs"] = std::move(hubs);
+  TJSON items = TJSON::array();
+  for (const TRSSItem* item : *simpleRSS.Items())
+    if (writer::IsWrittenItem(*item)) items.push_back(Item(*item));
+  feed["items"] = std::move(items);
+  return feed;
+}
+
+}  // namespace
+
+void TSimpleParserJSONFeed::Generate() {
+  TJSON feed = Feed(*FSimpleRSS);
+  FSimpleRSS->ClearXML();
+  std::string& text = JSONDocument();
+  text = feed.dump(2, ' ', false, TJSON::error_handler_t::replace);
+  text += '\n';
+}
+
+}  // namespace simplerss
