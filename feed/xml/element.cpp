@@ -98,6 +98,8 @@ std::string TElement::InnerMarkupDeclared() const {
     }
   }
   if (above.empty()) return InnerMarkup();
+  // Without a prefixed element nothing inside can use what is declared above.
+  if (std::string markup = InnerMarkup(); !HasPrefixedElementName(markup)) return markup;
   std::string text;
   TStringWriter writer(text);
   if (HasEmbeddedText(node)) PrintText(node.value(), writer);
@@ -108,7 +110,7 @@ std::string TElement::InnerMarkupDeclared() const {
     }
     std::vector<std::pair<std::string_view, std::string_view>> needed;
     if (child.type() == pugi::node_element) {
-      FindUndeclaredPrefixes(child, true, [&](std::string_view prefix, pugi::xml_node) {
+      FindUndeclaredPrefixes(child, [&](std::string_view prefix, pugi::xml_node) {
         if (const auto bound = above.find(prefix); bound != above.end())
           needed.emplace_back(prefix, bound->second);
       });

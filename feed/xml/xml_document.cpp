@@ -120,8 +120,6 @@ void TXMLDocument::Load(std::string bytes, const std::function<std::string()>& r
   xml::TRepairs repairs(FStrict);
   FText = xml::DecodeDocument(std::move(bytes), repairs);
   xml::ResolveReferences(FText, repairs);
-  // Asked before parsing in place changes the text.
-  const bool mayUseUndeclared = xml::MayUseUndeclaredPrefix(FText);
   // The text to quote in an error: parsing in place has changed FText by then, so it is
   // decoded and resolved again from the source's bytes (the parser's offsets are in that
   // text), or kept aside beforehand when the source cannot give them again (a pipe).
@@ -160,23 +158,6 @@ void TXMLDocument::Load(std::string bytes, const std::function<std::string()>& r
       encoding && FDocument->first_child().type() == pugi::node_declaration &&
       !EqualsIgnoreCase(encoding.value(), "UTF-8")) {
     encoding.set_value("UTF-8");
-  }
-  // An element prefix nothing binds reads as written; a careful reader still says so.
-  std::string quoted;  // the text the offsets are in, made at the first such prefix
-  try {
-    if (mayUseUndeclared)
-      xml::FindUndeclaredPrefixes(
-          FDocument->document_element(), false,
-          [&](std::string_view prefix, pugi::xml_node element) {
-            if (quoted.empty()) quoted = original();
-            const std::ptrdiff_t offset = element.offset_debug();
-            repairs.Repair(
-                "Undeclared namespace prefix '" + std::string(prefix) + "'", "read as written",
-                quoted, offset < 0 ? 0 : std::min(static_cast<std::size_t>(offset), quoted.size()));
-          });
-  } catch (...) {
-    Clear();  // strict: the document is refused
-    throw;
   }
   FWarnings = repairs.Warnings();
   FActive = true;

@@ -163,16 +163,7 @@ bool DeclaresAny(pugi::xml_node element) {
   return false;
 }
 
-bool MayUseUndeclaredPrefix(std::string_view text) {
-  // The prefixes declared anywhere: few, and found by the fast search for "xmlns:".
-  std::vector<std::string_view> declared;
-  for (std::size_t at = text.find("xmlns:"); at != std::string_view::npos;
-       at = text.find("xmlns:", at + 6)) {
-    const std::size_t start = at + 6;
-    const std::size_t end = text.find_first_of(" \t\r\n=", start);
-    declared.push_back(text.substr(start, end == std::string_view::npos ? 0 : end - start));
-  }
-  std::string_view last;  // the last prefix found declared: runs of one prefix cost one compare
+bool HasPrefixedElementName(std::string_view text) {
   for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at)) {
     ++at;
     if (at < text.size() && text[at] == '/') ++at;
@@ -184,18 +175,13 @@ bool MayUseUndeclaredPrefix(std::string_view text) {
         break;
       ++end;
     }
-    if (end == at || end >= text.size() || text[end] != ':') continue;
-    const std::string_view prefix = text.substr(at, end - at);
-    if (prefix == last || prefix == "xml" || prefix == "xmlns") continue;
-    if (std::find(declared.begin(), declared.end(), prefix) == declared.end()) return true;
-    last = prefix;
+    if (end != at && end < text.size() && text[end] == ':') return true;
   }
   return false;
 }
 
 void FindUndeclaredPrefixes(
-    pugi::xml_node root, bool attributes,
-    const std::function<void(std::string_view, pugi::xml_node)>& undeclared) {
+    pugi::xml_node root, const std::function<void(std::string_view, pugi::xml_node)>& undeclared) {
   // How many declarations of each prefix are in force where the walk stands.
   std::unordered_map<std::string_view, std::size_t> inForce;
   std::unordered_set<std::string_view> told;
@@ -219,7 +205,6 @@ void FindUndeclaredPrefixes(
     if (element.type() != pugi::node_element) return;
     declare(element, true);
     check(element.name(), element);
-    if (!attributes) return;
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
          attribute = attribute.next_attribute())
       check(attribute.name(), element);

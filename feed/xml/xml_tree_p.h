@@ -38,17 +38,13 @@ std::string_view LookupNamespace(pugi::xml_node element, std::string_view prefix
 std::string_view NamespaceOf(const TXMLNode& node);
 // Whether element declares any namespace (an attribute named xmlns or xmlns:...).
 bool DeclaresAny(pugi::xml_node element);
-// Whether text, a document, may have an element name whose prefix it never declares: one
-// fast pass over the text that no false "no" escapes (markup inside CDATA or comments may
-// give a false "yes"), so a document without such a name costs no walk of its tree.
-bool MayUseUndeclaredPrefix(std::string_view text);
-// Calls undeclared(prefix, element) for each prefix that an element name (and, with
-// attributes, an attribute name) at or under root uses where no declaration of it is in force
-// ("xml" and "xmlns" are always bound), once per prefix, at its first such use in document
-// order. One pass, linear, no recursion.
+// Whether markup has an element name with a prefix ("<svg:svg", "</x:y"), by its text.
+bool HasPrefixedElementName(std::string_view text);
+// Calls undeclared(prefix, element) for each prefix that an element or attribute name at or
+// under root uses where no declaration of it is in force ("xml" and "xmlns" are always bound),
+// once per prefix, at its first such use in document order. One pass, linear, no recursion.
 void FindUndeclaredPrefixes(
-    pugi::xml_node root, bool attributes,
-    const std::function<void(std::string_view, pugi::xml_node)>& undeclared);
+    pugi::xml_node root, const std::function<void(std::string_view, pugi::xml_node)>& undeclared);
 
 // Tree
 // ----------------------------------------------------------------------------------------------

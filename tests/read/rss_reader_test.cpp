@@ -142,10 +142,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "line 4: Invalid character reference '&#0;', read as U+FFFD",
                      "Invalid character reference '&#0;'\nLine: 4\n  "
                      "<item><title>cut&#0;here</title></item"},
-        TWarningCase{"undeclared_prefix.xml",
-                     "line 5: Undeclared namespace prefix 'foo', read as written",
-                     "Undeclared namespace prefix 'foo'\nLine: 5\n"
-                     "<item><title>i</title><foo:rating>5</foo"},
         TWarningCase{"unreadable_pub_date.xml", "item 1: 'yesterday' is not a valid date and time",
                      "'yesterday' is not a valid date and time"}),
     testing::FixtureName<TWarningCase>);
