@@ -30,11 +30,17 @@ void Convert(const TConvertOptions& options) {
   std::setlocale(LC_TIME, "");
   const simplerss::TFeedFormat* format = simplerss::FindFeedFormat(options.Format);
   if (format) simplerss::MakeParser(format->Type, &rss)->Generate();
-  std::string text = format && format->Type == simplerss::xtJSONFeed
-                         ? rss.JSONDocument()
-                         : rss.XMLFile()->SaveToString(options.Indent);
-  if (text.empty() || text.back() != '\n') text += '\n';
-  std::cout << text << std::flush;
+  if (format && format->Type == simplerss::xtJSONFeed) {
+    std::string text = rss.JSONDocument();
+    if (text.empty() || text.back() != '\n') text += '\n';
+    std::cout << text << std::flush;
+    return;
+  }
+  // Straight from the written text to the output, without a copy; an indented save ends with a
+  // line break, a raw one with the root's end tag.
+  rss.XMLFile()->SaveToStream(std::cout, options.Indent);
+  if (!options.Indent) std::cout << '\n';
+  std::cout << std::flush;
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ TSimpleRSS::TSimpleRSS(TSimpleRSS&& other) noexcept
       FVersion(std::move(other.FVersion)),
       FXMLType(other.FXMLType),
       FXMLFile(std::move(other.FXMLFile)),
+      FJSONDocument(std::move(other.FJSONDocument)),
       FIndyHTTP(other.FIndyHTTP),
       FOnParseXML(std::move(other.FOnParseXML)),
       FOnCreate(std::move(other.FOnCreate)),
@@ -133,6 +134,7 @@ TSimpleRSS& TSimpleRSS::operator=(TSimpleRSS&& other) noexcept {
   FWriteGeneratorComment = other.FWriteGeneratorComment;
   FGeneratorTime = other.FGeneratorTime;
   FDocumentURL = std::move(other.FDocumentURL);
+  FJSONDocument = std::move(other.FJSONDocument);
   return *this;
 }
 

@@ -151,7 +151,7 @@ TRSSChannel::~TRSSChannel() {
 }
 
 const TPodcastChannelExtra* TRSSChannel::Podcast() const {
-  return FPodcast ? FPodcast.get() : EmptyPart<TPodcastChannelExtra>();
+  return PartOrEmpty<TPodcastChannelExtra>(FPodcast);
 }
 TPodcastChannelExtra* TRSSChannel::Podcast() {
   return PartMadeOnUse<TPodcastChannelExtra>(FPodcast);

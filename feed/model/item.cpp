@@ -5,7 +5,9 @@
 #include <sodium.h>
 #include <uuid/uuid.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -83,13 +85,42 @@ void TRSSItemCategory::SetDomain(std::string value) {
   SetFlaggedText(FDomain, FIncludeDomain, std::move(value));
 }
 
+TRSSItems::TRSSItems(TPersistent* owner) : TOwnedCollection(owner) {}
+
+// The items go first: their parts live in the blocks, which go with the members.
+TRSSItems::~TRSSItems() { DestroyItems(); }
+
+void* TRSSItems::PartRoom(std::size_t size, std::size_t alignment) {
+  // operator new[] aligns for any fundamental type, which every part's alignment is.
+  const std::size_t skip =
+      FFree ? (alignment - reinterpret_cast<std::uintptr_t>(FFree) % alignment) % alignment : 0;
+  if (!FFree || skip + size > FLeft) {
+    const std::size_t bytes = std::max(size, kPartBlock);
+    FPartBlocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(bytes));
+    FFree = FPartBlocks.back().get();
+    FLeft = bytes;
+    return PartRoom(size, alignment);
+  }
+  void* room = FFree + skip;
+  FFree += skip + size;
+  FLeft -= skip + size;
+  return room;
+}
+
+template <class T, class... TArgs>
+T* TRSSItem::MadeOnUse(TPartPtr<T>& part, TArgs&&... args) {
+  if (part) return part.get();
+  if (TRSSItems* items = Collection()) {
+    void* room = items->PartRoom(sizeof(T), alignof(T));
+    // The blocks are freed with the collection: the part is only destroyed in place.
+    part = TPartPtr<T>(new (room) T(std::forward<TArgs>(args)...), TPartDeleter{true});
+  } else {
+    part = TPartPtr<T>(new T(std::forward<TArgs>(args)...));
+  }
+  return part.get();
+}
+
 TRSSItem::TRSSItem(TRSSItems* collection) : TCollectionItem(collection) {
-  FCategories = FCategoriesRoom.Make(this);
-  FPubDate = FPubDateRoom.Make();
-  FEnclosure = FEnclosureRoom.Make();
-  FGUID = FGUIDRoom.Make();
-  FSource = FSourceRoom.Make();
-  FAuthor = FAuthorRoom.Make();
   FIncludeComments = FIncludeAuthor = FIncludeTitle = FIncludeLink = FIncludeDescription = false;
 }
 
@@ -105,20 +136,42 @@ TRSSItem::~TRSSItem() {
   FPodcast.reset();
 }
 
-const TRSSItemParts* TRSSItem::Parts() const {
-  return FParts ? FParts.get() : EmptyPart<TRSSItemParts>();
-}
-TRSSItemParts* TRSSItem::Parts() { return PartMadeOnUse<TRSSItemParts>(FParts); }
+// Parts made on first use: the const getters give a shared empty part while there is none.
 
-const TiTunesItemExtra* TRSSItem::iTunes() const {
-  return FiTunes ? FiTunes.get() : EmptyPart<TiTunesItemExtra>();
+const TRSSAuthor* TRSSItem::Author() const { return PartOrEmpty<TRSSAuthor>(FAuthor); }
+TRSSAuthor* TRSSItem::Author() { return MadeOnUse(FAuthor); }
+
+const TRSSItemCategories* TRSSItem::Categories() const {
+  return PartOrEmpty<TRSSItemCategories>(FCategories);
 }
-TiTunesItemExtra* TRSSItem::iTunes() { return PartMadeOnUse<TiTunesItemExtra>(FiTunes); }
+TRSSItemCategories* TRSSItem::Categories() { return MadeOnUse(FCategories, this); }
+
+const TRSSItemEnclosure* TRSSItem::Enclosure() const {
+  return PartOrEmpty<TRSSItemEnclosure>(FEnclosure);
+}
+TRSSItemEnclosure* TRSSItem::Enclosure() { return MadeOnUse(FEnclosure); }
+
+const TRSSItemGUID* TRSSItem::GUID() const { return PartOrEmpty<TRSSItemGUID>(FGUID); }
+TRSSItemGUID* TRSSItem::GUID() { return MadeOnUse(FGUID); }
+
+const TRFC822DateTime* TRSSItem::PubDate() const {
+  return PartOrEmpty<TRFC822DateTime>(FPubDate);
+}
+TRFC822DateTime* TRSSItem::PubDate() { return MadeOnUse(FPubDate); }
+
+const TRSSItemSource* TRSSItem::Source() const { return PartOrEmpty<TRSSItemSource>(FSource); }
+TRSSItemSource* TRSSItem::Source() { return MadeOnUse(FSource); }
+
+const TRSSItemParts* TRSSItem::Parts() const { return PartOrEmpty<TRSSItemParts>(FParts); }
+TRSSItemParts* TRSSItem::Parts() { return MadeOnUse(FParts); }
+
+const TiTunesItemExtra* TRSSItem::iTunes() const { return PartOrEmpty<TiTunesItemExtra>(FiTunes); }
+TiTunesItemExtra* TRSSItem::iTunes() { return MadeOnUse(FiTunes); }
 
 const TPodcastItemExtra* TRSSItem::Podcast() const {
-  return FPodcast ? FPodcast.get() : EmptyPart<TPodcastItemExtra>();
+  return PartOrEmpty<TPodcastItemExtra>(FPodcast);
 }
-TPodcastItemExtra* TRSSItem::Podcast() { return PartMadeOnUse<TPodcastItemExtra>(FPodcast); }
+TPodcastItemExtra* TRSSItem::Podcast() { return MadeOnUse(FPodcast); }
 
 std::string_view ContentTypeKind(TContentType type) {
   switch (type) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "feed/export.h"
 #include "feed/model/date_time.h"
@@ -225,8 +226,9 @@ class TRSSItems;
 /// text changes nothing. IncludeAuthor is always false: nothing in the model sets it.
 class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
  public:
-  /// Made by TRSSItems::Add(), which owns it: texts empty, every Include flag false, the
-  /// default parts (author, categories, date, enclosure, identifier, source) made empty.
+  /// Made by TRSSItems::Add(), which owns it: texts empty, every Include flag false; the parts
+  /// are made when first asked for through a mutable getter (the const getters read shared
+  /// empty ones until then).
   explicit TRSSItem(TRSSItems* collection);
   ~TRSSItem() override;
 
@@ -252,15 +254,15 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@{
   /// The first of the item's authors (Authors() holds every one): a part owned by the item,
   /// never null. A setter takes ownership of the given one.
-  const TRSSAuthor* Author() const { return FAuthor.get(); }
-  TRSSAuthor* Author() { return FAuthor.get(); }
+  const TRSSAuthor* Author() const;
+  TRSSAuthor* Author();
   void SetAuthor(std::unique_ptr<TRSSAuthor> value) { FAuthor = AdoptPart(std::move(value)); }
   ///@}
   ///@{
   /// Every category of the item in document order (RSS category, dc:subject, Atom category),
   /// never null. The setter takes ownership of the given list.
-  const TRSSItemCategories* Categories() const { return FCategories.get(); }
-  TRSSItemCategories* Categories() { return FCategories.get(); }
+  const TRSSItemCategories* Categories() const;
+  TRSSItemCategories* Categories();
   void SetCategories(std::unique_ptr<TRSSItemCategories> value) {
     FCategories = AdoptPart(std::move(value));
   }
@@ -275,8 +277,8 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   /// The first of the item's enclosures (Enclosures() holds every one, each with its optional
   /// length and type), never null; its Include() tells whether there is one. Length() is 0 when
   /// unknown here. The setter takes ownership of the given one.
-  const TRSSItemEnclosure* Enclosure() const { return FEnclosure.get(); }
-  TRSSItemEnclosure* Enclosure() { return FEnclosure.get(); }
+  const TRSSItemEnclosure* Enclosure() const;
+  TRSSItemEnclosure* Enclosure();
   void SetEnclosure(std::unique_ptr<TRSSItemEnclosure> value) {
     FEnclosure = AdoptPart(std::move(value));
   }
@@ -284,15 +286,15 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@{
   /// The item's identifier part (guid, Atom id), never null; its Include() tells whether the feed
   /// gave one. The setter takes ownership of the given one.
-  const TRSSItemGUID* GUID() const { return FGUID.get(); }
-  TRSSItemGUID* GUID() { return FGUID.get(); }
+  const TRSSItemGUID* GUID() const;
+  TRSSItemGUID* GUID();
   void SetGUID(std::unique_ptr<TRSSItemGUID> value) { FGUID = AdoptPart(std::move(value)); }
   ///@}
   ///@{
   /// The item's date, never null: RSS pubDate over dc:date; Atom published (issued) over
   /// updated (modified). The setter takes ownership of the given one.
-  const TRFC822DateTime* PubDate() const { return FPubDate.get(); }
-  TRFC822DateTime* PubDate() { return FPubDate.get(); }
+  const TRFC822DateTime* PubDate() const;
+  TRFC822DateTime* PubDate();
   void SetPubDate(std::unique_ptr<TRFC822DateTime> value) {
     FPubDate = AdoptPart(std::move(value));
   }
@@ -300,8 +302,8 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@{
   /// The source feed the item came from, never null; its Include() tells whether there is one.
   /// The setter takes ownership of the given one.
-  const TRSSItemSource* Source() const { return FSource.get(); }
-  TRSSItemSource* Source() { return FSource.get(); }
+  const TRSSItemSource* Source() const;
+  TRSSItemSource* Source();
   void SetSource(std::unique_ptr<TRSSItemSource> value) { FSource = AdoptPart(std::move(value)); }
   ///@}
   ///@{
@@ -330,7 +332,9 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   /// Whether the item holds its podcast part (the mutable Podcast() was called or one was set).
   bool HasPodcast() const { return FPodcast != nullptr; }
   /// A null value leaves the item without one until the next mutable Podcast() makes one.
-  void SetPodcast(std::unique_ptr<TPodcastItemExtra> value) { FPodcast = std::move(value); }
+  void SetPodcast(std::unique_ptr<TPodcastItemExtra> value) {
+    FPodcast = AdoptPart(std::move(value));
+  }
 
   ///@{
   /// The item's further parts (item_parts.h): content, people, enclosures, links and media
@@ -384,18 +388,16 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   bool IncludeDescription() const { return FIncludeDescription; }
 
  private:
+  /// The part held in part, made first (in the collection's blocks when the item has one)
+  /// when there is none.
+  template <class T, class... TArgs>
+  T* MadeOnUse(TPartPtr<T>& part, TArgs&&... args);
   /// Gives the content and summary that read from the description their own copy, the last
   /// of them the description's own text: only for a description about to be replaced.
   void UnshareDescription();
 
   /// The default parts live inside the item (one allocation per item); declared before the
   /// pointers, so they outlive them.
-  TInlinePart<TRSSItemCategories> FCategoriesRoom;
-  TInlinePart<TRFC822DateTime> FPubDateRoom;
-  TInlinePart<TRSSItemEnclosure> FEnclosureRoom;
-  TInlinePart<TRSSItemGUID> FGUIDRoom;
-  TInlinePart<TRSSItemSource> FSourceRoom;
-  TInlinePart<TRSSAuthor> FAuthorRoom;
   std::string FComments;
   TPartPtr<TRSSAuthor> FAuthor;
   std::string FLink;
@@ -413,17 +415,35 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   TPartPtr<TRSSItemCategories> FCategories;
   TContentType FContentType = ctText;
   TPartPtr<TiTunesItemExtra> FiTunes;
-  std::unique_ptr<TRSSItemParts> FParts;
-  std::unique_ptr<TPodcastItemExtra> FPodcast;
+  TPartPtr<TRSSItemParts> FParts;
+  TPartPtr<TPodcastItemExtra> FPodcast;
 };
 
 /// The feed's items in document order; owned by the feed component.
+/// The feed's items in document order; owned by the feed component. The parts its items make
+/// on first use (author, enclosure, source, categories, iTunes, podcast and further parts) are
+/// laid out in blocks the collection holds, so a read costs no allocation per part and
+/// freeing the model returns a few large blocks; a part replaced by a setter keeps its room
+/// there until the collection goes.
 class SIMPLERSS_API TRSSItems : public TOwnedCollection<TRSSItems, TRSSItem> {
  public:
-  using TOwnedCollection::TOwnedCollection;
+  /// An empty collection; owner is what Owner() reports and may be null.
+  explicit TRSSItems(TPersistent* owner = nullptr);
+  ~TRSSItems() override;
 
  private:
   friend class TSimpleRSS;  // names itself the owner again when it moves
+  friend class TRSSItem;    // makes its parts in the blocks
+
+  // Room for a part of size bytes, aligned for any part.
+  void* PartRoom(std::size_t size, std::size_t alignment);
+
+  // Blocks of kPartBlock bytes (a part that does not fit gets a block of its own), filled from
+  // the front; FFree is where the last block's free room starts, FLeft its size.
+  static constexpr std::size_t kPartBlock = 64 * 1024;
+  std::vector<std::unique_ptr<unsigned char[]>> FPartBlocks;
+  unsigned char* FFree = nullptr;
+  std::size_t FLeft = 0;
 };
 
 }  // namespace simplerss

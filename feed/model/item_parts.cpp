@@ -11,21 +11,27 @@ TRSSItemParts::TRSSItemParts() = default;
 
 TRSSItemParts::~TRSSItemParts() = default;
 
-const TRSSText* TRSSItemParts::Content() const { return FContent ? FContent.get() : EmptyPart<TRSSText>(); }
+const TRSSText* TRSSItemParts::Content() const { return PartOrEmpty<TRSSText>(FContent); }
 TRSSText* TRSSItemParts::Content() { return PartMadeOnUse<TRSSText>(FContent); }
-const TRSSText* TRSSItemParts::Summary() const { return FSummary ? FSummary.get() : EmptyPart<TRSSText>(); }
+const TRSSText* TRSSItemParts::Summary() const { return PartOrEmpty<TRSSText>(FSummary); }
 TRSSText* TRSSItemParts::Summary() { return PartMadeOnUse<TRSSText>(FSummary); }
-const TRSSPeople* TRSSItemParts::Authors() const { return FAuthors ? FAuthors.get() : EmptyPart<TRSSPeople>(); }
+const TRSSPeople* TRSSItemParts::Authors() const { return PartOrEmpty<TRSSPeople>(FAuthors); }
 TRSSPeople* TRSSItemParts::Authors() { return PartMadeOnUse<TRSSPeople>(FAuthors); }
-const TRSSPeople* TRSSItemParts::Contributors() const { return FContributors ? FContributors.get() : EmptyPart<TRSSPeople>(); }
+const TRSSPeople* TRSSItemParts::Contributors() const {
+  return PartOrEmpty<TRSSPeople>(FContributors);
+}
 TRSSPeople* TRSSItemParts::Contributors() { return PartMadeOnUse<TRSSPeople>(FContributors); }
-const TRSSFiles* TRSSItemParts::Enclosures() const { return FEnclosures ? FEnclosures.get() : EmptyPart<TRSSFiles>(); }
+const TRSSFiles* TRSSItemParts::Enclosures() const { return PartOrEmpty<TRSSFiles>(FEnclosures); }
 TRSSFiles* TRSSItemParts::Enclosures() { return PartMadeOnUse<TRSSFiles>(FEnclosures); }
-const TRSSLinks* TRSSItemParts::Links() const { return FLinks ? FLinks.get() : EmptyPart<TRSSLinks>(); }
+const TRSSLinks* TRSSItemParts::Links() const { return PartOrEmpty<TRSSLinks>(FLinks); }
 TRSSLinks* TRSSItemParts::Links() { return PartMadeOnUse<TRSSLinks>(FLinks); }
-const TRSSFiles* TRSSItemParts::MediaContents() const { return FMediaContents ? FMediaContents.get() : EmptyPart<TRSSFiles>(); }
+const TRSSFiles* TRSSItemParts::MediaContents() const {
+  return PartOrEmpty<TRSSFiles>(FMediaContents);
+}
 TRSSFiles* TRSSItemParts::MediaContents() { return PartMadeOnUse<TRSSFiles>(FMediaContents); }
-const TRSSFiles* TRSSItemParts::MediaThumbnails() const { return FMediaThumbnails ? FMediaThumbnails.get() : EmptyPart<TRSSFiles>(); }
+const TRSSFiles* TRSSItemParts::MediaThumbnails() const {
+  return PartOrEmpty<TRSSFiles>(FMediaThumbnails);
+}
 TRSSFiles* TRSSItemParts::MediaThumbnails() { return PartMadeOnUse<TRSSFiles>(FMediaThumbnails); }
 
 void SplitPersonText(const std::string& text, TRSSPerson* person) {

@@ -3,6 +3,7 @@
 /// collection that items, categories and keywords live in.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -28,10 +29,12 @@ class SIMPLERSS_API TPersistent {
   virtual ~TPersistent() = default;
 };
 
-/// Deleter of an owned part that may have been made inside its owner's own storage (an
-/// TInlinePart): destroys such a part in place and deletes any other.
+/// Deleter of an owned part that may have been made in storage its owner keeps (a
+/// TInlinePart, the blocks of an item list): destroys such a part in place and deletes any
+/// other.
 struct TPartDeleter {
-  /// True for a part made inside its owner (TInlinePart::Make), destroyed in place.
+  /// True for a part made in its owner's storage, destroyed in place (the storage is freed
+  /// with the owner).
   bool Inline = false;
   /// Destroys part as it was made.
   template <class T>
@@ -81,6 +84,13 @@ template <class T>
 const T* EmptyPart() {
   static const T empty;
   return &empty;
+}
+
+/// The part held in part, or the shared empty one while there is none: what a const getter of
+/// a part made on first use returns.
+template <class T, class TPtr>
+const T* PartOrEmpty(const TPtr& part) {
+  return part ? part.get() : EmptyPart<T>();
 }
 
 /// The part held in part, made empty first when there is none: what a mutable getter of a
@@ -164,10 +174,7 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
 
   /// An empty collection; owner is what Owner() reports and may be null.
   explicit TOwnedCollection(TPersistent* owner = nullptr) : FOwner(owner) {}
-  ~TOwnedCollection() override {
-    FMore.clear();
-    if (FHasFirst) First()->~TItem();
-  }
+  ~TOwnedCollection() override { DestroyItems(); }
 
   /// Constructs a new item at the end and returns it; the collection keeps ownership.
   TItem* Add() {
@@ -176,8 +183,14 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
       FHasFirst = true;
       return first;
     }
-    FMore.push_back(std::make_unique<TItem>(static_cast<TDerived*>(this)));
-    return FMore.back().get();
+    if (!FLastBlock || FLastBlock->Used == FLastBlock->Capacity) NewBlock();
+    Reserve(FMore);  // so that nothing can fail once the item is made
+    TBlock& block = *FLastBlock;
+    TItem* item =
+        new (block.Room() + block.Used * sizeof(TItem)) TItem(static_cast<TDerived*>(this));
+    ++block.Used;
+    FMore.push_back(item);
+    return item;
   }
   /// The number of items.
   std::size_t Count() const { return FHasFirst ? 1 + FMore.size() : 0; }
@@ -215,6 +228,19 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
  protected:
   /// Names owner as Owner() from now on, for an owner that moves.
   void SetOwner(TPersistent* owner) { FOwner = owner; }
+  /// Destroys every item, last first, and frees their blocks; the collection is then empty.
+  /// For a collection whose items hold what its own members keep, before those go.
+  void DestroyItems() {
+    for (std::size_t i = FMore.size(); i-- > 0;) FMore[i]->~TItem();
+    FMore.clear();
+    if (FHasFirst) First()->~TItem();
+    FHasFirst = false;
+    while (FLastBlock) {
+      TBlock* previous = FLastBlock->Previous;
+      ::operator delete(FLastBlock, std::align_val_t(kBlockAlignment));
+      FLastBlock = previous;
+    }
+  }
 
  private:
   /// A random-access iterator whose elements are item addresses (so its reference is the
@@ -280,7 +306,9 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
       return static_cast<difference_type>(a.FIndex) - static_cast<difference_type>(b.FIndex);
     }
     friend bool operator==(const TIterator& a, const TIterator& b) { return a.FIndex == b.FIndex; }
-    friend auto operator<=>(const TIterator& a, const TIterator& b) { return a.FIndex <=> b.FIndex; }
+    friend auto operator<=>(const TIterator& a, const TIterator& b) {
+      return a.FIndex <=> b.FIndex;
+    }
 
    private:
     TCollectionPtr FCollection = nullptr;
@@ -294,14 +322,42 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
   TItem* First() const {
     return std::launder(reinterpret_cast<TItem*>(const_cast<unsigned char*>(FFirstRoom)));
   }
-  TItem* At(std::size_t i) const { return i == 0 ? First() : FMore[i - 1].get(); }
+  TItem* At(std::size_t i) const { return i == 0 ? First() : FMore[i - 1]; }
+
+  // A block: this header, then room for Capacity items, of which Used are made; blocks double
+  // up to about 64 KiB, so a long list costs one allocation per block, not per item, and
+  // freeing it few. The blocks are chained from the last one back.
+  static constexpr std::size_t kBlockAlignment = std::max(alignof(TItem), alignof(void*));
+  struct TBlock {
+    TBlock* Previous;
+    std::size_t Capacity;
+    std::size_t Used;
+    static constexpr std::size_t kHeader =
+        (sizeof(TBlock*) + 2 * sizeof(std::size_t) + kBlockAlignment - 1) / kBlockAlignment *
+        kBlockAlignment;
+    unsigned char* Room() { return reinterpret_cast<unsigned char*>(this) + kHeader; }
+  };
+  // Room for one more element, growing geometrically.
+  template <class TVector>
+  static void Reserve(TVector& list) {
+    if (list.size() == list.capacity()) list.reserve(std::max<std::size_t>(4, 2 * list.size()));
+  }
+  void NewBlock() {
+    constexpr std::size_t kMostItems = std::max<std::size_t>(1, 65536 / sizeof(TItem));
+    const std::size_t capacity = !FLastBlock ? std::size_t{1}
+                                             : std::min(FLastBlock->Capacity * 2, kMostItems);
+    void* bytes = ::operator new(TBlock::kHeader + capacity * sizeof(TItem),
+                                 std::align_val_t(kBlockAlignment));
+    FLastBlock = new (bytes) TBlock{FLastBlock, capacity, 0};
+  }
 
   TPersistent* FOwner;
   // The first item lives inside the collection: most lists of an item (its categories,
   // authors, enclosures, links) hold one, which then costs no allocation of its own.
   alignas(TItem) unsigned char FFirstRoom[sizeof(TItem)];
   bool FHasFirst = false;
-  std::vector<std::unique_ptr<TItem>> FMore;
+  std::vector<TItem*> FMore;  // the items after the first, in order, in the blocks
+  TBlock* FLastBlock = nullptr;
 };
 
 }  // namespace simplerss

@@ -98,16 +98,16 @@ std::string FeedUpdated(const TRSSChannel& channel, const std::vector<const TRSS
 
 // Elements ------------------------------------------------------------------------------------
 
-void AddLink(TXMLNode parent, std::string_view rel, const std::string& href) {
-  TXMLNode link = AddElement(parent, "link");
+void AddLink(writer::TNode parent, std::string_view rel, const std::string& href) {
+  writer::TNode link = AddElement(parent, "link");
   SetAttribute(link, "rel", rel);
   SetAttribute(link, "href", href);
 }
 
 // A person: name (required by Atom, so present even when empty), then email and uri when set.
-void AddPerson(TXMLNode parent, const std::string& name, const std::string& email,
+void AddPerson(writer::TNode parent, const std::string& name, const std::string& email,
                const std::string& uri) {
-  TXMLNode person = AddElement(parent, "author");
+  writer::TNode person = AddElement(parent, "author");
   WriteElement(person, "name", name);
   if (!email.empty()) WriteElement(person, "email", email);
   if (!uri.empty()) WriteElement(person, "uri", uri);
@@ -120,8 +120,8 @@ bool HasAuthor(const TRSSItem& item) {
 
 // A category's term, and its domain as the scheme when the domain is an IRI (a scheme must be).
 template <class TCategory>
-void AddCategory(TXMLNode parent, const std::string& term, const TCategory& category) {
-  TXMLNode element = AddElement(parent, "category");
+void AddCategory(writer::TNode parent, const std::string& term, const TCategory& category) {
+  writer::TNode element = AddElement(parent, "category");
   SetAttribute(element, "term", term);
   if (category.IncludeDomain() && IsAbsoluteIRI(category.Domain()))
     SetAttribute(element, "scheme", category.Domain());
@@ -129,15 +129,16 @@ void AddCategory(TXMLNode parent, const std::string& term, const TCategory& cate
 
 // The description as content. The model calls every description read from RSS plain text,
 // while RSS descriptions carry HTML: a text that could hold markup goes out as HTML.
-void AddContent(TXMLNode entry, const TRSSItem& item) {
+void AddContent(writer::TNode entry, const TRSSItem& item) {
   const std::string& text = item.Description();
   const bool plain = item.ContentType() == ctText && text.find_first_of("<&") == std::string::npos;
-  TXMLNode content = WriteElement(entry, "content", text);
+  writer::TNode content = AddElement(entry, "content");
   SetAttribute(content, "type", plain ? "text" : "html");
+  writer::SetText(content, text);
 }
 
-void AddEnclosure(TXMLNode entry, const TRSSItemEnclosure& enclosure) {
-  TXMLNode link = AddElement(entry, "link");
+void AddEnclosure(writer::TNode entry, const TRSSItemEnclosure& enclosure) {
+  writer::TNode link = AddElement(entry, "link");
   SetAttribute(link, "rel", "enclosure");
   SetAttribute(link, "href", enclosure.URL());
   if (!enclosure.EnclosureType().empty()) SetAttribute(link, "type", enclosure.EnclosureType());
@@ -145,8 +146,8 @@ void AddEnclosure(TXMLNode entry, const TRSSItemEnclosure& enclosure) {
 }
 
 // The channel the item came from: its title and the address of its document.
-void AddSource(TXMLNode entry, const TRSSItemSource& source) {
-  TXMLNode element = AddElement(entry, "source");
+void AddSource(writer::TNode entry, const TRSSItemSource& source) {
+  writer::TNode element = AddElement(entry, "source");
   if (!source.Title().empty()) WriteElement(element, "title", source.Title());
   if (!source.URL().empty()) AddLink(element, "self", source.URL());
 }
@@ -154,12 +155,12 @@ void AddSource(TXMLNode entry, const TRSSItemSource& source) {
 // The links the entry was read with besides its own link and enclosures, with all their
 // attributes. Further alternate links go out only after the item's own, which a reader then
 // takes for the link.
-void AddLinks(TXMLNode entry, const TRSSItem& item, const TRSSLinks& links) {
+void AddLinks(writer::TNode entry, const TRSSItem& item, const TRSSLinks& links) {
   for (const TRSSLink* link : links) {
     const bool alternate = link->Rel().empty() || link->Rel() == "alternate";
     if (link->Rel() == "enclosure") continue;
     if (alternate && (!item.IncludeLink() || link->Href() == item.Link())) continue;
-    TXMLNode element = AddElement(entry, "link");
+    writer::TNode element = AddElement(entry, "link");
     if (!link->Rel().empty()) SetAttribute(element, "rel", link->Rel());
     SetAttribute(element, "href", link->Href());
     if (!link->Type().empty()) SetAttribute(element, "type", link->Type());
@@ -170,8 +171,9 @@ void AddLinks(TXMLNode entry, const TRSSItem& item, const TRSSLinks& links) {
 }
 
 // A text construct or content with its kind; bytes (a media type) as Base64.
-void AddText(TXMLNode entry, std::string_view name, const TRSSText& text) {
-  TXMLNode element = AddElement(entry, name);
+void AddText(writer::TNode entry, std::string_view name, const TRSSText& text) {
+  writer::TNode element = AddElement(entry, name);
+  SetAttribute(element, "type", text.Type());
   if (text.Binary()) {
     std::string encoded(
         sodium_base64_ENCODED_LEN(text.Value().size(), sodium_base64_VARIANT_ORIGINAL), '\0');
@@ -183,12 +185,11 @@ void AddText(TXMLNode entry, std::string_view name, const TRSSText& text) {
   } else {
     writer::SetText(element, text.Value());
   }
-  SetAttribute(element, "type", text.Type());
 }
 
-void AddEntry(TXMLNode feed, const TRSSItem& item, const std::string& feedId,
+void AddEntry(writer::TNode feed, const TRSSItem& item, const std::string& feedId,
               const std::string& feedUpdated) {
-  TXMLNode entry = AddElement(feed, "entry");
+  writer::TNode entry = AddElement(feed, "entry");
   WriteElement(entry, "id", EntryId(item, feedId));
   // Required by Atom, so written even when empty; an empty title reads back as none.
   WriteElement(entry, "title", item.Title());
@@ -206,7 +207,7 @@ void AddEntry(TXMLNode feed, const TRSSItem& item, const std::string& feedId,
   }
   if (parts) {
     for (const TRSSPerson* person : *parts->Contributors()) {
-      TXMLNode contributor = AddElement(entry, "contributor");
+      writer::TNode contributor = AddElement(entry, "contributor");
       WriteElement(contributor, "name", person->Name());
       if (!person->EMail().empty()) WriteElement(contributor, "email", person->EMail());
       if (!person->URI().empty()) WriteElement(contributor, "uri", person->URI());
@@ -216,7 +217,7 @@ void AddEntry(TXMLNode feed, const TRSSItem& item, const std::string& feedId,
   for (std::size_t i = 0; i < categories.Count(); ++i)
     AddCategory(entry, categories.Items(i)->Title(), *categories.Items(i));
   if (item.IncludeComments()) {
-    TXMLNode replies = AddElement(entry, "link");
+    writer::TNode replies = AddElement(entry, "link");
     SetAttribute(replies, "rel", "replies");
     SetAttribute(replies, "type", "text/html");
     SetAttribute(replies, "href", item.Comments());
@@ -224,7 +225,7 @@ void AddEntry(TXMLNode feed, const TRSSItem& item, const std::string& feedId,
   {
     if (parts && parts->HasEnclosures()) {
       for (const TRSSFile* file : *parts->Enclosures()) {
-        TXMLNode link = AddElement(entry, "link");
+        writer::TNode link = AddElement(entry, "link");
         SetAttribute(link, "rel", "enclosure");
         SetAttribute(link, "href", file->URL());
         if (!file->Type().empty()) SetAttribute(link, "type", file->Type());
@@ -251,7 +252,7 @@ void AddEntry(TXMLNode feed, const TRSSItem& item, const std::string& feedId,
 
 // The feed's author: the podcast's author or the managing editor. Atom asks for one unless
 // every entry has its own, and then gets an empty name rather than an invented one.
-void AddFeedAuthor(TXMLNode feed, const TRSSChannel& channel,
+void AddFeedAuthor(writer::TNode feed, const TRSSChannel& channel,
                    const std::vector<const TRSSItem*>& items) {
   std::string name = channel.iTunes()->Author();
   if (name.empty() && channel.Optional()->IncludeManagingEditor())
@@ -264,14 +265,16 @@ void AddFeedAuthor(TXMLNode feed, const TRSSChannel& channel,
 }  // namespace
 
 void TSimpleParserAtom::Generate() {
-  TXMLDocument& document = writer::StartDocument(*FSimpleRSS);
-  TXMLNode feed = document.AddChild("feed", AtomNamespace);
+  xml::TXMLBuilder document;
+  writer::StartDocument(*FSimpleRSS, document);
+  writer::TNode feed = document.AddChild("feed");
+  feed.DeclareNamespace("", AtomNamespace);
   const TRSSChannel& channel = *FSimpleRSS->Channel();
   const TRSSChannelOpt& optional = *channel.Optional();
   if (const std::string language = writer::LanguageText(optional);
       optional.IncludeLanguage() && writer::IsLanguageTag(language))
     SetAttribute(feed, "xml:lang", language);
-  writer::AppendGeneratorComment(*FSimpleRSS, document, feed);
+  writer::AppendGeneratorComment(*FSimpleRSS, feed);
 
   std::vector<const TRSSItem*> items;
   const TRSSItems& all = *FSimpleRSS->Items();
@@ -295,7 +298,12 @@ void TSimpleParserAtom::Generate() {
   if (optional.Image()->Include() && !optional.Image()->Required()->StoredURL().empty())
     WriteElement(feed, "logo", optional.Image()->Required()->StoredURL());
   if (optional.IncludeCopyright()) WriteElement(feed, "rights", optional.Copyright());
-  for (const TRSSItem* item : items) AddEntry(feed, *item, id, updated);
+  writer::TItemRoom room(document, items.size());
+  for (const TRSSItem* item : items) {
+    AddEntry(feed, *item, id, updated);
+    room.AfterItem();
+  }
+  writer::FinishDocument(*FSimpleRSS, document);
 }
 
 }  // namespace simplerss

@@ -10,51 +10,50 @@ namespace simplerss {
 namespace {
 
 using writer::AddElement;
-using writer::ChildByName;
 using writer::WriteElement;
 
-void WriteWhenSet(TXMLNode parent, std::string_view name, const std::string& text) {
+void WriteWhenSet(writer::TNode parent, std::string_view name, const std::string& text) {
   if (!text.empty()) WriteElement(parent, name, text);
 }
 
 
-void SetAttributeWhenSet(TXMLNode element, std::string_view name, const std::string& value) {
+void SetAttributeWhenSet(writer::TNode element, std::string_view name, const std::string& value) {
   if (!value.empty()) writer::SetAttribute(element, name, value);
 }
 
 // "itunes:category" with its "text" attribute, and the sub-category inside it when there is
 // one; nothing without a category.
-void WriteCategory(TXMLNode parent, const TiTunesCategory& category) {
+void WriteCategory(writer::TNode parent, const TiTunesCategory& category) {
   if (category.Category().empty()) return;
-  TXMLNode outer = ChildByName(parent, "itunes:category");
+  writer::TNode outer = AddElement(parent, "itunes:category");
   writer::SetAttribute(outer, "text", category.Category());
   if (!category.SubCategory().empty())
-    writer::SetAttribute(ChildByName(outer, "itunes:category"), "text", category.SubCategory());
+    writer::SetAttribute(AddElement(outer, "itunes:category"), "text", category.SubCategory());
 }
 
-void AddBlockWhenSet(TXMLNode parent, bool block) {
+void AddBlockWhenSet(writer::TNode parent, bool block) {
   if (block) AddElement(parent, "itunes:block");
 }
 
 // The channel writes explicit before keywords, the item after keywords and block. Explicit is
 // always written: "no" is a value, and the directory asks every podcast for it.
-void WriteChannelExtra(TXMLNode channel, const TiTunesChannelExtra& extra) {
+void WriteChannelExtra(writer::TNode channel, const TiTunesChannelExtra& extra) {
   WriteWhenSet(channel, "itunes:author", extra.Author());
   WriteWhenSet(channel, "itunes:subtitle", extra.Subtitle());
   WriteWhenSet(channel, "itunes:summary", extra.Summary());
   const TiTunesOwner& owner = *extra.Owner();
   if (!owner.Name().empty() || !owner.EmailAddress().empty()) {
-    TXMLNode element = ChildByName(channel, "itunes:owner");
+    writer::TNode element = AddElement(channel, "itunes:owner");
     WriteWhenSet(element, "itunes:name", owner.Name());
     WriteWhenSet(element, "itunes:email", owner.EmailAddress());
   }
   // The artwork's address in the attribute the directory reads.
   if (!extra.Image().empty())
-    writer::SetAttribute(ChildByName(channel, "itunes:image"), "href", extra.Image());
+    writer::SetAttribute(AddElement(channel, "itunes:image"), "href", extra.Image());
   // Every category with all its subcategories; the single category when the list is empty.
   if (extra.Categories()->Count() == 0) WriteCategory(channel, *extra.Category());
   for (const TiTunesCategoryItem* category : *extra.Categories()) {
-    TXMLNode outer = AddElement(channel, "itunes:category");
+    writer::TNode outer = AddElement(channel, "itunes:category");
     writer::SetAttribute(outer, "text", category->Category());
     for (const std::string& sub : category->SubCategories())
       writer::SetAttribute(AddElement(outer, "itunes:category"), "text", sub);
@@ -65,9 +64,9 @@ void WriteChannelExtra(TXMLNode channel, const TiTunesChannelExtra& extra) {
   WriteWhenSet(channel, "itunes:keywords", KeyWordsToCommaText(extra.KeyWords()));
 }
 
-void WritePersons(TXMLNode parent, const TPodcastPersons& persons) {
+void WritePersons(writer::TNode parent, const TPodcastPersons& persons) {
   for (const TPodcastPerson* person : persons) {
-    TXMLNode element = AddElement(parent, "podcast:person");
+    writer::TNode element = AddElement(parent, "podcast:person");
     SetAttributeWhenSet(element, "role", person->Role());
     SetAttributeWhenSet(element, "group", person->Group());
     SetAttributeWhenSet(element, "img", person->Img());
@@ -76,45 +75,47 @@ void WritePersons(TXMLNode parent, const TPodcastPersons& persons) {
   }
 }
 
-void WriteFundings(TXMLNode parent, const TPodcastFundings& fundings) {
+void WriteFundings(writer::TNode parent, const TPodcastFundings& fundings) {
   for (const TPodcastFunding* funding : fundings) {
-    TXMLNode element = AddElement(parent, "podcast:funding");
+    writer::TNode element = AddElement(parent, "podcast:funding");
     writer::SetAttribute(element, "url", funding->URL());
     element.SetNodeValue(funding->Text());
   }
 }
 
-void WriteChannelPodcast(TXMLNode channel, const TPodcastChannelExtra& podcast) {
+void WriteChannelPodcast(writer::TNode channel, const TPodcastChannelExtra& podcast) {
   WriteWhenSet(channel, "podcast:guid", podcast.GUID());
   if (podcast.IncludeLocked()) {
-    TXMLNode locked = WriteElement(channel, "podcast:locked", podcast.Locked() ? "yes" : "no");
+    writer::TNode locked = AddElement(channel, "podcast:locked");
     SetAttributeWhenSet(locked, "owner", podcast.LockedOwner());
+    writer::SetText(locked, podcast.Locked() ? "yes" : "no");
   }
   WriteFundings(channel, *podcast.Fundings());
   WritePersons(channel, *podcast.Persons());
 }
 
-void WriteItemPodcast(TXMLNode itemNode, const TPodcastItemExtra& podcast) {
+void WriteItemPodcast(writer::TNode itemNode, const TPodcastItemExtra& podcast) {
   for (const TPodcastTranscript* transcript : *podcast.Transcripts()) {
-    TXMLNode element = AddElement(itemNode, "podcast:transcript");
+    writer::TNode element = AddElement(itemNode, "podcast:transcript");
     writer::SetAttribute(element, "url", transcript->URL());
     writer::SetAttribute(element, "type", transcript->TranscriptType());
     SetAttributeWhenSet(element, "language", transcript->Language());
     SetAttributeWhenSet(element, "rel", transcript->Rel());
   }
   if (!podcast.ChaptersURL().empty()) {
-    TXMLNode element = AddElement(itemNode, "podcast:chapters");
+    writer::TNode element = AddElement(itemNode, "podcast:chapters");
     writer::SetAttribute(element, "url", podcast.ChaptersURL());
     writer::SetAttribute(element, "type", podcast.ChaptersType());
   }
   if (podcast.Season() != 0) {
-    TXMLNode element =
-        WriteElement(itemNode, "podcast:season", std::to_string(podcast.Season()));
+    writer::TNode element = AddElement(itemNode, "podcast:season");
     SetAttributeWhenSet(element, "name", podcast.SeasonName());
+    writer::SetText(element, std::to_string(podcast.Season()));
   }
   if (!podcast.Episode().empty()) {
-    TXMLNode element = WriteElement(itemNode, "podcast:episode", podcast.Episode());
+    writer::TNode element = AddElement(itemNode, "podcast:episode");
     SetAttributeWhenSet(element, "display", podcast.EpisodeDisplay());
+    writer::SetText(element, podcast.Episode());
   }
   WritePersons(itemNode, *podcast.Persons());
   WriteFundings(itemNode, *podcast.Fundings());
@@ -132,7 +133,7 @@ bool HasDuration(const TiTunesDuration& duration) {
   return duration.Hour() != 0 || duration.Minute() != 0 || duration.Second() != 0;
 }
 
-void WriteItemExtra(TXMLNode itemNode, const TiTunesItemExtra& extra) {
+void WriteItemExtra(writer::TNode itemNode, const TiTunesItemExtra& extra) {
   WriteWhenSet(itemNode, "itunes:author", extra.Author());
   WriteWhenSet(itemNode, "itunes:subtitle", extra.Subtitle());
   WriteWhenSet(itemNode, "itunes:summary", extra.Summary());
@@ -144,7 +145,7 @@ void WriteItemExtra(TXMLNode itemNode, const TiTunesItemExtra& extra) {
   WriteElement(itemNode, "itunes:explicit", extra.ExplictText());
   WriteWhenSet(itemNode, "itunes:title", extra.Title());
   if (!extra.Image().empty())
-    writer::SetAttribute(ChildByName(itemNode, "itunes:image"), "href", extra.Image());
+    writer::SetAttribute(AddElement(itemNode, "itunes:image"), "href", extra.Image());
   if (extra.Episode() != 0)
     WriteElement(itemNode, "itunes:episode", std::to_string(extra.Episode()));
   if (extra.Season() != 0) WriteElement(itemNode, "itunes:season", std::to_string(extra.Season()));
@@ -156,16 +157,16 @@ void WriteItemExtra(TXMLNode itemNode, const TiTunesItemExtra& extra) {
 void TSimpleParseriTunes::Generate() {
   writer::TRSSDocumentHooks hooks;
   const bool podcast = UsesPodcast(*FSimpleRSS);
-  hooks.OnRoot = [podcast](TXMLNode rss) {
+  hooks.OnRoot = [podcast](writer::TNode rss) {
     rss.DeclareNamespace("itunes", ITunesNamespace);
     if (podcast) rss.DeclareNamespace("podcast", PodcastNamespace);
   };
-  hooks.OnChannel = [this](TXMLNode channel) {
+  hooks.OnChannel = [this](writer::TNode channel) {
     WriteChannelExtra(channel, *FSimpleRSS->Channel()->iTunes());
     if (FSimpleRSS->Channel()->HasPodcast())
       WriteChannelPodcast(channel, *FSimpleRSS->Channel()->Podcast());
   };
-  hooks.OnItem = [](TXMLNode itemNode, const TRSSItem& item) {
+  hooks.OnItem = [](writer::TNode itemNode, const TRSSItem& item) {
     WriteItemExtra(itemNode, *item.iTunes());
     if (item.HasPodcast()) WriteItemPodcast(itemNode, *item.Podcast());
   };

@@ -16,13 +16,13 @@ using writer::AddElement;
 using writer::WriteElement;
 
 // <name rdf:resource="resource"/> under element: a pointer to a description beside the channel.
-void AddReference(TXMLNode element, std::string_view name, std::string_view resource) {
+void AddReference(writer::TNode element, std::string_view name, std::string_view resource) {
   writer::SetAttribute(AddElement(element, name), "rdf:resource", resource);
 }
 
 // <name rdf:about="about"> under the root, for the caller to fill: a description of about.
-TXMLNode AddDescription(TXMLNode root, std::string_view name, std::string_view about) {
-  TXMLNode element = AddElement(root, name);
+writer::TNode AddDescription(writer::TNode root, std::string_view name, std::string_view about) {
+  writer::TNode element = AddElement(root, name);
   writer::SetAttribute(element, "rdf:about", about);
   return element;
 }
@@ -34,7 +34,7 @@ const std::string& About(const TRSSItem& item) {
 }
 
 // The channel's references to the image, the items and the text input described beside it.
-void WriteChannel(TXMLNode channel, const TRSSChannel& model,
+void WriteChannel(writer::TNode channel, const TRSSChannel& model,
                   const std::vector<const TRSSItem*>& items) {
   writer::SetAttribute(channel, "rdf:about", model.AboutURL());
   // Required by RSS 1.0, so written even when blank; as stored, never as placeholders.
@@ -46,14 +46,14 @@ void WriteChannel(TXMLNode channel, const TRSSChannel& model,
     WriteElement(channel, "dc:date", W3CText(*optional.PubDate()));
   if (optional.Image()->Include())
     AddReference(channel, "image", optional.Image()->Required()->StoredURL());
-  TXMLNode sequence = AddElement(AddElement(channel, "items"), "rdf:Seq");
+  writer::TNode sequence = AddElement(AddElement(channel, "items"), "rdf:Seq");
   for (const TRSSItem* item : items) AddReference(sequence, "rdf:li", About(*item));
   if (optional.TextInput()->Include())
     AddReference(channel, "textInput", optional.TextInput()->Link());
 }
 
-void AddImage(TXMLNode root, const TRSSImageReq& image) {
-  TXMLNode element = AddDescription(root, "image", image.StoredURL());
+void AddImage(writer::TNode root, const TRSSImageReq& image) {
+  writer::TNode element = AddDescription(root, "image", image.StoredURL());
   WriteElement(element, "url", image.StoredURL());
   WriteElement(element, "title", image.StoredTitle());
   WriteElement(element, "link", image.StoredLink());
@@ -61,8 +61,8 @@ void AddImage(TXMLNode root, const TRSSImageReq& image) {
 
 // RSS 1.0 requires an item's title and link, so they are written even when empty (an empty
 // text reads back as none); the description is optional and left out when there is none.
-void AddItem(TXMLNode root, const TRSSItem& item) {
-  TXMLNode element = AddDescription(root, "item", About(item));
+void AddItem(writer::TNode root, const TRSSItem& item) {
+  writer::TNode element = AddDescription(root, "item", About(item));
   WriteElement(element, "title", item.Title());
   WriteElement(element, "link", item.Link());
   if (item.IncludeDescription()) WriteElement(element, "description", item.Description());
@@ -71,8 +71,8 @@ void AddItem(TXMLNode root, const TRSSItem& item) {
   writer::AddItemParts(element, item);
 }
 
-void AddTextInput(TXMLNode root, const TRSSTextInput& input) {
-  TXMLNode element = AddDescription(root, "textInput", input.Link());
+void AddTextInput(writer::TNode root, const TRSSTextInput& input) {
+  writer::TNode element = AddDescription(root, "textInput", input.Link());
   WriteElement(element, "title", input.Title());
   WriteElement(element, "description", input.Description());
   WriteElement(element, "name", input.TextInputName());
@@ -82,10 +82,11 @@ void AddTextInput(TXMLNode root, const TRSSTextInput& input) {
 }  // namespace
 
 void TSimpleParserRDF::Generate() {
-  TXMLDocument& document = writer::StartDocument(*FSimpleRSS);
-  TXMLNode root = document.AddChild("rdf:RDF", RDFNamespace);
+  xml::TXMLBuilder document;
+  writer::StartDocument(*FSimpleRSS, document);
+  writer::TNode root = document.AddChild("rdf:RDF");
+  root.DeclareNamespace("rdf", RDFNamespace);
   root.DeclareNamespace("", RSS1Namespace);
-  writer::AppendGeneratorComment(*FSimpleRSS, document, root);
 
   // The sequence inside the channel and the item descriptions list the same items.
   std::vector<const TRSSItem*> items;
@@ -105,11 +106,17 @@ void TSimpleParserRDF::Generate() {
     root.DeclareNamespace("content", ContentNamespace);
   if (writer::AnyItemParts(items, writer::kMedia))
     root.DeclareNamespace("media", MediaRSSNamespace);
+  writer::AppendGeneratorComment(*FSimpleRSS, root);
   WriteChannel(AddElement(root, "channel"), channel, items);
   const TRSSChannelOpt& optional = *channel.Optional();
   if (optional.Image()->Include()) AddImage(root, *optional.Image()->Required());
-  for (const TRSSItem* item : items) AddItem(root, *item);
+  writer::TItemRoom room(document, items.size());
+  for (const TRSSItem* item : items) {
+    AddItem(root, *item);
+    room.AfterItem();
+  }
   if (optional.TextInput()->Include()) AddTextInput(root, *optional.TextInput());
+  writer::FinishDocument(*FSimpleRSS, document);
 }
 
 }  // namespace simplerss

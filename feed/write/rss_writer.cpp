@@ -16,20 +16,20 @@ using writer::WriteElement;
 
 // Elements with a category text and an optional domain attribute, for channel and item.
 template <class TCategories, class TText>
-void AddCategories(TXMLNode parent, const TCategories& categories, TText text) {
+void AddCategories(writer::TNode parent, const TCategories& categories, TText text) {
   for (std::size_t i = 0; i < categories.Count(); ++i) {
     const auto& category = *categories.Items(i);
-    TXMLNode element = AddElement(parent, "category");
-    writer::SetText(element, text(category));
+    writer::TNode element = AddElement(parent, "category");
     if (category.IncludeDomain()) writer::SetAttribute(element, "domain", category.Domain());
+    writer::SetText(element, text(category));
   }
 }
 
 // Channel rows -------------------------------------------------------------------------------
 
-void WriteCloud(TXMLNode channel, const TRSSChannelOpt& optional) {
+void WriteCloud(writer::TNode channel, const TRSSChannelOpt& optional) {
   const TRSSCloud& cloud = *optional.Cloud();
-  TXMLNode element = writer::ChildByName(channel, "cloud");
+  writer::TNode element = AddElement(channel, "cloud");
   writer::SetAttribute(element, "domain", cloud.Domain());
   writer::SetAttribute(element, "port", std::to_string(cloud.Port()));
   writer::SetAttribute(element, "path", cloud.Path());
@@ -37,9 +37,9 @@ void WriteCloud(TXMLNode channel, const TRSSChannelOpt& optional) {
   writer::SetAttribute(element, "protocol", cloud.Protocol());
 }
 
-void AddImage(TXMLNode channel, const TRSSChannelOpt& optional) {
+void AddImage(writer::TNode channel, const TRSSChannelOpt& optional) {
   const TRSSImage& image = *optional.Image();
-  TXMLNode element = AddElement(channel, "image");
+  writer::TNode element = AddElement(channel, "image");
   WriteElement(element, "url", image.Required()->StoredURL());
   WriteElement(element, "title", image.Required()->StoredTitle());
   WriteElement(element, "link", image.Required()->StoredLink());
@@ -49,9 +49,9 @@ void AddImage(TXMLNode channel, const TRSSChannelOpt& optional) {
   if (extra.IncludeWidth()) WriteElement(element, "width", std::to_string(extra.Width()));
 }
 
-void WriteSkipHours(TXMLNode channel, const TRSSChannelOpt& optional) {
+void WriteSkipHours(writer::TNode channel, const TRSSChannelOpt& optional) {
   const TRSSChannelSkipHours& hours = *optional.SkipHours();
-  TXMLNode element = writer::ChildByName(channel, "skipHours");
+  writer::TNode element = AddElement(channel, "skipHours");
   // Hour 0 closes the list: 1, 2, ..., 23, 0.
   for (int step = 1; step <= 24; ++step) {
     const int hour = step % 24;
@@ -60,17 +60,17 @@ void WriteSkipHours(TXMLNode channel, const TRSSChannelOpt& optional) {
   }
 }
 
-void WriteSkipDays(TXMLNode channel, const TRSSChannelOpt& optional) {
+void WriteSkipDays(writer::TNode channel, const TRSSChannelOpt& optional) {
   const TRSSChannelSkipDays& days = *optional.SkipDays();
-  TXMLNode element = writer::ChildByName(channel, "skipDays");
+  writer::TNode element = AddElement(channel, "skipDays");
   for (int day = 0; day < 7; ++day) {
     if (days.Day(day)) writer::SetText(AddElement(element, "day"), SimpleRSSConst::DayValues[day]);
   }
 }
 
-void WriteTextInput(TXMLNode channel, const TRSSChannelOpt& optional) {
+void WriteTextInput(writer::TNode channel, const TRSSChannelOpt& optional) {
   const TRSSTextInput& input = *optional.TextInput();
-  TXMLNode element = writer::ChildByName(channel, "textInput");
+  writer::TNode element = AddElement(channel, "textInput");
   WriteElement(element, "title", input.Title());
   WriteElement(element, "description", input.Description());
   WriteElement(element, "name", input.TextInputName());
@@ -83,7 +83,7 @@ struct TChannelRow {
   const char* Name;
   bool (*When)(const TRSSChannel&);
   std::string (*Text)(const TRSSChannel&);
-  void (*Write)(TXMLNode channel, const TRSSChannelOpt&);
+  void (*Write)(writer::TNode channel, const TRSSChannelOpt&);
 };
 
 const TRSSChannelOpt& Opt(const TRSSChannel& channel) { return *channel.Optional(); }
@@ -109,7 +109,7 @@ const TChannelRow ChannelRows[] = {
     {"lastBuildDate", [](const TRSSChannel& c) { return Opt(c).LastBuildDate()->IncludeDate(); },
      [](const TRSSChannel& c) { return RFC822Text(*Opt(c).LastBuildDate()); }, nullptr},
     {"category", nullptr, nullptr,
-     [](TXMLNode channel, const TRSSChannelOpt& o) {
+     [](writer::TNode channel, const TRSSChannelOpt& o) {
        AddCategories(channel, *o.Categories(),
                      [](const TRSSChannelCategory& c) { return c.Category(); });
      }},
@@ -130,7 +130,7 @@ const TChannelRow ChannelRows[] = {
      [](const TRSSChannel& c) { return Opt(c).Rating(); }, nullptr},
 };
 
-void WriteChannelRows(TXMLNode channel, const TRSSChannel& model) {
+void WriteChannelRows(writer::TNode channel, const TRSSChannel& model) {
   for (const TChannelRow& row : ChannelRows) {
     if (row.When && !row.When(model)) continue;
     if (row.Text)
@@ -144,9 +144,9 @@ void WriteChannelRows(TXMLNode channel, const TRSSChannel& model) {
 
 // The enclosure, then every further one the item has (repeated enclosure elements, as
 // podcasts write them); a further one without a length or type goes out without it.
-void AddEnclosure(TXMLNode itemNode, const TRSSItem& item) {
+void AddEnclosure(writer::TNode itemNode, const TRSSItem& item) {
   const TRSSItemEnclosure& enclosure = *item.Enclosure();
-  TXMLNode element = AddElement(itemNode, "enclosure");
+  writer::TNode element = AddElement(itemNode, "enclosure");
   writer::SetAttribute(element, "url", enclosure.URL());
   writer::SetAttribute(element, "length", std::to_string(enclosure.Length()));
   writer::SetAttribute(element, "type", enclosure.EnclosureType());
@@ -154,32 +154,32 @@ void AddEnclosure(TXMLNode itemNode, const TRSSItem& item) {
   const TRSSFiles& files = *item.Parts()->Enclosures();
   for (std::size_t i = 1; i < files.Count(); ++i) {
     const TRSSFile& file = *files.Items(i);
-    TXMLNode further = AddElement(itemNode, "enclosure");
+    writer::TNode further = AddElement(itemNode, "enclosure");
     writer::SetAttribute(further, "url", file.URL());
     if (file.Length()) writer::SetAttribute(further, "length", std::to_string(*file.Length()));
     if (!file.Type().empty()) writer::SetAttribute(further, "type", file.Type());
   }
 }
 
-void AddGUID(TXMLNode itemNode, const TRSSItem& item) {
+void AddGUID(writer::TNode itemNode, const TRSSItem& item) {
   const TRSSItemGUID& guid = *item.GUID();
-  TXMLNode element = AddElement(itemNode, "guid");
-  writer::SetText(element, guid.GUID());
+  writer::TNode element = AddElement(itemNode, "guid");
   writer::SetAttribute(element, "isPermaLink",
                        guid.IsPermaLink() ? SimpleRSSConst::TrueText : SimpleRSSConst::FalseText);
+  writer::SetText(element, guid.GUID());
 }
 
-void AddSource(TXMLNode itemNode, const TRSSItem& item) {
-  TXMLNode element = AddElement(itemNode, "source");
-  writer::SetText(element, item.Source()->Title());
+void AddSource(writer::TNode itemNode, const TRSSItem& item) {
+  writer::TNode element = AddElement(itemNode, "source");
   writer::SetAttribute(element, "url", item.Source()->URL());
+  writer::SetText(element, item.Source()->Title());
 }
 
 struct TItemRow {
   const char* Name;
   bool (*When)(const TRSSItem&);
   std::string (*Text)(const TRSSItem&);
-  void (*Write)(TXMLNode itemNode, const TRSSItem&);
+  void (*Write)(writer::TNode itemNode, const TRSSItem&);
 };
 
 const TItemRow ItemRows[] = {
@@ -201,7 +201,7 @@ const TItemRow ItemRows[] = {
      },
      nullptr},
     {"category", nullptr, nullptr,
-     [](TXMLNode itemNode, const TRSSItem& i) {
+     [](writer::TNode itemNode, const TRSSItem& i) {
        AddCategories(itemNode, *i.Categories(),
                      [](const TRSSItemCategory& c) { return c.Title(); });
      }},
@@ -215,7 +215,7 @@ const TItemRow ItemRows[] = {
     {"source", [](const TRSSItem& i) { return i.Source()->Include(); }, nullptr, AddSource},
 };
 
-void WriteItemRows(TXMLNode itemNode, const TRSSItem& item) {
+void WriteItemRows(writer::TNode itemNode, const TRSSItem& item) {
   for (const TItemRow& row : ItemRows) {
     if (row.When && !row.When(item)) continue;
     if (row.Text)
@@ -228,18 +228,11 @@ void WriteItemRows(TXMLNode itemNode, const TRSSItem& item) {
 }  // namespace
 
 void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks& hooks) {
-  TXMLDocument& document = StartDocument(simpleRSS);
-  TXMLNode rss = document.AddChild("rss");
+  xml::TXMLBuilder document;
+  StartDocument(simpleRSS, document);
+  writer::TNode rss = document.AddChild("rss");
   writer::SetAttribute(rss, "version", RSSVersion);
   if (hooks.OnRoot) hooks.OnRoot(rss);
-  AppendGeneratorComment(simpleRSS, document, rss);
-  AppendComment(document, rss, LicenceSentence);
-  AppendComment(document, rss, LicenceAddress);
-
-  TXMLNode channel = rss.AddChild("channel");
-  WriteChannelRows(channel, *simpleRSS.Channel());
-  if (hooks.OnChannel) hooks.OnChannel(channel);
-
   std::vector<const TRSSItem*> written;
   const TRSSItems& items = *simpleRSS.Items();
   for (std::size_t i = 0; i < items.Count(); ++i)
@@ -248,12 +241,22 @@ void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks&
   if (AnyItemParts(written, kContent)) rss.DeclareNamespace("content", ContentNamespace);
   if (AnyItemParts(written, kCreators)) rss.DeclareNamespace("dc", DublinCoreNamespace);
   if (AnyItemParts(written, kMedia)) rss.DeclareNamespace("media", MediaRSSNamespace);
+  AppendGeneratorComment(simpleRSS, rss);
+  AppendComment(rss, LicenceSentence);
+  AppendComment(rss, LicenceAddress);
+
+  writer::TNode channel = rss.AddChild("channel");
+  WriteChannelRows(channel, *simpleRSS.Channel());
+  if (hooks.OnChannel) hooks.OnChannel(channel);
+  TItemRoom room(document, written.size());
   for (const TRSSItem* item : written) {
-    TXMLNode itemNode = AddElement(channel, "item");
+    writer::TNode itemNode = AddElement(channel, "item");
     WriteItemRows(itemNode, *item);
     AddItemParts(itemNode, *item, true);
     if (hooks.OnItem) hooks.OnItem(itemNode, *item);
+    room.AfterItem();
   }
+  FinishDocument(simpleRSS, document);
 }
 
 void TSimpleParserRSS::Generate() { writer::GenerateRSSDocument(*FSimpleRSS, {}); }

@@ -1,6 +1,6 @@
 // Pieces the writers share: the document head, the generator comment, the two ways of
-// producing an element (written versus added), the rule that picks the items to write, and
-// the IRI and language-tag checks.
+// producing an element (written with a text versus added), the rule that picks the items to
+// write, and the IRI and language-tag checks.
 #pragma once
 
 #include <ctime>
@@ -13,8 +13,13 @@
 #include "feed/export.h"
 #include "feed/feed_component.h"
 #include "feed/xml/namespaces.h"
+#include "feed/xml/xml_builder_p.h"
 
 namespace simplerss::writer {
+
+// The writers write straight into the document's text (feed/xml/xml_builder_p.h); the component
+// keeps the text and parses it only when its document is asked for.
+using TNode = xml::TBuiltElement;
 
 // Library address named in the generator comment.
 inline constexpr std::string_view LibraryAddress = "https://kestrel.example.org/";
@@ -38,32 +43,43 @@ std::optional<std::time_t> SourceDateEpoch();
 // FormatLocalTimestamp(now). Throws as SourceDateEpoch() (only when moment is not given).
 std::string GeneratorCommentText(std::optional<std::time_t> moment = std::nullopt);
 
-// Resets the component's document (ClearXML) and appends the processing instruction
-// xml version="1.0" as its first node. Returns the fresh document.
-TXMLDocument& StartDocument(TSimpleRSS& simpleRSS);
+// Resets the component's document (ClearXML, which frees a loaded tree before the new document
+// is built) and starts document with the processing instruction xml version="1.0".
+void StartDocument(TSimpleRSS& simpleRSS, xml::TXMLBuilder& document);
+// Hands document's text to the component's document, which parses it only when asked for.
+void FinishDocument(TSimpleRSS& simpleRSS, xml::TXMLBuilder& document);
 // Appends a comment holding text as the last child of parent.
-void AppendComment(TXMLDocument& document, TXMLNode parent, std::string_view text);
+void AppendComment(TNode parent, std::string_view text);
 // Appends the GeneratorCommentText(GeneratorTime()) comment to parent, unless the component's
 // WriteGeneratorComment() is off.
-void AppendGeneratorComment(const TSimpleRSS& simpleRSS, TXMLDocument& document, TXMLNode parent);
+void AppendGeneratorComment(const TSimpleRSS& simpleRSS, TNode parent);
 
-// text as XML 1.0 can carry it: every character it cannot hold (control characters other
-// than tab, line feed and carriage return, U+FFFE, U+FFFF) and every byte that does not start
-// a well-formed UTF-8 character becomes U+FFFD. Any other text is returned unchanged.
-std::string XmlSafeText(std::string_view text);
-// Sets an element's whole content, or an attribute's value, to XmlSafeText(text), so that the
-// serialized document stays well-formed whatever the model holds.
-void SetText(TXMLNode element, std::string_view text);
-void SetAttribute(TXMLNode element, std::string_view name, std::string_view value);
+// Sets an element's whole content, or adds an attribute, with the text made XML-safe
+// (xml::TTextRule::kXmlSafe), so that the document stays well-formed whatever the model holds.
+void SetText(TNode element, std::string_view text);
+void SetAttribute(TNode element, std::string_view name, std::string_view value);
 
-// The first child element of parent whose qualified name is exactly name; when there is
-// none, a new element of that name appended to parent. Namespaces play no part in the match.
-TXMLNode ChildByName(TXMLNode parent, std::string_view name);
-// Writing an element: ChildByName, then text as its whole content. A second write of the same
-// name on the same parent overwrites the first. An empty text still leaves the element.
-TXMLNode WriteElement(TXMLNode parent, std::string_view name, std::string_view text);
-// Adding an element: always a new element appended to parent, even when one of that name exists.
-TXMLNode AddElement(TXMLNode parent, std::string_view name);
+// Writing an element: a new element of that name with text as its whole content; an empty text
+// still leaves the element. The document is written in order, so each row writes its element
+// once, its attributes before its content.
+TNode WriteElement(TNode parent, std::string_view name, std::string_view text);
+// Adding an element: a new element appended to parent, even when one of that name exists.
+TNode AddElement(TNode parent, std::string_view name);
+
+// Makes room in the document, once the first items are written, for the rest at the mean size
+// of those, so the text grows once instead of doubling as it goes.
+class TItemRoom {
+ public:
+  TItemRoom(xml::TXMLBuilder& document, std::size_t items)
+      : FDocument(document), FItems(items), FStart(document.Size()) {}
+  // Called after each item.
+  void AfterItem();
+
+ private:
+  static constexpr std::size_t kSample = 64;
+  xml::TXMLBuilder& FDocument;
+  std::size_t FItems, FStart, FWritten = 0;
+};
 
 // "urn:uuid:" and a name-based identifier of name (the version 8 layout of RFC 9562 over a
 // BLAKE2b hash): the same name always gives the same identifier. For the ids Atom and JSON
@@ -88,19 +104,19 @@ bool AnyItemParts(const std::vector<const TRSSItem*>& items, unsigned kinds);
 // Appends to itemNode: content:encoded (a text content; HTML), a dc:creator for each author
 // but the one the format's own author element carries (withAuthorElement: the first, when
 // the item's Author has a name or address), and Media RSS contents, thumbnails and description.
-void AddItemParts(TXMLNode itemNode, const TRSSItem& item, bool withAuthorElement = false);
+void AddItemParts(TNode itemNode, const TRSSItem& item, bool withAuthorElement = false);
 
 // Where the iTunes writer adds to the RSS document; empty hooks leave plain RSS 2.0.
 struct TRSSDocumentHooks {
-  // After the root's version attribute is set.
-  std::function<void(TXMLNode rss)> OnRoot;
+  // After the root's version attribute is set, while the root still takes attributes.
+  std::function<void(TNode rss)> OnRoot;
   // After the channel's own rows, before any item.
-  std::function<void(TXMLNode channel)> OnChannel;
+  std::function<void(TNode channel)> OnChannel;
   // After the item's own rows, before the item is complete.
-  std::function<void(TXMLNode itemNode, const TRSSItem& item)> OnItem;
+  std::function<void(TNode itemNode, const TRSSItem& item)> OnItem;
 };
 
-// Builds the RSS 2.0 document of the component's model in a fresh document of the
+// Writes the RSS 2.0 document of the component's model into a fresh document of the
 // component. Never changes the model, XMLType or Version; raises nothing of its own.
 void GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks& hooks);
 

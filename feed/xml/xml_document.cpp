@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 #include "feed/model/text.h"
 #include "feed/xml/xml_encoding_p.h"
@@ -64,6 +66,116 @@ void TXMLDocument::SetActive(bool value) {
 void TXMLDocument::Clear() {
   FDocument->reset();
   std::string().swap(FText);
+  std::string().swap(FWrittenText);
+  FHasWrittenText = false;
+}
+
+void TXMLDocument::SetWrittenText(std::string text) {
+  Clear();
+  FWarnings.clear();
+  FWrittenText = std::move(text);
+  FHasWrittenText = true;
+  FActive = true;
+}
+
+namespace {
+
+// What a load of a writer's text loses of the tree the writer meant, found in the text before
+// it is parsed: the data of its leading "xml" processing instruction (a load makes that a
+// declaration), and the elements written with an empty text, "<a></a>" (a load gives them no
+// child), by their place in document order. The text is the writers': texts and attribute
+// values hold no "<", attribute values are in double quotes.
+struct TWrittenShape {
+  std::optional<std::string> Instruction;
+  std::vector<std::size_t> EmptyTexts;  // ordinals of elements, ascending
+};
+
+TWrittenShape ShapeOf(std::string_view text) {
+  TWrittenShape shape;
+  constexpr std::string_view kHead = "<?xml ";
+  if (text.starts_with(kHead)) {
+    const std::size_t end = text.find("?>");
+    if (end != std::string_view::npos)
+      shape.Instruction = std::string(text.substr(kHead.size(), end - kHead.size()));
+  }
+  std::size_t ordinal = 0;
+  for (std::size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i)) {
+    const std::string_view rest = text.substr(i);
+    std::string_view close;
+    if (rest.starts_with("<?"))
+      close = "?>";
+    else if (rest.starts_with("<!--"))
+      close = "-->";
+    else if (rest.starts_with("<![CDATA["))
+      close = "]]>";
+    else if (rest.starts_with("</"))
+      close = ">";
+    if (!close.empty()) {
+      const std::size_t end = text.find(close, i + 2);
+      if (end == std::string_view::npos) break;
+      i = end + close.size();
+      continue;
+    }
+    // A start tag: its ">" is the first one outside a quoted value.
+    std::size_t end = i + 1;
+    for (bool quoted = false; end < text.size() && (quoted || text[end] != '>'); ++end)
+      if (text[end] == '"') quoted = !quoted;
+    if (end >= text.size()) break;
+    if (text[end - 1] != '/' && text.substr(end + 1).starts_with("</"))
+      shape.EmptyTexts.push_back(ordinal);
+    ++ordinal;
+    i = end + 1;
+  }
+  return shape;
+}
+
+// Gives the loaded tree back what ShapeOf found, and each element's embedded text a node of
+// its own (a writer's tree has no embedded texts), walking the elements in document order
+// without recursion.
+void RestoreShape(pugi::xml_document& document, const TWrittenShape& shape) {
+  if (shape.Instruction) {
+    for (pugi::xml_node child : document.children()) {
+      if (child.type() != pugi::node_declaration) continue;
+      pugi::xml_node instruction = document.insert_child_before(pugi::node_pi, child);
+      instruction.set_name("xml");
+      instruction.set_value(shape.Instruction->c_str());
+      document.remove_child(child);
+      break;
+    }
+  }
+  std::size_t ordinal = 0, next = 0;
+  pugi::xml_node node = document.first_child();
+  while (node) {
+    if (node.type() == pugi::node_element) {
+      Unembed(node);
+      if (next < shape.EmptyTexts.size() && ordinal == shape.EmptyTexts[next]) {
+        node.append_child(pugi::node_pcdata);
+        ++next;
+      }
+      ++ordinal;
+      if (pugi::xml_node child = node.first_child()) {
+        node = child;
+        continue;
+      }
+    }
+    while (node && !node.next_sibling()) node = node.parent();
+    if (node) node = node.next_sibling();
+  }
+}
+
+}  // namespace
+
+void TXMLDocument::ParseWrittenText() const {
+  if (!FHasWrittenText) return;
+  // Only a non-const document can have been given a text (SetWrittenText), so this object
+  // was not defined const.
+  auto& self = const_cast<TXMLDocument&>(*this);
+  std::string text = std::move(self.FWrittenText);
+  self.FHasWrittenText = false;
+  const TWrittenShape shape = ShapeOf(text);
+  // The writers' text is well-formed: no error message will need its bytes again.
+  self.Load(std::move(text), [] { return std::string(); });
+  RestoreShape(*self.FDocument, shape);
 }
 
 void TXMLDocument::LoadFromStream(std::istream& stream) {
@@ -260,6 +372,12 @@ void Save(const pugi::xml_document& document, pugi::xml_writer& out, bool indent
 
 void TXMLDocument::SaveToStream(std::ostream& stream, bool indent) const {
   RequireActive();
+  if (FHasWrittenText && !indent) {
+    stream.write(FWrittenText.data(), static_cast<std::streamsize>(FWrittenText.size()));
+    if (!stream) throw EXMLDocError("The XML document could not be written");
+    return;
+  }
+  ParseWrittenText();
   pugi::xml_writer_stream out(stream);
   Save(*FDocument, out, indent);
   if (!stream) throw EXMLDocError("The XML document could not be written");
@@ -267,6 +385,8 @@ void TXMLDocument::SaveToStream(std::ostream& stream, bool indent) const {
 
 std::string TXMLDocument::SaveToString(bool indent) const {
   RequireActive();
+  if (FHasWrittenText && !indent) return FWrittenText;
+  ParseWrittenText();
   std::string text;
   TStringWriter out(text);
   Save(*FDocument, out, indent);
@@ -274,6 +394,7 @@ std::string TXMLDocument::SaveToString(bool indent) const {
 }
 
 TXMLNode TXMLDocument::DocumentElement() const {
+  ParseWrittenText();
   for (pugi::xml_node child : FDocument->children()) {
     if (child.type() == pugi::node_element && !IsHolder(child)) return TXMLNode(child);
   }
@@ -281,11 +402,13 @@ TXMLNode TXMLDocument::DocumentElement() const {
 }
 
 TXMLNodeList TXMLDocument::ChildNodes() const {
+  ParseWrittenText();
   return TXMLNodeList(TXMLNode(*FDocument), TXMLNodeList::TKind::lkChildren);
 }
 
 TXMLNode TXMLDocument::AddChild(std::string_view name) {
   RequireActive();
+  ParseWrittenText();
   return TXMLNode(*FDocument).AddChild(name);
 }
 
@@ -336,6 +459,7 @@ void TXMLDocument::RequireActive() const {
 
 pugi::xml_node TXMLDocument::Holder() {
   RequireActive();
+  ParseWrittenText();
   for (pugi::xml_node child : FDocument->children()) {
     if (IsHolder(child)) return child;
   }

@@ -277,6 +277,12 @@ class SIMPLERSS_API TXMLDocument {
   void SaveToStream(std::ostream& stream, bool indent = false) const;
   /// SaveToStream into a string.
   std::string SaveToString(bool indent = false) const;
+  /// Replaces the content by text a writer of this library wrote (UTF-8, well-formed, as
+  /// SaveToString writes a document) without parsing it: a save without indent writes the
+  /// text as it is, and the tree is parsed from it the first time anything else asks for the
+  /// document (its nodes, DocumentElement, Raw, a save with indent). Callers of the document
+  /// see it as if it had been loaded from the text.
+  void SetWrittenText(std::string text);
 
   /// The root element; a false handle when there is none (an empty or inactive document).
   TXMLNode DocumentElement() const;
@@ -299,7 +305,10 @@ class SIMPLERSS_API TXMLDocument {
   /// The pugixml document. It also holds a nameless top-level element keeping the unattached
   /// nodes, which this class never shows: skip it when walking the raw document. A loaded
   /// element may keep its first text as its value (see TXMLNode::Raw).
-  pugi::xml_document& Raw() { return *FDocument; }
+  pugi::xml_document& Raw() {
+    ParseWrittenText();
+    return *FDocument;
+  }
 
  private:
   /// Decodes bytes and parses them in place. reread gives the source's bytes again for an
@@ -308,12 +317,18 @@ class SIMPLERSS_API TXMLDocument {
   /// Empties the document and drops its text.
   void Clear();
   void RequireActive() const;
+  /// Parses the text SetWrittenText kept, if any, into the tree. Const, like the lookups that
+  /// need it: the tree stands for the kept text, which it replaces.
+  void ParseWrittenText() const;
   pugi::xml_node Holder();
 
   /// The text the document was parsed from, in place: its names and values point into it.
   /// Declared before FDocument, so it outlives it.
   std::string FText;
   std::unique_ptr<pugi::xml_document> FDocument;
+  /// The text SetWrittenText gave, not parsed yet (FHasWrittenText); FDocument is empty then.
+  std::string FWrittenText;
+  bool FHasWrittenText = false;
   bool FActive = true;
   bool FStrict = false;
   std::vector<std::string> FWarnings;

@@ -283,11 +283,12 @@ TEST(RFC822DateTime, ParseRFC822ReadsAW3CDateTooSinceFeedsPutThemThere) {
 
 TEST(RFC822DateTime, UnreadableTextLeavesTheDateAsItWas) {
   for (const char* text : {"word", "", "Tue, 30 Feb 2003 04:00:00 GMT", "2004-13-12T10:20:30Z"}) {
+    // A fresh date keeps no value of its own: it still reads the current time.
     TRFC822DateTime fresh;
-    const TDateTime before = fresh.DateTime();
     EXPECT_FALSE(fresh.ParseRFC822(text)) << text;
     EXPECT_FALSE(fresh.ParseISO8601(text)) << text;
-    EXPECT_EQ(fresh.DateTime(), before) << text;
+    EXPECT_TRUE(IsAboutNow(fresh.DateTime())) << text;
+    EXPECT_EQ(fresh.Instant(), std::nullopt) << text;
     EXPECT_EQ(fresh.TimeZone(), "GMT") << text;
     EXPECT_FALSE(fresh.IncludeDate()) << text;
 
@@ -334,7 +335,6 @@ TEST(RFC822DateTime, ParseISO8601ReadsTheW3CFormsAndKeepsTheZoneAsWritten) {
   };
   for (const auto& c : cases) {
     TRFC822DateTime date;
-    const TDateTime before = date.DateTime();
     EXPECT_EQ(date.ParseISO8601(c.text), c.expected.has_value()) << c.text;
     if (c.expected) {
       const TDateTimeParts parts = DecodeDateTime(date.DateTime());
@@ -344,7 +344,7 @@ TEST(RFC822DateTime, ParseISO8601ReadsTheW3CFormsAndKeepsTheZoneAsWritten) {
           << c.text;
       EXPECT_TRUE(date.IncludeDate()) << c.text;
     } else {
-      EXPECT_EQ(date.DateTime(), before) << c.text;
+      EXPECT_EQ(date.Instant(), std::nullopt) << c.text;  // still no value of its own
       EXPECT_FALSE(date.IncludeDate()) << c.text;
     }
     EXPECT_EQ(date.TimeZone(), c.zone) << c.text;

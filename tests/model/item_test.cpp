@@ -29,7 +29,8 @@ TEST(Item, FreshItemHoldsTheDefaults) {
                item->GUID()->IsPermaLink() || item->Source()->Include());
   EXPECT_EQ(item->ContentType(), ctText);
   EXPECT_EQ(item->Categories()->Count(), 0);
-  EXPECT_EQ(item->Categories()->Owner(), item);
+  EXPECT_EQ(item->Categories()->Owner(), nullptr);  // the shared empty list: nothing made
+  EXPECT_EQ(items.Items(0)->Categories()->Owner(), item);  // made by the mutable getter
   EXPECT_EQ(item->Enclosure()->Length(), 0);
   EXPECT_TRUE(IsAboutNow(item->PubDate()->DateTime()));
   EXPECT_EQ(item->PubDate()->TimeZone(), "GMT");

@@ -42,8 +42,9 @@ TEST(SimpleRSS, ConstructionGivesDefaultsAndFiresOnCreateLast) {
   EXPECT_EQ(versionSeen, "2.0");
   EXPECT_EQ(rss.XMLType(), xtRSS);
   EXPECT_EQ(rss.SimpleRSSVersion(), SIMPLERSS_VERSION);
-  EXPECT_EQ(std::to_string(SIMPLERSS_VERSION_MAJOR) + "." + std::to_string(SIMPLERSS_VERSION_MINOR) +
-                "." + std::to_string(SIMPLERSS_VERSION_PATCH),
+  EXPECT_EQ(std::to_string(SIMPLERSS_VERSION_MAJOR) + "." +
+                std::to_string(SIMPLERSS_VERSION_MINOR) + "." +
+                std::to_string(SIMPLERSS_VERSION_PATCH),
             SIMPLERSS_VERSION);
   EXPECT_TRUE(rss.XMLFile()->Active());
   EXPECT_EQ(rss.XMLFile()->Options(),
@@ -90,7 +91,8 @@ concept CanAdd = requires(T collection) { collection->Add(); };
 static_assert(CanSetTitle<decltype(std::declval<TSimpleRSS&>().Channel()->Required())>);
 static_assert(!CanSetTitle<decltype(std::declval<const TSimpleRSS&>().Channel()->Required())>);
 static_assert(!CanAdd<decltype(std::declval<const TSimpleRSS&>().Items())>);
-static_assert(!CanAdd<decltype(std::declval<const TSimpleRSS&>().Channel()->Optional()->Categories())>);
+static_assert(
+    !CanAdd<decltype(std::declval<const TSimpleRSS&>().Channel()->Optional()->Categories())>);
 static_assert(!CanSetTitle<decltype(std::declval<const TSimpleRSS&>().Items()->Items(0))>);
 static_assert(std::same_as<decltype(std::declval<const TSimpleRSS&>().XMLFile()),
                            const TXMLDocument*>);

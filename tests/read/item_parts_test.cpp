@@ -329,7 +329,8 @@ std::string Common(const TRSSItem& item) {
         << (file->Type().empty() ? "-" : file->Type()) << "\n";
   for (const TRSSItemCategory* category : *item.Categories())
     out << "category " << category->Title() << "\n";
-  for (const TRSSLink* link : *item.Links()) out << "link " << link->Rel() << " " << link->Href() << "\n";
+  for (const TRSSLink* link : *item.Links())
+    out << "link " << link->Rel() << " " << link->Href() << "\n";
   return out.str();
 }
 

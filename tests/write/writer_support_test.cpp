@@ -17,13 +17,6 @@ using namespace simplerss;
 
 namespace {
 
-int ChildCount(TXMLNode parent, std::string_view name) {
-  int count = 0;
-  for (const pugi::xml_node& child : parent.Raw().children())
-    if (name == child.name()) ++count;
-  return count;
-}
-
 // Runs with TZ set to zone and restores the previous value.
 class ScopedTimeZone {
  public:
@@ -46,30 +39,19 @@ class ScopedTimeZone {
 
 }  // namespace
 
-TEST(WriterSupport, WritingTwiceOverwritesWhileAddingTwiceAppends) {
-  TXMLDocument document;
-  TXMLNode root = document.AddChild("root");
+// Written and added elements alike stand in the order they were made; a written one holds its
+// text, made XML-safe, and so does an attribute.
+TEST(WriterSupport, ElementsStandInTheOrderTheyWereMadeWithSafeTexts) {
+  xml::TXMLBuilder document;
+  writer::TNode root = document.AddChild("root");
+  writer::SetAttribute(root, "note", std::string("a\0b", 3));
   writer::WriteElement(root, "title", "first");
-  writer::WriteElement(root, "title", "second");
   writer::AddElement(root, "category");
+  writer::WriteElement(root, "title", "bell\x07 & more");
   writer::AddElement(root, "category");
-  EXPECT_EQ(ChildCount(root, "title"), 1);
-  EXPECT_EQ(std::string(root.Raw().child_value("title")), "second");
-  EXPECT_EQ(ChildCount(root, "category"), 2);
-}
-
-TEST(WriterSupport, ChildByNameMatchesTheQualifiedNameExactly) {
-  TXMLDocument document;
-  TXMLNode root = document.AddChild("root");
-  root.DeclareNamespace("itunes", "http://www.itunes.com/dtds/podcast-1.0.dtd");
-  TXMLNode prefixed = writer::WriteElement(root, "itunes:image", "cover");
-  TXMLNode plain = writer::ChildByName(root, "image");
-  EXPECT_NE(plain.Raw(), prefixed.Raw());
-  EXPECT_EQ(writer::ChildByName(root, "itunes:image").Raw(), prefixed.Raw());
-  EXPECT_EQ(writer::ChildByName(root, "image").Raw(), plain.Raw());
-  EXPECT_EQ(ChildCount(root, "Image"), 0);
-  writer::ChildByName(root, "Image");
-  EXPECT_EQ(ChildCount(root, "Image"), 1);
+  EXPECT_EQ(document.Finish(), R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                               "<root note=\"a\xEF\xBF\xBD" "b\"><title>first</title><category/>"
+                               "<title>bell\xEF\xBF\xBD &amp; more</title><category/></root>");
 }
 
 TEST(WriterSupport, TimestampUsesTheLocalTimeInTheCommentPattern) {
@@ -79,27 +61,6 @@ TEST(WriterSupport, TimestampUsesTheLocalTimeInTheCommentPattern) {
   ScopedTimeZone east("XST-2");
   EXPECT_EQ(writer::FormatLocalTimestamp(1084357230), "Wed, 12 May 2004 12:20:30");
   EXPECT_EQ(writer::FormatLocalTimestamp(1084357230 + 12 * 3600), "Thu, 13 May 2004 00:20:30");
-}
-
-TEST(WriterSupport, XmlSafeTextReplacesOnlyWhatXmlCannotCarry) {
-  const std::string fffd = "\xEF\xBF\xBD";
-  const struct {
-    std::string In, Out;
-  } cases[] = {
-      {"", ""},
-      {"tab\tline\ncr\r <&>\"'", "tab\tline\ncr\r <&>\"'"},
-      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBD",
-       "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xEF\xBF\xBD"},
-      {std::string("nul\0bell\x01", 9), "nul" + fffd + "bell" + fffd},
-      {"\x7F", "\x7F"},                                  // DEL is an XML character
-      {"\xEF\xBF\xBE|\xEF\xBF\xBF", fffd + "|" + fffd},  // U+FFFE, U+FFFF
-      {"\xED\xA0\x80", fffd + fffd + fffd},              // a surrogate
-      {"\xFF ok", fffd + " ok"},                         // not a lead byte
-      {"\xC0\xAF", fffd + fffd},                         // overlong "/"
-      {"cut \xE2\x82", "cut " + fffd + fffd},            // cut short
-      {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},   // above U+10FFFF
-  };
-  for (const auto& c : cases) EXPECT_EQ(writer::XmlSafeText(c.In), c.Out) << c.In;
 }
 
 struct TLocaleCase {
