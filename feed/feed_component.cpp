@@ -12,6 +12,7 @@
 #include "feed/feed_formats_p.h"
 #include "feed/http/content_type_p.h"
 #include "feed/model/simple_rss_const.h"
+#include "feed/model/uri.h"
 #include "feed/version.h"
 
 namespace simplerss {
@@ -170,7 +171,10 @@ THTTPResponse TSimpleRSS::LoadFromHTTP(const std::string& url, const THTTPValida
   if (response.NotModified) return response;
   std::string bytes = std::move(received).str();
   http::DeclareCharset(bytes, http::XMLCharset(response.ContentType));
-  std::string previousURL = std::exchange(FDocumentURL, response.URL.empty() ? url : response.URL);
+  std::string address = response.URL.empty() ? url : response.URL;
+  // A Content-Location names the document's own address, the base of its relative links.
+  if (!response.ContentLocation.empty()) address = ResolveURI(address, response.ContentLocation);
+  std::string previousURL = std::exchange(FDocumentURL, std::move(address));
   try {
     std::istringstream document(std::move(bytes));
     LoadFromStream(document);

@@ -195,8 +195,9 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   /// status as EHTTPStatusError, a connection failure, a time-out...) and loads nothing: the
   /// model, the document and DocumentURL stay as they were. A body that is not a feed fails
   /// as LoadFromStream does.
-  /// The answer's address after redirections becomes DocumentURL (the base of relative
-  /// links) before the document is read; a failed load puts the previous one back. The
+  /// The answer's address after redirections, or the Content-Location it names (resolved
+  /// against that address), becomes DocumentURL (the base of relative links) before the
+  /// document is read; a failed load puts the previous one back. The
   /// charset of an XML Content-Type (application/rss+xml; charset=...) overrides the XML
   /// declaration's encoding, a byte-order mark overriding both (RFC 7303); other types are
   /// read as a file is.

@@ -1,6 +1,8 @@
 // The one table of formats: name, parser class and how a document of the format is known.
 #include "feed/feed_formats.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 
@@ -40,14 +42,22 @@ bool MentionsiTunes(xml::TElement root) {
 }
 
 // Formats are known by the root's name as written, the letter case aside: "rdf:RDF", "rss"
-// (a podcast when it mentions the iTunes or podcast namespace), "feed".
-bool IsRoot(xml::TElement root, std::string_view lowered) {
-  return EqualsIgnoreCase(root.Name(), lowered);
+// (a podcast when it mentions the iTunes or podcast namespace), "feed"; or by its local name
+// under a prefix bound to the format's own namespace (`<atom:feed xmlns:atom=...>`).
+bool IsRoot(xml::TElement root, std::string_view lowered, std::string_view local,
+            std::initializer_list<TVocabulary> vocabularies) {
+  if (EqualsIgnoreCase(root.Name(), lowered)) return true;
+  if (root.Prefix().empty() || !EqualsIgnoreCase(root.LocalName(), local)) return false;
+  const TVocabulary bound = VocabularyOf(root.NamespaceURI());
+  return std::find(vocabularies.begin(), vocabularies.end(), bound) != vocabularies.end();
 }
-bool IsRSS(xml::TElement root) { return IsRoot(root, "rss") && !MentionsiTunes(root); }
-bool IsRDF(xml::TElement root) { return IsRoot(root, "rdf:rdf"); }
-bool IsiTunes(xml::TElement root) { return IsRoot(root, "rss") && MentionsiTunes(root); }
-bool IsAtom(xml::TElement root) { return IsRoot(root, "feed"); }
+bool IsRSSRoot(xml::TElement root) { return IsRoot(root, "rss", "rss", {TVocabulary::vcRSS2}); }
+bool IsRSS(xml::TElement root) { return IsRSSRoot(root) && !MentionsiTunes(root); }
+bool IsRDF(xml::TElement root) { return IsRoot(root, "rdf:rdf", "rdf", {TVocabulary::vcRDF}); }
+bool IsiTunes(xml::TElement root) { return IsRSSRoot(root) && MentionsiTunes(root); }
+bool IsAtom(xml::TElement root) {
+  return IsRoot(root, "feed", "feed", {TVocabulary::vcAtom, TVocabulary::vcAtom03});
+}
 
 struct TFormatRow {
   TFeedFormat Format;

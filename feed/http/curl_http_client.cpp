@@ -61,6 +61,7 @@ struct TTransfer {
   std::string StatusLine;      // of the last response head seen, without the line end
   bool InHead = true;          // a response head is being read: its blank line not yet seen
   THTTPValidators Validators;  // of the last response head seen
+  std::string ContentLocation;  // of the last response head seen
   bool StatusRejected = false;
   std::string ErrorBody;  // the start of a refusal's body
   bool TooLarge = false;
@@ -132,6 +133,7 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     transfer.StatusLine = line;
     transfer.Validators = {};
+    transfer.ContentLocation.clear();
     transfer.InHead = true;
     return bytes;
   }
@@ -142,6 +144,8 @@ size_t ReadHeader(char* data, size_t size, size_t count, void* user) {
   if (EqualsIgnoreCase(name, "ETag")) transfer.Validators.ETag = TrimBlanks(line.substr(colon + 1));
   if (EqualsIgnoreCase(name, "Last-Modified"))
     transfer.Validators.LastModified = TrimBlanks(line.substr(colon + 1));
+  if (EqualsIgnoreCase(name, "Content-Location"))
+    transfer.ContentLocation = TrimBlanks(line.substr(colon + 1));
   return bytes;
 }
 
@@ -464,6 +468,7 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
     response.Status = static_cast<int>(status);
     response.URL = current;
     response.Validators = transfer.Validators;
+    response.ContentLocation = transfer.ContentLocation;
     if (const char* type = nullptr;
         curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
       response.ContentType = type;

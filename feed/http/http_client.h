@@ -132,6 +132,9 @@ struct THTTPResponse {
   /// The Content-Type header as received, e.g. "application/rss+xml; charset=utf-8"; "" for
   /// none.
   std::string ContentType;
+  /// The Content-Location header as received, without the blanks around it: where the
+  /// document itself lives, perhaps relative to URL (RFC 9110, 8.7); "" for none.
+  std::string ContentLocation;
   /// Where the resource has moved for good: the target of the last permanent redirection
   /// (301 or 308) of an unbroken chain of permanent redirections starting at the requested
   /// URL. "" when the first answer was not a permanent redirection. A caller that keeps the

@@ -37,14 +37,18 @@ TRSSFiles* TRSSItemParts::MediaThumbnails() { return PartMadeOnUse<TRSSFiles>(FM
 void SplitPersonText(const std::string& text, TRSSPerson* person) {
   // Views into text until a part is stored: an author is split for every item read.
   const std::string_view whole = TrimBlanks(text);
-  // "mail@example.org (Name)"
+  // "mail@example.org (Name)", or "Name (mail@example.org)"
   const std::size_t open = whole.find('(');
   if (open != std::string_view::npos && whole.back() == ')') {
-    const std::string_view address = TrimBlanks(whole.substr(0, open));
-    if (address.find('@') != std::string_view::npos &&
-        address.find(' ') == std::string_view::npos) {
-      person->SetEMail(std::string(address));
-      person->SetName(std::string(TrimBlanks(whole.substr(open + 1, whole.size() - open - 2))));
+    const std::string_view before = TrimBlanks(whole.substr(0, open));
+    const std::string_view inside = TrimBlanks(whole.substr(open + 1, whole.size() - open - 2));
+    const auto isAddress = [](std::string_view part) {
+      return part.find('@') != std::string_view::npos && part.find(' ') == std::string_view::npos;
+    };
+    if (isAddress(before) || (isAddress(inside) && !before.empty())) {
+      const bool addressFirst = isAddress(before);
+      person->SetEMail(std::string(addressFirst ? before : inside));
+      person->SetName(std::string(addressFirst ? inside : before));
       return;
     }
   }

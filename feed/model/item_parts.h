@@ -94,8 +94,9 @@ class SIMPLERSS_API TRSSPeople : public TOwnedCollection<TRSSPeople, TRSSPerson>
   using TOwnedCollection::TOwnedCollection;
 };
 
-/// Splits the usual RSS author forms: "mail@example.org (Name)" and "Name <mail@example.org>"
-/// give both parts, a text with "@" and no blank the address alone, any other text the name.
+/// Splits the usual RSS author forms: "mail@example.org (Name)", "Name (mail@example.org)" and
+/// "Name <mail@example.org>" give both parts, a text with "@" and no blank the address alone,
+/// any other text the name.
 SIMPLERSS_API void SplitPersonText(const std::string& text, TRSSPerson* person);
 
 class TRSSFiles;

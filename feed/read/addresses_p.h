@@ -22,4 +22,14 @@ TAddress ReadAddress(std::string text, TElement element);
 TAddress ReadAddress(TElement element);
 TAddress ReadAddress(TAttribute attribute);
 
+// markup, HTML or XHTML read from element, with the relative address in each URI attribute of
+// its tags (href, src, cite, poster, ... in any letter case, quoted or not) resolved as
+// ReadAddress resolves one; everything else, comments included, is kept byte for byte. Markup
+// without a relative address, or read where no base is known, comes back as it is, without a
+// copy. Linear in the size of markup; a tag left open at the end is left alone.
+std::string ResolveMarkupAddresses(std::string markup, TElement element);
+// The element's HTML (MarkupText: its text, or its inner markup when it holds elements) so
+// resolved.
+std::string ReadMarkup(TElement element);
+
 }  // namespace simplerss

@@ -27,24 +27,48 @@ std::optional<std::string_view> Rel(TElement link) {
   return rel ? std::optional<std::string_view>(rel.Value()) : std::nullopt;
 }
 
-// Among first and the links after it (its siblings of the same name), the first with
-// rel="alternate", else the first without rel; a false handle when neither.
+// Whether a link's type names a web page.
+bool IsPageType(TElement link) {
+  const TAttribute type = link.Attribute("type");
+  return type && (EqualsIgnoreCase(type.Value(), "text/html") ||
+                  EqualsIgnoreCase(type.Value(), "application/xhtml+xml"));
+}
+
+// Among first and the links after it (its siblings of the same name), the first alternate one
+// (rel="alternate" or no rel) whose type names a web page, else the first with
+// rel="alternate", else the first without rel; a false handle when none. A page wins over a
+// video or feed offered as another alternate.
 TElement AlternateLink(TElement first) {
+  TElement withRel;
   TElement withoutRel;
   for (TElement link = first; link; link = link.NextNamesake()) {
     const std::optional<std::string_view> rel = Rel(link);
-    if (rel == "alternate") return link;
-    if (!rel && !withoutRel) withoutRel = link;
+    if (rel && rel != "alternate") continue;
+    if (IsPageType(link)) return link;
+    TElement& kept = rel ? withRel : withoutRel;
+    if (!kept) kept = link;
   }
-  return withoutRel;
+  return withRel ? withRel : withoutRel;
 }
 
-// The href of the alternate link among first and its siblings: nothing when there is no such
-// link or it has no href (the link is then left alone), the empty text for an empty href.
+// A link's address: its href, else its text as some Atom 0.3 feeds write it (without the
+// blanks around it, when not empty); nothing without either.
+std::optional<TAddress> LinkAddress(TElement link) {
+  if (const TAttribute href = link.Attribute("href")) return ReadAddress(href);
+  if (link.HasChildElement()) return std::nullopt;
+  std::string text = TrimmedText(link);
+  if (text.empty()) return std::nullopt;
+  return ReadAddress(std::move(text), link);
+}
+
+// The address of the alternate link among first and its siblings: nothing when there is no
+// such link or it has no address (the link is then left alone), the empty text for an empty
+// href.
 std::optional<std::string> AlternateHref(TElement first) {
   const TElement link = AlternateLink(first);
-  const TAttribute href = link ? link.Attribute("href") : TAttribute();
-  return href ? std::optional<std::string>(href.Text()) : std::nullopt;
+  if (!link) return std::nullopt;
+  std::optional<TAddress> address = LinkAddress(link);
+  return address ? std::optional<std::string>(std::move(address->Resolved)) : std::nullopt;
 }
 
 // The first link with the given rel among first and its siblings; a false handle when none.
@@ -59,9 +83,10 @@ void ReadLinkInto(TElement link, TRSSLinks* links) {
   const std::string_view names[] = {"href", "rel", "type", "hreflang", "title", "length"};
   TAttribute found[std::size(names)];
   link.FindAttributes(names, found);
-  if (!found[0]) return;
+  std::optional<TAddress> written = LinkAddress(link);
+  if (!written) return;
   TRSSLink* entry = links->Add();
-  TAddress address = ReadAddress(found[0]);
+  TAddress& address = *written;
   entry->SetHref(std::move(address.Resolved));
   entry->SetWrittenHref(std::move(address.Written));
   if (found[1]) entry->SetRel(found[1].Text());
@@ -79,10 +104,9 @@ void ReadLinkInto(TElement link, TRSSLinks* links) {
 // of them also Enclosure (URL from href, required; Length and EnclosureType when there).
 void ReadEntryLinks(TElement first, TRSSItem* item) {
   if (const TElement alternate = AlternateLink(first)) {
-    if (const TAttribute href = alternate.Attribute("href")) {
-      TAddress address = ReadAddress(href);
-      if (!address.Written.empty()) item->Parts()->SetWrittenLink(std::move(address.Written));
-      item->SetLink(std::move(address.Resolved));
+    if (std::optional<TAddress> address = LinkAddress(alternate)) {
+      if (!address->Written.empty()) item->Parts()->SetWrittenLink(std::move(address->Written));
+      item->SetLink(std::move(address->Resolved));
     }
   }
   TRSSLinks* links = item->Parts()->Links();
@@ -120,7 +144,7 @@ std::string ContentText(TElement element) {
   if (type && type.Value() == "xhtml") {
     // The div that RFC 4287 wraps XHTML content in, in the XHTML namespace, is no content.
     const TElement div = element.FirstChild();
-    if (div && div.LocalName() == "div") return div.InnerMarkup();
+    if (div && div.LocalName() == "div") return div.InnerMarkupDeclared();
   }
   return MarkupText(element);
 }
@@ -157,15 +181,25 @@ void ReadAtomText(TElement element, TRSSText* text) {
     text->SetBinary(true);
     return;
   }
-  text->SetValue(ContentText(element));
+  std::string value = ContentText(element);
+  // The addresses inside HTML and XHTML, and inside inline markup, are resolved.
+  if (text->Type() == "html" || text->Type() == "xhtml" || element.HasChildElement())
+    value = ResolveMarkupAddresses(std::move(value), element);
+  text->SetValue(std::move(value));
 }
 
 // Feed data ------------------------------------------------------------------------------------
 
-// A title, tagline or rights text: its Text, Base64-decoded for mode "base64".
+// A title, tagline, rights or source title text: its Text, Base64-decoded (the decoding's
+// malformed UTF-8 shown as U+FFFD) for mode "base64" or, without a mode, for a type that
+// names no text (application/octet-stream); of type "html", with the addresses inside
+// resolved.
 std::string PlainText(TElement element) {
   const TAttribute mode = element.Attribute("mode");
-  if (mode && mode.Value() == "base64") return ValidUtf8(DecodeAtomContent(0, element.Text()));
+  const std::string kind = TextKind(element);
+  if (mode ? mode.Value() == "base64" : !IsTextType(kind))
+    return ValidUtf8(DecodeAtomContent(0, element.Text()));
+  if (kind == "html") return ResolveMarkupAddresses(element.Text(), element);
   return element.Text();
 }
 
@@ -180,8 +214,8 @@ constexpr TElementRow kHeadRows[] = {
      [](TElement e, TReading& r) {
        ForEachNamesake(e, [&](TElement link) { ReadLinkInto(link, r.Channel()->Links()); });
        const TElement alternate = AlternateLink(e);
-       if (const TAttribute href = alternate ? alternate.Attribute("href") : TAttribute())
-         StoreChannelLink(ReadAddress(href), r);
+       if (std::optional<TAddress> address = alternate ? LinkAddress(alternate) : std::nullopt)
+         StoreChannelLink(std::move(*address), r);
      },
      false, true},
     {"tagline", [](TElement e, TReading& r) { Req(r)->SetDesc(PlainText(e)); }},
@@ -240,7 +274,7 @@ void ReadEntrySource(TElement element, TRSSItem* item) {
   if (element.Attribute("url") || (!title && !link)) return ReadSource(element, item);
   TRSSItemSource* source = item->Source();
   source->SetInclude(true);
-  if (title) source->SetTitle(title.Text());
+  if (title) source->SetTitle(PlainText(title));
   if (!link) return;
   const TElement self = LinkWithRel(link, "self");
   const TAttribute href = self ? self.Attribute("href") : TAttribute();
@@ -266,7 +300,7 @@ constexpr TItemRow kEntryRows[] = {
      }},
     {"author", ReadAuthor},
     {"contributor", ReadContributors},
-    {"comments", [](TElement e, TRSSItem* item) { item->SetComments(e.Text()); }},
+    {"comments", ReadComments},
     {"modified", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"updated", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"issued", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
@@ -276,7 +310,7 @@ constexpr TItemRow kEntryRows[] = {
     {"id",
      [](TElement e, TRSSItem* item) {
        item->GUID()->SetInclude(true);
-       item->GUID()->SetGUID(e.Text());
+       item->GUID()->SetGUID(TrimmedText(e));
      }},
     {"pubDate", [](TElement e, TRSSItem* item) { ReadRFC822Date(e, item->PubDate()); }},
     {"source", ReadEntrySource},
@@ -286,6 +320,8 @@ constexpr TItemRow kEntryRows[] = {
     {"media:thumbnail", ReadMediaThumbnails},
     {"media:description", ReadMediaDescription},
     {"media:group", ReadMediaGroups},
+    {"media:title", ReadTitleAlias},
+    {"media:category", ReadMediaCategories},
 };
 
 constexpr TItemTable kEntryTable = {"entry", {"title", "content"}, kEntryRows};
@@ -293,8 +329,10 @@ constexpr TItemTable kEntryTable = {"entry", {"title", "content"}, kEntryRows};
 // The feed root's own rows: entries and the RSS channel elements accepted beside them, each
 // read as the other readers read it.
 std::vector<TElementRow> FeedRows() {
+  // Some Atom 0.3 feeds call their entries item.
   std::vector<TElementRow> rows = {
-      {"entry", [](TElement e, TReading& r) { ReadItem(e, r, kEntryTable); }, true}};
+      {"entry", [](TElement e, TReading& r) { ReadItem(e, r, kEntryTable); }, true},
+      {"item", [](TElement e, TReading& r) { ReadItem(e, r, kEntryTable); }, true}};
   for (const std::string_view accepted :
        {"language", "ttl", "image", "rating", "textInput", "skipHours", "skipDays"}) {
     for (const TElementRow& row : ChannelRows())

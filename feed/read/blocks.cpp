@@ -33,6 +33,8 @@ void ReadLanguage(TElement element, TRSSChannel* channel) {
 }
 
 void ReadLanguageCode(std::string code, TRSSChannel* channel) {
+  // "en_US" is how some write the tag "en-US" (BCP 47 separates subtags with "-").
+  std::replace(code.begin(), code.end(), '_', '-');
   TRSSChannelOpt* optional = channel->Optional();
   optional->SetLanguage(StrToLanguage(code));
   optional->SetXLang(optional->Language() == langX ? std::move(code) : std::string());
@@ -63,31 +65,34 @@ void ReadImage(TElement element, TReading& reading) {
   const std::string_view names[] = {"url", "title", "link", "description", "width", "height"};
   TElement found[std::size(names)];
   FindChildren(element, names, found);
-  for (std::size_t i = 0; i < 3; ++i)
-    if (!found[i]) throw RequiredFieldMissing("image", names[i]);
+  if (!found[0]) throw RequiredFieldMissing("image", names[0]);
   TRSSImage* image = reading.Channel()->Optional()->Image();
   image->SetInclude(true);
   image->Required()->SetURL(ReadAddress(found[0]).Resolved);
-  image->Required()->SetTitle(found[1].Text());
-  image->Required()->SetLink(found[2].Text());
+  if (found[1]) image->Required()->SetTitle(found[1].Text());
+  if (found[2]) image->Required()->SetLink(ReadAddress(found[2]).Resolved);
   TRSSImageOpt* optional = image->Optional();
   if (found[3]) optional->SetDescription(found[3].Text());
   if (found[4]) reading.Optional([&] { optional->SetWidth(Number(found[4])); });
   if (found[5]) reading.Optional([&] { optional->SetHeight(Number(found[5])); });
+  // An image is worth keeping for its address alone; what it lacks is still told.
+  for (std::size_t i = 1; i < 3; ++i)
+    if (!found[i]) throw RequiredFieldMissing("image", names[i]);
 }
 
 void ReadTextInput(TElement element, TRSSChannel* channel) {
   const std::string_view names[] = {"title", "description", "name", "link"};
   TElement found[std::size(names)];
   FindChildren(element, names, found);
-  for (std::size_t i = 0; i < std::size(names); ++i)
-    if (!found[i]) throw RequiredFieldMissing("textInput", names[i]);
   TRSSTextInput* textInput = channel->Optional()->TextInput();
   textInput->SetInclude(true);
-  textInput->SetTitle(found[0].Text());
-  textInput->SetDescription(found[1].Text());
-  textInput->SetLink(found[3].Text());
-  textInput->SetTextInputName(found[2].Text());
+  if (found[0]) textInput->SetTitle(found[0].Text());
+  if (found[1]) textInput->SetDescription(found[1].Text());
+  if (found[3]) textInput->SetLink(ReadAddress(found[3]).Resolved);
+  if (found[2]) textInput->SetTextInputName(found[2].Text());
+  // What it has is kept; what it lacks is still told.
+  for (std::size_t i = 0; i < std::size(names); ++i)
+    if (!found[i]) throw RequiredFieldMissing("textInput", names[i]);
 }
 
 TCategoryText CategoryText(TElement element) {
@@ -183,7 +188,7 @@ void ReadSource(TElement element, TRSSItem* item) {
 void ReadGUID(TElement element, TRSSItem* item, std::optional<bool> permaLinkWithoutAttribute) {
   TRSSItemGUID* guid = item->GUID();
   guid->SetInclude(true);
-  guid->SetGUID(element.Text());
+  guid->SetGUID(TrimmedText(element));
   if (const TAttribute permaLink = element.Attribute("isPermaLink"))
     guid->SetIsPermaLink(permaLink.Value() == SimpleRSSConst::TrueText);
   else if (permaLinkWithoutAttribute)
@@ -193,13 +198,16 @@ void ReadGUID(TElement element, TRSSItem* item, std::optional<bool> permaLinkWit
 // People ---------------------------------------------------------------------------------------
 
 bool ReadPersonParts(TElement element, TRSSPerson* person) {
-  const std::string_view names[] = {"name", "email", "uri", "url"};
+  // Atom 0.3 writers call the address url or homepage.
+  const std::string_view names[] = {"name", "email", "uri", "url", "homepage"};
   TElement found[std::size(names)];
   FindChildren(element, names, found);
-  if (!found[0] && !found[1] && !found[2] && !found[3]) return false;
+  if (std::none_of(std::begin(found), std::end(found), [](TElement e) { return bool(e); }))
+    return false;
   if (found[0]) person->SetName(TrimmedText(found[0]));
   if (found[1]) person->SetEMail(TrimmedText(found[1]));
-  if (const TElement address = found[2] ? found[2] : found[3]) person->SetURI(TrimmedText(address));
+  const TElement address = found[2] ? found[2] : found[3] ? found[3] : found[4];
+  if (address) person->SetURI(ReadAddress(TrimmedText(address), address).Resolved);
   return true;
 }
 

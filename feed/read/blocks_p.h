@@ -14,8 +14,8 @@ namespace simplerss {
 
 // Channel blocks -------------------------------------------------------------------------------
 
-// Language := StrToLanguage(text); XLang := the text when the code is outside the table
-// (langX), else empty.
+// Language := StrToLanguage(text, its "_" written "-"); XLang := that text when the code is
+// outside the table (langX), else empty.
 void ReadLanguage(TElement element, TRSSChannel* channel);
 // The same for a code given as text (Atom's xml:lang).
 void ReadLanguageCode(std::string code, TRSSChannel* channel);
@@ -24,12 +24,14 @@ void ReadLanguageCode(std::string code, TRSSChannel* channel);
 // EVariantTypeCastError (Null into String, or Integer for the port) and a bad port the
 // number's error, and nothing is stored; then the five and Include := true.
 void ReadCloud(TElement element, TRSSChannel* channel);
-// Requires image -> url, title, link (in this order); then Image.Include := true and the three
-// texts (the url resolved). Description, Width and Height, when found, are each optional on
-// their own.
+// Requires image -> url; then Image.Include := true and the url (resolved), title and link
+// (resolved) that are there. Description, Width and Height, when found, are each optional on
+// their own. Then a missing title or link (in this order) throws RequiredFieldMissing: the
+// image stays.
 void ReadImage(TElement element, TReading& reading);
-// Requires textInput -> title, description, name, link (in this order); then Include := true
-// and Title, Description, Link, TextInputName.
+// Include := true and the Title, Description, Link (resolved) and TextInputName there are;
+// then the first of title, description, name, link (in this order) that is missing throws
+// RequiredFieldMissing: what was read stays.
 void ReadTextInput(TElement element, TRSSChannel* channel);
 // A category's name and domain: an Atom category's term and scheme, any other's text and
 // domain attribute. The domain is empty when there is none.
@@ -61,15 +63,16 @@ void ReadEnclosure(TElement element, TRSSItem* item);
 // Requires source -> url among the attributes; then Source.Include := true, Title := text of
 // the element, URL := the attribute.
 void ReadSource(TElement element, TRSSItem* item);
-// GUID.Include := true; GUID := text of the element. IsPermaLink := whether an "isPermaLink"
-// attribute, when found, is exactly "true"; without the attribute it becomes
-// permaLinkWithoutAttribute, or stays as it is when that is empty.
+// GUID.Include := true; GUID := text of the element, without the blanks around it. IsPermaLink :=
+// whether an "isPermaLink" attribute, when found, is exactly "true"; without the attribute it
+// becomes permaLinkWithoutAttribute, or stays as it is when that is empty.
 void ReadGUID(TElement element, TRSSItem* item, std::optional<bool> permaLinkWithoutAttribute);
 
 // People ---------------------------------------------------------------------------------------
 
-// A person construct's parts from its name, email and uri (url) children, without the blanks
-// around them; false when it has none of them.
+// A person construct's parts from its name, email and uri (Atom 0.3: url or homepage)
+// children, without the blanks around them, the address resolved; false when it has none of
+// them.
 bool ReadPersonParts(TElement element, TRSSPerson* person);
 // An Atom person construct (name, email, uri; Atom 0.3: url), or a bare text as RSS modules
 // write a person.

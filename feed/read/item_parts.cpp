@@ -10,7 +10,7 @@ namespace simplerss {
 
 void ReadEncodedContent(TElement element, TRSSItem* item) {
   TRSSText* content = item->Parts()->Content();
-  content->SetValue(MarkupText(element));
+  content->SetValue(ReadMarkup(element));
   content->SetType("html");
   content->SetInclude(true);
   item->ShareDescription(content);
@@ -34,6 +34,10 @@ void ReadItemLink(TElement element, TRSSItem* item) {
   TAddress address = ReadAddress(element);
   if (!address.Written.empty()) item->Parts()->SetWrittenLink(std::move(address.Written));
   item->SetLink(std::move(address.Resolved));
+}
+
+void ReadComments(TElement element, TRSSItem* item) {
+  item->SetComments(ReadAddress(element).Resolved);
 }
 
 void ReadItemAuthor(TElement element, TRSSItem* item) {
@@ -107,10 +111,41 @@ void ReadMediaGroups(TElement element, TRSSItem* item) {
   });
 }
 
+void ReadMediaCategories(TElement element, TRSSItem* item) {
+  ForEachNamesake(element, [&](TElement node) {
+    std::string name = TrimmedText(node);
+    if (name.empty()) return;
+    TRSSItemCategory* category = item->Categories()->Add();
+    category->SetTitle(std::move(name));
+    if (const TAttribute scheme = node.Attribute("scheme")) category->SetDomain(scheme.Text());
+  });
+}
+
+void ReadTitleAlias(TElement element, TRSSItem* item) {
+  if (!item->IncludeTitle()) item->SetTitle(element.Text());
+}
+
 namespace {
 
 constexpr TItemRow kSharedItemRows[] = {
+    // Dublin Core and Media RSS in place of the core elements, where those are missing.
+    {"dc:title", ReadTitleAlias},
+    {"dc:description",
+     [](TElement e, TRSSItem* item) {
+       if (!item->IncludeDescription()) item->SetDescription(ReadMarkup(e));
+     }},
+    {"media:title", ReadTitleAlias},
     {"dc:creator", ReadCreators},
+    // dc:author is no Dublin Core term, but publishers write it for the creator.
+    {"dc:author",
+     [](TElement e, TRSSItem* item) {
+       if (!item->Parts()->HasAuthors()) ReadCreators(e, item);
+     }},
+    {"dc:contributor",
+     [](TElement e, TRSSItem* item) {
+       ForEachNamesake(
+           e, [&](TElement node) { ReadPerson(node, item->Parts()->Contributors()->Add()); });
+     }},
     {"dcterms:modified", ReadTermsDate},
     {"dcterms:created", ReadTermsDate},
     {"dcterms:issued", ReadTermsDate},
@@ -118,6 +153,7 @@ constexpr TItemRow kSharedItemRows[] = {
     {"media:thumbnail", ReadMediaThumbnails},
     {"media:description", ReadMediaDescription},
     {"media:group", ReadMediaGroups},
+    {"media:category", ReadMediaCategories},
 };
 
 }  // namespace

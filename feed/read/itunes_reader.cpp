@@ -78,10 +78,25 @@ bool IsExplicit(TElement element) {
   return value == SimpleRSSConst::YesText || value == SimpleRSSConst::TrueText;
 }
 
-// The address in the href attribute, as podcasts write it; the element's text without one.
+// The address in the href attribute, as podcasts write it, else in a url attribute, as some
+// write it; the element's text without either.
 std::string ImageAddress(TElement element) {
-  const TAttribute href = element.Attribute("href");
-  return href ? href.Text() : element.Text();
+  const std::string_view names[] = {"href", "url"};
+  TAttribute found[std::size(names)];
+  element.FindAttributes(names, found);
+  const TAttribute address = found[0] ? found[0] : found[1];
+  return address ? address.Text() : element.Text();
+}
+
+// The href of the first itunes:link rel="image" among element and its namesakes, as older
+// podcasts give their image; nothing when none has one.
+std::optional<std::string> LinkedImage(TElement element) {
+  for (TElement link = element; link; link = link.NextNamesake()) {
+    const TAttribute rel = link.Attribute("rel");
+    const TAttribute href = link.Attribute("href");
+    if (rel && rel.Value() == "image" && href) return href.Text();
+  }
+  return std::nullopt;
 }
 
 // Seconds ("3725"), minutes and seconds ("62:05") or hours, minutes and seconds ("1:02:05"),
@@ -210,6 +225,13 @@ constexpr TElementRow kChannelRows[] = {
     {"itunes:subtitle", [](TElement e, TReading& r) { Extra(r)->SetSubtitle(e.Text()); }},
     {"itunes:summary", [](TElement e, TReading& r) { Extra(r)->SetSummary(e.Text()); }},
     {"itunes:image", [](TElement e, TReading& r) { Extra(r)->SetImage(ImageAddress(e)); }},
+    // An itunes:image wins over it, wherever it stands.
+    {"itunes:link",
+     [](TElement e, TReading& r) {
+       std::optional<std::string> image = LinkedImage(e);
+       if (image && Extra(r)->Image().empty()) Extra(r)->SetImage(std::move(*image));
+     },
+     false, true},
     {"podcast:guid", [](TElement e, TReading& r) { Podcast(r)->SetGUID(e.Text()); }},
     {"podcast:locked",
      [](TElement e, TReading& r) {
@@ -234,6 +256,11 @@ constexpr TItemRow kItemRows[] = {
     {"itunes:summary", [](TElement e, TRSSItem* i) { i->iTunes()->SetSummary(e.Text()); }},
     {"itunes:duration", [](TElement e, TRSSItem* i) { ReadDuration(e, i->iTunes()->Duration()); }},
     {"itunes:image", [](TElement e, TRSSItem* i) { i->iTunes()->SetImage(ImageAddress(e)); }},
+    {"itunes:link",
+     [](TElement e, TRSSItem* i) {
+       std::optional<std::string> image = LinkedImage(e);
+       if (image && i->iTunes()->Image().empty()) i->iTunes()->SetImage(std::move(*image));
+     }},
     {"itunes:title", [](TElement e, TRSSItem* i) { i->iTunes()->SetTitle(e.Text()); }},
     {"itunes:episode", [](TElement e, TRSSItem* i) { i->iTunes()->SetEpisode(Number(e)); }},
     {"itunes:season", [](TElement e, TRSSItem* i) { i->iTunes()->SetSeason(Number(e)); }},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "feed/feed_component.h"
+#include "feed/read/addresses_p.h"
 #include "feed/read/blocks_p.h"
 #include "feed/read/item_parts_p.h"
 #include "feed/read/values_p.h"
@@ -20,9 +21,9 @@ constexpr TItemRow kOwnItemRows[] = {
     {"title", [](TElement e, TRSSItem* item) { item->SetTitle(e.Text()); }},
     {"link", ReadItemLink},
     {"content:encoded", ReadEncodedContent},
-    {"description", [](TElement e, TRSSItem* item) { item->SetDescription(MarkupText(e)); }},
+    {"description", [](TElement e, TRSSItem* item) { item->SetDescription(ReadMarkup(e)); }},
     {"author", ReadItemAuthor},
-    {"comments", [](TElement e, TRSSItem* item) { item->SetComments(e.Text()); }},
+    {"comments", ReadComments},
     {"dc:date", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"enclosure", ReadEnclosure},
     // Without isPermaLink the flag keeps its default (false), unlike RSS.

@@ -3,29 +3,70 @@
 #include <algorithm>
 
 #include "feed/feed_component.h"
+#include "feed/model/text.h"
 #include "feed/read/blocks_p.h"
 #include "feed/read/item_parts_p.h"
 #include "feed/read/rss_reader_p.h"
 #include "feed/read/values_p.h"
+#include "feed/xml/namespaces.h"
 
 namespace simplerss {
 
 namespace {
 
-void SetBody(TElement e, TRSSItem* item) { item->SetDescription(MarkupText(e)); }
+void SetBody(TElement e, TRSSItem* item) { item->SetDescription(ReadMarkup(e)); }
+
+// A full body under another name (body, fullitem; xhtml:body, its XHTML markup): the content,
+// as content:encoded is.
+void ReadBody(TElement e, TRSSItem* item) {
+  TRSSText* content = item->Parts()->Content();
+  content->SetValue(e.Is(XHTMLNamespace, "body")
+                        ? ResolveMarkupAddresses(e.InnerMarkupDeclared(), e)
+                        : ReadMarkup(e));
+  content->SetType(e.Is(XHTMLNamespace, "body") ? "xhtml" : "html");
+  content->SetInclude(true);
+  item->ShareDescription(content);
+}
+
+// A summary beside the description: the summary, and the description when there is none.
+void ReadSummary(TElement e, TRSSItem* item) {
+  TRSSText* summary = item->Parts()->Summary();
+  summary->SetValue(ReadMarkup(e));
+  summary->SetType("html");
+  summary->SetInclude(true);
+  if (!item->IncludeDescription()) item->SetDescription(summary->Value());
+}
+
+// Tags written as one comma-separated list: an item category each.
+void ReadTags(TElement e, TRSSItem* item) {
+  const std::string text = e.Text();
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view tag = TrimBlanks(rest.substr(0, comma));
+    if (!tag.empty()) item->Categories()->Add()->SetTitle(std::string(tag));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  }
+}
 
 constexpr TItemRow kItemRowsToLink[] = {
     {"title", [](TElement e, TRSSItem* item) { item->SetTitle(e.Text()); }},
     {"link", ReadItemLink},
 };
-// content, content:encoded and description all store the description, so the last one found
-// wins: description over content:encoded over content. content:encoded is also the content.
+// content, the bodies, content:encoded and description all store the description, so the
+// last one found wins: description over content:encoded over the bodies over content.
+// content:encoded and the bodies are also the content; a summary is read after them.
 constexpr TItemRow kItemRowsAfterLink[] = {
     {"content", SetBody},
+    {"body", ReadBody},
+    {"fullitem", ReadBody},
+    {"xhtml:body", ReadBody},
     {"content:encoded", ReadEncodedContent},
     {"description", SetBody},
+    {"summary", ReadSummary},
+    {"tags", ReadTags},
     {"author", ReadItemAuthor},
-    {"comments", [](TElement e, TRSSItem* item) { item->SetComments(e.Text()); }},
+    {"comments", ReadComments},
     {"dc:date", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"enclosure", ReadEnclosure},
     {"guid", [](TElement e, TRSSItem* item) { ReadGUID(e, item, true); }},
@@ -64,15 +105,26 @@ TItemTable RSSItemTable(std::span<const TItemRow> rows, std::span<const TItemRow
 }
 
 void ReadRSSDocument(TReading& reading, std::span<const TElementRow> channelRows) {
-  const TElement channel = FindChild(reading.Root(), "channel");
-  if (!channel) throw RequiredFieldMissing("title");
-  TElement found[3];
-  const std::string_view required[] = {"title", "link", "description"};
-  FindChildren(channel, required, found);
+  TElement channel = FindChild(reading.Root(), "channel");
+  // The required three, then what stands in for them or shows a channel without its element.
+  const std::string_view required[] = {"title", "link",     "description",
+                                       "item",  "dc:title", "dc:description"};
+  TElement found[std::size(required)];
+  if (!channel) {
+    // Some RSS 0.92 to 2.0 documents leave the channel out and put its elements and items
+    // straight under the root: the root is then the channel, when it holds a title or an item.
+    FindChildren(reading.Root(), required, found);
+    if (!found[0] && !found[3] && !found[4]) throw RequiredFieldMissing("title");
+    channel = reading.Root();
+  } else {
+    FindChildren(channel, required, found);
+  }
   // A channel without one of them is read on, with a warning.
   reading.AtChannel();
-  for (std::size_t i = 0; i < std::size(required); ++i)
-    if (!found[i]) reading.Lenient(RequiredFieldMissing(required[i]));
+  // Dublin Core's title and description stand in for the channel's own.
+  const bool given[] = {found[0] || found[4], bool(found[1]), found[2] || found[5]};
+  for (std::size_t i = 0; i < std::size(given); ++i)
+    if (!given[i]) reading.Lenient(RequiredFieldMissing(required[i]));
   ReadChildren(channel, reading, channelRows);
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "feed/feed_component.h"
+#include "feed/model/text.h"
 #include "feed/read/blocks_p.h"
 #include "feed/read/reader_helpers.h"
 #include "feed/read/tables_p.h"
@@ -145,6 +146,17 @@ void ReadItemCategory(TElement element, TRSSItem* item) {
   if (text.Domain) category->SetDomain(std::move(*text.Domain));
 }
 
+// Whether a row found a child standing in for the required title or description (dc:title,
+// dc:description, media:title). Asked only of items that have neither.
+bool HasStandIn(const TItemTable& table, const TElement* found) {
+  for (std::size_t i = 0; i < table.Rows.size(); ++i) {
+    const std::string_view name = table.Rows[i].Name;
+    if (found[i] && (name == "dc:title" || name == "dc:description" || name == "media:title"))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ReadItem(TElement element, TReading& reading, const TItemTable& table) {
@@ -162,7 +174,7 @@ void ReadItem(TElement element, TReading& reading, const TItemTable& table) {
   FindChildren(element, reading.ItemNames(table),
                std::span<TElement>(found, rows + 4 + table.Every.size()), true, &every);
   // An item with neither (only a link, say) is read on, with a warning.
-  if (!found[rows] && !found[rows + 1])
+  if (!found[rows] && !found[rows + 1] && !HasStandIn(table, found))
     reading.Lenient(RequiredFieldMissing(table.Element, table.Required[0]));
   for (std::size_t i = 0; i < rows; ++i) {
     if (!found[i]) continue;
@@ -197,7 +209,7 @@ constexpr TElementRow kChannelRows[] = {
     {"category", [](TElement e, TReading& r) { ReadChannelCategory(e, r.Channel()); }},
     {"title", [](TElement e, TReading& r) { Req(r)->SetTitle(e.Text()); }},
     {"link", [](TElement e, TReading& r) { StoreChannelLink(ReadAddress(e), r); }},
-    {"description", [](TElement e, TReading& r) { Req(r)->SetDesc(MarkupText(e)); }},
+    {"description", [](TElement e, TReading& r) { Req(r)->SetDesc(ReadMarkup(e)); }},
     {"language", [](TElement e, TReading& r) { ReadLanguage(e, r.Channel()); }},
     {"copyright", [](TElement e, TReading& r) { Opt(r)->SetCopyright(e.Text()); }},
     {"managingEditor", [](TElement e, TReading& r) { Opt(r)->SetManagingEditor(e.Text()); }},
@@ -206,7 +218,7 @@ constexpr TElementRow kChannelRows[] = {
     {"lastBuildDate", [](TElement e, TReading& r) { ReadRFC822Date(e, Opt(r)->LastBuildDate()); }},
     {"dc:date", [](TElement e, TReading& r) { ReadW3CDate(e, Opt(r)->PubDate()); }},
     {"generator", [](TElement e, TReading& r) { Opt(r)->SetGenerator(e.Text()); }},
-    {"docs", [](TElement e, TReading& r) { Opt(r)->SetDocs(e.Text()); }},
+    {"docs", [](TElement e, TReading& r) { Opt(r)->SetDocs(ReadAddress(e).Resolved); }},
     {"cloud", [](TElement e, TReading& r) { ReadCloud(e, r.Channel()); }},
     {"ttl", [](TElement e, TReading& r) { Opt(r)->SetTTL(Number(e)); }},
     {"image", [](TElement e, TReading& r) { ReadImage(e, r); }},
@@ -215,6 +227,26 @@ constexpr TElementRow kChannelRows[] = {
     {"skipHours", [](TElement e, TReading& r) { ReadSkipHours(e, r.Channel()); }},
     {"skipDays", [](TElement e, TReading& r) { ReadSkipDays(e, r.Channel()); }},
     {"dc:creator", [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add()); }},
+    {"author", [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add()); }},
+    // Dublin Core in place of the core elements, where those are missing.
+    {"dc:title",
+     [](TElement e, TReading& r) {
+       if (TrimBlanks(Req(r)->StoredTitle()).empty()) Req(r)->SetTitle(e.Text());
+     }},
+    {"dc:description",
+     [](TElement e, TReading& r) {
+       if (TrimBlanks(Req(r)->StoredDesc()).empty()) Req(r)->SetDesc(ReadMarkup(e));
+     }},
+    {"dcterms:issued",
+     [](TElement e, TReading& r) {
+       if (!Opt(r)->PubDate()->IncludeDate()) ReadW3CDate(e, Opt(r)->PubDate());
+     }},
+    {"media:category",
+     [](TElement e, TReading& r) {
+       TRSSChannelCategory* category = Opt(r)->Categories()->Add();
+       category->SetCategory(TrimmedText(e));
+       if (const TAttribute scheme = e.Attribute("scheme")) category->SetDomain(scheme.Text());
+     }},
     {"dc:publisher", [](TElement e, TReading& r) { r.Channel()->SetPublisher(e.Text()); }},
     {"dc:rights",
      [](TElement e, TReading& r) {

@@ -139,7 +139,8 @@ void InsertAfter(std::vector<TRow>& rows, std::string_view anchor, std::span<con
 }
 
 // Appends an item (it stays, whatever happens next), moves the reading's place to it, throws
-// RequiredFieldMissing(table.Element, table.Required[0]) when neither required child is there,
+// RequiredFieldMissing(table.Element, table.Required[0]) when neither required child is there
+// nor a row's dc:title, dc:description or media:title stands in for one,
 // then runs each row whose child is found, each as an Optional of the reading, appends an
 // item category for each own "category" child (each Optional on its own) and each dc:subject,
 // in document order, then runs the Every rows on their children, each an Optional. An item left
@@ -151,8 +152,11 @@ void ReadItem(TElement element, TReading& reading, const TItemTable& table);
 // description (its markup as text), language, copyright, managingEditor, webMaster, pubDate,
 // lastBuildDate (RFC 822 dates), dc:date (a W3C date into PubDate), generator, docs, cloud,
 // ttl, image, rating, textInput, skipHours, skipDays, then the Dublin Core ones: dc:creator
-// (an author), dc:publisher, dc:rights (the copyright when there is none), dc:subject (a
-// category), dcterms:modified (PubDate when there is none). Link and image URL are resolved.
+// (an author), author (an author, as some publishers write it on the channel), dc:title and
+// dc:description (the title and description while those are blank), dcterms:issued (PubDate
+// when there is none), media:category (a category, its scheme the domain), dc:publisher,
+// dc:rights (the copyright when there is none), dc:subject (a category), dcterms:modified
+// (PubDate when there is none). Link and image URL are resolved.
 std::span<const TElementRow> ChannelRows();
 // Runs, for each child element of parent in document order, the first row of rows that names
 // it, as an Optional of the reading (rows that read an item place the reading themselves; the

@@ -3,6 +3,8 @@
 // namespace lookups that items repeat.
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
 
 #include "feed/xml/element_p.h"
 #include "feed/xml/xml_document.h"
@@ -83,6 +85,50 @@ bool TElement::Is(std::string_view uri, std::string_view local) const {
 std::string TElement::Text() const { return TXMLNode(NodeOf(FNode)).Text(); }
 
 std::string TElement::InnerMarkup() const { return TXMLNode(NodeOf(FNode)).InnerMarkup(); }
+
+std::string TElement::InnerMarkupDeclared() const {
+  const pugi::xml_node node = NodeOf(FNode);
+  // The usual case: nothing above declares a prefix, so nothing inside can need one.
+  std::unordered_map<std::string_view, std::string_view> above;  // nearest declaration wins
+  for (pugi::xml_node at = node; at.type() == pugi::node_element; at = at.parent()) {
+    for (pugi::xml_attribute attribute = at.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+      const std::string_view name = attribute.name();
+      if (name.starts_with("xmlns:")) above.emplace(name.substr(6), attribute.value());
+    }
+  }
+  if (above.empty()) return InnerMarkup();
+  // Without a prefixed element nothing inside can use what is declared above.
+  if (std::string markup = InnerMarkup(); !HasPrefixedElementName(markup)) return markup;
+  std::string text;
+  TStringWriter writer(text);
+  if (HasEmbeddedText(node)) PrintText(node.value(), writer);
+  for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    if (child.type() == pugi::node_cdata) {
+      text += child.value();
+      continue;
+    }
+    std::vector<std::pair<std::string_view, std::string_view>> needed;
+    if (child.type() == pugi::node_element) {
+      FindUndeclaredPrefixes(child, [&](std::string_view prefix, pugi::xml_node) {
+        if (const auto bound = above.find(prefix); bound != above.end())
+          needed.emplace_back(prefix, bound->second);
+      });
+    }
+    if (needed.empty()) {
+      child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+      continue;
+    }
+    // A copy of the child that declares them, written in its place.
+    pugi::xml_document copy;
+    pugi::xml_node written = copy.append_copy(child);
+    for (auto it = needed.rbegin(); it != needed.rend(); ++it)
+      written.prepend_attribute(("xmlns:" + std::string(it->first)).c_str())
+          .set_value(std::string(it->second).c_str());
+    written.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+  }
+  return text;
+}
 
 std::optional<std::string> TElement::SingleText() const {
   TXMLValue value = TXMLNode(NodeOf(FNode)).NodeValue();
@@ -301,7 +347,8 @@ TElementTree::TNaming TElementTree::Naming(std::string_view uri) const {
     if (named.URI.data() == uri.data() && named.URI.size() == uri.size()) return named.Naming;
   const TVocabulary vocabulary = VocabularyOf(uri);
   TNaming naming;
-  naming.Plain = vocabulary == TVocabulary::vcRSS090 || vocabulary == TVocabulary::vcRSS1;
+  naming.Plain = vocabulary == TVocabulary::vcRSS090 || vocabulary == TVocabulary::vcRSS1 ||
+                 vocabulary == TVocabulary::vcRSS2;
   naming.Known = vocabulary != TVocabulary::vcNone && !naming.Plain;
   naming.Prefix = ReaderPrefix(vocabulary);
   if (FNamed.size() < kMaxEntries) FNamed.push_back({uri, naming});

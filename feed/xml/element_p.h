@@ -88,6 +88,11 @@ class TElement {
   /// Its content as XML text, children written in document order without indentation; a
   /// CDATA section gives its text without the wrapper. Empty without children. Never throws.
   std::string InnerMarkup() const;
+  /// InnerMarkup, written to stand alone: each child element declares the prefixes that it
+  /// and its descendants use, that they do not declare themselves and that are bound above
+  /// (`<svg:svg>` inside content whose feed declares xmlns:svg). The default namespace is not
+  /// declared. Linear in the size of the element and the declarations above it. Never throws.
+  std::string InnerMarkupDeclared() const;
   /// Its one text: nothing for an empty element (or one whose text is empty); throws
   /// EXMLDocError "Element does not contain a single text node" when it holds anything but
   /// one text or CDATA section (child elements, comments, several parts).
@@ -141,7 +146,7 @@ class TElement {
 /// The child elements of one element in document order, each named as readers name them:
 /// an element of the parent's own vocabulary plainly (empty prefix), one of a known
 /// vocabulary by ReaderPrefix whatever prefix binds it ("it:author" bound to the iTunes
-/// namespace is "itunes"), the elements of RSS 0.90 and 1.0 plainly whatever their prefix.
+/// namespace is "itunes"), the elements of RSS 0.90, 1.0 and 2.0 plainly whatever their prefix.
 /// A child of the parent's own namespace under a module element (itunes:category,
 /// media:group) is named by the module's prefix. An unbound prefix names a child as written;
 /// a child of a namespace no reader knows gets ForeignPrefix, which names nothing.
@@ -202,8 +207,8 @@ class TElementTree {
   friend class TAttribute;
   friend class TChildElements;
 
-  // What a URI is to the namer: the RSS 0.90/1.0 vocabulary (named plainly), or the prefix of
-  // a known one (empty when unknown).
+  // What a URI is to the namer: an RSS 0.90, 1.0 or 2.0 vocabulary (named plainly), or the
+  // prefix of a known one (empty when unknown).
   struct TNaming {
     bool Plain = false;
     std::string_view Prefix;

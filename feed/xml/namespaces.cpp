@@ -27,6 +27,10 @@ constexpr std::string_view kPodcast[] = {
     PodcastNamespace,
     "https://github.com/Podcastindex-org/podcast-namespace/blob/main/docs/1.0.md"};
 
+// RSS 2.0's name as its first publisher wrote it, then as its later home did.
+constexpr std::string_view kRSS2[] = {RSS2Namespace, "http://blogs.law.harvard.edu/tech/rss"};
+constexpr std::string_view kXHTML[] = {XHTMLNamespace};
+
 struct TEntry {
   TVocabulary Vocabulary;
   std::span<const std::string_view> URIs;
@@ -34,7 +38,7 @@ struct TEntry {
 };
 
 // In the order of TVocabulary, vcNone first.
-constexpr std::array<TEntry, 13> kTable = {{
+constexpr std::array<TEntry, 15> kTable = {{
     {TVocabulary::vcNone, {}, {}},
     {TVocabulary::vcXML, kXML, "xml"},
     {TVocabulary::vcRDF, kRDF, "rdf"},
@@ -48,6 +52,8 @@ constexpr std::array<TEntry, 13> kTable = {{
     {TVocabulary::vcMediaRSS, kMediaRSS, "media"},
     {TVocabulary::vcITunes, kITunes, "itunes"},
     {TVocabulary::vcPodcast, kPodcast, "podcast"},
+    {TVocabulary::vcRSS2, kRSS2, {}},
+    {TVocabulary::vcXHTML, kXHTML, "xhtml"},
 }};
 
 const TEntry& EntryOf(TVocabulary vocabulary) {

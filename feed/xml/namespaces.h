@@ -38,6 +38,11 @@ inline constexpr std::string_view MediaRSSNamespace = "http://search.yahoo.com/m
 inline constexpr std::string_view ITunesNamespace = "http://www.itunes.com/dtds/podcast-1.0.dtd";
 /// The podcast namespace (podcast:transcript, podcast:chapters, ...).
 inline constexpr std::string_view PodcastNamespace = "https://podcastindex.org/namespace/1.0";
+/// The name some RSS 2.0 documents bind their own elements to (`<r:rss xmlns:r=...>`); RSS 2.0
+/// itself has none, and writers declare none.
+inline constexpr std::string_view RSS2Namespace = "http://backend.userland.com/rss2";
+/// XHTML, whose body some RSS items carry (xhtml:body).
+inline constexpr std::string_view XHTMLNamespace = "http://www.w3.org/1999/xhtml";
 
 /// The vocabularies the readers and writers know, each one namespace with its published
 /// variants.
@@ -55,6 +60,8 @@ enum class TVocabulary : std::uint8_t {
   vcMediaRSS,
   vcITunes,
   vcPodcast,
+  vcRSS2,
+  vcXHTML,
 };
 
 /// Whether two namespace names are the same as publishers write them: the letters A to Z
@@ -73,8 +80,8 @@ SIMPLERSS_API std::span<const std::string_view> NamespaceURIs(TVocabulary vocabu
 
 /// The prefix readers name a vocabulary's elements by, whatever prefix a document binds it to
 /// ("dc", "content", "atom" for both Atom versions, "media", "dcterms", "itunes", "podcast",
-/// "rdf", "xml"); empty for RSS 0.90 and 1.0, whose elements readers name plainly, and for
-/// vcNone.
+/// "rdf", "xml", "xhtml"); empty for RSS 0.90, 1.0 and 2.0, whose elements readers name
+/// plainly, and for vcNone.
 SIMPLERSS_API std::string_view ReaderPrefix(TVocabulary vocabulary);
 
 /// An element or attribute named by namespace and local name, as readers name it: "dc:date"

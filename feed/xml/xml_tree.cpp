@@ -1,6 +1,10 @@
 // The document layer's tree helpers over pugixml, shared by its node, document and element
 // files (see xml_tree_p.h).
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "feed/xml/namespaces.h"
 #include "feed/xml/xml_tree_p.h"
@@ -157,6 +161,71 @@ bool DeclaresAny(pugi::xml_node element) {
     if (std::strncmp(attribute.name(), "xmlns", 5) == 0) return true;
   }
   return false;
+}
+
+bool HasPrefixedElementName(std::string_view text) {
+  for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at)) {
+    ++at;
+    if (at < text.size() && text[at] == '/') ++at;
+    std::size_t end = at;
+    while (end < text.size() && end - at < 64) {
+      const char c = text[end];
+      if (c == ':' || c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
+          c == '!' || c == '?' || c == '<')
+        break;
+      ++end;
+    }
+    if (end != at && end < text.size() && text[end] == ':') return true;
+  }
+  return false;
+}
+
+void FindUndeclaredPrefixes(
+    pugi::xml_node root, const std::function<void(std::string_view, pugi::xml_node)>& undeclared) {
+  // How many declarations of each prefix are in force where the walk stands.
+  std::unordered_map<std::string_view, std::size_t> inForce;
+  std::unordered_set<std::string_view> told;
+  const auto declare = [&](pugi::xml_node element, bool entering) {
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+      const std::string_view name = attribute.name();
+      if (!name.starts_with("xmlns:")) continue;
+      std::size_t& count = inForce[name.substr(6)];
+      count = entering ? count + 1 : count - 1;
+    }
+  };
+  const auto check = [&](std::string_view name, pugi::xml_node element) {
+    const std::string_view prefix = PrefixOf(name);
+    if (prefix.empty() || prefix == "xml" || prefix == "xmlns") return;
+    const auto bound = inForce.find(prefix);
+    if ((bound == inForce.end() || bound->second == 0) && told.insert(prefix).second)
+      undeclared(prefix, element);
+  };
+  const auto enter = [&](pugi::xml_node element) {
+    if (element.type() != pugi::node_element) return;
+    declare(element, true);
+    check(element.name(), element);
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute())
+      check(attribute.name(), element);
+  };
+  const auto leave = [&](pugi::xml_node element) {
+    if (element.type() == pugi::node_element) declare(element, false);
+  };
+  pugi::xml_node node = root;
+  while (node) {
+    enter(node);
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node != root && !node.next_sibling()) {
+      leave(node);
+      node = node.parent();
+    }
+    leave(node);
+    node = node == root ? pugi::xml_node() : node.next_sibling();
+  }
 }
 
 // The attribute an attribute list's FindNode(name) gives, without making the list.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstring>
+#include <functional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
@@ -37,6 +38,13 @@ std::string_view LookupNamespace(pugi::xml_node element, std::string_view prefix
 std::string_view NamespaceOf(const TXMLNode& node);
 // Whether element declares any namespace (an attribute named xmlns or xmlns:...).
 bool DeclaresAny(pugi::xml_node element);
+// Whether markup has an element name with a prefix ("<svg:svg", "</x:y"), by its text.
+bool HasPrefixedElementName(std::string_view text);
+// Calls undeclared(prefix, element) for each prefix that an element or attribute name at or
+// under root uses where no declaration of it is in force ("xml" and "xmlns" are always bound),
+// once per prefix, at its first such use in document order. One pass, linear, no recursion.
+void FindUndeclaredPrefixes(
+    pugi::xml_node root, const std::function<void(std::string_view, pugi::xml_node)>& undeclared);
 
 // Tree
 // ----------------------------------------------------------------------------------------------

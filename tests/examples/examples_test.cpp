@@ -47,7 +47,8 @@ TEST(Examples, ReadFilePrintsTheTitles) {
   EXPECT_EQ(run.Output.substr(0, run.Output.find('\n')), "Riverside Gazette");
   EXPECT_NE(run.Output.find("\n- Footbridge reopens after repairs\n"), std::string::npos)
       << run.Output;
-  const TRun broken = RunExample(EXAMPLE_read_file, kData + "/rss/root_without_channel.xml");
+  const TRun broken =
+      RunExample(EXAMPLE_read_file, kData + "/rss/root_without_channel_title_or_items.xml");
   EXPECT_EQ(broken.Status, 1);
   EXPECT_EQ(broken.Output, "read_file: Required Field Missing. Field: title\n");
 }

@@ -398,4 +398,41 @@ TEST(LoadFromHTTPFailures, ConditionalLoadKeepsTheModelOnNotModified) {
   EXPECT_EQ(requests, 2);
 }
 
+// The Content-Location of the answer, relative or absolute, is the base of the document's
+// relative addresses; without one, the address that answered is.
+TEST(LoadFromHTTPBase, ContentLocationIsTheDocumentsAddress) {
+  TLoopbackServer server;
+  const std::string feed =
+      "<rss version='2.0'><channel><title>t</title><link>l</link><description>d</description>"
+      "<item><title>i</title><link>post/1</link>"
+      "<description>&lt;img src=\"pic.png\"&gt;</description></item></channel></rss>";
+  server.Get("/(.*)", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.matches[1] == "relative") res.set_header("Content-Location", " feeds/main.xml ");
+    if (req.matches[1] == "absolute")
+      res.set_header("Content-Location", "http://elsewhere.example.org/x/feed");
+    res.set_content(feed, "application/rss+xml");
+  });
+  server.Start();
+  struct {
+    const char* Path;
+    std::string ContentLocation;
+    std::string Base;
+  } const cases[] = {
+      {"/relative", "feeds/main.xml", server.Url("/feeds/")},
+      {"/absolute", "http://elsewhere.example.org/x/feed", "http://elsewhere.example.org/x/"},
+      {"/plain", "", server.Url("/")},
+  };
+  TCurlHTTPClient client;
+  for (const auto& c : cases) {
+    TSimpleRSS rss;
+    rss.SetIndyHTTP(&client);
+    const THTTPResponse response = rss.LoadFromHTTP(server.Url(c.Path));
+    EXPECT_EQ(response.ContentLocation, c.ContentLocation) << c.Path;
+    EXPECT_EQ(response.URL, server.Url(c.Path));
+    EXPECT_EQ(rss.Items()->Items(0)->Link(), c.Base + "post/1") << c.Path;
+    EXPECT_EQ(rss.Items()->Items(0)->Description(), "<img src=\"" + c.Base + "pic.png\">")
+        << c.Path;
+  }
+}
+
 }  // namespace

@@ -70,6 +70,93 @@ TEST(AtomReader, EntryWithoutTitleOrContentIsReadOnWithAWarning) {
 
 // Feed data -----------------------------------------------------------------------------------
 
+TEST(AtomReader, Atom03ItemsAndHomepagesAreRead) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/atom03_item_and_homepage.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  const TRSSItem* item = rss.Items()->Items(0);
+  EXPECT_EQ(item->Title(), "Entry as item");
+  EXPECT_EQ(item->Link(), "http://old.example.org/1");
+  EXPECT_EQ(item->Author()->URL(), "http://ann.example.org/");
+  EXPECT_EQ(item->Parts()->Authors()->Items(0)->URI(), "http://ann.example.org/");
+  EXPECT_EQ(item->PubDate()->DateTime(), Date(2004, 5, 1, 10, 0, 0));
+}
+
+TEST(AtomReader, AddressesInsideHTMLAndXHTMLTextsAndOfPeopleResolve) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/relative_references_in_texts.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  const TRSSItem* item = rss.Items()->Items(0);
+  EXPECT_EQ(item->Title(), "<a href=\"http://example.org/blog/2024/post\">Post</a>");
+  EXPECT_EQ(item->Parts()->Content()->Value(),
+            "<a href=\"http://example.org/blog/2024/post#more\">more</a>"
+            "<img src=\"http://example.org/logo.png\"/>");
+  EXPECT_EQ(item->Parts()->Summary()->Value(),
+            "<a href=\"http://example.org/blog/about\">about</a>");
+  EXPECT_EQ(item->Parts()->Authors()->Items(0)->URI(), "http://example.org/ann");
+  EXPECT_EQ(item->Author()->URL(), "http://example.org/ann");
+  EXPECT_EQ(item->Parts()->Contributors()->Items(0)->URI(), "http://example.org/blog/2024/bob");
+  // Text is no markup: nothing in it is an address.
+  EXPECT_EQ(rss.Items()->Items(1)->Parts()->Content()->Value(), "<a href=\"kept\">");
+}
+
+TEST(AtomReader, Base64TextsAreDecoded) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/base64_texts.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "D\xC3\xA9lta feed");
+  EXPECT_EQ(rss.Channel()->Required()->Desc(), "Tides & weather");
+  EXPECT_EQ(rss.Channel()->Optional()->Copyright(), "(c) Harbour");
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  EXPECT_EQ(rss.Items()->Items(0)->Source()->Title(), "Source feed");
+  EXPECT_EQ(rss.Items()->Items(0)->Source()->URL(), "http://source.example.org/feed");
+}
+
+TEST(AtomReader, LinksByTextAndThePageAmongAlternates) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/links_as_text_and_by_page_type.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  EXPECT_EQ(rss.Channel()->Required()->Link(), "http://text.example.org/");
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  EXPECT_EQ(rss.Items()->Items(0)->Link(), "http://text.example.org/1");
+  ASSERT_EQ(rss.Items()->Items(0)->Parts()->Links()->Count(), 1);
+  EXPECT_EQ(rss.Items()->Items(0)->Parts()->Links()->Items(0)->Href(), "http://text.example.org/1");
+  EXPECT_EQ(rss.Items()->Items(1)->Link(), "http://text.example.org/2");
+  EXPECT_EQ(rss.Items()->Items(1)->Parts()->Links()->Count(), 2);
+}
+
+TEST(AtomReader, XMLLangWithAnUnderscoreIsReadAsATag) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/xml_lang_underscore.xml");
+  EXPECT_TRUE(rss.Channel()->Optional()->IncludeLanguage());
+  EXPECT_EQ(rss.Channel()->Optional()->Language(), langX);
+  EXPECT_EQ(rss.Channel()->Optional()->XLang(), "en-US");
+}
+
+TEST(AtomReader, XHTMLContentDeclaresThePrefixesBoundAboveIt) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/xhtml_content_namespaces_above.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  EXPECT_EQ(rss.Items()->Items(0)->Parts()->Content()->Value(),
+            "<p>A circle:</p><svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\" "
+            "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><svg:a xlink:href=\"http://x.org/\">"
+            "<svg:circle r=\"1\"/></svg:a></svg:svg>"
+            "<m:math xmlns:m=\"http://www.w3.org/1998/Math/MathML\"><m:mi>x</m:mi></m:math>");
+}
+
+TEST(AtomReader, PrefixedRootBoundToAtomIsRead) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/prefixed_root.xml");
+  EXPECT_EQ(rss.XMLType(), xtAtom);
+  EXPECT_EQ(rss.Version(), "1.0");
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Prefixed Atom");
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "First");
+  EXPECT_EQ(rss.Items()->Items(0)->Link(), "http://prefixed.example.org/1");
+}
+
 TEST(AtomReader, ReadsFeedDataDirectlyUnderFeed) {
   TSimpleRSS rss;
   ASSERT_NO_THROW(LoadFixture(rss, "golden/atom_feed_without_head.xml"));

@@ -201,6 +201,23 @@ INSTANTIATE_TEST_SUITE_P(
                        xtRDF},
         TDetectionCase{"RDF_upper", "<RDF:RDF xmlns:RDF='urn:x'>" + kChannel + "</RDF:RDF>", xtRDF},
         TDetectionCase{"atom", "<feed><title>T</title></feed>", xtAtom},
+        // A prefixed root bound to its format's namespace is that format.
+        TDetectionCase{"atom_prefixed",
+                       "<atom:feed xmlns:atom='http://www.w3.org/2005/Atom'><atom:title>T"
+                       "</atom:title></atom:feed>",
+                       xtAtom},
+        TDetectionCase{"atom03_prefixed",
+                       "<a:feed xmlns:a='http://purl.org/atom/ns#' version='0.3'><a:title>T"
+                       "</a:title></a:feed>",
+                       xtAtom},
+        TDetectionCase{"rss_prefixed",
+                       "<r:rss xmlns:r='http://backend.userland.com/rss2'><r:channel><r:title>T"
+                       "</r:title></r:channel></r:rss>",
+                       xtRSS},
+        TDetectionCase{
+            "rdf_other_prefix",
+            "<r:RDF xmlns:r='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>" + kChannel + "</r:RDF>",
+            xtRDF},
         TDetectionCase{"FEED", "<FEED><title>T</title></FEED>", xtAtom}),
     [](const ::testing::TestParamInfo<TDetectionCase>& info) { return info.param.Name; });
 
@@ -209,8 +226,11 @@ TEST(SimpleRSS, UnknownRootsAreRejectedByTheirNameAsWritten) {
     std::string Document;
     const char* Message;
   } const cases[] = {
-      {"<atom:feed xmlns:atom='http://www.w3.org/2005/Atom'><title>T</title></atom:feed>",
+      {"<atom:feed xmlns:atom='urn:example:not-atom'><title>T</title></atom:feed>",
        "unkown format: atom:feed"},
+      {"<atom:feed><title>T</title></atom:feed>", "unkown format: atom:feed"},
+      {"<r:rss xmlns:r='http://www.w3.org/2005/Atom'>" + kChannel + "</r:rss>",
+       "unkown format: r:rss"},
       {"<html><body/></html>", "unkown format: html"},
       {"<Channel/>", "unkown format: Channel"},
   };

@@ -135,7 +135,34 @@ INSTANTIATE_TEST_SUITE_P(
         TPartsCase{"atom_base64.xml", "",
                    "item 1\ndescription AAEC/w==\ncontent image/png bytes 4\n"},
         TPartsCase{"rdf_prefixed_rss.xml", "",
-                   "item 1\nlink http://x.org/1\nabout http://x.org/1\n"}),
+                   "item 1\nlink http://x.org/1\nabout http://x.org/1\n"},
+        TPartsCase{"rss_body_aliases.xml", "",
+                   "item 1\ndescription <p>plain body</p>\ncontent html <p>plain body</p>\n"
+                   "item 2\ndescription the full item\ncontent html the full item\n"
+                   "item 3\ndescription <p>an <b>XHTML</b> body</p>\n"
+                   "content xhtml <p>an <b>XHTML</b> body</p>\n"
+                   "item 4\ndescription short\ncontent xhtml "
+                   "<xhtml:p xmlns:xhtml=\"http://www.w3.org/1999/xhtml\">long</xhtml:p>\n"
+                   "item 5\ndescription only a summary\ncategory owls\ncategory night\n"
+                   "category birds\nsummary html only a summary\n"},
+        TPartsCase{"rss_relative_references_in_html.xml", "https://example.org/blog/feed.xml",
+                   "item 1\ndescription <a href=\"https://example.org/about\">us</a> "
+                   "<img src='https://example.org/blog/pics/a.png'> "
+                   "<a href=\"https://abs.example.net/\">x</a>\n"
+                   "content html <p><A HREF=https://example.org/up.html>up</A>"
+                   "<!-- <a href=\"kept\"> --></p>\n"
+                   "item 2\ndescription <img src=\"http://other.example.org/dir/b.png\" "
+                   "alt=\"b\">\n"},
+        TPartsCase{
+            "rss_author_forms.xml", "",
+            "item 1\nauthor ann@example.org (Ann Lee) <>\nperson Ann Lee <ann@example.org> \n"
+            "item 2\nauthor Ann Lee (ann@example.org) <>\nperson Ann Lee <ann@example.org> \n"
+            "item 3\nauthor Ann Lee <ann@example.org> <>\nperson Ann Lee <ann@example.org> \n"
+            "item 4\nauthor  ann@example.org  <>\nperson  <ann@example.org> \n"
+            "item 5\nauthor Ann Lee <>\nperson Ann Lee <> \n"
+            "item 6\nauthor Ann (the editor) <>\nperson Ann (the editor) <> \n"},
+        TPartsCase{"rss_media_category_and_title.xml", "",
+                   "item 1\ndescription d\ncategory Birds\ncategory Owls\nitem 2\n"}),
     [](const ::testing::TestParamInfo<TPartsCase>& info) {
       std::string name = info.param.Fixture;
       name = name.substr(0, name.find('.'));
@@ -148,6 +175,41 @@ TEST(ItemParts, Base64TitlesAndFeedDataAreDecoded) {
   EXPECT_EQ(rss.Channel()->Required()->Title(), "Title");
   EXPECT_EQ(rss.Items()->Items(0)->Title(), "\xC3\xA9t\xC3\xA9");
   EXPECT_EQ(rss.Items()->Items(0)->Parts()->Content()->Value(), std::string("\x00\x01\x02\xFF", 4));
+}
+
+TEST(ItemParts, DublinCoreStandsInForMissingCoreElements) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "parts/rss_dublin_core_in_place_of_core.xml");
+  // The stand-ins count as the channel's title and description: no warning.
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Marsh notes");
+  EXPECT_EQ(rss.Channel()->Required()->Desc(), "Notes from the marsh");
+  EXPECT_EQ(rss.Channel()->Optional()->PubDate()->DateTime(), testing::Date(2024, 3, 1, 8, 0, 0));
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  const TRSSItem* first = rss.Items()->Items(0);
+  EXPECT_EQ(first->Title(), "Heron seen");
+  EXPECT_EQ(first->Description(), "A grey heron at dawn");
+  EXPECT_EQ(first->Author()->Name(), "Ann Lee");
+  ASSERT_EQ(first->Parts()->Contributors()->Count(), 2);
+  EXPECT_EQ(first->Parts()->Contributors()->Items(1)->Name(), "Cy");
+  EXPECT_EQ(first->PubDate()->DateTime(), testing::Date(2024, 3, 2, 9, 30, 0));
+  const TRSSItem* second = rss.Items()->Items(1);
+  EXPECT_EQ(second->Title(), "Egret seen");
+  EXPECT_EQ(second->Description(), "A little egret");
+  ASSERT_EQ(second->Parts()->Authors()->Count(), 1);
+  EXPECT_EQ(second->Parts()->Authors()->Items(0)->Name(), "Di");
+}
+
+TEST(ItemParts, MediaTitleAndCategoriesAreRead) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "parts/rss_media_category_and_title.xml");
+  ASSERT_EQ(rss.Channel()->Optional()->Categories()->Count(), 1);
+  EXPECT_EQ(rss.Channel()->Optional()->Categories()->Items(0)->Category(), "Arts/Design");
+  EXPECT_EQ(rss.Channel()->Optional()->Categories()->Items(0)->Domain(), "http://www.itunes.com/");
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "Clip one");
+  EXPECT_EQ(rss.Items()->Items(0)->Categories()->Items(0)->Domain(), "");
+  EXPECT_EQ(rss.Items()->Items(0)->Categories()->Items(1)->Domain(), "urn:s");
+  EXPECT_EQ(rss.Items()->Items(1)->Title(), "Own title");
 }
 
 TEST(ItemParts, FeedStatesItsLanguageOrNot) {
@@ -179,6 +241,54 @@ TEST(ItemParts, ItemsWithoutThemMakeNone) {
   // The item without a date holds none, rather than the moment it was read.
   EXPECT_FALSE(rss.Items()->Items(1)->PubDate()->IncludeDate());
   EXPECT_EQ(rss.Items()->Items(1)->PubDate()->DateTime(), 0.0);
+}
+
+TEST(ItemParts, RelativeCommentsAndDocsAddressesResolve) {
+  TSimpleRSS rss;
+  rss.SetDocumentURL("https://example.org/blog/feed.xml");
+  LoadFixture(rss, "parts/rss_relative_references_in_html.xml");
+  EXPECT_EQ(rss.Channel()->Optional()->Docs(), "https://example.org/rss-help");
+  EXPECT_EQ(rss.Items()->Items(0)->Comments(), "https://example.org/blog/comments/1");
+}
+
+// Each description, read from a document at http://a/b/c, against what the item holds.
+TEST(ItemParts, AddressesInsideHTMLResolveInEveryTagForm) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<a href=\"x\">", "<a href=\"http://a/b/x\">"},
+      {"<a href='x'>", "<a href='http://a/b/x'>"},
+      {"<a href=x>", "<a href=http://a/b/x>"},
+      {"<a\nHref = \" x \" >", "<a\nHref = \"http://a/b/x\" >"},
+      {"<img alt=\"href=x\" SRC=/y />", "<img alt=\"href=x\" SRC=http://a/y />"},
+      {"<a href=\"\">", "<a href=\"http://a/b/c\">"},
+      {"<a href=\"#top\">", "<a href=\"http://a/b/c#top\">"},
+      {"<a title=\"x\" name=y>", "<a title=\"x\" name=y>"},
+      {"<a href=\"mailto:m@x.org\">", "<a href=\"mailto:m@x.org\">"},
+      {"<q cite=x><video poster=p src=v>",
+       "<q cite=http://a/b/x><video poster=http://a/b/p src=http://a/b/v>"},
+      {"a < b href=x", "a < b href=x"},
+      {"<!-- <a href=x> --><a href=y>", "<!-- <a href=x> --><a href=http://a/b/y>"},
+      {"<a href=\"x", "<a href=\"x"},
+      {"<a href=x><a href=\"y", "<a href=http://a/b/x><a href=\"y"},
+  };
+  for (const auto& [markup, expected] : cases) {
+    TSimpleRSS rss;
+    rss.SetDocumentURL("http://a/b/c");
+    std::string escaped;
+    for (const char c : std::string(markup)) {
+      if (c == '<')
+        escaped += "&lt;";
+      else if (c == '&')
+        escaped += "&amp;";
+      else
+        escaped += c;
+    }
+    const std::string document =
+        "<rss version='2.0'><channel><title>t</title><link>l</link><description>d</description>"
+        "<item><title>i</title><description>" +
+        escaped + "</description></item></channel></rss>";
+    rss.LoadFromMemory(std::string_view(document));
+    EXPECT_EQ(rss.Items()->Items(0)->Description(), expected) << markup;
+  }
 }
 
 // The examples of RFC 3986, 5.4, as item links of a document fetched from the base address.

@@ -109,6 +109,16 @@ TEST(iTunesReader, ReadsThePublishedForms) {
   EXPECT_EQ(enclosure->Length(), 4294967296LL);
 }
 
+TEST(iTunesReader, ImageFromAUrlAttributeOrALinkToAnImage) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "itunes/image_url_and_link_rel_image.xml");
+  EXPECT_TRUE(rss.Warnings().empty());
+  EXPECT_EQ(rss.Channel()->iTunes()->Image(), "http://x.org/show.jpg");
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  EXPECT_EQ(rss.Items()->Items(0)->iTunes()->Image(), "http://x.org/1.jpg");
+  EXPECT_EQ(rss.Items()->Items(1)->iTunes()->Image(), "http://x.org/2.jpg");
+}
+
 TEST(iTunesReader, ExplicitIsTrueOnlyForExactlyYesOrTrue) {
   TSimpleRSS rss;
   LoadFixture(rss, "itunes/explicit_values.xml");

@@ -20,11 +20,51 @@ class RSSReaderFailure : public testing::TReaderFailureTest {};
 
 TEST_P(RSSReaderFailure, FailsWithExactMessage) { ExpectFailure("rss", xtRSS); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, RSSReaderFailure,
-    ::testing::Values(
-        TFailureCase{"root_without_channel.xml", "Required Field Missing. Field: title"}),
-    testing::FixtureName<TFailureCase>);
+INSTANTIATE_TEST_SUITE_P(Fixtures, RSSReaderFailure,
+                         ::testing::Values(TFailureCase{"root_without_channel_title_or_items.xml",
+                                                        "Required Field Missing. Field: title"}),
+                         testing::FixtureName<TFailureCase>);
+
+TEST(RSSReader, RootWithoutChannelIsReadAsTheChannel) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/root_without_channel.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  EXPECT_EQ(rss.XMLType(), xtRSS);
+  EXPECT_EQ(rss.Version(), "0.92");
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Harbour log");
+  EXPECT_EQ(rss.Channel()->Required()->Link(), "http://harbour.example.org/");
+  EXPECT_EQ(rss.Channel()->Required()->Desc(), "Tides and boats");
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  EXPECT_EQ(rss.Items()->Items(0)->Link(), "http://harbour.example.org/1");
+  EXPECT_EQ(rss.Items()->Items(1)->Title(), "Low tide");
+}
+
+TEST(RSSReader, PrefixedRootBoundToRSSIsRead) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/prefixed_root.xml");
+  EXPECT_EQ(rss.XMLType(), xtRSS);
+  EXPECT_EQ(rss.Version(), "2.0");
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Prefixed");
+  EXPECT_EQ(rss.Channel()->Required()->Desc(), "every element prefixed");
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "One");
+  EXPECT_EQ(rss.Items()->Items(0)->GUID()->GUID(), "one");
+}
+
+TEST(RSSReader, BlanksAroundAGuidAreNoPartOfIt) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/guid_with_blanks.xml");
+  EXPECT_EQ(rss.Items()->Items(0)->GUID()->GUID(), "urn:example:42");
+  EXPECT_FALSE(rss.Items()->Items(0)->GUID()->IsPermaLink());
+}
+
+TEST(RSSReader, ChannelAuthorIsTheChannelsAuthor) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/channel_author.xml");
+  ASSERT_EQ(rss.Channel()->Authors()->Count(), 1);
+  EXPECT_EQ(rss.Channel()->Authors()->Items(0)->Name(), "Ann Lee");
+  EXPECT_EQ(rss.Channel()->Authors()->Items(0)->EMail(), "ann@example.org");
+}
 
 TEST(RSSReader, ItemWithoutTitleOrDescriptionIsReadOnWithAWarning) {
   TSimpleRSS rss;
@@ -126,14 +166,28 @@ TEST(RSSReader, AWarningLeavesOutItsFieldAndTheReadGoesOn) {
   EXPECT_EQ(rss.Items()->Items(1)->Title(), "read on");
 }
 
+TEST(RSSReader, IncompleteImageAndTextInputAreKept) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/image_without_link.xml");
+  const TRSSImage* image = rss.Channel()->Optional()->Image();
+  EXPECT_TRUE(image->Include());
+  EXPECT_EQ(image->Required()->URL(), "https://example.org/i.png");
+  EXPECT_EQ(image->Required()->Title(), "logo");
+  EXPECT_EQ(image->Required()->StoredLink(), "");
+  LoadFixture(rss, "rss/textinput_without_name.xml");
+  const TRSSTextInput* textInput = rss.Channel()->Optional()->TextInput();
+  EXPECT_TRUE(textInput->Include());
+  EXPECT_EQ(textInput->Title(), "Go");
+  EXPECT_EQ(textInput->Description(), "Search");
+  EXPECT_EQ(textInput->Link(), "https://example.org/s");
+  EXPECT_EQ(textInput->TextInputName(), "");
+}
+
 TEST(RSSReader, PartsLeftOutAreNotIncluded) {
   TSimpleRSS rss;
   LoadFixture(rss, "rss/source_without_url.xml");
   EXPECT_FALSE(rss.Items()->Items(0)->Source()->Include());
   EXPECT_EQ(rss.Items()->Items(0)->Source()->Title(), "");
-  LoadFixture(rss, "rss/image_without_link.xml");
-  EXPECT_FALSE(rss.Channel()->Optional()->Image()->Include());
-  EXPECT_EQ(rss.Channel()->Optional()->Image()->Required()->URL(), "URL Required");
   LoadFixture(rss, "rss/cloud_with_only_domain.xml");
   EXPECT_FALSE(rss.Channel()->Optional()->Cloud()->Include());
   EXPECT_EQ(rss.Channel()->Optional()->Cloud()->Domain(), "");

@@ -43,6 +43,9 @@ TEST(VocabularyOf, KnowsEveryNamespaceWithItsPublishedVariants) {
        TVocabulary::vcPodcast, "podcast"},
       {"http://my.netscape.com/rdf/simple/0.9/", TVocabulary::vcRSS090, ""},
       {"http://purl.org/rss/1.0/", TVocabulary::vcRSS1, ""},
+      {"http://backend.userland.com/rss2", TVocabulary::vcRSS2, ""},
+      {"http://blogs.law.harvard.edu/tech/rss", TVocabulary::vcRSS2, ""},
+      {"http://www.w3.org/1999/xhtml", TVocabulary::vcXHTML, "xhtml"},
       {"http://purl.org/dc/elements/1.1/", TVocabulary::vcDublinCore, "dc"},
       {"http://purl.org/dc/terms/", TVocabulary::vcDublinCoreTerms, "dcterms"},
       {"http://purl.org/rss/1.0/modules/content/", TVocabulary::vcContent, "content"},
@@ -69,7 +72,7 @@ TEST(NamespaceURIs, StartWithTheNameWritersDeclare) {
   EXPECT_EQ(NamespaceURIs(TVocabulary::vcRSS1).front(), RSS1Namespace);
   EXPECT_TRUE(NamespaceURIs(TVocabulary::vcNone).empty());
   // Every URI of every vocabulary names that vocabulary again.
-  for (int v = 0; v <= static_cast<int>(TVocabulary::vcPodcast); ++v)
+  for (int v = 0; v <= static_cast<int>(TVocabulary::vcXHTML); ++v)
     for (const std::string_view uri : NamespaceURIs(static_cast<TVocabulary>(v)))
       EXPECT_EQ(VocabularyOf(uri), static_cast<TVocabulary>(v)) << uri;
 }
