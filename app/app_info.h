@@ -11,7 +11,8 @@ inline constexpr const char* kAuthorName = "the Kestrel developers";
 // Kestrel has no web site: About names no address, and Check for an update says where
 // updates come from instead of opening a page.
 inline constexpr const char* kUpdateText =
-    "This is Kestrel " KESTREL_SHORT_VERSION ". Updates come from where you installed it: your distribution's "
+    "This is Kestrel " KESTREL_SHORT_VERSION
+    ". Updates come from where you installed it: your distribution's "
     "packages, or a newer build of its source.";
 // Where View Kestrel Help looked, said when it found no page.
 inline constexpr const char* kHelpMissingText =

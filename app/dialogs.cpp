@@ -160,8 +160,9 @@ std::optional<std::string> TQtDialogs::CheckedInputQuery(const std::string& capt
   const QString promptText = Breakable(QString::fromStdString(prompt));
   TCheckedInputBox box(FOwner, [&check, &promptText](QInputDialog& self) {
     const std::string refusal = check(self.textValue().toStdString());
-    self.setLabelText(refusal.empty() ? promptText
-                                      : promptText + "\n\n" + Breakable(QString::fromStdString(refusal)));
+    self.setLabelText(refusal.empty()
+                          ? promptText
+                          : promptText + "\n\n" + Breakable(QString::fromStdString(refusal)));
     return refusal.empty();
   });
   box.setWindowTitle(QString::fromStdString(caption));

@@ -431,6 +431,7 @@ std::optional<TDealRow> TfrmMain::CurrentDeal() const {
 
 std::vector<TDealRow> TfrmMain::ShownDeals() const {
   std::vector<TDealRow> rows;
+  rows.reserve(lvDeals->topLevelItemCount());
   for (int i = 0; i < lvDeals->topLevelItemCount(); ++i)
     rows.push_back(RowOf(*lvDeals->topLevelItem(i)));
   return rows;
@@ -750,6 +751,7 @@ void TfrmMain::ApplySort() {
 // By amount, offers without a readable price last in both directions.
 void TfrmMain::SortDealsByPrice() {
   std::vector<std::string> prices;
+  prices.reserve(lvDeals->topLevelItemCount());
   for (int i = 0; i < lvDeals->topLevelItemCount(); ++i)
     prices.push_back(lvDeals->topLevelItem(i)->text(1).toStdString());
   std::vector<QTreeWidgetItem*> rows;

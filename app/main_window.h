@@ -59,8 +59,8 @@ class TfrmMain : public QMainWindow {
   // a tray to appear), then loads "proxy.ini" and "watch.dat" when they exist and shows the
   // first watch. A saved proxy password that cannot be opened (its key file is gone) is asked
   // for in the proxy dialog before that. A failure to load one file is reported in the error
-  // box and the other still loads; a file that failed to load is not written over at the end unless its contents were
-  // changed since.
+  // box and the other still loads; a file that failed to load is not written over at the end unless
+  // its contents were changed since.
   void FormCreate();
   // Destruction: writes "proxy.ini", then "watch.dat" (also an empty list), each whatever
   // became of the other; the failures are reported together in one error box, one a line.
@@ -242,7 +242,7 @@ class TfrmMain : public QMainWindow {
   int FSortColumn = -1;
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;
   TProxySettingsFile FProxyFile;
-  bool FProxyEdited = false;  // the user changed the proxy settings in this run
+  bool FProxyEdited = false;                      // the user changed the proxy settings in this run
   std::optional<TWindowGeometry> FSavedGeometry;  // as the settings file has it
   std::function<void(const QPoint&)> FOpenDealMenu;
 };

@@ -46,8 +46,10 @@ TWatcherController::TWatcherController(TWatchingContext context, TDialogs& dialo
   connect(tmCheck, &QTimer::timeout, this, [this] { RunDue(); });
   // From a check's thread: Collect runs on the event loop. Events still queued when the
   // controller goes are dropped with it.
-  FWatcher.SetOnFinished(
-      [this] { QMetaObject::invokeMethod(this, [this] { Collect(); }, Qt::QueuedConnection); });
+  FWatcher.SetOnFinished([this] {
+    QMetaObject::invokeMethod(
+        this, [this] { Collect(); }, Qt::QueuedConnection);
+  });
 }
 
 TWatcherController::~TWatcherController() {
@@ -77,8 +79,7 @@ void TWatcherController::Start() {
     const TWatchList& list = FContext.Window.Watches();
     FWatcher.Schedule().SetWatches(list.Watches(), Now());
     // The current watch's news is being looked at; the drop-down may have been filled anew.
-    if (list.ItemIndex() >= 0)
-      std::erase(FNews, list.Watches()[std::size_t(list.ItemIndex())]);
+    if (list.ItemIndex() >= 0) std::erase(FNews, list.Watches()[std::size_t(list.ItemIndex())]);
     MarkNews();
     Arm();
   };

@@ -25,9 +25,8 @@ void FitWhenFramed(QWidget& window, int triesLeft) {
       window.windowHandle() != nullptr && !window.windowHandle()->frameMargins().isNull();
   FitOnScreen(window);
   if (framed || triesLeft <= 0) return;
-  QTimer::singleShot(kFramingPollMilliseconds, &window, [&window, triesLeft] {
-    FitWhenFramed(window, triesLeft - 1);
-  });
+  QTimer::singleShot(kFramingPollMilliseconds, &window,
+                     [&window, triesLeft] { FitWhenFramed(window, triesLeft - 1); });
 }
 
 }  // namespace

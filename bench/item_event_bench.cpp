@@ -17,12 +17,13 @@ void ReadFirstItems(benchmark::State& state, std::string_view format, int first)
       simplerss::TSimpleRSS rss;
       if (first > 0) {
         rss.SetOnItem([first](const simplerss::TRSSItem& item) {
-          return item.Index() + 1 >= first ? simplerss::TItemAction::iaStop
-                                           : simplerss::TItemAction::iaContinue;
+          return item.Index() + 1 >= static_cast<std::size_t>(first)
+                     ? simplerss::TItemAction::iaStop
+                     : simplerss::TItemAction::iaContinue;
         });
       }
       LoadFeed(rss, bytes);
-      const int expected = first > 0 ? first : kCount;
+      const auto expected = static_cast<std::size_t>(first > 0 ? first : kCount);
       if (rss.Items()->Count() != expected)
         throw std::runtime_error("read " + std::to_string(rss.Items()->Count()) + " items");
       benchmark::DoNotOptimize(rss.Items());
@@ -46,11 +47,10 @@ void LoadDocument(benchmark::State& state, std::string_view format) {
 const bool registered = [] {
   for (std::string_view format : kFormats) {
     const std::string suffix = "/" + std::string(format) + "/" + std::to_string(kCount);
-    benchmark::RegisterBenchmark(("BM_ItemEventFirst10" + suffix).c_str(), ReadFirstItems,
-                                 format, kFirst)
+    benchmark::RegisterBenchmark(("BM_ItemEventFirst10" + suffix).c_str(), ReadFirstItems, format,
+                                 kFirst)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("BM_ItemEventWhole" + suffix).c_str(), ReadFirstItems, format,
-                                 0)
+    benchmark::RegisterBenchmark(("BM_ItemEventWhole" + suffix).c_str(), ReadFirstItems, format, 0)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_ItemEventLoadOnly" + suffix).c_str(), LoadDocument, format)
         ->Unit(benchmark::kMillisecond);

@@ -3,7 +3,6 @@
 // writing through a tree). The model is read once from the generated RSS (or, for the iTunes
 // writer, podcast) document. Bytes processed are the bytes of the document written.
 #include <pugixml.hpp>
-
 #include <stdexcept>
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 // `kestrel-feed convert --to rss|rdf|itunes|atom|json SOURCE [--indent] [--limit N]`: reads a
-// feed as `read` does, writes its model with the chosen writer and prints the document (XML, or the JSON
-// Feed, which is always indented).
+// feed as `read` does, writes its model with the chosen writer and prints the document (XML, or the
+// JSON Feed, which is always indented).
 #include <clocale>
 #include <iostream>
 #include <memory>

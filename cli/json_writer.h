@@ -33,7 +33,7 @@ class TJsonWriter {
   void Value(const char* text) { Value(std::string_view(text)); }
   void Value(std::nullptr_t);
   template <typename T>
-    requires std::integral<T> || std::floating_point<T>
+  requires std::integral<T> || std::floating_point<T>
   void Value(T number) {
     BeforeValue();
     serializer_.dump(nlohmann::ordered_json(number), false, false, 0);

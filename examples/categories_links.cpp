@@ -17,7 +17,7 @@ int main() {
   for (const simplerss::TRSSItemCategory* category : *entry.Categories())
     std::cout << "category " << category->Title() << " " << category->Domain() << '\n';
   for (const simplerss::TRSSLink* link : *entry.Links())
-    std::cout << "link " << (link->Rel().empty() ? "alternate" : link->Rel()) << " "
-              << link->Href() << " " << link->Title() << '\n';
+    std::cout << "link " << (link->Rel().empty() ? "alternate" : link->Rel()) << " " << link->Href()
+              << " " << link->Title() << '\n';
   std::cout << "Link() " << entry.Link() << '\n';
 }

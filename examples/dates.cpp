@@ -7,7 +7,8 @@
 
 int main() {
   simplerss::TSimpleRSS rss;
-  rss.LoadFromMemory(R"(<rss><channel><title>Harbour notices</title><link>L</link><description>D</description>
+  rss.LoadFromMemory(
+      R"(<rss><channel><title>Harbour notices</title><link>L</link><description>D</description>
   <item><title>Slipway closed</title><pubDate>Mon, 06 Sep 2021 16:45:00 +0100</pubDate></item>
   <item><title>Undated</title></item>
 </channel></rss>)");

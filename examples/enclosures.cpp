@@ -6,7 +6,8 @@
 
 int main() {
   simplerss::TSimpleRSS rss;
-  rss.LoadFromMemory(R"(<rss><channel><title>Harbour radio</title><link>https://harbour.example/</link>
+  rss.LoadFromMemory(
+      R"(<rss><channel><title>Harbour radio</title><link>https://harbour.example/</link>
   <description>D</description>
   <item><title>Episode 1</title>
     <enclosure url="https://harbour.example/1.mp3" length="1234567" type="audio/mpeg"/>

@@ -18,6 +18,6 @@ int main() {
   std::cout << podcast.Channel()->iTunes()->Author() << ", " << podcast.Channel()->Podcast()->GUID()
             << '\n';
   for (const simplerss::TRSSItem* episode : *podcast.Items())
-    std::cout << episode->Title() << ": " << episode->iTunes()->Duration()->Duration() << ", season '"
-              << episode->Podcast()->SeasonName() << "'\n";
+    std::cout << episode->Title() << ": " << episode->iTunes()->Duration()->Duration()
+              << ", season '" << episode->Podcast()->SeasonName() << "'\n";
 }

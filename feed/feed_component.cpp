@@ -159,9 +159,7 @@ void TSimpleRSS::SetItems(std::unique_ptr<TRSSItems> value) {
   FItems->SetOwner(this);
 }
 
-std::string TSimpleRSS::SimpleRSSVersion() const {
-  return SIMPLERSS_VERSION;
-}
+std::string TSimpleRSS::SimpleRSSVersion() const { return SIMPLERSS_VERSION; }
 
 THTTPResponse TSimpleRSS::LoadFromHTTP(const std::string& url, const THTTPValidators& known) {
   if (!FIndyHTTP) throw ESimpleRSSException("Required Component Missing. Component: idHTTP");

@@ -178,15 +178,15 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   const TItemEvent& OnItem() const { return FOnItem; }
   /// Sets the event each read calls with each item once the item is read whole (its fields,
   /// parts, categories and the date it defaults to) and is the last of Items(), in document
-  /// order, in each XML format (a JSON Feed is read whole without calling it). Never called for an item left out (one a fault in the document
-  /// cuts short), nor by a load that fails before the items are walked (a document that is
-  /// not well-formed and not recovered, an unknown format); a read that fails further on (in
-  /// strict mode, on what defines the feed) has called it for each item before the failure.
-  /// iaStop ends the read after that item, and the read succeeds (OnParseXML fires) with the
-  /// channel and Items() as read so far: a channel element after the item is not read, and
-  /// Warnings() hold what was found up to there. The document is loaded whole all the same.
-  /// An exception the event throws ends the read and is passed on, the model keeping what was
-  /// read. Kept across loads; an empty event lets every item be read.
+  /// order, in each XML format (a JSON Feed is read whole without calling it). Never called for an
+  /// item left out (one a fault in the document cuts short), nor by a load that fails before the
+  /// items are walked (a document that is not well-formed and not recovered, an unknown format); a
+  /// read that fails further on (in strict mode, on what defines the feed) has called it for each
+  /// item before the failure. iaStop ends the read after that item, and the read succeeds
+  /// (OnParseXML fires) with the channel and Items() as read so far: a channel element after the
+  /// item is not read, and Warnings() hold what was found up to there. The document is loaded whole
+  /// all the same. An exception the event throws ends the read and is passed on, the model keeping
+  /// what was read. Kept across loads; an empty event lets every item be read.
   void SetOnItem(TItemEvent value) { FOnItem = std::move(value); }
 
   /// Fetches url with IndyHTTP into memory and loads what arrived (LoadFromStream).

@@ -5,7 +5,6 @@
 
 #include "feed/feed_component.h"
 #include "feed/feed_formats.h"
-#include "feed/version.h"
 #include "feed/http/http_client.h"
 #include "feed/model/channel.h"
 #include "feed/model/date_time.h"
@@ -18,6 +17,7 @@
 #include "feed/model/text.h"
 #include "feed/model/uri.h"
 #include "feed/read/reader_helpers.h"
+#include "feed/version.h"
 #include "feed/xml/namespaces.h"
 #include "feed/xml/xml_document.h"
 

@@ -2,11 +2,10 @@
 #include "fuzz/fuzz_entries.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "cli/model_json.h"
 #include "feed/simple_rss.h"
@@ -73,8 +72,8 @@ bool RefersToAForbiddenControl(std::string_view text) {
     std::size_t i = at + 2;
     for (; i < text.size() && i < at + 5 && text[i] >= '0' && text[i] <= '9'; ++i)
       code = code * 10 + (text[i] - '0');
-    if (i < text.size() && text[i] == ';' && i > at + 2 && code < 32 && code != 9 &&
-        code != 10 && code != 13)
+    if (i < text.size() && text[i] == ';' && i > at + 2 && code < 32 && code != 9 && code != 10 &&
+        code != 13)
       return true;
   }
   return false;

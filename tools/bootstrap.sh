@@ -7,6 +7,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # formatting and lint (tools/lint.sh)
+  clang-format clang-tidy
   # feed library
   libpugixml-dev libcurl4-openssl-dev libsodium-dev uuid-dev libsimdjson-dev
   # what libcurl.pc names for a static link (pkg-config --static simplerss-curl, whose

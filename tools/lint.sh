@@ -32,7 +32,8 @@ fi
 # Generated sources (Qt's moc and resources) must exist for the files that include them.
 cmake --build "$build" --target kestrel_autogen >/dev/null 2>&1 || true
 mapfile -t sources < <(git ls-files 'app/*.cpp' 'cli/*.cpp' 'feed/*.cpp' 'service/*.cpp')
-run-clang-tidy -quiet -p "$build" -j "$(nproc)" "${sources[@]/#/$PWD/}" >"$build/clang-tidy.log" 2>&1 || {
+# The build may pass GCC-only warning options, which clang would report as unknown.
+run-clang-tidy -quiet -extra-arg=-Wno-unknown-warning-option -p "$build" -j "$(nproc)" "${sources[@]/#/$PWD/}" >"$build/clang-tidy.log" 2>&1 || {
   grep -E 'warning:|error:' "$build/clang-tidy.log" | sort -u >&2
   echo "lint: clang-tidy found the above (.clang-tidy names the checks)" >&2
   exit 1

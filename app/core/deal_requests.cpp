@@ -1,10 +1,10 @@
 // One deal list request at a time, and the status text of the last load.
 #include "app/core/deal_requests.h"
 
-#include "app/core/deal_source.h"
-
 #include <exception>
 #include <utility>
+
+#include "app/core/deal_source.h"
 
 namespace kestrel {
 

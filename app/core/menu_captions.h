@@ -9,7 +9,8 @@
 namespace kestrel {
 
 inline constexpr std::size_t kMaxCaptionLength = 60;
-// An offer's entry is its title, kOfferSeparator and its price text: the title is what gets shortened.
+// An offer's entry is its title, kOfferSeparator and its price text: the title is what gets
+// shortened.
 inline constexpr std::size_t kMaxOfferTitleLength = 40;
 // A submenu shows at most this many entries, then one that leads to the window, which lists
 // them all.

@@ -98,9 +98,7 @@ EKeyFileError::EKeyFileError(const std::filesystem::path& path)
                          "to you. Saved passwords cannot be opened without it; remove it to "
                          "save passwords with a new key.") {}
 
-std::filesystem::path DefaultKeyPath() {
-  return DataHome() / "kestrel" / "key";
-}
+std::filesystem::path DefaultKeyPath() { return DataHome() / "kestrel" / "key"; }
 
 TPasswordProtection::TPasswordProtection(std::filesystem::path keyFile)
     : FKeyFile(std::move(keyFile)) {}

@@ -214,8 +214,7 @@ std::optional<TPrice> ParsePrice(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<TPrice> ParseTargetPrice(std::string_view text,
-                                       std::string_view defaultCurrency) {
+std::optional<TPrice> ParseTargetPrice(std::string_view text, std::string_view defaultCurrency) {
   if (std::optional<TPrice> price = ParsePrice(text)) return price;
   if (defaultCurrency.empty()) return std::nullopt;
   return ParsePrice(std::string(text) + " " + std::string(defaultCurrency));

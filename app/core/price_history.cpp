@@ -231,7 +231,8 @@ void TPriceHistory::OpenFile() {
     TStatement check(db, "PRAGMA quick_check");
     if (check.Step() && check.Text(0) != "ok") throw ESqliteError(SQLITE_CORRUPT, check.Text(0));
   }
-  const std::int64_t version = db.CheckVersion();  // before anything is changed in a later version's file
+  const std::int64_t version =
+      db.CheckVersion();  // before anything is changed in a later version's file
   // A write-ahead log keeps every committed check through a crash and lets writes skip most
   // syncs; NORMAL may lose the last commits on a power cut, never the file's consistency.
   TStatement(db, "PRAGMA journal_mode = WAL").Run();

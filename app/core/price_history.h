@@ -97,8 +97,8 @@ class TPriceHistory {
   // (description, price text, last seen), with a price row when its price changed: another
   // amount or currency, or another text when either text holds no amount.
   // Links are kept as given: the caller gives them resolved (DealRows with the request URL).
-  void RecordCheck(const TWatchKey& key, const std::vector<TDealRow>& rows,
-                   const std::string& etag, const std::string& lastModified, std::int64_t now);
+  void RecordCheck(const TWatchKey& key, const std::vector<TDealRow>& rows, const std::string& etag,
+                   const std::string& lastModified, std::int64_t now);
   // The feed did not change since the last check: that check's offers were seen again at now.
   void RecordNotModified(const TWatchKey& key, std::int64_t now);
   // nullopt for an offer the watch never had.

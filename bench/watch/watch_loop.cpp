@@ -158,8 +158,9 @@ int main(int argc, char** argv) {
       const int notModified = round.Statuses.contains("304") ? round.Statuses.at("304") : 0;
       std::cout << "| " << round.Name << " | " << round.Requests << " | " << ok << " | "
                 << notModified << " | " << round.Requests - ok - notModified << " | "
-                << round.WatchesWithNews << " | " << round.Notifications << " | " << round.Milliseconds << " | " << round.LongestGapMs
-                << " | " << round.GapsOver250Ms << " |\n";
+                << round.WatchesWithNews << " | " << round.Notifications << " | "
+                << round.Milliseconds << " | " << round.LongestGapMs << " | " << round.GapsOver250Ms
+                << " |\n";
       if (round.Requests > int(watches.size()) || round.GapsOver250Ms > 0 ||
           round.Notifications > 1)
         status = 1;

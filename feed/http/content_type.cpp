@@ -1,10 +1,9 @@
 // The charset of an XML Content-Type, handed to the XML layer through the declaration.
-#include "feed/http/content_type_p.h"
-
 #include <iconv.h>
 
 #include <cctype>
 
+#include "feed/http/content_type_p.h"
 #include "feed/model/text.h"
 
 namespace simplerss::http {
@@ -91,11 +90,9 @@ void DeclareCharset(std::string& bytes, std::string_view charsetText) {
   if (charset.empty() || !IsEncodingName(charset) || IsWide(charset) ||
       StartsWithMarkOrWidePattern(bytes))
     return;
-  const bool hasDeclaration =
-      bytes.starts_with("<?xml") && bytes.size() > 5 && IsBlank(bytes[5]);
+  const bool hasDeclaration = bytes.starts_with("<?xml") && bytes.size() > 5 && IsBlank(bytes[5]);
   if (!hasDeclaration) {
-    if (!IsUtf8(charset))
-      bytes.insert(0, "<?xml version=\"1.0\" encoding=\"" + charset + "\"?>");
+    if (!IsUtf8(charset)) bytes.insert(0, "<?xml version=\"1.0\" encoding=\"" + charset + "\"?>");
     return;
   }
   const std::size_t end = bytes.find("?>");

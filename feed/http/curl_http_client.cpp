@@ -58,9 +58,9 @@ struct TTransfer {
   std::ostream* Body = nullptr;
   std::size_t MaxBodySize = 0;
   std::size_t Received = 0;
-  std::string StatusLine;      // of the last response head seen, without the line end
-  bool InHead = true;          // a response head is being read: its blank line not yet seen
-  THTTPValidators Validators;  // of the last response head seen
+  std::string StatusLine;       // of the last response head seen, without the line end
+  bool InHead = true;           // a response head is being read: its blank line not yet seen
+  THTTPValidators Validators;   // of the last response head seen
   std::string ContentLocation;  // of the last response head seen
   bool StatusRejected = false;
   std::string ErrorBody;  // the start of a refusal's body
@@ -373,14 +373,12 @@ void TCurlHTTPClient::SetConnectTimeout(std::chrono::milliseconds timeout) {
 }
 
 void TCurlHTTPClient::SetStallTimeout(std::chrono::milliseconds timeout) {
-  if (timeout.count() < 0)
-    throw EArgumentError("The stall time-out must not be negative.");
+  if (timeout.count() < 0) throw EArgumentError("The stall time-out must not be negative.");
   FStallTimeout = timeout;
 }
 
 void TCurlHTTPClient::SetUserAgent(std::string userAgent) {
-  if (userAgent.find_first_of("\r\n") != std::string::npos)
-    throw EArgumentError(kLineBreak);
+  if (userAgent.find_first_of("\r\n") != std::string::npos) throw EArgumentError(kLineBreak);
   FUserAgent = std::move(userAgent);
 }
 

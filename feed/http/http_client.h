@@ -41,8 +41,7 @@ class SIMPLERSS_API EHTTPStatusError : public EHTTPError {
  public:
   /// Made by an HTTP client: the status code, the message as described above, the answering
   /// URL and the start of the body (cut to kErrorBodyLimit bytes by the client).
-  EHTTPStatusError(int status, const std::string& what, std::string url = {},
-                   std::string body = {})
+  EHTTPStatusError(int status, const std::string& what, std::string url = {}, std::string body = {})
       : EHTTPError(what), FStatus(status), FURL(std::move(url)), FBody(std::move(body)) {}
   /// The HTTP status code of the answer, e.g. 404.
   int Status() const { return FStatus; }

@@ -11,9 +11,9 @@
 #include "feed/model/date_time.h"
 #include "feed/model/item_parts.h"
 #include "feed/model/itunes.h"
-#include "feed/model/podcast.h"
 #include "feed/model/languages.h"
 #include "feed/model/persistent.h"
+#include "feed/model/podcast.h"
 
 namespace simplerss {
 
@@ -304,11 +304,10 @@ class SIMPLERSS_API TRSSChannelSkipHours : public TPersistent {
   KESTREL_SKIP_HOUR(18, 18) KESTREL_SKIP_HOUR(19, 19) KESTREL_SKIP_HOUR(20, 20)
   KESTREL_SKIP_HOUR(21, 21) KESTREL_SKIP_HOUR(22, 22) KESTREL_SKIP_HOUR(23, 23)
 #undef KESTREL_SKIP_HOUR
-  // clang-format on
-  ///@}
+      // clang-format on
+      ///@}
 
- private:
-  static std::size_t Checked(int hour);
+      private : static std::size_t Checked(int hour);
   std::array<bool, 24> FHours{};
 };
 

@@ -286,6 +286,7 @@ bool TryParseInternetDate(std::string_view text, TDateTime& value, std::string& 
       } else {
         return fail();
       }
+      // NOLINTNEXTLINE(bugprone-branch-clone): the slash form is read by the condition itself
     } else if (!date_started && ParseSlashDate(word, year, month, day)) {
       // "2005/1/25"
     } else if (word.find(':') != std::string_view::npos && !IsZoneOffset(word)) {

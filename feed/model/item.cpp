@@ -154,9 +154,7 @@ TRSSItemEnclosure* TRSSItem::Enclosure() { return MadeOnUse(FEnclosure); }
 const TRSSItemGUID* TRSSItem::GUID() const { return PartOrEmpty<TRSSItemGUID>(FGUID); }
 TRSSItemGUID* TRSSItem::GUID() { return MadeOnUse(FGUID); }
 
-const TRFC822DateTime* TRSSItem::PubDate() const {
-  return PartOrEmpty<TRFC822DateTime>(FPubDate);
-}
+const TRFC822DateTime* TRSSItem::PubDate() const { return PartOrEmpty<TRFC822DateTime>(FPubDate); }
 TRFC822DateTime* TRSSItem::PubDate() { return MadeOnUse(FPubDate); }
 
 const TRSSItemSource* TRSSItem::Source() const { return PartOrEmpty<TRSSItemSource>(FSource); }

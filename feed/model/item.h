@@ -151,7 +151,6 @@ class SIMPLERSS_API TRSSItemGUID : public TPersistent {
   bool FInclude = false;
 };
 
-
 /// The feed an item was taken from (RSS source, Atom source).
 class SIMPLERSS_API TRSSItemSource : public TPersistent {
  public:

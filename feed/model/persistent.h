@@ -247,8 +247,7 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
   /// address itself, not a reference to one).
   template <bool Const>
   class TIterator {
-    using TCollectionPtr =
-        std::conditional_t<Const, const TOwnedCollection*, TOwnedCollection*>;
+    using TCollectionPtr = std::conditional_t<Const, const TOwnedCollection*, TOwnedCollection*>;
 
    public:
     using iterator_concept = std::random_access_iterator_tag;
@@ -263,9 +262,7 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
     TIterator(TCollectionPtr collection, std::size_t index)
         : FCollection(collection), FIndex(index) {}
     /// A mutable iterator converts to a const one.
-    operator TIterator<true>() const
-      requires(!Const)
-    {
+    operator TIterator<true>() const requires(!Const) {
       return TIterator<true>(FCollection, FIndex);
     }
 
@@ -344,8 +341,8 @@ class SIMPLERSS_API TOwnedCollection : public TPersistent {
   }
   void NewBlock() {
     constexpr std::size_t kMostItems = std::max<std::size_t>(1, 65536 / sizeof(TItem));
-    const std::size_t capacity = !FLastBlock ? std::size_t{1}
-                                             : std::min(FLastBlock->Capacity * 2, kMostItems);
+    const std::size_t capacity =
+        !FLastBlock ? std::size_t{1} : std::min(FLastBlock->Capacity * 2, kMostItems);
     void* bytes = ::operator new(TBlock::kHeader + capacity * sizeof(TItem),
                                  std::align_val_t(kBlockAlignment));
     FLastBlock = new (bytes) TBlock{FLastBlock, capacity, 0};

@@ -54,7 +54,7 @@ const std::vector<TItemRow>& ItemRows() {
 void ReadRDFItem(TElement element, TReading& reading) {
   const TAttribute about = RDFAttribute(element, "about");
   TRSSItems* items = reading.SimpleRSS()->Items();
-  const int index = items->Count();
+  const std::size_t index = items->Count();
   try {
     ReadItem(element, reading, {"item", {"title", "description"}, ItemRows()});
   } catch (...) {

@@ -16,7 +16,6 @@ void WriteWhenSet(writer::TNode parent, std::string_view name, const std::string
   if (!text.empty()) WriteElement(parent, name, text);
 }
 
-
 void SetAttributeWhenSet(writer::TNode element, std::string_view name, const std::string& value) {
   if (!value.empty()) writer::SetAttribute(element, name, value);
 }

@@ -66,8 +66,7 @@ void AddItem(writer::TNode root, const TRSSItem& item) {
   WriteElement(element, "title", item.Title());
   WriteElement(element, "link", item.Link());
   if (item.IncludeDescription()) WriteElement(element, "description", item.Description());
-  if (item.PubDate()->IncludeDate())
-    WriteElement(element, "dc:date", W3CText(*item.PubDate()));
+  if (item.PubDate()->IncludeDate()) WriteElement(element, "dc:date", W3CText(*item.PubDate()));
   writer::AddItemParts(element, item);
 }
 

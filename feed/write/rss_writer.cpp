@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "feed/model/simple_rss_const.h"
 #include "feed/feed_component.h"
+#include "feed/model/simple_rss_const.h"
 #include "feed/write/writer_support_p.h"
 
 namespace simplerss {
@@ -96,8 +96,7 @@ const TChannelRow ChannelRows[] = {
      nullptr},
     // Only a language the feed stated: the model's default is no statement.
     {"language", [](const TRSSChannel& c) { return Opt(c).IncludeLanguage(); },
-     [](const TRSSChannel& c) { return writer::LanguageText(Opt(c)); },
-     nullptr},
+     [](const TRSSChannel& c) { return writer::LanguageText(Opt(c)); }, nullptr},
     {"copyright", [](const TRSSChannel& c) { return Opt(c).IncludeCopyright(); },
      [](const TRSSChannel& c) { return Opt(c).Copyright(); }, nullptr},
     {"managingEditor", [](const TRSSChannel& c) { return Opt(c).IncludeManagingEditor(); },

@@ -232,7 +232,8 @@ std::vector<std::string_view> TElement::BasesInForce() const {
   std::vector<std::string_view> bases;
   for (pugi::xml_node node = NodeOf(FNode); node.type() == pugi::node_element;
        node = node.parent()) {
-    if (const pugi::xml_attribute base = node.attribute("xml:base")) bases.emplace_back(base.value());
+    if (const pugi::xml_attribute base = node.attribute("xml:base"))
+      bases.emplace_back(base.value());
   }
   std::reverse(bases.begin(), bases.end());
   return bases;

@@ -70,9 +70,8 @@ bool IsWideName(std::string_view name) {
 // Names of the Western single-byte encodings that publishers put on UTF-8 text (ASCII needs
 // no guess: bytes beyond it are invalid there).
 bool IsLatin1Name(std::string_view name) {
-  static constexpr std::string_view kLatin1[] = {"ISO-8859-1", "ISO8859-1",    "ISO_8859-1",
-                                                 "latin1",     "l1",           "windows-1252",
-                                                 "cp1252"};
+  static constexpr std::string_view kLatin1[] = {
+      "ISO-8859-1", "ISO8859-1", "ISO_8859-1", "latin1", "l1", "windows-1252", "cp1252"};
   return std::any_of(std::begin(kLatin1), std::end(kLatin1),
                      [&](std::string_view latin1) { return EqualsIgnoreCase(name, latin1); });
 }
@@ -559,8 +558,10 @@ bool LinesUpAsUtf8(std::string_view text) {
     }
     if (byte < 0x80) return true;
     typical = typical || IsLatinLead(byte);
-    pending = byte >= 0xC2 && byte <= 0xDF ? 1 : byte >= 0xE0 && byte <= 0xEF ? 2
-            : byte >= 0xF0 && byte <= 0xF4 ? 3 : -1;
+    pending = byte >= 0xC2 && byte <= 0xDF   ? 1
+              : byte >= 0xE0 && byte <= 0xEF ? 2
+              : byte >= 0xF0 && byte <= 0xF4 ? 3
+                                             : -1;
     return pending > 0;
   });
   return through && pending == 0 && typical;

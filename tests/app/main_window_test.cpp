@@ -9,9 +9,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QScreen>
-#include <QLabel>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
@@ -179,8 +179,8 @@ TEST_F(MainWindowTest, ALongWatchIsShortenedInTheDropDownAndTheTrayMenu) {
   const std::string name = "Extremely long " + std::string(171, 'w');
   Dir.Write("watch.dat", name + "\r\n");
   TTestForm& form = Start();
-  const QString shortened = QString::fromStdString("Extremely long " + std::string(44, 'w')) +
-                            QChar(0x2026);
+  const QString shortened =
+      QString::fromStdString("Extremely long " + std::string(44, 'w')) + QChar(0x2026);
   ASSERT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->count(), 1);
   EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")->itemText(0), shortened);
   EXPECT_EQ(testing::Part<QComboBox>(form, "cbFeeds")

@@ -215,7 +215,7 @@ TEST_F(ProxyAutostartWindowTest, APasswordWhoseKeyIsGoneIsAskedForAgainAtStart) 
     EXPECT_TRUE(asked);
     EXPECT_EQ(dialog.edPassword->placeholderText(), "");
     EXPECT_EQ(Form->Proxy(), (simplerss::TProxySettings{"proxy.example.net", 3128, "alice",
-                                                               typed ? "pa ss" : ""}));
+                                                        typed ? "pa ss" : ""}));
     Form->FormDestroy();
     if (typed) {
       simplerss::TProxySettings read;

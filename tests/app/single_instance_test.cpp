@@ -1,5 +1,7 @@
 // Start-up helpers of the program: one running copy per user (also when copies start at the
 // same moment), and a clean end on SIGTERM and SIGINT through the event loop.
+#include "app/single_instance.h"
+
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "app/quit_signals.h"
-#include "app/single_instance.h"
 #include "tests/support/temp_dir.h"
 
 namespace kestrel {

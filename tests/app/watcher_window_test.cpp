@@ -8,11 +8,11 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QLabel>
-#include <QStatusBar>
-#include <QTimer>
 #include <QLineSeries>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <atomic>
@@ -146,7 +146,9 @@ TEST_F(WatcherWindowTest, AFallingPriceNotifiesOnceAndTheClickShowsTheWatch) {
 
   // The camera's offers are shown: the check's news replaces them without a Refresh.
   Form->Watches().Pick(1);
-  ASSERT_TRUE(testing::WaitFor([&] { return testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount() == 2; }, 5000));
+  ASSERT_TRUE(testing::WaitFor(
+      [&] { return testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount() == 2; },
+      5000));
   Service->Clock().Advance();
   const service::TCatalogue catalogue = Catalogue();
   const std::vector<service::TProduct>& products = catalogue.Products();
@@ -176,9 +178,11 @@ TEST_F(WatcherWindowTest, AFallingPriceNotifiesOnceAndTheClickShowsTheWatch) {
                    [&](const auto& n) { return n == cameras || n.Title == "News for 2 watches"; });
   ASSERT_NE(camera, Notifier.Shown.end());
   Form->Watches().Pick(0);
-  ASSERT_TRUE(testing::WaitFor([&] { return testing::Part<QComboBox>(*Form, "cbFeeds")->currentIndex() == 0; }, 5000));
+  ASSERT_TRUE(testing::WaitFor(
+      [&] { return testing::Part<QComboBox>(*Form, "cbFeeds")->currentIndex() == 0; }, 5000));
   const int before = Logged("GET /export_feeds.php 304");
-  ASSERT_TRUE(testing::WaitFor([&] { return Logged("GET /export_feeds.php 304") >= before + 2; }, 15000));
+  ASSERT_TRUE(
+      testing::WaitFor([&] { return Logged("GET /export_feeds.php 304") >= before + 2; }, 15000));
   EXPECT_EQ(Notifier.Shown.size(), expected);  // unchanged feeds: no more
 
   Form->hide();
@@ -187,7 +191,9 @@ TEST_F(WatcherWindowTest, AFallingPriceNotifiesOnceAndTheClickShowsTheWatch) {
   EXPECT_TRUE(Form->isVisible());
   EXPECT_EQ(Form->Watches().ItemIndex(), 1) << "the camera has news (and is first with it)";
   EXPECT_EQ(testing::Part<QComboBox>(*Form, "cbFeeds")->currentText(), "camera");
-  ASSERT_TRUE(testing::WaitFor([&] { return testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount() == 2; }, 5000));
+  ASSERT_TRUE(testing::WaitFor(
+      [&] { return testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount() == 2; },
+      5000));
 }
 
 TEST_F(WatcherWindowTest, TheDealListOpensThePriceChartAndSetsTheTargetPrice) {
@@ -202,13 +208,16 @@ TEST_F(WatcherWindowTest, TheDealListOpensThePriceChartAndSetsTheTargetPrice) {
   EXPECT_EQ(watching.History().Watch({Service->BaseUrl(), "camera"}).Target, ParsePrice("$100"));
   Dialogs.Answer = "cheap";
   watching.TargetPrice1->trigger();
-  EXPECT_EQ(Dialogs.Refusals, std::vector<std::string>{"'cheap' is not a price, such as 500 or 500 USD"});
+  EXPECT_EQ(Dialogs.Refusals,
+            std::vector<std::string>{"'cheap' is not a price, such as 500 or 500 USD"});
   EXPECT_EQ(Dialogs.Defaults.back(), "$100");
-  EXPECT_EQ(watching.History().Watch({Service->BaseUrl(), "camera"}).Target, ParsePrice("$100")) << "refused: unchanged";
+  EXPECT_EQ(watching.History().Watch({Service->BaseUrl(), "camera"}).Target, ParsePrice("$100"))
+      << "refused: unchanged";
   // A bare amount takes the currency of the offers shown.
   Dialogs.Answer = " 1000 ";
   watching.TargetPrice1->trigger();
-  EXPECT_EQ(watching.History().Watch({Service->BaseUrl(), "camera"}).Target, ParsePrice("1000 USD"));
+  EXPECT_EQ(watching.History().Watch({Service->BaseUrl(), "camera"}).Target,
+            ParsePrice("1000 USD"));
   Dialogs.Answer = "$100";
   watching.TargetPrice1->trigger();
 
@@ -263,8 +272,9 @@ TEST_F(WatcherWindowTest, TheIntervalBoxKeepsItsSettingAndABadHistoryIsReportedO
   EXPECT_EQ(TIniFile(Dir.File("proxy.ini")).ReadString("Watching", "Interval", ""), "15");
   // The window is hidden in the tray: a notification says it, no box pops up by itself.
   const auto problems = [this] {
-    return std::count_if(Notifier.Shown.begin(), Notifier.Shown.end(),
-                         [](const TNotification& n) { return n.Title == "Kestrel: price history"; });
+    return std::count_if(Notifier.Shown.begin(), Notifier.Shown.end(), [](const TNotification& n) {
+      return n.Title == "Kestrel: price history";
+    });
   };
   ASSERT_TRUE(testing::WaitFor([&] { return problems() == 1; }, 5000));
   const auto shown = std::find_if(Notifier.Shown.begin(), Notifier.Shown.end(),
@@ -275,7 +285,8 @@ TEST_F(WatcherWindowTest, TheIntervalBoxKeepsItsSettingAndABadHistoryIsReportedO
   const int checks = Logged("GET /export_feeds.php 304");
   watching.Watcher().Schedule().CheckAllNow(TCheckSchedule::TClock::now());
   watching.RunDue();
-  ASSERT_TRUE(testing::WaitFor([&] { return Logged("GET /export_feeds.php 304") > checks; }, 15000));
+  ASSERT_TRUE(
+      testing::WaitFor([&] { return Logged("GET /export_feeds.php 304") > checks; }, 15000));
   ASSERT_TRUE(testing::WaitFor([&] { return watching.Watcher().Running() == 0; }, 5000));
   EXPECT_EQ(problems(), 1) << "said once";
   EXPECT_TRUE(Dialogs.Errors.empty());
@@ -310,13 +321,12 @@ class TSmallService {
         res.status = 304;
         return;
       }
-      res.set_content("<rss version=\"2.0\"><channel><title>t</title><link>http://x/</link>"
-                      "<description>d</description><item><title>Offer " + keyword +
-                          "</title><link>/offer/" + keyword +
-                          "</link><description>Prices from: " +
-                          (fallen ? "$50.00" : "$100.00") +
-                          " at 3 stores</description></item></channel></rss>",
-                      "application/rss+xml");
+      res.set_content(
+          "<rss version=\"2.0\"><channel><title>t</title><link>http://x/</link>"
+          "<description>d</description><item><title>Offer " +
+              keyword + "</title><link>/offer/" + keyword + "</link><description>Prices from: " +
+              (fallen ? "$50.00" : "$100.00") + " at 3 stores</description></item></channel></rss>",
+          "application/rss+xml");
     });
     Server.Start();
   }
@@ -384,12 +394,13 @@ TEST_F(SmallServiceWindowTest, AServiceThatNeverAnswersHoldsUpNeitherTheWindowNo
   EXPECT_EQ(status, kIdleStatusText);  // the tray is there: closing only hides
   EXPECT_TRUE(refresh);
   EXPECT_TRUE(remove);
-  EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{
-                                "The price-comparison service at " + Service.Server.Url("") +
-                                " did not answer within 1 second."});
+  EXPECT_EQ(Dialogs.Errors,
+            std::vector<std::string>{"The price-comparison service at " + Service.Server.Url("") +
+                                     " did not answer within 1 second."});
   EXPECT_NE(testing::Part<QLabel>(*Form, "lblLoadState")->text(),
             QString::fromUtf8("Loading\u2026"));
-  ASSERT_TRUE(testing::WaitFor([&] { return Service.AnsweredFor("tv") >= 3; }, 15000));  // every second
+  ASSERT_TRUE(
+      testing::WaitFor([&] { return Service.AnsweredFor("tv") >= 3; }, 15000));  // every second
   EXPECT_GE(Service.Hung, 2);  // the deal list's and the background check's
   // The hung check, still within its deadline (a check of tv may be under way beside it).
   ASSERT_TRUE(testing::WaitFor([&] { return watching.Watcher().Running() == 1; }, 5000));
@@ -425,7 +436,8 @@ TEST_F(SmallServiceWindowTest, AServiceThatBreaksIsToldOnceWithoutABox) {
 TEST_F(SmallServiceWindowTest, ARoundWithNewsForManyWatchesGivesOneSummary) {
   TWatcherController& watching = Start("a\r\nb\r\nc\r\nd\r\ne\r\n");
   for (const char* watch : {"a", "b", "c", "d", "e"})
-    ASSERT_TRUE(testing::WaitFor([&] { return Service.AnsweredFor(watch) >= 2; }, 15000));  // baseline, then a 304
+    ASSERT_TRUE(testing::WaitFor([&] { return Service.AnsweredFor(watch) >= 2; },
+                                 15000));  // baseline, then a 304
   EXPECT_TRUE(Notifier.Shown.empty());
   // The prices fall between two rounds: checked every second, at most four at a time, the
   // watches drift apart, so one of them could see the fall a round later than the others.
@@ -470,7 +482,9 @@ TEST_F(SmallServiceWindowTest, ARoundWithNewsForManyWatchesGivesOneSummary) {
                 .toString()
                 .toStdString(),
             first);
-  ASSERT_TRUE(testing::WaitFor([&] { return testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount() == 1; }, 5000));
+  ASSERT_TRUE(testing::WaitFor(
+      [&] { return testing::Part<QTreeWidget>(*Form, "lvDeals")->topLevelItemCount() == 1; },
+      5000));
 
   // The row's link is resolved; the history holds the offer under that same link.
   testing::Part<QTreeWidget>(*Form, "lvDeals")

@@ -6,10 +6,10 @@
 
 #include <QDeadlineTimer>
 #include <QIcon>
-#include <QTest>
 #include <QMenu>
 #include <QObject>
 #include <QString>
+#include <QTest>
 #include <QUrl>
 #include <filesystem>
 #include <fstream>

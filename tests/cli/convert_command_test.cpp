@@ -159,7 +159,8 @@ TEST(ConvertCommand, WarningsGoToStandardErrorAndStrictFailsOnThem) {
       "<ttl>soon</ttl></channel></rss>";
   const TToolRun lenient = RunTool({"convert", "--to", "rss", "-"}, feed);
   EXPECT_EQ(lenient.ExitStatus, 0);
-  EXPECT_EQ(lenient.Err, "kestrel-feed: warning: channel: ttl: 'soon' is not a valid integer value\n");
+  EXPECT_EQ(lenient.Err,
+            "kestrel-feed: warning: channel: ttl: 'soon' is not a valid integer value\n");
   EXPECT_NE(lenient.Out.find("<title>t</title>"), std::string::npos) << lenient.Out;
 
   const TToolRun strict = RunTool({"convert", "--strict", "--to", "rss", "-"}, feed);

@@ -191,7 +191,6 @@ TEST(HttpFault, ChunkedFeedInPiecesThatSplitCharactersLoadsWhole) {
 
 // --- a server that never answers
 
-
 TEST(HttpFault, SilentServerIsEndedByCancelWhileIdleCallsGoOn) {
   // Accepts, reads the request and then neither answers nor closes until the test ends.
   struct THeld {
@@ -241,8 +240,7 @@ TEST(HttpFault, SilentServerIsEndedByCancelWhileIdleCallsGoOn) {
     std::thread outside;
     if (c.Outside) outside = std::thread(c.Outside);
     // The previous model is kept, and the cancellation is what the caller sees.
-    EXPECT_THROW_MSG(rss.LoadFromHTTP(silent.Url()), simplerss::EHTTPAborted,
-                     "Operation aborted.")
+    EXPECT_THROW_MSG(rss.LoadFromHTTP(silent.Url()), simplerss::EHTTPAborted, "Operation aborted.")
         << c.Name;
     if (outside.joinable()) outside.join();
     EXPECT_FALSE(client.Busy()) << c.Name;

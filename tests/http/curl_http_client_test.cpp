@@ -1,13 +1,15 @@
 // TCurlHTTPClient against a real cpp-httplib server on loopback: bodies, error statuses,
 // cookies, headers, proxy settings, the idle callback, cancellation and the cap. Redirections,
 // compression and time-outs through the feed component: load_from_http_test.cpp.
+#include "feed/http/curl_http_client.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <chrono>
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -15,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "feed/http/curl_http_client.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/scoped_env.h"
@@ -99,7 +100,8 @@ TEST_F(HttpClientTest, UserAgentAndExtraHeadersReplaceOrAddToTheDefaults) {
     for (auto [it, end] = seen.equal_range(name); it != end; ++it) found.push_back(it->second);
     return found;
   };
-  EXPECT_THAT(values("User-Agent"), ::testing::ElementsAre("Kestrel/0.8 (+http://127.0.0.1/about)"));
+  EXPECT_THAT(values("User-Agent"),
+              ::testing::ElementsAre("Kestrel/0.8 (+http://127.0.0.1/about)"));
   EXPECT_THAT(values("Accept"), ::testing::ElementsAre("application/rss+xml"));
   EXPECT_THAT(values("X-Trace"), ::testing::ElementsAre("7"));
 
@@ -115,12 +117,20 @@ TEST(HttpClientSettings, HeadersThatWouldSplitTheRequestAreRefused) {
     const char* Expected;
   };
   const TCase cases[] = {
-      {[&] { client.SetUserAgent("Kestrel\r\nX-Evil: 1"); }, "A request header holds a line break."},
-      {[&] { client.SetExtraHeaders({{"X-A", "1\nX-Evil: 1"}}); },
+      {[&] { client.SetUserAgent("Kestrel\r\nX-Evil: 1"); },
        "A request header holds a line break."},
-      {[&] { client.SetExtraHeaders({{"X-A: 1", "2"}}); },
+      {[&] {
+         client.SetExtraHeaders({{"X-A", "1\nX-Evil: 1"}});
+       },
+       "A request header holds a line break."},
+      {[&] {
+         client.SetExtraHeaders({{"X-A: 1", "2"}});
+       },
        "A request header name is not valid: X-A: 1"},
-      {[&] { client.SetExtraHeaders({{"", "2"}}); }, "A request header name is not valid: "},
+      {[&] {
+         client.SetExtraHeaders({{"", "2"}});
+       },
+       "A request header name is not valid: "},
       {[&] { client.SetConnectTimeout(std::chrono::milliseconds(0)); },
        "The connect time-out must be positive."},
       {[&] { client.SetStallTimeout(std::chrono::milliseconds(-1)); },
@@ -385,8 +395,8 @@ TEST_F(HttpClientTest, UnreachableProxyFailureDoesNotShowThePassword) {
   client.SetProxy({"127.0.0.1", UnusedLoopbackPort(), "alice", "s3cret"});
   const int port = client.Proxy().Port;
   const std::string message = FailureOf("http://deals.invalid/feed");
-  EXPECT_EQ(message,
-            "Cannot connect to proxy 127.0.0.1 port " + std::to_string(port) + ": Connection refused");
+  EXPECT_EQ(message, "Cannot connect to proxy 127.0.0.1 port " + std::to_string(port) +
+                         ": Connection refused");
   EXPECT_THAT(message, ::testing::Not(::testing::HasSubstr("s3cret")));
 }
 
@@ -397,9 +407,10 @@ TEST(HttpsClient, RedirectionFromHttpsToHttpIsRefusedAndServersAreVerified) {
   const std::string cert = folder.File("cert.pem").string();
   const std::string key = folder.File("key.pem").string();
   // A certificate of the test's own for 127.0.0.1, trusted through SetCAFile only.
-  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
-                           " -addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" +
-                           cert + "' 2>/dev/null";
+  const std::string make =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1"
+      " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+      key + "' -out '" + cert + "' 2>/dev/null";
   ASSERT_EQ(std::system(make.c_str()), 0) << "openssl could not make a certificate";
 
   TLoopbackServer plain;
@@ -548,7 +559,8 @@ TEST_F(HttpClientTest, ConditionalGetCostsA304WhileTheResourceIsUnchanged) {
 TEST_F(HttpClientTest, A304IsStillAFailureOfAPlainGetAndValidatorsCannotAddHeaders) {
   server.Get("/feed", [](const httplib::Request&, httplib::Response& res) { res.status = 304; });
   server.Start();
-  EXPECT_EQ(FailureOf(server.Url("/feed")), "HTTP/1.1 304 Not Modified (" + server.Url("/feed") + ")");
+  EXPECT_EQ(FailureOf(server.Url("/feed")),
+            "HTTP/1.1 304 Not Modified (" + server.Url("/feed") + ")");
   std::ostringstream body;
   EXPECT_THROW_MSG(client.GetIfChanged(server.Url("/feed"), {"\"v1\"\r\nX-Evil: 1", ""}, body),
                    EHTTPError, "A validator holds a line break.");

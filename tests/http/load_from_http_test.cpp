@@ -41,8 +41,8 @@ const std::string kLatin1Title = "Caf\xE9 deals";  // é as one ISO-8859-1 byte
 // zlib's deflate in the zlib wrapper (windowBits 15) or the gzip one (31).
 std::string Deflated(const std::string& data, int windowBits) {
   z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8,
-                   Z_DEFAULT_STRATEGY) != Z_OK)
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) !=
+      Z_OK)
     throw std::runtime_error("deflateInit2 failed");
   std::string out(deflateBound(&stream, data.size()), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
@@ -158,7 +158,8 @@ void LoadFromHTTP::Serve(TLoopbackServer& s) {
   s.Get("/chain/(\\d+)", [&s](const httplib::Request& req, httplib::Response& res) {
     const int left = std::stoi(req.matches[1]);
     res.status = 302;
-    res.set_header("Location", left == 1 ? s.Url("/feed") : s.Url("/chain/" + std::to_string(left - 1)));
+    res.set_header("Location",
+                   left == 1 ? s.Url("/feed") : s.Url("/chain/" + std::to_string(left - 1)));
   });
   s.Get("/loop", [&s](const httplib::Request&, httplib::Response& res) {
     res.status = 307;
@@ -168,9 +169,8 @@ void LoadFromHTTP::Serve(TLoopbackServer& s) {
     res.status = 301;
     res.set_header("Location", "ftp://127.0.0.1/feed");
   });
-  s.Get("/redirect-without-location", [](const httplib::Request&, httplib::Response& res) {
-    res.status = 302;
-  });
+  s.Get("/redirect-without-location",
+        [](const httplib::Request&, httplib::Response& res) { res.status = 302; });
   s.Get("/html", feed("<html><body>Not here</body></html>", "text/html"));
   // Compressed bodies, sent only to a client that asked for the coding.
   struct TCoding {
@@ -318,16 +318,17 @@ INSTANTIATE_TEST_SUITE_P(
         TRow{"TenRedirections", "/chain/10", "ok", kCafe, "/feed"},
         TRow{"ElevenRedirections", "/chain/11",
              "EHTTPRedirectError: More than 10 redirections, the last to {base}/feed"},
-        TRow{"Loop", "/loop", "EHTTPRedirectError: More than 10 redirections, the last to {base}/loop"},
+        TRow{"Loop", "/loop",
+             "EHTTPRedirectError: More than 10 redirections, the last to {base}/loop"},
         TRow{"ToFtp", "/to-ftp",
              "EHTTPRedirectError: Refused a redirection to a scheme other than http and https: "
              "ftp://127.0.0.1/feed"},
         // Compressed answers are decoded before the reader sees them.
-        TRow{"Gzip", "/gzip", "ok", kCafe},
-        TRow{"Deflate", "/deflate", "ok", kCafe},
+        TRow{"Gzip", "/gzip", "ok", kCafe}, TRow{"Deflate", "/deflate", "ok", kCafe},
         TRow{"Brotli", "/br", "ok", kCafe},
         // Time-outs and limits (stall time-out 2 s, body limit 4096 bytes in this table).
-        TRow{"StalledBody", "/stall", "EHTTPTimeoutError: Timed out after 2 s without data from {base}/stall"},
+        TRow{"StalledBody", "/stall",
+             "EHTTPTimeoutError: Timed out after 2 s without data from {base}/stall"},
         TRow{"SilentServer", "/silent",
              "EHTTPTimeoutError: Timed out after 2 s without data from {base}/silent"},
         TRow{"SlowTrickle", "/trickle", "ok", kCafe},

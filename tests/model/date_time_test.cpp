@@ -391,13 +391,31 @@ TEST(ZoneOffset, KnowsNumericOffsetsAndTheCommonNames) {
     const char* Zone;
     std::optional<int> Minutes;
   } const cases[] = {
-      {"+0000", 0},         {"-0000", 0},          {"+0200", 120},      {"-0500", -300},
-      {"+05:30", 330},      {"-09:30", -570},      {"+02", 120},        {"Z", 0},
-      {"GMT", 0},           {"gmt", 0},            {"UT", 0},           {"UTC", 0},
-      {"EST", -300},        {"PDT", -420},         {"BST", 60},         {"CEST", 120},
-      {".25+01:00", 60},    {".5Z", 0},            {"", std::nullopt},  {"XYZ", std::nullopt},
-      {"+2400", std::nullopt}, {"+0160", std::nullopt}, {"+1", std::nullopt},
-      {"+02:3", std::nullopt}, {"GMT+1", std::nullopt},
+      {"+0000", 0},
+      {"-0000", 0},
+      {"+0200", 120},
+      {"-0500", -300},
+      {"+05:30", 330},
+      {"-09:30", -570},
+      {"+02", 120},
+      {"Z", 0},
+      {"GMT", 0},
+      {"gmt", 0},
+      {"UT", 0},
+      {"UTC", 0},
+      {"EST", -300},
+      {"PDT", -420},
+      {"BST", 60},
+      {"CEST", 120},
+      {".25+01:00", 60},
+      {".5Z", 0},
+      {"", std::nullopt},
+      {"XYZ", std::nullopt},
+      {"+2400", std::nullopt},
+      {"+0160", std::nullopt},
+      {"+1", std::nullopt},
+      {"+02:3", std::nullopt},
+      {"GMT+1", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ZoneOffsetMinutes(c.Zone), c.Minutes) << c.Zone;
 }

@@ -29,7 +29,7 @@ TEST(Item, FreshItemHoldsTheDefaults) {
                item->GUID()->IsPermaLink() || item->Source()->Include());
   EXPECT_EQ(item->ContentType(), ctText);
   EXPECT_EQ(item->Categories()->Count(), 0);
-  EXPECT_EQ(item->Categories()->Owner(), nullptr);  // the shared empty list: nothing made
+  EXPECT_EQ(item->Categories()->Owner(), nullptr);         // the shared empty list: nothing made
   EXPECT_EQ(items.Items(0)->Categories()->Owner(), item);  // made by the mutable getter
   EXPECT_EQ(item->Enclosure()->Length(), 0);
   EXPECT_TRUE(IsAboutNow(item->PubDate()->DateTime()));
@@ -214,8 +214,7 @@ TEST(Item, OnlyTheItemsOwnContentOrSummaryCanShareItsDescription) {
   TRSSText loose;
   const char* message = "ShareDescription: not a text of this item's parts";
   EXPECT_THROW_MSG(item->ShareDescription(&loose), EArgumentError, message);
-  EXPECT_THROW_MSG(item->ShareDescription(other->Parts()->Content()), EArgumentError,
-                   message);
+  EXPECT_THROW_MSG(item->ShareDescription(other->Parts()->Content()), EArgumentError, message);
   EXPECT_THROW_MSG(item->ShareDescription(nullptr), EArgumentError, message);
   EXPECT_EQ(item->Description(), "");
 }
@@ -290,9 +289,13 @@ TEST(Item, ConstGettersOfAbsentPartsGiveEmptyOnesAndMakeNothing) {
 
 // Through a const item every part is const, down to the collections' items.
 template <class T>
-concept CanSetTitle = requires(T part) { part->SetTitle(""); };
+concept CanSetTitle = requires(T part) {
+  part->SetTitle("");
+};
 template <class T>
-concept CanSetValue = requires(T part) { part->SetValue(""); };
+concept CanSetValue = requires(T part) {
+  part->SetValue("");
+};
 static_assert(CanSetTitle<decltype(std::declval<TRSSItem&>().Categories()->Items(0))>);
 static_assert(!CanSetTitle<decltype(std::declval<const TRSSItem&>().Categories()->Items(0))>);
 static_assert(!CanSetTitle<decltype(*std::declval<const TRSSItem&>().Categories()->begin())>);
@@ -301,8 +304,8 @@ static_assert(CanSetValue<decltype(std::declval<TRSSItem&>().Parts()->Content())
 static_assert(std::same_as<decltype(std::declval<const TRSSItem&>().Author()), const TRSSAuthor*>);
 static_assert(std::same_as<decltype(std::declval<const TRSSItem&>().iTunes()->KeyWords()),
                            const TiTunesKeywords*>);
-static_assert(std::same_as<decltype(std::declval<const TRSSItem&>().Collection()),
-                           const TRSSItems*>);
+static_assert(
+    std::same_as<decltype(std::declval<const TRSSItem&>().Collection()), const TRSSItems*>);
 
 }  // namespace
 }  // namespace simplerss

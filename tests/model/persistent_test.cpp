@@ -46,7 +46,9 @@ static_assert(std::random_access_iterator<TRSSItems::const_iterator>);
 static_assert(std::convertible_to<TRSSItems::iterator, TRSSItems::const_iterator>);
 // Nothing is added through a const collection.
 template <class T>
-concept CanAdd = requires(T& collection) { collection.Add(); };
+concept CanAdd = requires(T& collection) {
+  collection.Add();
+};
 static_assert(CanAdd<TRSSItems> && !CanAdd<const TRSSItems>);
 
 class OwnedCollection : public ::testing::Test {

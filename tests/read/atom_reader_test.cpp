@@ -21,9 +21,6 @@ using testing::TWarningCase;
 
 class AtomReaderFailure : public testing::TReaderFailureTest {};
 
-
-
-
 class AtomReaderWarning : public testing::TReaderWarningTest {};
 
 TEST_P(AtomReaderWarning, LenientReadWarnsAndStrictReadFails) { ExpectWarning("atom", xtAtom); }

@@ -85,17 +85,21 @@ TEST(SimpleRSS, SetChannelAndSetItemsHoldTheGivenObjectsAndRefuseNone) {
 
 // Const access is read-only all the way down: none of these compile through a const component.
 template <class T>
-concept CanSetTitle = requires(T part) { part->SetTitle(""); };
+concept CanSetTitle = requires(T part) {
+  part->SetTitle("");
+};
 template <class T>
-concept CanAdd = requires(T collection) { collection->Add(); };
+concept CanAdd = requires(T collection) {
+  collection->Add();
+};
 static_assert(CanSetTitle<decltype(std::declval<TSimpleRSS&>().Channel()->Required())>);
 static_assert(!CanSetTitle<decltype(std::declval<const TSimpleRSS&>().Channel()->Required())>);
 static_assert(!CanAdd<decltype(std::declval<const TSimpleRSS&>().Items())>);
 static_assert(
     !CanAdd<decltype(std::declval<const TSimpleRSS&>().Channel()->Optional()->Categories())>);
 static_assert(!CanSetTitle<decltype(std::declval<const TSimpleRSS&>().Items()->Items(0))>);
-static_assert(std::same_as<decltype(std::declval<const TSimpleRSS&>().XMLFile()),
-                           const TXMLDocument*>);
+static_assert(
+    std::same_as<decltype(std::declval<const TSimpleRSS&>().XMLFile()), const TXMLDocument*>);
 
 static_assert(std::is_nothrow_move_constructible_v<TSimpleRSS>);
 static_assert(std::is_nothrow_move_assignable_v<TSimpleRSS>);

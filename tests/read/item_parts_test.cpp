@@ -51,8 +51,7 @@ std::string Describe(const TSimpleRSS& rss) {
           << (f->WrittenURL() != f->URL() ? " written " + f->WrittenURL() : "") << "\n";
     for (const TRSSLink* l : *parts.Links())
       out << "href " << l->Href() << " rel " << l->Rel() << " type " << l->Type() << " lang "
-          << l->HrefLang() << " title " << l->Title() << " length " << Length(l->Length())
-          << "\n";
+          << l->HrefLang() << " title " << l->Title() << " length " << Length(l->Length()) << "\n";
     for (const TRSSFile* f : *parts.MediaContents())
       out << "media " << f->URL() << " " << Length(f->Length()) << " " << f->Type() << " "
           << f->Medium() << "\n";
@@ -295,13 +294,13 @@ TEST(ItemParts, AddressesInsideHTMLResolveInEveryTagForm) {
 TEST(ItemParts, RelativeLinksResolveAsRFC3986Says) {
   const char* base = "http://a/b/c/d;p?q";
   const std::pair<const char*, const char*> cases[] = {
-      {"g", "http://a/b/c/g"},         {"./g", "http://a/b/c/g"},
-      {"g/", "http://a/b/c/g/"},       {"/g", "http://a/g"},
-      {"//g", "http://g"},             {"?y", "http://a/b/c/d;p?y"},
-      {"g?y", "http://a/b/c/g?y"},     {"#s", "http://a/b/c/d;p?q#s"},
-      {"..", "http://a/b/"},           {"../g", "http://a/b/g"},
-      {"../../../g", "http://a/g"},    {"g;x=1/../y", "http://a/b/c/y"},
-      {" g ", "http://a/b/c/g"},       {"https://x.org/y", "https://x.org/y"},
+      {"g", "http://a/b/c/g"},      {"./g", "http://a/b/c/g"},
+      {"g/", "http://a/b/c/g/"},    {"/g", "http://a/g"},
+      {"//g", "http://g"},          {"?y", "http://a/b/c/d;p?y"},
+      {"g?y", "http://a/b/c/g?y"},  {"#s", "http://a/b/c/d;p?q#s"},
+      {"..", "http://a/b/"},        {"../g", "http://a/b/g"},
+      {"../../../g", "http://a/g"}, {"g;x=1/../y", "http://a/b/c/y"},
+      {" g ", "http://a/b/c/g"},    {"https://x.org/y", "https://x.org/y"},
   };
   for (const auto& [reference, expected] : cases) {
     TSimpleRSS rss;
@@ -356,8 +355,7 @@ TEST(ItemParts, TheCommonThingsReadTheSameWayInEveryFormat) {
        "author Bob <>\nenclosure http://example.org/a.mp3 12 audio/mpeg\n"
        "enclosure http://example.org/b.ogg - -\ncategory one\ncategory two\n"},
       {"RSS with its description alone",
-       rss + "<item><description>body</description></item></channel></rss>",
-       "summary text body\n"},
+       rss + "<item><description>body</description></item></channel></rss>", "summary text body\n"},
       {"RSS with content alone",
        rss + "<item><content:encoded>full</content:encoded></item></channel></rss>",
        "content html full\n"},

@@ -22,7 +22,6 @@ using testing::TWarningCase;
 
 class RdfReaderFailure : public testing::TReaderFailureTest {};
 
-
 TEST(RdfReader, ItemWithoutTitleOrDescriptionIsReadOnWithAWarning) {
   TSimpleRSS strict;
   strict.SetStrict(true);

@@ -23,7 +23,7 @@ std::string Item(const std::string& title) {
 
 std::vector<std::string> Titles(const TSimpleRSS& rss) {
   std::vector<std::string> titles;
-  for (int i = 0; i < rss.Items()->Count(); ++i) titles.push_back(rss.Items()->Items(i)->Title());
+  for (const TRSSItem* item : *rss.Items()) titles.push_back(item->Title());
   return titles;
 }
 

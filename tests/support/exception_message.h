@@ -26,8 +26,8 @@ std::string MessageOf(F&& action) {
       return error.what();
     } else {
       if (dynamic_cast<const E*>(&error) != nullptr) return error.what();
-      ADD_FAILURE() << "expected " << typeid(E).name() << ", got " << typeid(error).name()
-                    << ": " << error.what();
+      ADD_FAILURE() << "expected " << typeid(E).name() << ", got " << typeid(error).name() << ": "
+                    << error.what();
       return std::string("other exception: ") + error.what();
     }
   }

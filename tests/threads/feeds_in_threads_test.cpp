@@ -115,8 +115,8 @@ std::string Digest(const TSimpleRSS& rss) {
       << channel.Authors()->size() << '\n';
   for (const TRSSItem* item : *rss.Items()) {
     const TRSSItemParts& parts = *item->Parts();
-    out << item->Title() << '|' << item->GUID()->GUID() << '|' << item->PubDate()->UnixTime()
-        << '|' << parts.Content()->Value().size() << '|' << parts.Summary()->Type() << '|'
+    out << item->Title() << '|' << item->GUID()->GUID() << '|' << item->PubDate()->UnixTime() << '|'
+        << parts.Content()->Value().size() << '|' << parts.Summary()->Type() << '|'
         << item->iTunes()->Author() << '|' << item->iTunes()->KeyWords()->size() << '|'
         << item->Podcast()->SeasonName() << '|' << item->Categories()->size();
     for (const TRSSPerson* person : *parts.Authors()) out << '|' << person->Name();
@@ -147,8 +147,10 @@ TEST(FeedsInThreads, EightThreadsReadOneSharedModel) {
     EXPECT_GT(shared.Items()->size(), 0u) << document.Fixture;
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(seen[t], alone) << document.Fixture << " " << t;
     // Reading made none of the parts the feed left out.
-    for (const TRSSItem* item : *shared.Items())
-      if (document.Type != xtiTunes) EXPECT_FALSE(item->HasiTunes()) << document.Fixture;
+    if (document.Type != xtiTunes) {
+      for (const TRSSItem* item : *shared.Items())
+        EXPECT_FALSE(item->HasiTunes()) << document.Fixture;
+    }
   }
 }
 

@@ -288,8 +288,10 @@ TEST(AtomWriter, EveryElementIsInTheAtomNamespaceForAnIndependentParser) {
   const kestrel::testing::TXmllintResult lint = kestrel::testing::Xmllint("--noout", text);
   ASSERT_EQ(lint.ExitStatus, 0) << lint.Output << text;
   EXPECT_EQ(kestrel::testing::XPathCount("//*[namespace-uri()!=\"" + kAtom + "\"]", text), 0);
-  EXPECT_EQ(kestrel::testing::XPathCount("/*[local-name()=\"feed\"]/*[local-name()=\"entry\"]", text), 1);
+  EXPECT_EQ(
+      kestrel::testing::XPathCount("/*[local-name()=\"feed\"]/*[local-name()=\"entry\"]", text), 1);
   EXPECT_EQ(kestrel::testing::XPathString("//*[local-name()=\"title\"]", text), "T & <t>");
-  EXPECT_EQ(kestrel::testing::XPathString("//*[local-name()=\"entry\"]/*[local-name()=\"title\"]", text),
-            "Line\r\nbreak");
+  EXPECT_EQ(
+      kestrel::testing::XPathString("//*[local-name()=\"entry\"]/*[local-name()=\"title\"]", text),
+      "Line\r\nbreak");
 }

@@ -153,8 +153,8 @@ TEST(ITunesWriter, ElementsLandInTheITunesNamespaceForAnIndependentParser) {
   EXPECT_EQ(kestrel::testing::XPathCount(inITunes, text), 12 + 2 * 7);
   EXPECT_EQ(kestrel::testing::XPathCount(inITunes + "[local-name()=\"duration\"]", text), 2);
   EXPECT_EQ(kestrel::testing::XPathCount("//*[namespace-uri()!=\"\" and namespace-uri()!=\"" +
-                                      std::string(kITunesNamespace) + "\"]",
-                                  text),
+                                             std::string(kITunesNamespace) + "\"]",
+                                         text),
             0);
   EXPECT_EQ(kestrel::testing::XPathCount("/rss[namespace-uri()=\"\"]/channel/item", text), 2);
 }

@@ -147,11 +147,14 @@ TEST(RDFWriter, ElementsAndAttributesLandInTheirNamespacesForAnIndependentParser
   EXPECT_EQ(kestrel::testing::XPathCount("/*[" + inRDF + " and local-name()=\"RDF\"]", text), 1);
   // rdf:RDF, rdf:Seq and one rdf:li per item.
   EXPECT_EQ(kestrel::testing::XPathCount("//*[" + inRDF + "]", text), 4);
-  EXPECT_EQ(kestrel::testing::XPathCount("//*[not(" + inRDF + ") and not(" + inRSS1 + ")]", text), 0);
-  EXPECT_EQ(kestrel::testing::XPathCount("/*/*[" + inRSS1 + " and local-name()=\"item\"]", text), 2);
+  EXPECT_EQ(kestrel::testing::XPathCount("//*[not(" + inRDF + ") and not(" + inRSS1 + ")]", text),
+            0);
+  EXPECT_EQ(kestrel::testing::XPathCount("/*/*[" + inRSS1 + " and local-name()=\"item\"]", text),
+            2);
   // about on channel, image, two items, text input; resource on image, two li, text input.
   EXPECT_EQ(kestrel::testing::XPathCount("//@*[" + inRDF + "]", text), 9);
-  EXPECT_EQ(kestrel::testing::XPathCount("//@*[" + inRDF + " and local-name()=\"about\"]", text), 5);
+  EXPECT_EQ(kestrel::testing::XPathCount("//@*[" + inRDF + " and local-name()=\"about\"]", text),
+            5);
 }
 
 TEST(RDFWriter, RoundTripThroughTheRDFReaderKeepsWhatRDFCarries) {

@@ -320,8 +320,10 @@ TEST(RSSWriter, SerializedDocumentIsWellFormedUtf8WithMarkupEscaped) {
   EXPECT_EQ(lint.ExitStatus, 0) << lint.Output << text;
   // The independent parser reads back the very texts that went in.
   EXPECT_EQ(kestrel::testing::XPathString("//item/description", text), "a < b & c > d ]]> \"e\"");
-  EXPECT_EQ(kestrel::testing::XPathString("//item/source/@url", text), "http://example.org/?a=1&b=\"2\"");
-  EXPECT_EQ(kestrel::testing::XPathString("/rss/channel/title", text), "Caf\xC3\xA9 \xE2\x82\xAC deals");
+  EXPECT_EQ(kestrel::testing::XPathString("//item/source/@url", text),
+            "http://example.org/?a=1&b=\"2\"");
+  EXPECT_EQ(kestrel::testing::XPathString("/rss/channel/title", text),
+            "Caf\xC3\xA9 \xE2\x82\xAC deals");
   EXPECT_EQ(kestrel::testing::XPathString("/rss/channel/copyright", text),
             "bell\xEF\xBF\xBD stray \xEF\xBF\xBD");
   EXPECT_EQ(kestrel::testing::XPathCount("/rss/comment()", text), 3);

@@ -189,14 +189,14 @@ std::string Flagged(bool include, const std::string& text) {
 
 // A category domain as format keeps it: Atom's scheme must be an IRI; a JSON Feed tag has none.
 std::string Domain(bool include, const std::string& domain, TFormat format) {
-  if (!include || format == fmJSON || (format == fmAtom && !IsAbsoluteIRI(domain)))
-    return "";
+  if (!include || format == fmJSON || (format == fmAtom && !IsAbsoluteIRI(domain))) return "";
   return " @" + domain;
 }
 
 std::string Keywords(const TiTunesKeywords* keywords) {
   std::string text;
-  for (std::size_t i = 0; i < keywords->Count(); ++i) text += "[" + keywords->Items(i)->Value() + "]";
+  for (std::size_t i = 0; i < keywords->Count(); ++i)
+    text += "[" + keywords->Items(i)->Value() + "]";
   return text;
 }
 
@@ -382,9 +382,7 @@ const TItemRow kItemRows[] = {
        if (format & kPeopleFormats) return Flagged(g.Include(), g.GUID());
        return Flagged(g.Include(), g.GUID() + (g.IsPermaLink() ? " permalink" : ""));
      },
-     [](const TRSSItem& i) {
-       return i.GUID()->Include() && IsAbsoluteIRI(i.GUID()->GUID());
-     },
+     [](const TRSSItem& i) { return i.GUID()->Include() && IsAbsoluteIRI(i.GUID()->GUID()); },
      [](const TRSSItem& i) { return i.GUID()->Include(); }},
     {"pubDate", kAll, [](const TRSSItem& i, TFormat) { return DateText(*i.PubDate()); },
      [](const TRSSItem& i) { return i.PubDate()->IncludeDate(); }},

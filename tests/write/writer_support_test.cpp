@@ -50,7 +50,8 @@ TEST(WriterSupport, ElementsStandInTheOrderTheyWereMadeWithSafeTexts) {
   writer::WriteElement(root, "title", "bell\x07 & more");
   writer::AddElement(root, "category");
   EXPECT_EQ(document.Finish(), R"(<?xml version="1.0" encoding="UTF-8"?>)"
-                               "<root note=\"a\xEF\xBF\xBD" "b\"><title>first</title><category/>"
+                               "<root note=\"a\xEF\xBF\xBD"
+                               "b\"><title>first</title><category/>"
                                "<title>bell\xEF\xBF\xBD &amp; more</title><category/></root>");
 }
 
@@ -146,16 +147,14 @@ TEST(WriterSupport, GeneratorTimeSetOnTheComponentWinsOverSourceDateEpoch) {
     TSimpleRSS rss;
     EXPECT_EQ(rss.GeneratorTime(), std::nullopt);
     rss.SetGeneratorTime(1079086830);
-    EXPECT_NE(Written(writer, rss).find(prefix + "Fri, 12 Mar 2004 12:20:30-->"),
-              std::string::npos)
+    EXPECT_NE(Written(writer, rss).find(prefix + "Fri, 12 Mar 2004 12:20:30-->"), std::string::npos)
         << writer.Name;
     {
       kestrel::testing::TScopedEnv malformed("SOURCE_DATE_EPOCH", "yesterday");
       EXPECT_NO_THROW(Written(writer, rss)) << writer.Name;
     }
     rss.SetGeneratorTime(std::nullopt);
-    EXPECT_NE(Written(writer, rss).find(prefix + "Wed, 12 May 2004 10:20:30-->"),
-              std::string::npos)
+    EXPECT_NE(Written(writer, rss).find(prefix + "Wed, 12 May 2004 10:20:30-->"), std::string::npos)
         << writer.Name;
   }
 }

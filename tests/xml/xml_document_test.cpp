@@ -91,8 +91,7 @@ TEST(XmlNodeValue, TextAndInnerMarkupOfAnElement) {
       {"<a>x<!--c-->y<?pi d?></a>", "xy", "x<!--c-->y<?pi d?>", false},
       {"<a>1 &lt; <b>2</b><![CDATA[ & 3]]></a>", "1 < 2 & 3", "1 &lt; <b>2</b> & 3", true},
       {"<a><name>A</name><uri>u</uri></a>", "Au", "<name>A</name><uri>u</uri>", true},
-      {"<a><b c='&quot;'><d>deep</d></b>!</a>", "deep!", "<b c=\"&quot;\"><d>deep</d></b>!",
-       true},
+      {"<a><b c='&quot;'><d>deep</d></b>!</a>", "deep!", "<b c=\"&quot;\"><d>deep</d></b>!", true},
       {"<a><b/></a>", "", "<b/>", true},
   };
   for (const TContentCase& c : cases) {

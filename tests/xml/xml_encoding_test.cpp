@@ -200,8 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Text whose letters could pass for UTF-8 encoded twice, but do not all line up, or line up
 // without any of what twice-encoded text holds, stays as written.
 TEST(XmlEncoding, LatinTextThatOnlyLooksEncodedTwiceStays) {
-  for (const std::string text : {"\xC2\xBB" "Fu\xC3\x9F\xC2\xAB, caf\xC3\xA9",  // »Fuß«, café
-                                 "Fu\xC3\x9F\xC2\xAB",                       // ß« alone: DF AB
+  for (const std::string text : {"\xC2\xBB"
+                                 "Fu\xC3\x9F\xC2\xAB, caf\xC3\xA9",  // »Fuß«, café
+                                 "Fu\xC3\x9F\xC2\xAB",               // ß« alone: DF AB
                                  "\xC3\x83 alone"}) {
     TXMLDocument document;
     document.LoadFromString("<a>" + text + "</a>");

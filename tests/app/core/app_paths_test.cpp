@@ -108,10 +108,14 @@ TEST(HelpFilePath, LooksWhereThePageIsInstalledInOrder) {
   };
   // Each found place wins over those found before it.
   const std::pair<const testing::TTempDir*, const char*> places[] = {
-      {&system, "doc/kestrel/Kestrel.html"},  {&system, "kestrel/Kestrel.html"},
-      {&data, "home/doc/kestrel/Kestrel.html"}, {&data, "home/kestrel/Kestrel.html"},
-      {&data, "built/Kestrel.html"},          {&prefix, "share/doc/kestrel/Kestrel.html"},
-      {&prefix, "share/kestrel/Kestrel.html"}, {&prefix, "bin/Kestrel.html"},
+      {&system, "doc/kestrel/Kestrel.html"},
+      {&system, "kestrel/Kestrel.html"},
+      {&data, "home/doc/kestrel/Kestrel.html"},
+      {&data, "home/kestrel/Kestrel.html"},
+      {&data, "built/Kestrel.html"},
+      {&prefix, "share/doc/kestrel/Kestrel.html"},
+      {&prefix, "share/kestrel/Kestrel.html"},
+      {&prefix, "bin/Kestrel.html"},
   };
   for (const auto& [dir, name] : places) {
     const std::filesystem::path page = Put(*dir, name);
@@ -128,8 +132,9 @@ TEST(DataFolder, FollowsAnAbsoluteXdgDataHomeElseTheHome) {
     const char* XdgDataHome;
     const char* Expected;
   };
-  for (const TCase& c : {TCase{"/data", "/data/kestrel"}, TCase{"relative", "/home/someone/.local/share/kestrel"},
-                         TCase{"", "/home/someone/.local/share/kestrel"}}) {
+  for (const TCase& c :
+       {TCase{"/data", "/data/kestrel"}, TCase{"relative", "/home/someone/.local/share/kestrel"},
+        TCase{"", "/home/someone/.local/share/kestrel"}}) {
     const testing::TScopedEnv data("XDG_DATA_HOME", c.XdgDataHome);
     EXPECT_EQ(DataFolder(), std::filesystem::path(c.Expected)) << c.XdgDataHome;
   }

@@ -93,10 +93,12 @@ TEST_F(DealRequestsTest, ARequestPastItsDeadlineFailsSayingSo) {
   EXPECT_FALSE(Requests.Busy());
   Requests.SetFeedHost("http://127.0.0.1:8642/");
   Requests.SetDeadline(std::chrono::seconds(2));
-  EXPECT_EQ(Requests.Run([this] {
-                      std::ostringstream body;
-                      Client.Get(Server.Url("/slow"), body);
-                    }).Message,
+  EXPECT_EQ(Requests
+                .Run([this] {
+                  std::ostringstream body;
+                  Client.Get(Server.Url("/slow"), body);
+                })
+                .Message,
             "The price-comparison service at http://127.0.0.1:8642 did not answer within 2 "
             "seconds.");
   EXPECT_EQ(Requests.Run([] {}).Outcome, TOutcome::Loaded);

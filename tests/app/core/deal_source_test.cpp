@@ -85,9 +85,10 @@ TEST_F(FetchDealsTest, RowsTakeTheLinksAsTheReaderResolvedThem) {
 <description>Prices from: $49.00 at 2 stores</description></item>
 <item><title>Flash</title><link>HTTPS://Shop.Example/Deal/./3</link>
 <description>Prices from: $89.00 at 3 stores</description></item></channel></rss>)");
-  EXPECT_EQ(FetchDeals(Client, Service.Url(""), "zoom").Rows,
-            (std::vector<TDealRow>{{"Tripod", "$49.00 at 2 stores", "HTTPS://Shop.Example/Deal"},
-                                   {"Flash", "$89.00 at 3 stores", "HTTPS://Shop.Example/Deal/./3"}}));
+  EXPECT_EQ(
+      FetchDeals(Client, Service.Url(""), "zoom").Rows,
+      (std::vector<TDealRow>{{"Tripod", "$49.00 at 2 stores", "HTTPS://Shop.Example/Deal"},
+                             {"Flash", "$89.00 at 3 stores", "HTTPS://Shop.Example/Deal/./3"}}));
 }
 
 TEST_F(FetchDealsTest, EachWayOfFailingNamesWhatFailed) {

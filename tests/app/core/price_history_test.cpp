@@ -129,8 +129,8 @@ TEST(PriceHistory, KeepsEachServicesWatchApart) {
   TPriceHistory history(dir.File("history.sqlite"));
   const TWatchKey here{"http://127.0.0.1:8642", "camera"};
   const TWatchKey there{"http://127.0.0.1:9000", "camera"};
-  history.RecordCheck(here, {{"Nikara Camera", "$859.00", "http://127.0.0.1:8642/offer/1"}}, "\"a\"",
-                      "", 100);
+  history.RecordCheck(here, {{"Nikara Camera", "$859.00", "http://127.0.0.1:8642/offer/1"}},
+                      "\"a\"", "", 100);
   history.RecordCheck(there, {{"Nikara Camera", "$300.00", "http://127.0.0.1:9000/offer/1"}}, "",
                       "", 100);
   history.SetTarget(there, ParsePrice("$250"));
@@ -175,7 +175,8 @@ TEST(PriceHistory, MigratesTheFirstSchemaToServiceKeysAndResolvedLinks) {
       INSERT INTO price_changes VALUES(4, 3, 200, '$500.00', 50000, 'USD');
       INSERT INTO price_changes VALUES(5, 4, 100, '$520.00', 52000, 'USD');
       PRAGMA user_version = 1;
-    )"), SQLITE_OK);
+    )"),
+              SQLITE_OK);
   }
   TPriceHistory history(path, "http://127.0.0.1:8642/");
   EXPECT_TRUE(history.OnDisk());
@@ -187,18 +188,18 @@ TEST(PriceHistory, MigratesTheFirstSchemaToServiceKeysAndResolvedLinks) {
   EXPECT_EQ(record.Target, ParsePrice("$800"));
   std::vector<std::string> links;
   for (const auto& [link, offer] : record.Offers) links.push_back(link);
-  EXPECT_EQ(links, (std::vector<std::string>{"http://127.0.0.1:8642/offer/1",
-                                             "http://127.0.0.1:8642/offer/3",
-                                             "http://shop.example/p/2"}));
-  const std::optional<TOfferHistory> nikara = history.Offer(camera, "http://127.0.0.1:8642/offer/1");
+  EXPECT_EQ(links,
+            (std::vector<std::string>{"http://127.0.0.1:8642/offer/1",
+                                      "http://127.0.0.1:8642/offer/3", "http://shop.example/p/2"}));
+  const std::optional<TOfferHistory> nikara =
+      history.Offer(camera, "http://127.0.0.1:8642/offer/1");
   ASSERT_TRUE(nikara);
   EXPECT_EQ(nikara->Points.size(), 2u);
   const std::optional<TOfferHistory> lumix = history.Offer(camera, "http://127.0.0.1:8642/offer/3");
   ASSERT_TRUE(lumix);
   EXPECT_EQ(lumix->FirstSeen, 100);  // the merged offer's earlier sighting
-  EXPECT_EQ(lumix->Points,
-            (std::vector<TPricePoint>{{100, "$520.00", ParsePrice("$520.00")},
-                                      {200, "$500.00", ParsePrice("$500.00")}}));
+  EXPECT_EQ(lumix->Points, (std::vector<TPricePoint>{{100, "$520.00", ParsePrice("$520.00")},
+                                                     {200, "$500.00", ParsePrice("$500.00")}}));
   EXPECT_FALSE(history.Watch({"http://127.0.0.1:9000", "camera"}).Checked);
   EXPECT_EQ(TOtherConnection(path).Text("PRAGMA user_version"), "2");
   EXPECT_EQ(TOtherConnection(path).Text("PRAGMA foreign_key_check"), "");

@@ -30,9 +30,10 @@ int main(int argc, char** argv) {
   const simplerss::TRSSItems& items = *rss.Items();
   std::cout << rss.Channel()->Required()->Title() << '\n'
             << items.size() << " items, "
-            << std::ranges::count_if(items, [](const simplerss::TRSSItem* item) {
-                 return item->PubDate()->Instant().has_value();
-               })
+            << std::ranges::count_if(items,
+                                     [](const simplerss::TRSSItem* item) {
+                                       return item->PubDate()->Instant().has_value();
+                                     })
             << " dated\n";
   for (const simplerss::TRSSItem* item : items | std::views::take(1))
     std::cout << "first: " << item->Title() << " at "
