@@ -7,6 +7,7 @@
 #include "feed/feed_formats.h"
 #include "feed/http/http_client.h"
 #include "feed/model/channel.h"
+#include "feed/model/channel_image.h"
 #include "feed/model/date_time.h"
 #include "feed/model/errors.h"
 #include "feed/model/item.h"
@@ -23,8 +24,8 @@
 
 /// @namespace simplerss
 /// The feed library: the feed component TSimpleRSS (feed_component.h) with its model of a
-/// channel (channel.h) and items (item.h, item_parts.h, itunes.h, podcast.h), dates
-/// (date_time.h), languages (languages.h), the format table and its reader/writer classes
+/// channel (channel.h, channel_image.h) and items (item.h, item_parts.h, itunes.h, podcast.h),
+/// dates (date_time.h), languages (languages.h), the format table and its reader/writer classes
 /// (feed_formats.h), the XML document layer (xml_document.h), the HTTP client interface
 /// (http_client.h) with its libcurl implementation (curl_http_client.h, a library of its own),
 /// the text helpers (text.h) and the errors (errors.h, every one an ESimpleRSSError).

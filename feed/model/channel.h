@@ -8,6 +8,7 @@
 #include <string>
 
 #include "feed/export.h"
+#include "feed/model/channel_image.h"
 #include "feed/model/date_time.h"
 #include "feed/model/item_parts.h"
 #include "feed/model/itunes.h"
@@ -53,108 +54,6 @@ class SIMPLERSS_API TRSSChannelReq : public TPersistent {
   std::string FTitle;
   std::string FDesc;
   std::string FLink;
-};
-
-/// URL, title and link of the channel image, with the placeholders "URL Required",
-/// "Title Required" and "Link Required" while blank.
-class SIMPLERSS_API TRSSImageReq : public TPersistent {
- public:
-  ///@{
-  /// The image's address, resolved against the document's base; "URL Required" while blank.
-  const std::string& URL() const;
-  void SetURL(std::string value) { FURL = std::move(value); }
-  ///@}
-  ///@{
-  /// The image's title (its alt text); "Title Required" while blank.
-  const std::string& Title() const;
-  void SetTitle(std::string value) { FTitle = std::move(value); }
-  ///@}
-  ///@{
-  /// The page the image links to; "Link Required" while blank.
-  const std::string& Link() const;
-  void SetLink(std::string value) { FLink = std::move(value); }
-  ///@}
-  ///@{
-  /// As stored, blank ones included (see TRSSChannelReq).
-  const std::string& StoredURL() const { return FURL; }
-  const std::string& StoredTitle() const { return FTitle; }
-  const std::string& StoredLink() const { return FLink; }
-  ///@}
-
- private:
-  std::string FTitle;
-  std::string FURL;
-  std::string FLink;
-};
-
-/// Width, height and description of the channel image. A setter given a value different from
-/// the stored one stores it and sets the Include flag; an equal value changes nothing.
-class SIMPLERSS_API TRSSImageOpt : public TPersistent {
- public:
-  ///@{
-  /// Clamped to 0..144; a different value sets IncludeWidth, even when the clamp keeps it.
-  int Width() const { return FWidth; }
-  void SetWidth(int value);
-  ///@}
-  ///@{
-  /// Clamped to 0..400; a different value sets IncludeHeight.
-  int Height() const { return FHeight; }
-  void SetHeight(int value);
-  ///@}
-  ///@{
-  /// A different text is stored; IncludeDescription tells whether it is non-empty.
-  const std::string& Description() const { return FDescription; }
-  void SetDescription(std::string value);
-  ///@}
-  /// Whether Description is non-empty (as last set); the writers put it out only then.
-  bool IncludeDescription() const { return FIncludeDescription; }
-  /// Whether a height different from the one stored was ever set; false at first.
-  bool IncludeHeight() const { return FIncludeHeight; }
-  /// Whether a width different from the one stored was ever set; false at first.
-  bool IncludeWidth() const { return FIncludeWidth; }
-
- private:
-  int FHeight = 0;
-  int FWidth = 0;
-  std::string FDescription;
-  bool FIncludeDescription = false;
-  bool FIncludeHeight = false;
-  bool FIncludeWidth = false;
-};
-
-/// The channel image (RSS image): its required and optional parts. A reader fills it only from
-/// an image with url, title and link; one missing leaves the image out with the warning
-/// "Required Field Missing. Field: image -> url" (title, link).
-class SIMPLERSS_API TRSSImage : public TPersistent {
- public:
-  /// Makes both parts, empty; Include() false.
-  TRSSImage();
-  ~TRSSImage() override;
-
-  ///@{
-  /// Whether the channel has an image: set by the reader that found one, false by default; the
-  /// writers put out the image only then.
-  bool Include() const { return FInclude; }
-  void SetInclude(bool value) { FInclude = value; }
-  ///@}
-  ///@{
-  /// The image's url, title and link, never null, owned here. The setter takes ownership.
-  const TRSSImageReq* Required() const { return FRequired.get(); }
-  TRSSImageReq* Required() { return FRequired.get(); }
-  void SetRequired(std::unique_ptr<TRSSImageReq> value) { FRequired = std::move(value); }
-  ///@}
-  ///@{
-  /// The image's width, height and description, never null, owned here. The setter takes
-  /// ownership.
-  const TRSSImageOpt* Optional() const { return FOptional.get(); }
-  TRSSImageOpt* Optional() { return FOptional.get(); }
-  void SetOptional(std::unique_ptr<TRSSImageOpt> value) { FOptional = std::move(value); }
-  ///@}
-
- private:
-  std::unique_ptr<TRSSImageOpt> FOptional;
-  std::unique_ptr<TRSSImageReq> FRequired;
-  bool FInclude = false;
 };
 
 /// The channel's update notification service (RSS cloud). Plain stores except Port.

@@ -1,0 +1,160 @@
+// The JSON Feed reader's values: failures, byte repair, typed values, numbers and dates.
+#include <charconv>
+#include <limits>
+
+#include "feed/json_feed_p.h"
+#include "feed/model/simple_rss_const.h"
+#include "feed/read/json_values_p.h"
+
+namespace simplerss::json_feed {
+
+// Failures and warnings --------------------------------------------------------------------------
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw ESimpleRSSException("JSON Feed: " + std::string(what));
+}
+
+[[noreturn]] void FailParse(simdjson::error_code error) {
+  switch (error) {
+    case simdjson::DEPTH_ERROR:
+      Fail("nested deeper than " + std::to_string(json_feed::kMaxDepth) + " levels");
+    case simdjson::CAPACITY:
+      Fail("the document is larger than 64 MiB");
+    default:
+      Fail(std::string("not valid JSON: ") + simdjson::error_message(error));
+  }
+}
+
+std::string RequiredMissing(std::string_view path) {
+  return std::string(SimpleRSSConst::RequiredFieldMissing) + std::string(path);
+}
+
+std::string_view TypeName(element_type type) {
+  switch (type) {
+    case element_type::ARRAY:
+      return "an array";
+    case element_type::OBJECT:
+      return "an object";
+    case element_type::STRING:
+      return "a string";
+    case element_type::BOOL:
+      return "true or false";
+    case element_type::NULL_VALUE:
+      return "null";
+    default:
+      return "a number";
+  }
+}
+
+// Bytes
+// --------------------------------------------------------------------------------------------
+
+// text with each byte that does not begin a well-formed UTF-8 sequence (RFC 3629: no overlong
+// form, no surrogate, nothing above U+10FFFF) replaced by U+FFFD; one pass.
+std::string RepairedUTF8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + simdjson::SIMDJSON_PADDING);
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const auto continuation = [&](std::size_t i) {
+    return i < text.size() && (byte(i) & 0xC0) == 0x80;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    if (lead < 0x80) {
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = continuation(i + 1) ? 2 : 0;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      const unsigned char second = i + 1 < text.size() ? byte(i + 1) : 0;
+      const bool ok =
+          (lead == 0xE0 ? second >= 0xA0 : true) && (lead == 0xED ? second < 0xA0 : true);
+      length = ok && continuation(i + 1) && continuation(i + 2) ? 3 : 0;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      const unsigned char second = i + 1 < text.size() ? byte(i + 1) : 0;
+      const bool ok =
+          (lead == 0xF0 ? second >= 0x90 : true) && (lead == 0xF4 ? second < 0x90 : true);
+      length = ok && continuation(i + 1) && continuation(i + 2) && continuation(i + 3) ? 4 : 0;
+    }
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
+// Values ---------------------------------------------------------------------------------------
+
+// The value when it has the type wanted; otherwise a warning "<path> is <type>, not <wanted>".
+// A null is taken as the key left out, without a warning: feeds write null for "none".
+std::optional<element> Typed(TJSONReading& reading, element value, element_type wanted,
+                             std::string_view path) {
+  const element_type type = value.type();
+  if (type == wanted) return value;
+  if (type != element_type::NULL_VALUE)
+    reading.Warn(std::string(path) + " is " + std::string(TypeName(type)) + ", not " +
+                 std::string(TypeName(wanted)));
+  return std::nullopt;
+}
+
+std::optional<std::string> Text(TJSONReading& reading, element value, std::string_view path) {
+  const std::optional<element> typed = Typed(reading, value, element_type::STRING, path);
+  if (!typed) return std::nullopt;
+  return std::string(std::string_view(*typed));
+}
+
+// The text of key of the object at path into field, when it is a text.
+void TextInto(TJSONReading& reading, element value, const std::string& path, std::string_view key,
+              std::string& field) {
+  if (std::optional<std::string> text = Text(reading, value, path + " -> " + std::string(key)))
+    field = std::move(*text);
+}
+
+// The text of a JSON number as the document could have written it ("12", "-3", "2.5").
+std::string NumberText(element value) {
+  switch (value.type()) {
+    case element_type::INT64:
+      return std::to_string(int64_t(value));
+    case element_type::UINT64:
+      return std::to_string(uint64_t(value));
+    default: {
+      // The shortest text that reads back as the same double ("2.5", "1e+12").
+      char text[32];
+      const auto end = std::to_chars(text, text + sizeof text, double(value)).ptr;
+      return std::string(text, end);
+    }
+  }
+}
+
+bool IsNumber(element_type type) {
+  return type == element_type::INT64 || type == element_type::UINT64 ||
+         type == element_type::DOUBLE;
+}
+
+// A whole number from 0 to INT64_MAX; a warning "<path>: <number> is not <what>" for any other
+// number (negative, fractional, beyond the range).
+std::optional<std::int64_t> Count(TJSONReading& reading, element value, std::string_view path,
+                                  std::string_view what) {
+  const element_type type = value.type();
+  if (type == element_type::NULL_VALUE) return std::nullopt;
+  if (!IsNumber(type)) {
+    reading.Warn(std::string(path) + " is " + std::string(TypeName(type)) + ", not a number");
+    return std::nullopt;
+  }
+  if (type == element_type::INT64 && int64_t(value) >= 0) return int64_t(value);
+  reading.WarnConvert(std::string(path) + ": " + NumberText(value) + " is not " +
+                      std::string(what));
+  return std::nullopt;
+}
+
+void ReadDate(TJSONReading& reading, element value, std::string_view path, TRFC822DateTime* date) {
+  const std::optional<std::string> text = Text(reading, value, path);
+  if (text && !date->ParseISO8601(*text))
+    reading.WarnConvert(std::string(path) + ": '" + *text + "' is not a valid date and time");
+}
+
+}  // namespace simplerss::json_feed
