@@ -173,7 +173,8 @@ void TXMLDocument::ParseWrittenText() const {
   // Only a non-const document can have been given a text (SetWrittenText), so this object
   // was not defined const.
   auto& self = const_cast<TXMLDocument&>(*this);
-  std::string text = std::move(self.FWrittenText);
+  std::string text;
+  text.swap(self.FWrittenText);
   self.FHasWrittenText = false;
   const TWrittenShape shape = ShapeOf(text);
   // The writers' text is well-formed: no error message will need its bytes again.
