@@ -14,6 +14,7 @@
 #include "tests/support/exception_message.h"
 #include "tests/support/small_stack.h"
 #include "tests/support/test_data.h"
+#include "tests/support/unseekable_buffer.h"
 
 namespace simplerss {
 namespace {
@@ -434,22 +435,10 @@ TEST(XmlLoad, FailedLoadLeavesTheDocumentInactiveUntilReactivated) {
   EXPECT_EQ(document.DocumentElement().NodeName(), "rss");
 }
 
-// A stream buffer that cannot seek, as a pipe's: the load must read it to its end all the same.
-class TUnseekableBuffer : public std::stringbuf {
- public:
-  using std::stringbuf::stringbuf;
-
- protected:
-  pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override {
-    return pos_type(off_type(-1));
-  }
-  pos_type seekpos(pos_type, std::ios_base::openmode) override { return pos_type(off_type(-1)); }
-};
-
 TEST(XmlLoad, LoadFromStreamReadsTheRestOfSeekableAndUnseekableStreams) {
   const std::string text = "skip<a>x</a>";
   std::stringbuf seekable(text);
-  TUnseekableBuffer unseekable(text);
+  kestrel::testing::TUnseekableBuffer unseekable(text);
   for (std::streambuf* buffer :
        {static_cast<std::streambuf*>(&seekable), static_cast<std::streambuf*>(&unseekable)}) {
     std::istream stream(buffer);
