@@ -13,6 +13,8 @@
 #include "feed/http/content_type_p.h"
 #include "feed/model/simple_rss_const.h"
 #include "feed/model/uri.h"
+#include "feed/read/reading_p.h"
+#include "feed/xml/stream_tree_p.h"
 #include "feed/version.h"
 
 namespace simplerss {
@@ -188,6 +190,7 @@ void TSimpleRSS::LoadFromStream(std::istream& stream) {
   ClearXML();
   FXMLFile->SetStrict(FStrict);
   FXMLFile->SetRecover(true);
+  FXMLFile->SetDeferTree(true);
   // From the first byte where the stream can seek; a pipe is read from where it stands.
   stream.clear();
   stream.seekg(0, std::ios::beg);
@@ -211,6 +214,7 @@ void TSimpleRSS::LoadFromMemory(std::string_view document) {
   ClearXML();
   FXMLFile->SetStrict(FStrict);
   FXMLFile->SetRecover(true);
+  FXMLFile->SetDeferTree(true);
   if (StartsAsJSON(document)) return LoadJSONFeed(WithoutMark(PaddedCopy(document)));
   FXMLFile->LoadFromString(document);
   ParseXML();
@@ -233,13 +237,57 @@ void TSimpleRSS::ClearXML() {
 }
 
 void TSimpleRSS::ParseXML() {
+  // A streamed read reads no more of a document than it needs, but meets a fault only where it
+  // reads it: in strict mode, where an item event must not hear of the items of a document
+  // that then fails, the tree is parsed first.
+  const bool stream = !FXMLFile->DeferredText().empty() && !(FStrict && FOnItem);
+  TReadSource source{this, nullptr, 0};
+  if (stream) {
+    // What a document that fails as a tree leaves as it was.
+    std::unique_ptr<TRSSChannel> channel = std::move(FChannel);
+    std::unique_ptr<TRSSItems> items = std::move(FItems);
+    const std::string version = FVersion;
+    const TXMLType type = FXMLType;
+    try {
+      xml::TStreamTree tree(FXMLFile->DeferredText());
+      source.Stream = &tree;
+      try {
+        ReadDocument(source);
+      } catch (const xml::EStreamFallback&) {
+        throw;
+      } catch (...) {
+        // The failure of a document the tree load would have refused is that refusal.
+        tree.Finish();
+        throw;
+      }
+      if (FOnParseXML) FOnParseXML(this);
+      return;
+    } catch (const xml::EStreamFallback&) {
+      // Read as a tree instead, with its recovery and error texts; the items already told
+      // are not told again.
+      source.Stream = nullptr;
+      FChannel = std::move(channel);
+      FItems = std::move(items);
+      FVersion = version;
+      FXMLType = type;
+    }
+  }
+  FXMLFile->DocumentElement();  // the tree, parsed now when the load deferred it
+  ReadDocument(source);
+  if (FOnParseXML) FOnParseXML(this);
+}
+
+void TSimpleRSS::ReadDocument(TReadSource& source) {
   FChannel = std::make_unique<TRSSChannel>();
   FItems = std::make_unique<TRSSItems>(this);
   FWarnings = FXMLFile->Warnings();
-
+  const TReadSourceScope scope(source);
   {
-    const xml::TElementTree tree(FXMLFile->DocumentElement(), FDocumentURL);
-    const xml::TElement root = tree.Root();
+    const std::unique_ptr<xml::TElementTree> tree =
+        source.Stream != nullptr
+            ? std::make_unique<xml::TElementTree>(*source.Stream, FDocumentURL)
+            : std::make_unique<xml::TElementTree>(FXMLFile->DocumentElement(), FDocumentURL);
+    const xml::TElement root = tree->Root();
     const TFeedFormat* format = RecogniseFeedFormat(root);
     if (format == nullptr)
       throw ESimpleRSSException("unkown format: " + std::string(root ? root.Name() : ""));
@@ -248,9 +296,7 @@ void TSimpleRSS::ParseXML() {
     if (const xml::TAttribute version = root.Attribute("version"))
       FVersion = std::string(version.Value());
   }
-
   MakeParser(FXMLType, this)->Parse();
-  if (FOnParseXML) FOnParseXML(this);
 }
 
 }  // namespace simplerss

@@ -39,6 +39,8 @@ enum TXMLType : int {
 SIMPLERSS_API std::string XMLTypeName(TXMLType type);
 
 class TSimpleRSS;
+// What a load gives the read it runs (internal to the library).
+struct TReadSource;
 /// A component's event handler: called with the component that fires it.
 using TNotifyEvent = std::function<void(TSimpleRSS* sender)>;
 
@@ -244,6 +246,9 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
 
   // The load of a document whose first byte after blanks is '{'; text is its whole content.
   void LoadJSONFeed(std::string text);
+  // ParseXML without the event: the format, the version and the reader's walk, over the
+  // stream of source or, without one, the document's tree.
+  void ReadDocument(TReadSource& source);
 
   TPersistent* FOwner;
   std::unique_ptr<TRSSChannel> FChannel;

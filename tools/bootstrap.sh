@@ -10,7 +10,7 @@ packages=(
   # formatting and lint (tools/lint.sh)
   clang-format clang-tidy
   # feed library
-  libpugixml-dev libcurl4-openssl-dev libsodium-dev uuid-dev libsimdjson-dev
+  libpugixml-dev libxml2-dev libcurl4-openssl-dev libsodium-dev uuid-dev libsimdjson-dev
   # what libcurl.pc names for a static link (pkg-config --static simplerss-curl, whose
   # Requires.private is libcurl), which Debian's libcurl4-openssl-dev does not pull in
   libnghttp2-dev librtmp-dev libssh2-1-dev libpsl-dev libkrb5-dev libldap2-dev libzstd-dev

@@ -29,12 +29,36 @@ ESimpleRSSException RequiredFieldMissing(std::string_view parent, std::string_vi
   return RequiredFieldMissing(path);
 }
 
+namespace {
+
+thread_local TReadSource* CurrentSource = nullptr;
+
+TReadSource* SourceOf(const TSimpleRSS* simpleRSS) {
+  return CurrentSource != nullptr && CurrentSource->Component == simpleRSS ? CurrentSource
+                                                                           : nullptr;
+}
+
+}  // namespace
+
+TReadSourceScope::TReadSourceScope(TReadSource& source) : FPrevious(CurrentSource) {
+  CurrentSource = &source;
+}
+
+TReadSourceScope::~TReadSourceScope() { CurrentSource = FPrevious; }
+
 TReading::TReading(TSimpleRSS* simpleRSS, std::vector<std::string>& warnings, bool strict)
     : FSimpleRSS(simpleRSS),
       FWarnings(warnings),
       FStrict(strict),
-      FTree(simpleRSS->XMLFile()->DocumentElement(), simpleRSS->DocumentURL(),
-            simpleRSS->XMLFile()->OpenElements()) {}
+      FSource(SourceOf(simpleRSS)) {
+  if (FSource != nullptr && FSource->Stream != nullptr) {
+    FTree = std::make_unique<xml::TElementTree>(*FSource->Stream, simpleRSS->DocumentURL());
+  } else {
+    FTree = std::make_unique<xml::TElementTree>(simpleRSS->XMLFile()->DocumentElement(),
+                                                simpleRSS->DocumentURL(),
+                                                simpleRSS->XMLFile()->OpenElements());
+  }
+}
 
 TReading::~TReading() = default;
 
@@ -67,9 +91,13 @@ std::string TReading::Place() const {
   return std::string(FElement) + " " + std::to_string(FNumber);
 }
 
-void TReading::ItemRead(const TRSSItem& item) {
-  if (const TItemEvent& event = FSimpleRSS->OnItem(); event && !FStopped)
+void TReading::ItemRead(TElement element, const TRSSItem& item) {
+  ++FItemsRead;
+  const bool told = FSource != nullptr && FItemsRead <= FSource->Told;
+  if (const TItemEvent& event = FSimpleRSS->OnItem(); event && !FStopped && !told)
     FStopped = event(item) == TItemAction::iaStop;
+  if (FSource != nullptr && !told) FSource->Told = FItemsRead;
+  FTree->Release(element);
 }
 
 void TReading::Lenient(const ESimpleRSSException& failure) {

@@ -35,6 +35,29 @@ struct TNamedChild {
   TElement Element;
 };
 
+// What the component's load gives the reads it runs (TSimpleRSS::ParseXML): the stream the
+// document is read from (null: the document layer's tree), and how many items the item event
+// has been told of, counting those of a streamed read given up for the tree (whose events are
+// not told again).
+struct TReadSource {
+  const TSimpleRSS* Component = nullptr;
+  xml::TStreamTree* Stream = nullptr;
+  std::size_t Told = 0;
+};
+
+// Makes source the one that the reads of its component on this thread take while the scope
+// lives (the readers make their TReading themselves, from the component alone).
+class TReadSourceScope {
+ public:
+  explicit TReadSourceScope(TReadSource& source);
+  ~TReadSourceScope();
+  TReadSourceScope(const TReadSourceScope&) = delete;
+  TReadSourceScope& operator=(const TReadSourceScope&) = delete;
+
+ private:
+  TReadSource* FPrevious;
+};
+
 class TReading {
  public:
   // Reads simpleRSS's document, from its DocumentURL. warnings receives the warnings, newest
@@ -47,7 +70,7 @@ class TReading {
   TSimpleRSS* SimpleRSS() const { return FSimpleRSS; }
   TRSSChannel* Channel() const;
   // The document's root element.
-  TElement Root() const { return FTree.Root(); }
+  TElement Root() const { return FTree->Root(); }
 
   // A failure of a part the format requires, which lenient reading gets over: strict mode
   // throws failure; otherwise the warning "<place>: <message>" is recorded.
@@ -71,9 +94,10 @@ class TReading {
   // "channel", "item 3".
   std::string Place() const;
 
-  // Tells the component's item event (TSimpleRSS::SetOnItem) that item has been read whole;
-  // when it answers iaStop, the read is Stopped from then on.
-  void ItemRead(const TRSSItem& item);
+  // Tells the component's item event (TSimpleRSS::SetOnItem) that item has been read whole
+  // from element (unless a read given up before told it); when it answers iaStop, the read is
+  // Stopped from then on. The read is done with element and what it holds.
+  void ItemRead(TElement element, const TRSSItem& item);
   // Whether the item event has ended the read: the walks read nothing more.
   bool Stopped() const { return FStopped; }
 
@@ -104,7 +128,9 @@ class TReading {
   TSimpleRSS* FSimpleRSS;
   std::vector<std::string>& FWarnings;
   bool FStrict;
-  xml::TElementTree FTree;
+  TReadSource* FSource;
+  std::unique_ptr<xml::TElementTree> FTree;
+  std::size_t FItemsRead = 0;
   struct TIndexedTable {
     const void* Rows;
     std::size_t Count;

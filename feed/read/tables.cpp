@@ -195,7 +195,7 @@ void ReadItem(TElement element, TReading& reading, const TItemTable& table) {
   }
   // An item that gave no date holds none: not the moment it was read.
   if (!item->PubDate()->IncludeDate()) item->SetPubDate(std::make_unique<TRFC822DateTime>(0.0));
-  reading.ItemRead(*item);
+  reading.ItemRead(element, *item);
 }
 
 // Channel rows ---------------------------------------------------------------------------------

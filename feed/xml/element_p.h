@@ -24,6 +24,8 @@ namespace xml {
 
 class TElement;
 class TElementTree;
+class TStreamTree;
+struct TElementBackend;
 
 /// An attribute of an element. Cheap to copy; valid while its tree lives. A default handle is
 /// "no attribute" (false); calling anything but operator bool on it is not allowed.
@@ -48,6 +50,7 @@ class TAttribute {
  private:
   friend class TElement;
   friend class TElementTree;
+  friend struct TElementBackend;
   const TElementTree* FTree = nullptr;
   const void* FOwner = nullptr;
   const void* FAttribute = nullptr;
@@ -139,6 +142,7 @@ class TElement {
   friend class TAttribute;
   friend class TElementTree;
   friend class TChildElements;
+  friend struct TElementBackend;
   const TElementTree* FTree = nullptr;
   const void* FNode = nullptr;
 };
@@ -196,16 +200,24 @@ class TElementTree {
   /// must outlive the tree. open: the elements the document's load stopped inside
   /// (TXMLDocument::OpenElements), the only ones not Complete.
   TElementTree(const TXMLNode& root, std::string documentURL, std::span<const TXMLNode> open = {});
+  /// The elements of the document stream parses, which must outlive the tree; the stream
+  /// parses on as the walks ask for more (see stream_tree_p.h), and throws EStreamFallback,
+  /// from here or any call on an element, when the document is to be read as a tree instead.
+  TElementTree(TStreamTree& stream, std::string documentURL);
   TElementTree(const TElementTree&) = delete;
   TElementTree& operator=(const TElementTree&) = delete;
 
   /// The root element; a false handle when root was no element.
   TElement Root() const;
+  /// Tells a streamed tree that the read is done with element and what it holds (an item it
+  /// has read): the stream reuses their memory. Nothing on a tree the document layer keeps.
+  void Release(TElement element) const;
 
  private:
   friend class TElement;
   friend class TAttribute;
   friend class TChildElements;
+  friend struct TElementBackend;
 
   // What a URI is to the namer: an RSS 0.90, 1.0 or 2.0 vocabulary (named plainly), or the
   // prefix of a known one (empty when unknown).
@@ -226,12 +238,14 @@ class TElementTree {
   };
   struct TNamed {
     std::string_view URI;
+    std::string Text;  // a streamed tree's: the URI's text, kept
     TNaming Naming;
   };
   // Few: one per ancestor and prefix, one per declared URI; past the bound nothing is added.
   static constexpr std::size_t kMaxEntries = 64;
 
   const void* FRoot;
+  TStreamTree* FStream = nullptr;  // null: the document layer's tree
   std::string FDocumentURL;
   std::vector<const void*> FOpen;  // sorted
   mutable std::vector<TBinding> FBindings;

@@ -70,7 +70,9 @@ void TXMLDocument::Clear() {
   FDocument->reset();
   std::string().swap(FText);
   std::string().swap(FWrittenText);
+  std::string().swap(FTreeText);
   FHasWrittenText = false;
+  FDeferred = false;
 }
 
 void TXMLDocument::SetWrittenText(std::string text) {
@@ -169,6 +171,25 @@ void RestoreShape(pugi::xml_document& document, const TWrittenShape& shape) {
 }  // namespace
 
 void TXMLDocument::ParseWrittenText() const {
+  if (FDeferred) {
+    // Only a non-const document can have loaded, so this object was not defined const.
+    auto& self = const_cast<TXMLDocument&>(*this);
+    self.FDeferred = false;
+    // The kept text stays as it is, and where it is, for a read that views it still: the
+    // tree is parsed from a copy, and the kept text is the one an error message quotes.
+    std::string kept;
+    kept.swap(self.FText);
+    self.FText = kept;
+    self.FActive = false;
+    try {
+      self.ParseText([&kept] { return kept; });
+    } catch (...) {
+      self.FTreeText.swap(kept);
+      throw;
+    }
+    self.FTreeText.swap(kept);
+    return;
+  }
   if (!FHasWrittenText) return;
   // Only a non-const document can have been given a text (SetWrittenText), so this object
   // was not defined const.
@@ -236,18 +257,27 @@ void TXMLDocument::Load(std::string bytes, const std::function<std::string()>& r
   xml::TRepairs repairs(FStrict);
   FText = xml::DecodeDocument(std::move(bytes), repairs);
   xml::ResolveReferences(FText, repairs);
+  FWarnings = repairs.Warnings();
+  if (FDeferTree) {
+    FDeferred = true;
+    FActive = true;
+    return;
+  }
   // The text to quote in an error: parsing in place has changed FText by then, so it is
   // decoded and resolved again from the source's bytes (the parser's offsets are in that
   // text), or kept aside beforehand when the source cannot give them again (a pipe).
   std::string kept;
   if (!reread) kept = FText;
-  const auto original = [&] {
+  ParseText([&] {
     if (!reread) return std::move(kept);
     xml::TRepairs again(false);
     std::string text = xml::DecodeDocument(reread(), again);
     xml::ResolveReferences(text, again);
     return text;
-  };
+  });
+}
+
+void TXMLDocument::ParseText(const std::function<std::string()>& original) {
   // In place: the DOM's names and values point into FText, which the document keeps, instead
   // of pugixml copying the whole text first.
   const pugi::xml_parse_result result = FDocument->load_buffer_inplace(
@@ -280,7 +310,6 @@ void TXMLDocument::Load(std::string bytes, const std::function<std::string()>& r
       !EqualsIgnoreCase(encoding.value(), "UTF-8")) {
     encoding.set_value("UTF-8");
   }
-  FWarnings = repairs.Warnings();
   if (FFault) {
     FWarnings.push_back(
         "line " + std::to_string(FFault->Line) + ", column " + std::to_string(FFault->Column) +

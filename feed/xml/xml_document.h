@@ -274,6 +274,19 @@ class SIMPLERSS_API TXMLDocument {
   bool Recover() const { return FRecover; }
   /// Sets recovery for the next load.
   void SetRecover(bool value) { FRecover = value; }
+  /// Off by default. On, a load decodes the text and resolves its references (its warnings
+  /// and strict failures are the load's, as without it) and keeps the text, unparsed: the
+  /// tree is parsed from it the first time anything asks for the document (its nodes,
+  /// DocumentElement, Raw, a save), with the load's strict and recovery settings, so callers
+  /// see the document as if it had been parsed at the load. Fault and OpenElements are
+  /// known from then. A parse that fails then throws as the load would have.
+  bool DeferTree() const { return FDeferTree; }
+  /// Sets deferring for the next load.
+  void SetDeferTree(bool value) { FDeferTree = value; }
+  /// The kept text of a deferred load not parsed into a tree yet (UTF-8, references
+  /// resolved); empty otherwise. It stays as it is, and where it is, until the next load,
+  /// even when the tree is parsed meanwhile.
+  std::string_view DeferredText() const { return FDeferred ? std::string_view(FText) : std::string_view(); }
   /// Where the last load stopped when it recovered; nothing after a load of a well-formed
   /// document (and after a failed one).
   const std::optional<TXMLFault>& Fault() const { return FFault; }
@@ -345,6 +358,9 @@ class SIMPLERSS_API TXMLDocument {
   /// Decodes bytes and parses them in place. reread gives the source's bytes again for an
   /// error message; without it (a stream that cannot seek) a copy is kept during the parse.
   void Load(std::string bytes, const std::function<std::string()>& reread);
+  /// Parses FText in place into the tree; original gives the text as it was before the
+  /// parse, for an error message or a recovery. Adds to the warnings already set.
+  void ParseText(const std::function<std::string()>& original);
   /// Empties the document and drops its text.
   void Clear();
   /// After a parse that failed for reason at text[offset] (text as it was parsed, before the
@@ -352,8 +368,8 @@ class SIMPLERSS_API TXMLDocument {
   /// elements are set and the nodes from offset on at the top level are removed.
   bool Recovered(std::string_view reason, std::size_t offset, std::string_view text);
   void RequireActive() const;
-  /// Parses the text SetWrittenText kept, if any, into the tree. Const, like the lookups that
-  /// need it: the tree stands for the kept text, which it replaces.
+  /// Parses the text SetWrittenText or a deferred load kept, if any, into the tree. Const,
+  /// like the lookups that need it: the tree stands for the kept text.
   void ParseWrittenText() const;
   pugi::xml_node Holder();
 
@@ -364,6 +380,10 @@ class SIMPLERSS_API TXMLDocument {
   /// The text SetWrittenText gave, not parsed yet (FHasWrittenText); FDocument is empty then.
   std::string FWrittenText;
   bool FHasWrittenText = false;
+  /// A deferred load's tree, parsed from a copy of FText, which stays (DeferredText).
+  std::string FTreeText;
+  bool FDeferTree = false;
+  bool FDeferred = false;
   bool FActive = true;
   bool FStrict = false;
   bool FRecover = false;
