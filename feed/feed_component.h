@@ -186,8 +186,9 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   /// read that fails further on (in strict mode, on what defines the feed) has called it for each
   /// item before the failure. iaStop ends the read after that item, and the read succeeds
   /// (OnParseXML fires) with the channel and Items() as read so far: a channel element after the
-  /// item is not read, and Warnings() hold what was found up to there. The document is loaded whole
-  /// all the same. An exception the event throws ends the read and is passed on, the model keeping
+  /// item is not read, and Warnings() hold what was found up to there. Outside strict mode the rest
+  /// of the document is not parsed either (a fault in it goes unnoticed); XMLFile() gives the whole
+  /// document all the same, parsed from the kept text when first asked for. An exception the event throws ends the read and is passed on, the model keeping
   /// what was read. Kept across loads; an empty event lets every item be read.
   void SetOnItem(TItemEvent value) { FOnItem = std::move(value); }
 
@@ -230,7 +231,12 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   /// Replaces the XML document by a new, empty, active one with the default options, and
   /// empties JSONDocument().
   void ClearXML();
-  /// Reads XMLFile() only (a JSON Feed is read by the loads). Replaces channel and items by
+  /// Reads XMLFile() only (a JSON Feed is read by the loads). After a load the document is read
+  /// as a stream from the load's kept text, and its tree is parsed only when something asks
+  /// for it (XMLFile()'s nodes, a save), or when the stream meets what only the tree load
+  /// reads as meant (a fault, a bare "&", an undefined entity, nesting past the stream's
+  /// bound): the read then starts again over the tree, with its recovery, warnings and
+  /// errors, and the item event is not told again of the items it heard of. Replaces channel and items by
   /// fresh ones and the warnings by the document's load
   /// warnings, then detects the format from the root name with
   /// A-Z lower-cased: "rdf:rdf", "rss" (xtiTunes when the root has an attribute named itunes or

@@ -2,6 +2,7 @@
 set(xml_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/xml/element_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/xml/namespaces_test.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/xml/stream_tree_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/xml/xml_builder_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/xml/xml_document_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/xml/xml_encoding_test.cpp

@@ -359,7 +359,13 @@ void TSimpleParserAtom::Parse() {
   // The feed's xml:lang is its language, unless a language element says otherwise.
   if (const std::string_view lang = root.Language(); !lang.empty())
     ReadLanguageCode(std::string(lang), reading.Channel());
-  if (const TElement head = FindChild(root, "head")) {
+  // An Atom 0.3 head comes before the entries: it is looked for there, so the entries are
+  // not read to find it.
+  constexpr std::string_view kHead[] = {"head"};
+  constexpr std::string_view kEntries[] = {"entry", "item"};
+  TElement head;
+  FindChildrenBefore(root, kHead, std::span<TElement>(&head, 1), kEntries);
+  if (head) {
     ReadChildren(head, reading, kHeadRows);
     ReadChildren(root, reading, feedRows);
   } else {

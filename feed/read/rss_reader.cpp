@@ -117,7 +117,13 @@ void ReadRSSDocument(TReading& reading, std::span<const TElementRow> channelRows
     if (!found[0] && !found[3] && !found[4]) throw RequiredFieldMissing("title");
     channel = reading.Root();
   } else {
-    FindChildren(channel, required, found);
+    // Feeds give them before their items, where a walk finds them without reading the items
+    // (a stream reads no further than it is asked); a channel without them there is searched
+    // whole, as they may follow the items.
+    constexpr std::string_view kItem[] = {"item"};
+    FindChildrenBefore(channel, required, found, kItem);
+    if (!(found[0] || found[4]) || !found[1] || !(found[2] || found[5]))
+      FindChildren(channel, required, found);
   }
   // A channel without one of them is read on, with a warning.
   reading.AtChannel();

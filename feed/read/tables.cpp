@@ -128,6 +128,24 @@ void FindChildren(TElement element, std::span<const std::string_view> names,
   FindChildren(element, TChildNames(names), found);
 }
 
+bool FindChildrenBefore(TElement element, std::span<const std::string_view> names,
+                        std::span<TElement> found, std::span<const std::string_view> stops) {
+  if (found.size() < names.size()) throw std::logic_error("FindChildren: too few handles");
+  std::fill(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(names.size()), TElement());
+  const auto named = [](xml::TChildElements& child, std::string_view name) {
+    const TName split(name);
+    return split.Local == child.LocalName() && child.ReaderPrefix() == split.Prefix;
+  };
+  xml::TChildElements children(element);
+  while (children.Next()) {
+    for (const std::string_view stop : stops)
+      if (named(children, stop)) return true;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (!found[i] && !names[i].empty() && named(children, names[i])) found[i] = children.Current();
+  }
+  return false;
+}
+
 TElement FindChild(TElement element, std::string_view name) {
   TElement found;
   FindChildren(element, std::span<const std::string_view>(&name, 1),

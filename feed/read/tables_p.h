@@ -85,6 +85,11 @@ void FindChildren(TElement element, const TChildNames& names, std::span<TElement
                   bool remember = false, std::vector<TNamedChild>* every = nullptr);
 // The first child named name; a false handle when none.
 TElement FindChild(TElement element, std::string_view name);
+// FindChildren among the children before the first one named one of stops (all of them when
+// none is): a walk over a channel's own elements that need not read its items first. Returns
+// whether it stopped at one.
+bool FindChildrenBefore(TElement element, std::span<const std::string_view> names,
+                        std::span<TElement> found, std::span<const std::string_view> stops);
 // Each element from first on among its namesakes (the siblings of its namespace and local
 // name).
 template <class TVisit>

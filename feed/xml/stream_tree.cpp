@@ -29,6 +29,8 @@ constexpr std::size_t kPiece = std::size_t{64} << 10;
 // smallest, each next one twice the one before, so a region of a few texts costs little.
 constexpr std::size_t kSmallestBlock = 512;
 constexpr int kBlockSizes = 8;  // 512 B .. 64 KiB
+// Deeper documents are read as trees: no feed nests nearly as deep.
+constexpr std::uint32_t kMaxDepth = 256;
 
 bool IsBlankText(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return IsBlank(c); });
@@ -233,6 +235,11 @@ struct TStreamTree::TBuilder {
     Guarded(context, [&](TBuilder& b) {
       b.Flush();
       TStreamNode* node = b.Append(TStreamKind::skElement);
+      if (node->Depth > kMaxDepth) {
+        b.Faulty = true;
+        xmlStopParser(b.Parser);
+        return;
+      }
       node->Name = b.Name(prefix, local);
       // Attributes the DTD defaults are no part of the document as written.
       const int written = attributes - defaulted;
@@ -438,7 +445,8 @@ void TStreamTree::Finish() {
 }
 
 void TStreamTree::Release(const TStreamNode* element) {
-  if (element->Region == 0 || !element->Closed || element->Released) return;
+  if (element->Region == 0 || element->Released) return;
+  Close(element);
   auto* node = const_cast<TStreamNode*>(element);
   FBuilder->GiveBack(node->Region);
   node->Region = 0;

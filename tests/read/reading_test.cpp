@@ -300,6 +300,50 @@ TEST(ItemEvent, AStrictFailureInAnItemComesAfterTheEventsOfTheItemsBeforeIt) {
   EXPECT_EQ(seen, std::vector<std::string>{"one"});
 }
 
+// A channel of count items ("item 0" ...), far more text than the parse takes at once, then
+// tail.
+std::string ManyItems(int count, const std::string& tail) {
+  std::string text = kChannelHead;
+  for (int i = 0; i < count; ++i) text += Item("item " + std::to_string(i));
+  return text + tail;
+}
+
+TEST(ItemEvent, StopEndsTheParseItself) {
+  // Broken far past the items the event wants: a stopped read never parses that far.
+  const std::string document = ManyItems(5000, "<item><title>cut</item></channel></rss>");
+  TSimpleRSS whole;
+  whole.LoadFromMemory(document);
+  EXPECT_EQ(whole.Items()->Count(), 5000);
+  ASSERT_FALSE(whole.Warnings().empty());
+  EXPECT_NE(whole.Warnings().back().find("read up to there"), std::string::npos);
+
+  TSimpleRSS rss;
+  rss.SetOnItem([](const TRSSItem& item) {
+    return item.Index() == 1 ? TItemAction::iaStop : TItemAction::iaContinue;
+  });
+  rss.LoadFromMemory(document);
+  EXPECT_EQ(Titles(rss), (std::vector<std::string>{"item 0", "item 1"}));
+  EXPECT_EQ(rss.Warnings(), std::vector<std::string>{});
+  // The document is there all the same, parsed (and recovered) when asked for.
+  EXPECT_EQ(rss.XMLFile()->DocumentElement().NodeName(), "rss");
+  EXPECT_EQ(rss.XMLFile()->Warnings(), whole.XMLFile()->Warnings());
+}
+
+TEST(ItemEvent, ARereadOfABrokenDocumentTellsNoItemTwice) {
+  // The stream reads the first items before it meets the fault; the read over the recovered
+  // tree then tells only the items the stream had not.
+  const std::string document = ManyItems(3000, "<item><title>cut");
+  TSimpleRSS rss;
+  std::vector<std::string> seen;
+  rss.SetOnItem([&](const TRSSItem& item) {
+    seen.push_back(item.Title());
+    return TItemAction::iaContinue;
+  });
+  rss.LoadFromMemory(document);
+  EXPECT_EQ(rss.Items()->Count(), 3000);
+  EXPECT_EQ(seen, Titles(rss));
+}
+
 TEST(ItemEvent, AnExceptionItThrowsEndsTheReadAndIsPassedOn) {
   TSimpleRSS rss;
   rss.SetOnItem([](const TRSSItem& item) -> TItemAction {
