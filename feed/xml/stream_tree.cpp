@@ -82,7 +82,7 @@ struct TStreamTree::TBuilder {
     // The declaration names an encoding the text no longer has: the parser never sees it.
     if (text.starts_with("<?xml") && text.size() > 5 && IsBlank(text[5])) {
       const std::size_t end = Past(text, 5, "?>");
-      if (end != std::string_view::npos) Fed = Scanned = end;
+      if (end != std::string_view::npos) Fed = Scanned = Skipped = end;
     }
   }
 
@@ -205,12 +205,63 @@ struct TStreamTree::TBuilder {
     return node;
   }
 
-  // The text since the last node, as one node unless it is blanks alone (the tree load drops
-  // those).
-  void Flush() {
+  // Where the parser stands in Text.
+  std::size_t Position() const {
+    return std::min(Skipped + static_cast<std::size_t>(xmlByteConsumed(Parser)), Text.size());
+  }
+
+  // The text since the last node, as one node unless it was written as blanks alone (the tree
+  // load drops those; not "&#32;", a reference to one). opener: how the markup that ends the
+  // text starts, which lies just before where the parser stands.
+  void Flush(std::string_view opener) {
     if (Pending.empty()) return;
-    if (!IsBlankText(Pending)) Append(TStreamKind::skText)->Value = Copy(Pending.data(), Pending.size());
+    bool keep = !IsBlankText(Pending);
+    if (!keep) {
+      const std::size_t markup = Text.rfind(opener, Position());
+      if (markup != std::string_view::npos) {
+        std::size_t at = markup;
+        while (at > 0 && IsBlank(Text[at - 1])) --at;
+        keep = at > 0 && Text[at - 1] == ';';
+      }
+    }
+    if (keep) Append(TStreamKind::skText)->Value = Copy(Pending.data(), Pending.size());
     Pending.clear();
+  }
+
+  // The names of the attributes of the start tag the parser stands in, declarations
+  // included, in the order written; empty when the tag is not found there.
+  std::vector<std::string_view> WrittenOrder() const {
+    std::vector<std::string_view> names;
+    const std::size_t start = Text.rfind('<', Position());
+    if (start == std::string_view::npos) return names;
+    std::size_t at = start + 1;
+    while (at < Text.size() && !IsBlank(Text[at]) && Text[at] != '>' && Text[at] != '/') ++at;
+    for (;;) {
+      while (at < Text.size() && IsBlank(Text[at])) ++at;
+      const std::string_view name = NameAt(Text, at);
+      if (name.empty()) return names;
+      names.push_back(name);
+      at = Text.find_first_of("\"'", at + name.size());
+      if (at == std::string_view::npos) return {};
+      at = PastLiteral(Text, at);
+      if (at == std::string_view::npos) return {};
+    }
+  }
+
+  // Puts kept (declarations first, then the other attributes) in the order written: the
+  // parser gives declarations apart, and the first attribute of a name is the one found.
+  void InWrittenOrder(TStreamAttribute* kept, std::size_t count) const {
+    const std::vector<std::string_view> order = WrittenOrder();
+    if (order.size() != count) return;
+    std::vector<TStreamAttribute> sorted;
+    sorted.reserve(count);
+    for (const std::string_view name : order) {
+      const auto found = std::find_if(kept, kept + count,
+                                      [&](const TStreamAttribute& a) { return a.Name == name; });
+      if (found == kept + count) return;
+      sorted.push_back(*found);
+    }
+    std::copy(sorted.begin(), sorted.end(), kept);
   }
 
   // Events ---------------------------------------------------------------------------------
@@ -233,7 +284,7 @@ struct TStreamTree::TBuilder {
                            const xmlChar* /*uri*/, int namespaces, const xmlChar** declared,
                            int attributes, int defaulted, const xmlChar** values) {
     Guarded(context, [&](TBuilder& b) {
-      b.Flush();
+      b.Flush("<");
       TStreamNode* node = b.Append(TStreamKind::skElement);
       if (node->Depth > kMaxDepth) {
         b.Faulty = true;
@@ -259,6 +310,7 @@ struct TStreamTree::TBuilder {
           const auto* begin = reinterpret_cast<const char*>(at[3]);
           kept[i].Value = b.Copy(begin, static_cast<std::size_t>(at[4] - at[3]));
         }
+        if (namespaces > 0 && written > 0) b.InWrittenOrder(kept, count);
         node->Attributes = kept;
         node->AttributeCount = static_cast<std::uint32_t>(count);
       }
@@ -274,7 +326,7 @@ struct TStreamTree::TBuilder {
 
   static void EndElement(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
     Guarded(context, [](TBuilder& b) {
-      b.Flush();
+      b.Flush("</");
       b.Open.back()->Closed = true;
       b.Open.pop_back();
       b.OpenRegions.pop_back();
@@ -289,15 +341,31 @@ struct TStreamTree::TBuilder {
 
   static void CData(void* context, const xmlChar* text, int size) {
     Guarded(context, [&](TBuilder& b) {
-      b.Flush();
-      b.Append(TStreamKind::skCData)->Value =
-          b.Copy(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+      b.Flush("<![CDATA[");
+      // The parser gives a section's bytes as they are: its line ends read as the tree load
+      // reads them, each "\r\n" and lone "\r" one "\n".
+      const std::string_view raw(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+      if (raw.find('\r') == std::string_view::npos) {
+        b.Append(TStreamKind::skCData)->Value = b.Copy(raw.data(), raw.size());
+        return;
+      }
+      std::string lines;
+      lines.reserve(raw.size());
+      for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '\r') {
+          lines += raw[i];
+        } else {
+          lines += '\n';
+          if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        }
+      }
+      b.Append(TStreamKind::skCData)->Value = b.Copy(lines.data(), lines.size());
     });
   }
 
   static void Comment(void* context, const xmlChar* text) {
     Guarded(context, [&](TBuilder& b) {
-      b.Flush();
+      b.Flush("<!--");
       const auto* value = reinterpret_cast<const char*>(text);
       b.Append(TStreamKind::skComment)->Value = b.Copy(value, std::strlen(value));
     });
@@ -305,7 +373,7 @@ struct TStreamTree::TBuilder {
 
   static void Instruction(void* context, const xmlChar* target, const xmlChar* data) {
     Guarded(context, [&](TBuilder& b) {
-      b.Flush();
+      b.Flush("<?");
       TStreamNode* node = b.Append(TStreamKind::skPI);
       const auto* name = reinterpret_cast<const char*>(target);
       node->Name = b.Copy(name, std::strlen(name));
@@ -371,7 +439,7 @@ struct TStreamTree::TBuilder {
     if (Failure) std::rethrow_exception(Failure);
     if (Faulty || Parser->wellFormed == 0) throw EStreamFallback();
     if (Finished) {
-      Flush();
+      Flush("<");
       // A well-formed end leaves nothing open.
       if (Open.size() != 1) throw EStreamFallback();
       Document.Closed = true;
@@ -387,6 +455,7 @@ struct TStreamTree::TBuilder {
 
   std::string_view Text;
   std::size_t Fed = 0;
+  std::size_t Skipped = 0;  // the declaration, which the parser never sees
   std::size_t Scanned = 0;
   bool Finished = false;
   bool Faulty = false;

@@ -102,6 +102,12 @@ TEST(StreamTree, AnswersAsTheTreeDoes) {
       "<channel rdf:about='c'><title>t</title></channel><item rdf:about='i'><d:date>x</d:date>"
       "<un:bound>u</un:bound><d:date xmlns:d='urn:other'>y</d:date><d:date>z</d:date></item>"
       "</rdf:RDF>",
+      // Line ends in CDATA sections, blanks written as a reference, declarations among the
+      // attributes.
+      "<rss><channel><description><![CDATA[a\r\nb\rc]]></description><item><description>"
+      "<b>a</b>&#32;<i>b</i> <u>c</u>\r\n<s/></description><content><svg style='s' "
+      "xmlns='http://www.w3.org/2000/svg' width='1' xmlns:x='urn:x' x:y='2'/></content></item>"
+      "</channel></rss>",
       // Attribute values normalised alike; a reference from the internal subset resolved.
       "<!DOCTYPE rss [<!ENTITY who 'W &amp; X'>]><rss><channel a='1\t2\n3' b=\"'&#10;\">"
       "<title>&who;</title></channel></rss>",
