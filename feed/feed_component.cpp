@@ -253,6 +253,9 @@ void TSimpleRSS::ParseXML() {
       source.Stream = &tree;
       try {
         ReadDocument(source);
+        // A namesake walk (a channel's links) looked only at what was parsed then: one it
+        // missed further on means the tree's read, which sees all at once, differs.
+        if (!source.Stopped && xml::MissedNamesakes(tree)) throw xml::EStreamFallback();
       } catch (const xml::EStreamFallback&) {
         throw;
       } catch (...) {

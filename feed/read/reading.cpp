@@ -97,6 +97,7 @@ void TReading::ItemRead(TElement element, const TRSSItem& item) {
   if (const TItemEvent& event = FSimpleRSS->OnItem(); event && !FStopped && !told)
     FStopped = event(item) == TItemAction::iaStop;
   if (FSource != nullptr && !told) FSource->Told = FItemsRead;
+  if (FSource != nullptr && FStopped) FSource->Stopped = true;
   FTree->Release(element);
 }
 

@@ -43,6 +43,8 @@ struct TReadSource {
   const TSimpleRSS* Component = nullptr;
   xml::TStreamTree* Stream = nullptr;
   std::size_t Told = 0;
+  // Whether the item event stopped the read.
+  bool Stopped = false;
 };
 
 // Makes source the one that the reads of its component on this thread take while the scope

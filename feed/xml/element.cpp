@@ -247,6 +247,10 @@ struct TElementBackend {
     return handle;
   }
   static const void* Node(const TElement& element) { return element.FNode; }
+  static TElement NamesakeAfter(TElement of, TElement from, bool pull);
+  static TElement Wrap(const TElementTree* tree, const void* node) {
+    return TElementTree::Wrap(tree, node);
+  }
 };
 
 using B = TElementBackend;
@@ -453,24 +457,51 @@ TElement TElement::NextSibling() const {
   return TElementTree::Wrap(FTree, B::NextSibling(FTree, FNode));
 }
 
-TElement TElement::NextNamesake() const {
-  const std::string_view name = Name();
+// The first namesake of of among the siblings after from. A stream's walk goes only as far as
+// the stream has parsed unless pull: where it stops short of the parent's end, the stream
+// keeps the place (TStreamTree::Cut), to be walked on once the read is done.
+TElement TElementBackend::NamesakeAfter(TElement of, TElement from, bool pull) {
+  const TElementTree* tree = of.FTree;
+  const std::string_view name = of.Name();
   const std::string_view local = LocalOf(name);
-  const bool declares = DeclaresNamespaces();
+  const bool declares = of.DeclaresNamespaces();
   std::optional<std::string_view> uri;  // looked up once, when a sibling needs it
-  for (TElement next = NextSibling(); next; next = next.NextSibling()) {
+  TElement next = from;
+  for (;;) {
+    if (tree->FStream != nullptr && !pull) {
+      const TStreamNode* at = StreamOf(next.FNode);
+      const TStreamNode* parsed = TStreamTree::ParsedElement(at->Parent, at);
+      if (parsed == nullptr) {
+        if (!at->Parent->Closed) tree->FStream->Cut(StreamOf(of.FNode), at);
+        return {};
+      }
+      next = TElementTree::Wrap(tree, parsed);
+    } else {
+      next = next.NextSibling();
+      if (!next) return {};
+    }
     const std::string_view nextName = next.Name();
     if (LocalOf(nextName) != local) continue;
     // The same name where neither declares a namespace: bound alike, by the same parent.
     if (nextName == name && !declares && !next.DeclaresNamespaces()) return next;
-    if (!uri) uri = NamespaceURI();
+    if (!uri) uri = of.NamespaceURI();
     const std::string_view nextURI = next.LookupNamespace(PrefixOf(nextName));
     // Unbound prefixes name as written: only the same prefix is the same name.
     const bool same = nextURI.empty() && uri->empty() ? PrefixOf(nextName) == PrefixOf(name)
                                                       : SameNamespace(nextURI, *uri);
     if (same) return next;
   }
-  return {};
+}
+
+TElement TElement::NextNamesake() const { return B::NamesakeAfter(*this, *this, false); }
+
+bool MissedNamesakes(TStreamTree& stream) {
+  const TElementTree tree(stream, {});
+  for (const auto& [of, from] : stream.Cuts()) {
+    if (B::NamesakeAfter(B::Wrap(&tree, of), B::Wrap(&tree, from), true))
+      return true;
+  }
+  return false;
 }
 
 std::vector<std::string_view> TElement::BasesInForce() const {

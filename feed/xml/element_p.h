@@ -126,7 +126,9 @@ class TElement {
   /// The next sibling element; a false handle after the last.
   TElement NextSibling() const;
   /// The next sibling element of the same namespace and local name (repeated elements:
-  /// links, enclosures, creators), whatever prefixes bind it; a false handle when none.
+  /// links, enclosures, creators), whatever prefixes bind it; a false handle when none. Over
+  /// a stream, only among the siblings parsed so far (a channel's link is not looked for
+  /// among all its items before they are read): see MissedNamesakes.
   TElement NextNamesake() const;
 
   /// The xml:base values in force, outermost first: each is to be resolved against the one
@@ -146,6 +148,11 @@ class TElement {
   const TElementTree* FTree = nullptr;
   const void* FNode = nullptr;
 };
+
+/// Whether a namesake walk over stream (NextNamesake) stopped where the parse had not reached
+/// yet, and a namesake it did not see lies past that place: the read that walked it saw less
+/// than the document holds. Parses the rest of the document.
+bool MissedNamesakes(TStreamTree& stream);
 
 /// The child elements of one element in document order, each named as readers name them:
 /// an element of the parent's own vocabulary plainly (empty prefix), one of a known

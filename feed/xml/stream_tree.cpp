@@ -46,6 +46,13 @@ const auto* const kXMLNS = reinterpret_cast<const xmlChar*>("xmlns");
 }  // namespace
 
 struct TStreamTree::TBuilder {
+  struct TPairHash {
+    std::size_t operator()(const std::pair<const void*, const void*>& key) const {
+      const auto first = reinterpret_cast<std::uintptr_t>(key.first);
+      const auto second = reinterpret_cast<std::uintptr_t>(key.second);
+      return static_cast<std::size_t>((first * 31 + second) >> 3);
+    }
+  };
   struct TBlock {
     char* Data;
     std::size_t Size;
@@ -171,10 +178,16 @@ struct TStreamTree::TBuilder {
     return index;
   }
 
-  // Names are few: each qualified name is made once, in the skeleton's region.
+  // Names are few: each qualified name is made once, in the skeleton's region, and found
+  // again by the parser's own (unique) texts of its parts, most often in a small cache.
   std::string_view Name(const xmlChar* prefix, const xmlChar* local) {
     const auto key = std::make_pair(static_cast<const void*>(prefix), static_cast<const void*>(local));
-    if (const auto found = Names.find(key); found != Names.end()) return found->second;
+    TCached& cached = Cache[TPairHash()(key) % kCached];
+    if (cached.Key == key && cached.Name.data() != nullptr) return cached.Name;
+    if (const auto found = Names.find(key); found != Names.end()) {
+      cached = {key, found->second};
+      return found->second;
+    }
     std::string name;
     if (prefix != nullptr) {
       name = reinterpret_cast<const char*>(prefix);
@@ -185,6 +198,7 @@ struct TStreamTree::TBuilder {
     const std::string_view kept = Copy(name.data(), name.size());
     OpenRegions.pop_back();
     Names.emplace(key, kept);
+    cached = {key, kept};
     return kept;
   }
 
@@ -217,7 +231,9 @@ struct TStreamTree::TBuilder {
     if (Pending.empty()) return;
     bool keep = !IsBlankText(Pending);
     if (!keep) {
-      const std::size_t markup = Text.rfind(opener, Position());
+      // No tag holds a "<" of its own: the last one is the tag's. Other markup may hold one.
+      const std::size_t markup = opener.size() <= 2 && opener != "<?" ? Text.rfind('<', Position())
+                                                                      : Text.rfind(opener, Position());
       if (markup != std::string_view::npos) {
         std::size_t at = markup;
         while (at > 0 && IsBlank(Text[at - 1])) --at;
@@ -408,6 +424,12 @@ struct TStreamTree::TBuilder {
     for (;;) {
       const std::size_t at = Text.find('<', pos);
       if (at == std::string_view::npos) return Scanned = Text.size();
+      const char next = at + 1 < Text.size() ? Text[at + 1] : '\0';
+      if (next != '!' && next != '?') {
+        if (at >= target) return Scanned = at;
+        pos = at + 1;
+        continue;
+      }
       const std::string_view rest = Text.substr(at);
       std::size_t past;
       if (rest.starts_with("<!--"))
@@ -418,12 +440,8 @@ struct TStreamTree::TBuilder {
         past = Past(Text, at + 2, "?>");
       else if (rest.starts_with("<!DOCTYPE"))
         past = PastDoctype(Text, at, [](std::size_t) {});
-      else if (rest.starts_with("<!"))
-        past = PastDeclaration(Text, at);
-      else if (at >= target)
-        return Scanned = at;
       else
-        past = at + 1;
+        past = PastDeclaration(Text, at);
       if (past == std::string_view::npos) return Scanned = Text.size();
       pos = past;
     }
@@ -447,11 +465,6 @@ struct TStreamTree::TBuilder {
     return true;
   }
 
-  struct TPairHash {
-    std::size_t operator()(const std::pair<const void*, const void*>& key) const {
-      return std::hash<const void*>()(key.first) * 31 + std::hash<const void*>()(key.second);
-    }
-  };
 
   std::string_view Text;
   std::size_t Fed = 0;
@@ -469,6 +482,12 @@ struct TStreamTree::TBuilder {
   std::vector<std::uint32_t> FreeRegions;
   std::vector<char*> Free[kBlockSizes];
   std::unordered_map<std::pair<const void*, const void*>, std::string_view, TPairHash> Names;
+  struct TCached {
+    std::pair<const void*, const void*> Key;
+    std::string_view Name;
+  };
+  static constexpr std::size_t kCached = 256;
+  TCached Cache[kCached] = {};
 };
 
 TStreamTree::TStreamTree(std::string_view text) : FBuilder(std::make_unique<TBuilder>(text)) {}
@@ -506,6 +525,18 @@ bool TStreamTree::HasChildNodes(const TStreamNode* element) {
 void TStreamTree::Close(const TStreamNode* element) {
   while (!element->Closed)
     if (!Pull()) throw EStreamFallback();
+}
+
+const TStreamNode* TStreamTree::ParsedElement(const TStreamNode* parent, const TStreamNode* after) {
+  const TStreamNode* candidate = after != nullptr ? after->Next : parent->FirstChild;
+  while (candidate != nullptr && candidate->Kind != TStreamKind::skElement)
+    candidate = candidate->Next;
+  return candidate;
+}
+
+void TStreamTree::Cut(const TStreamNode* of, const TStreamNode* from) {
+  const std::pair<const TStreamNode*, const TStreamNode*> cut(of, from);
+  if (std::find(FCuts.begin(), FCuts.end(), cut) == FCuts.end()) FCuts.push_back(cut);
 }
 
 void TStreamTree::Finish() {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace simplerss::xml {
@@ -83,6 +84,14 @@ class TStreamTree {
   void Release(const TStreamNode* element);
   // Parses the rest of the document: throws EStreamFallback when it is not well-formed.
   void Finish();
+  // The first child element of parent after after among those parsed so far; never parses.
+  static const TStreamNode* ParsedElement(const TStreamNode* parent, const TStreamNode* after);
+  // Keeps the place where a walk for namesakes of of stopped short, at from, as the parse had
+  // not reached further; Cuts() gives them back (each place once).
+  void Cut(const TStreamNode* of, const TStreamNode* from);
+  const std::vector<std::pair<const TStreamNode*, const TStreamNode*>>& Cuts() const {
+    return FCuts;
+  }
 
   // Called by the parser (stream_tree.cpp).
   struct TBuilder;
@@ -92,6 +101,7 @@ class TStreamTree {
   bool Pull();
 
   std::unique_ptr<TBuilder> FBuilder;
+  std::vector<std::pair<const TStreamNode*, const TStreamNode*>> FCuts;
 };
 
 }  // namespace simplerss::xml

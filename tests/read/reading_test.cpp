@@ -344,6 +344,22 @@ TEST(ItemEvent, ARereadOfABrokenDocumentTellsNoItemTwice) {
   EXPECT_EQ(seen, Titles(rss));
 }
 
+TEST(StreamedRead, AFeedLinkAfterTheEntriesIsReadWithTheFirst) {
+  // The walk for the feed's links sees only what is parsed when the first link is read; the
+  // one after thousands of entries is found all the same.
+  std::string document = "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>T</title>"
+                         "<link rel=\"self\" href=\"http://a/self\"/>";
+  for (int i = 0; i < 3000; ++i)
+    document += "<entry><title>e" + std::to_string(i) + "</title><content>c</content></entry>";
+  document += "<link rel=\"alternate\" href=\"http://a/\"/></feed>";
+  TSimpleRSS rss;
+  rss.LoadFromMemory(document);
+  EXPECT_EQ(rss.Items()->Count(), 3000);
+  ASSERT_EQ(rss.Channel()->Links()->Count(), 2);
+  EXPECT_EQ(rss.Channel()->Links()->Items(1)->Href(), "http://a/");
+  EXPECT_EQ(rss.Channel()->Required()->Link(), "http://a/");
+}
+
 TEST(ItemEvent, AnExceptionItThrowsEndsTheReadAndIsPassedOn) {
   TSimpleRSS rss;
   rss.SetOnItem([](const TRSSItem& item) -> TItemAction {
