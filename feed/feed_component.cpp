@@ -14,8 +14,8 @@
 #include "feed/model/simple_rss_const.h"
 #include "feed/model/uri.h"
 #include "feed/read/reading_p.h"
-#include "feed/xml/stream_tree_p.h"
 #include "feed/version.h"
+#include "feed/xml/stream_tree_p.h"
 
 namespace simplerss {
 

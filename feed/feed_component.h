@@ -188,8 +188,9 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   /// (OnParseXML fires) with the channel and Items() as read so far: a channel element after the
   /// item is not read, and Warnings() hold what was found up to there. Outside strict mode the rest
   /// of the document is not parsed either (a fault in it goes unnoticed); XMLFile() gives the whole
-  /// document all the same, parsed from the kept text when first asked for. An exception the event throws ends the read and is passed on, the model keeping
-  /// what was read. Kept across loads; an empty event lets every item be read.
+  /// document all the same, parsed from the kept text when first asked for. An exception the event
+  /// throws ends the read and is passed on, the model keeping what was read. Kept across loads; an
+  /// empty event lets every item be read.
   void SetOnItem(TItemEvent value) { FOnItem = std::move(value); }
 
   /// Fetches url with IndyHTTP into memory and loads what arrived (LoadFromStream).
@@ -236,15 +237,14 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   /// for it (XMLFile()'s nodes, a save), or when the stream meets what only the tree load
   /// reads as meant (a fault, a bare "&", an undefined entity, nesting past the stream's
   /// bound): the read then starts again over the tree, with its recovery, warnings and
-  /// errors, and the item event is not told again of the items it heard of. Replaces channel and items by
-  /// fresh ones and the warnings by the document's load
-  /// warnings, then detects the format from the root name with
-  /// A-Z lower-cased: "rdf:rdf", "rss" (xtiTunes when the root has an attribute named itunes or
-  /// declares xmlns:itunes), "feed". Any other root (or none) throws ESimpleRSSException
-  /// "unkown format: <root name as written>", keeping XMLType and Version. Otherwise sets
-  /// XMLType, takes Version from a version attribute (an empty one too), runs that format's
-  /// reader and, when it succeeds, fires OnParseXML. A reader failure (what defines the feed,
-  /// or in strict mode any warning) is passed on and the model keeps what was read before it.
+  /// errors, and the item event is not told again of the items it heard of. Replaces channel and
+  /// items by fresh ones and the warnings by the document's load warnings, then detects the format
+  /// from the root name with A-Z lower-cased: "rdf:rdf", "rss" (xtiTunes when the root has an
+  /// attribute named itunes or declares xmlns:itunes), "feed". Any other root (or none) throws
+  /// ESimpleRSSException "unkown format: <root name as written>", keeping XMLType and Version.
+  /// Otherwise sets XMLType, takes Version from a version attribute (an empty one too), runs that
+  /// format's reader and, when it succeeds, fires OnParseXML. A reader failure (what defines the
+  /// feed, or in strict mode any warning) is passed on and the model keeps what was read before it.
   void ParseXML();
 
  private:

@@ -47,10 +47,7 @@ TReadSourceScope::TReadSourceScope(TReadSource& source) : FPrevious(CurrentSourc
 TReadSourceScope::~TReadSourceScope() { CurrentSource = FPrevious; }
 
 TReading::TReading(TSimpleRSS* simpleRSS, std::vector<std::string>& warnings, bool strict)
-    : FSimpleRSS(simpleRSS),
-      FWarnings(warnings),
-      FStrict(strict),
-      FSource(SourceOf(simpleRSS)) {
+    : FSimpleRSS(simpleRSS), FWarnings(warnings), FStrict(strict), FSource(SourceOf(simpleRSS)) {
   if (FSource != nullptr && FSource->Stream != nullptr) {
     FTree = std::make_unique<xml::TElementTree>(*FSource->Stream, simpleRSS->DocumentURL());
   } else {

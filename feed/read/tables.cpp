@@ -141,7 +141,8 @@ bool FindChildrenBefore(TElement element, std::span<const std::string_view> name
     for (const std::string_view stop : stops)
       if (named(children, stop)) return true;
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (!found[i] && !names[i].empty() && named(children, names[i])) found[i] = children.Current();
+      if (!found[i] && !names[i].empty() && named(children, names[i]))
+        found[i] = children.Current();
   }
   return false;
 }

@@ -210,14 +210,12 @@ struct TElementBackend {
 
   // The first attribute named name as written (exactly); null when none.
   static const void* Named(const TElementTree* tree, const void* node, std::string_view name) {
-    for (const void* a = FirstAttribute(tree, node); a != nullptr;
-         a = NextAttribute(tree, node, a))
+    for (const void* a = FirstAttribute(tree, node); a != nullptr; a = NextAttribute(tree, node, a))
       if (AttributeName(tree, a) == name) return a;
     return nullptr;
   }
   static bool DeclaresAny(const TElementTree* tree, const void* node) {
-    for (const void* a = FirstAttribute(tree, node); a != nullptr;
-         a = NextAttribute(tree, node, a))
+    for (const void* a = FirstAttribute(tree, node); a != nullptr; a = NextAttribute(tree, node, a))
       if (AttributeName(tree, a).starts_with("xmlns")) return true;
     return false;
   }
@@ -498,8 +496,7 @@ TElement TElement::NextNamesake() const { return B::NamesakeAfter(*this, *this, 
 bool MissedNamesakes(TStreamTree& stream) {
   const TElementTree tree(stream, {});
   for (const auto& [of, from] : stream.Cuts()) {
-    if (B::NamesakeAfter(B::Wrap(&tree, of), B::Wrap(&tree, from), true))
-      return true;
+    if (B::NamesakeAfter(B::Wrap(&tree, of), B::Wrap(&tree, from), true)) return true;
   }
   return false;
 }

@@ -1,8 +1,6 @@
 // The streaming parse under the element interface (see stream_tree_p.h): libxml2's SAX2 push
 // parser fed the text a piece at a time, its events made into compact nodes kept in regions
 // of pooled blocks, one region per element at depth 2 and 3, which Release gives back.
-#include "feed/xml/stream_tree_p.h"
-
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
@@ -10,11 +8,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <exception>
+#include <iterator>
 #include <new>
 #include <unordered_map>
 
+#include "feed/xml/stream_tree_p.h"
 #include "feed/xml/xml_scan_p.h"
 
 namespace simplerss::xml {
@@ -181,7 +180,8 @@ struct TStreamTree::TBuilder {
   // Names are few: each qualified name is made once, in the skeleton's region, and found
   // again by the parser's own (unique) texts of its parts, most often in a small cache.
   std::string_view Name(const xmlChar* prefix, const xmlChar* local) {
-    const auto key = std::make_pair(static_cast<const void*>(prefix), static_cast<const void*>(local));
+    const auto key =
+        std::make_pair(static_cast<const void*>(prefix), static_cast<const void*>(local));
     TCached& cached = Cache[TPairHash()(key) % kCached];
     if (cached.Key == key && cached.Name.data() != nullptr) return cached.Name;
     if (const auto found = Names.find(key); found != Names.end()) {
@@ -232,8 +232,9 @@ struct TStreamTree::TBuilder {
     bool keep = !IsBlankText(Pending);
     if (!keep) {
       // No tag holds a "<" of its own: the last one is the tag's. Other markup may hold one.
-      const std::size_t markup = opener.size() <= 2 && opener != "<?" ? Text.rfind('<', Position())
-                                                                      : Text.rfind(opener, Position());
+      const std::size_t markup = opener.size() <= 2 && opener != "<?"
+                                     ? Text.rfind('<', Position())
+                                     : Text.rfind(opener, Position());
       if (markup != std::string_view::npos) {
         std::size_t at = markup;
         while (at > 0 && IsBlank(Text[at - 1])) --at;
@@ -310,7 +311,8 @@ struct TStreamTree::TBuilder {
       node->Name = b.Name(prefix, local);
       // Attributes the DTD defaults are no part of the document as written.
       const int written = attributes - defaulted;
-      const auto count = static_cast<std::size_t>(namespaces + written);
+      const std::size_t count =
+          static_cast<std::size_t>(namespaces) + static_cast<std::size_t>(written);
       if (count > 0) {
         auto* kept = static_cast<TStreamAttribute*>(b.Allocate(sizeof(TStreamAttribute) * count));
         std::size_t i = 0;
@@ -360,7 +362,8 @@ struct TStreamTree::TBuilder {
       b.Flush("<![CDATA[");
       // The parser gives a section's bytes as they are: its line ends read as the tree load
       // reads them, each "\r\n" and lone "\r" one "\n".
-      const std::string_view raw(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
+      const std::string_view raw(reinterpret_cast<const char*>(text),
+                                 static_cast<std::size_t>(size));
       if (raw.find('\r') == std::string_view::npos) {
         b.Append(TStreamKind::skCData)->Value = b.Copy(raw.data(), raw.size());
         return;
@@ -464,7 +467,6 @@ struct TStreamTree::TBuilder {
     }
     return true;
   }
-
 
   std::string_view Text;
   std::size_t Fed = 0;

@@ -286,7 +286,9 @@ class SIMPLERSS_API TXMLDocument {
   /// The kept text of a deferred load not parsed into a tree yet (UTF-8, references
   /// resolved); empty otherwise. Once viewed, the text stays as it is and where it is until
   /// the next load, even when the tree is parsed meanwhile (from a copy).
-  std::string_view DeferredText() const { return FDeferred ? std::string_view(FText) : std::string_view(); }
+  std::string_view DeferredText() const {
+    return FDeferred ? std::string_view(FText) : std::string_view();
+  }
   /// Where the last load stopped when it recovered; nothing after a load of a well-formed
   /// document (and after a failed one).
   const std::optional<TXMLFault>& Fault() const { return FFault; }

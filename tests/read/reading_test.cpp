@@ -347,8 +347,9 @@ TEST(ItemEvent, ARereadOfABrokenDocumentTellsNoItemTwice) {
 TEST(StreamedRead, AFeedLinkAfterTheEntriesIsReadWithTheFirst) {
   // The walk for the feed's links sees only what is parsed when the first link is read; the
   // one after thousands of entries is found all the same.
-  std::string document = "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>T</title>"
-                         "<link rel=\"self\" href=\"http://a/self\"/>";
+  std::string document =
+      "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>T</title>"
+      "<link rel=\"self\" href=\"http://a/self\"/>";
   for (int i = 0; i < 3000; ++i)
     document += "<entry><title>e" + std::to_string(i) + "</title><content>c</content></entry>";
   document += "<link rel=\"alternate\" href=\"http://a/\"/></feed>";

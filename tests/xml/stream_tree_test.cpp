@@ -39,15 +39,16 @@ std::string Describe(TElement element) {
   for (xml::TAttribute a = element.FirstAttribute(); a; a = a.Next())
     line += " @" + std::string(a.Name()) + "=" + std::string(a.Value());
   if (const xml::TAttribute href = element.Attribute("href")) line += " href=" + href.Text();
-  if (const xml::TAttribute about = element.Attribute("http://www.w3.org/1999/02/22-rdf-syntax-ns#", "about"))
+  if (const xml::TAttribute about =
+          element.Attribute("http://www.w3.org/1999/02/22-rdf-syntax-ns#", "about"))
     line += " about=" + about.Text();
   line += " lang=" + std::string(element.Language());
   for (const std::string_view base : element.BasesInForce()) line += " base=" + std::string(base);
   if (const TElement namesake = element.NextNamesake()) line += " namesake=" + namesake.Text();
   TChildElements children(element, true);
   while (children.Next())
-    line += " child=" + std::string(children.LocalName()) + "/" +
-            std::string(children.ReaderPrefix());
+    line +=
+        " child=" + std::string(children.LocalName()) + "/" + std::string(children.ReaderPrefix());
   return line;
 }
 
@@ -130,7 +131,8 @@ std::string LargeFeed(int count, std::size_t size) {
 
 TEST(StreamTree, ReadsTextsWholeAcrossPieces) {
   // Texts and CDATA sections far larger than a piece, and many small items over many pieces.
-  for (const auto& [count, size] : {std::pair{3, std::size_t{300000}}, std::pair{4000, std::size_t{40}}}) {
+  for (const auto& [count, size] :
+       {std::pair{3, std::size_t{300000}}, std::pair{4000, std::size_t{40}}}) {
     const std::string text = LargeFeed(count, size);
     EXPECT_EQ(ThroughStream(text), ThroughTree(text));
   }
@@ -165,12 +167,12 @@ TEST(StreamTree, HandsBackWhatOnlyTheTreeLoadReadsAsMeant) {
   for (int i = 0; i < 300; ++i) deep += "<a>";
   for (int i = 0; i < 300; ++i) deep += "</a>";
   const std::string documents[] = {
-      "<rss><channel><title>a & b</title></channel></rss>",       // a bare ampersand
-      "<rss><channel><title>&nope;</title></channel></rss>",      // an undefined entity
-      "<rss><channel><title>t</title></channel></rss><rss/>",     // a second root
-      "<rss><channel><item><title>t</title></item>",              // cut short
+      "<rss><channel><title>a & b</title></channel></rss>",          // a bare ampersand
+      "<rss><channel><title>&nope;</title></channel></rss>",         // an undefined entity
+      "<rss><channel><title>t</title></channel></rss><rss/>",        // a second root
+      "<rss><channel><item><title>t</title></item>",                 // cut short
       "<rss><channel><title a='1' a='2'>t</title></channel></rss>",  // an attribute twice
-      "<rss><channel><title>t</title></channel></rss> trailing",  // text after the root
+      "<rss><channel><title>t</title></channel></rss> trailing",     // text after the root
       deep,  // deeper than the parser's bound
   };
   for (const std::string& text : documents) {
