@@ -15,6 +15,7 @@ namespace kestrel {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr char32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
@@ -48,7 +49,34 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   if (rename(temp.c_str(), path.c_str()) != 0) fail("rename", false);
 }
 
+std::optional<std::string> DecodeUtf16(std::string_view bytes) {
+  const bool little = bytes.starts_with("\xFF\xFE");
+  if (!little && !bytes.starts_with("\xFE\xFF")) return std::nullopt;
+  const auto unit = [&bytes, little](std::size_t at) -> char32_t {
+    const auto first = static_cast<unsigned char>(bytes[at]);
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    return little ? char32_t(second << 8 | first) : char32_t(first << 8 | second);
+  };
+  std::string text;
+  text.reserve(bytes.size());
+  std::size_t at = 2;
+  for (; at + 1 < bytes.size(); at += 2) {
+    const char32_t code = unit(at);
+    if (code >= 0xD800 && code < 0xDC00 && at + 3 < bytes.size()) {
+      if (const char32_t low = unit(at + 2); low >= 0xDC00 && low < 0xE000) {
+        simplerss::AppendUtf8(text, 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00));
+        at += 2;
+        continue;
+      }
+    }
+    simplerss::AppendUtf8(text, code >= 0xD800 && code < 0xE000 ? kReplacement : code);
+  }
+  if (at < bytes.size()) simplerss::AppendUtf8(text, kReplacement);
+  return text;
+}
+
 std::string DecodeSettingsText(std::string_view bytes) {
+  if (std::optional<std::string> utf16 = DecodeUtf16(bytes)) return std::move(*utf16);
   if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
   return Utf8OrWindows1252(bytes);
 }

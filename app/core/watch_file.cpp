@@ -19,6 +19,9 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 std::vector<std::string> ParseWatchText(std::string_view bytes) {
+  // UTF-16 is decoded whole first: its zero bytes end nothing, and its lines then are UTF-8.
+  const std::optional<std::string> utf16 = DecodeUtf16(bytes);
+  if (utf16) bytes = *utf16;
   bytes = bytes.substr(0, bytes.find('\0'));
   if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
   // Split before decoding: CR and LF are the same byte in both encodings and in no other
