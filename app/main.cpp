@@ -95,6 +95,10 @@ int main(int argc, char* argv[]) {
   std::filesystem::path settings;
   try {
     settings = kestrel::SettingsFolder(folder);
+    // A folder that has become read-only still holds the files kept there until then.
+    if (settings != folder)
+      kestrel::CopyMissingFiles(folder, settings,
+                                {kestrel::kWatchFileName, kestrel::kProxyFileName});
   } catch (const std::exception& error) {
     dialogs.ShowError(error.what());
     return 1;

@@ -18,6 +18,9 @@ namespace kestrel {
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t newFileMode);
 
+// The bytes of the file at path. Throws std::system_error (EISDIR for a folder).
+std::string ReadWholeFile(const std::filesystem::path& path);
+
 // The text of bytes that start with a UTF-16 byte-order mark (FF FE little-endian, FE FF
 // big-endian; a text editor's "Unicode" save), as UTF-8 without the mark; a surrogate without
 // its pair and an odd last byte become U+FFFD. nullopt for bytes without such a mark.
