@@ -684,7 +684,23 @@ void TfrmMain::CloseKestrel1Click() {
   FContext.Quit();
 }
 
-void TfrmMain::ToolButton1Click() { FWatches.Add(); }
+void TfrmMain::ToolButton1Click() {
+  // The load's failure was reported at start; where that file went is said now.
+  const auto tellSetAside = [this] {
+    if (const std::optional<std::filesystem::path> aside = FWatches.TakeSetAside()) {
+      FContext.Dialogs.ShowInformation(
+          "\"" + WatchFile().string() + "\" could not be read at start, so it was renamed to \"" +
+          aside->string() + "\"; the watches are now kept in a new \"" + kWatchFileName + "\".");
+    }
+  };
+  try {
+    FWatches.Add();
+  } catch (...) {
+    tellSetAside();
+    throw;
+  }
+  tellSetAside();
+}
 
 void TfrmMain::btnRemoveFeedClick() {
   // The list moves on even when the file cannot be written; the failure is reported after.

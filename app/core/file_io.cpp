@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <system_error>
 
 #include "feed/model/text.h"
@@ -17,7 +19,35 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr char32_t kReplacement = 0xFFFD;
 
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
+bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 }  // namespace
+
+std::filesystem::path RenameAside(const std::filesystem::path& path, const std::string& why,
+                                  const std::vector<std::string>& companions) {
+  const std::string base = path.string() + "." + why + "-" + UtcStamp();
+  std::filesystem::path aside = base;
+  for (int n = 2; !RenameNoReplace(path, aside); ++n) {
+    if (errno != EEXIST) throw std::system_error(errno, std::generic_category(), path.string());
+    aside = base + "-" + std::to_string(n);
+  }
+  for (const std::string& companion : companions) {
+    const std::filesystem::path from = path.string() + companion;
+    if (std::filesystem::exists(from)) RenameNoReplace(from, aside.string() + companion);
+  }
+  return aside;
+}
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t newFileMode) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 
@@ -17,6 +18,13 @@ namespace kestrel {
 // std::system_error on any failure, leaving path and the folder as they were.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t newFileMode);
+
+// Renames path to "<path>.<why>-<UTC time as YYYYMMDD-HHMMSS>" (then "-2", "-3", ... when
+// taken), never over another file, with each of its companions (path followed by a suffix of
+// companions) that exists renamed beside it; returns the new name. Throws std::system_error
+// when path itself cannot be renamed.
+std::filesystem::path RenameAside(const std::filesystem::path& path, const std::string& why,
+                                  const std::vector<std::string>& companions = {});
 
 // The bytes of the file at path. Throws std::system_error (EISDIR for a folder).
 std::string ReadWholeFile(const std::filesystem::path& path);
