@@ -140,8 +140,8 @@ void TWatcherController::edIntervalChange(int minutes) {
     SaveCheckInterval(FContext.SettingsFile, minutes);
   } catch (const std::exception& error) {
     throw std::runtime_error(
-        "Checks run every " + std::to_string(minutes) +
-        " minutes until Kestrel ends; the interval could not be kept: " + error.what());
+        "Checks run every " + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes") +
+        " until Kestrel ends; the interval could not be kept: " + error.what());
   }
 }
 
