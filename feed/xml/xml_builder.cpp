@@ -1,8 +1,13 @@
 // Elements written straight into text. The escapes are those of the document layer's save
 // (pugixml's output with carriage returns of texts as references); tests/xml/xml_builder_test.cpp
 // holds the two side by side.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
@@ -75,49 +80,91 @@ std::size_t PutReference(char* out, unsigned char c) {
 // The most one byte of text becomes: a reference ("&quot;") or U+FFFD.
 constexpr std::size_t kWidest = 6;
 
-// Whether any of the eight bytes of word may need more than a copy: a control character, a
-// byte of a multi-byte character, or one of the three markup characters given.
-bool MayNeedEscape(std::uint64_t word, char a, char b, char c) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-  const auto zeroIn = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-  const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHigh;  // a byte under 0x20
-  return ((word & kHigh) | below | zeroIn(word ^ (kOnes * static_cast<unsigned char>(a))) |
-          zeroIn(word ^ (kOnes * static_cast<unsigned char>(b))) |
-          zeroIn(word ^ (kOnes * static_cast<unsigned char>(c)))) != 0;
+// The bytes a run of plain text is scanned and copied by at once.
+constexpr std::size_t kBlock = 16;
+
+// A bit for each of the kBlock bytes at text that may need more than a copy: a control
+// character other than those the table keeps (tab and line feed in a text), a byte of a
+// multi-byte character unless wide bytes pass as they are, or one of the markup characters
+// (third: '>' in a text, '"' in an attribute value).
+unsigned SpecialBits(const char* text, bool attribute, bool widePlain) {
+#if defined(__SSE2__)
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  // Signed, so bytes from 0x80 count as below 0x20 too.
+  __m128i special = _mm_cmplt_epi8(block, _mm_set1_epi8(0x20));
+  if (widePlain) special = _mm_and_si128(special, _mm_cmpgt_epi8(block, _mm_set1_epi8(-1)));
+  if (!attribute)
+    special = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\t')),
+                                            _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))),
+                               special);
+  special = _mm_or_si128(special, _mm_cmpeq_epi8(block, _mm_set1_epi8('&')));
+  special = _mm_or_si128(special, _mm_cmpeq_epi8(block, _mm_set1_epi8('<')));
+  special = _mm_or_si128(special, _mm_cmpeq_epi8(block, _mm_set1_epi8(attribute ? '"' : '>')));
+  return static_cast<unsigned>(_mm_movemask_epi8(special));
+#else
+  const std::array<std::uint8_t, 256>& table = attribute ? kBytes.Attribute : kBytes.Text;
+  unsigned bits = 0;
+  for (std::size_t i = 0; i < kBlock; ++i) {
+    const std::uint8_t kind = table[static_cast<unsigned char>(text[i])];
+    if (kind != kPlain && !(widePlain && kind == kWide)) bits |= 1U << i;
+  }
+  return bits;
+#endif
 }
 
-// The end of the run of plain bytes of text from i, eight bytes at a time where it can.
-std::size_t PlainEnd(std::string_view text, std::size_t i,
-                     const std::array<std::uint8_t, 256>& table, bool attribute) {
-  const char third = attribute ? '"' : '>';
-  for (;;) {
-    for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
-      std::memcpy(&word, text.data() + i, 8);
-      if (MayNeedEscape(word, '&', '<', third)) break;
-    }
-    const std::size_t stop = std::min(text.size(), i + 8);
-    while (i < stop && table[static_cast<unsigned char>(text[i])] == kPlain) ++i;
-    if (i < stop || i == text.size()) return i;
-  }
+// The length of the well-formed UTF-8 character at text[i] that XML can carry, or 0. Two- and
+// three-byte characters are checked here, the rest by the model's decoder.
+std::size_t XmlCharLength(std::string_view text, std::size_t i) {
+  const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+  const unsigned char lead = byte(i);
+  if (lead >= 0xC2 && lead <= 0xDF && i + 1 < text.size() && continuation(byte(i + 1))) return 2;
+  if (lead >= 0xE1 && lead <= 0xEC && i + 2 < text.size() && continuation(byte(i + 1)) &&
+      continuation(byte(i + 2)))
+    return 3;
+  char32_t code = 0;
+  const std::size_t length = DecodeUtf8(text, i, code);
+  return length != 0 && IsXmlChar(code) ? length : 0;
 }
 
 // Writes text escaped by table, made safe first under TTextRule::kXmlSafe, at out, which has
 // room for kWidest bytes for each byte of text; returns the length written.
-std::size_t PutEscaped(char* const out, std::string_view text,
-                       const std::array<std::uint8_t, 256>& table, TTextRule rule) {
+std::size_t PutEscaped(char* const out, std::string_view text, bool attribute, TTextRule rule) {
+  const std::array<std::uint8_t, 256>& table = attribute ? kBytes.Attribute : kBytes.Text;
   const bool safe = rule == TTextRule::kXmlSafe;
-  const bool attribute = &table == &kBytes.Attribute;
+  const std::size_t size = text.size();
   char* at = out;
-  const auto put = [&at](const char* bytes, std::size_t size) {
-    std::memcpy(at, bytes, size);
-    at += size;
+  const auto put = [&at](const char* bytes, std::size_t length) {
+    std::memcpy(at, bytes, length);
+    at += length;
   };
-  std::size_t copied = 0;  // text before this index is written
   std::size_t i = 0;
   for (;;) {
-    i = PlainEnd(text, i, table, attribute);
-    put(text.data() + copied, i - copied);
-    if (i == text.size()) return static_cast<std::size_t>(at - out);
+    // Plain runs a block at a time: each block is copied whole, and the copy is cut back to
+    // the first byte that needs more. The room holds it: before i, at most kWidest bytes went
+    // out for each byte, so a block still fits while kBlock bytes of text are left.
+    for (;;) {
+      if (i + kBlock > size) {
+        while (i < size) {
+          const std::uint8_t kind = table[static_cast<unsigned char>(text[i])];
+          if (kind != kPlain && (safe || kind != kWide)) break;
+          *at++ = text[i++];
+        }
+        break;
+      }
+      std::memcpy(at, text.data() + i, kBlock);
+      const unsigned bits = SpecialBits(text.data() + i, attribute, !safe);
+      if (bits == 0) {
+        i += kBlock;
+        at += kBlock;
+        continue;
+      }
+      const auto plain = static_cast<std::size_t>(std::countr_zero(bits));
+      i += plain;
+      at += plain;
+      break;
+    }
+    if (i == size) return static_cast<std::size_t>(at - out);
     const unsigned char c = static_cast<unsigned char>(text[i]);
     switch (table[c]) {
       case kReference:
@@ -137,18 +184,23 @@ std::size_t PutEscaped(char* const out, std::string_view text,
         ++i;
         break;
       default: {  // kWide
-        char32_t code = 0;
-        const std::size_t length = safe ? DecodeUtf8(text, i, code) : 1;
-        if (!safe || (length != 0 && IsXmlChar(code))) {
-          put(text.data() + i, safe ? length : 1);
-          i += safe ? length : 1;
+        if (!safe) {
+          *at++ = static_cast<char>(c);
+          ++i;
+          break;
+        }
+        if (const std::size_t length = XmlCharLength(text, i)) {
+          put(text.data() + i, length);
+          i += length;
         } else {
+          // A character XML cannot carry is one U+FFFD; a byte that starts none is one each.
+          char32_t code = 0;
+          const std::size_t decoded = DecodeUtf8(text, i, code);
           put(kReplacement.data(), kReplacement.size());
-          i += length == 0 ? 1 : length;
+          i += decoded == 0 ? 1 : decoded;
         }
       }
     }
-    copied = i;
   }
 }
 
@@ -185,7 +237,7 @@ void TXMLBuilder::Put(char c) {
 
 void TXMLBuilder::PutEscaped(std::string_view text, bool attribute, TTextRule rule) {
   char* const at = Room(text.size() * kWidest);
-  FUsed += xml::PutEscaped(at, text, attribute ? kBytes.Attribute : kBytes.Text, rule);
+  FUsed += xml::PutEscaped(at, text, attribute, rule);
 }
 
 void TXMLBuilder::AppendProcessingInstruction(std::string_view target, std::string_view data) {
