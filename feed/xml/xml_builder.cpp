@@ -205,6 +205,12 @@ std::size_t PutEscaped(char* const out, std::string_view text, bool attribute, T
 }
 
 std::string_view UpToNul(std::string_view text) {
+  // Names are a few bytes: a loop in line beats a call.
+  if (text.size() <= 16) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (text[i] == '\0') return text.substr(0, i);
+    return text;
+  }
   return text.substr(0, std::min(text.find('\0'), text.size()));
 }
 
@@ -220,10 +226,7 @@ constexpr std::size_t kStep = 64 * 1024;
 
 }  // namespace
 
-char* TXMLBuilder::Room(std::size_t size) {
-  if (FText.size() - FUsed < size) FText.resize(FUsed + size + kStep);
-  return FText.data() + FUsed;
-}
+void TXMLBuilder::Grow(std::size_t size) { FText.resize(FUsed + size + kStep); }
 
 void TXMLBuilder::Put(std::string_view bytes) {
   std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
@@ -352,12 +355,17 @@ void TBuiltElement::SetAttribute(std::string_view name, std::string_view value, 
     throw std::logic_error("The element <" + NameOf(written, element.Start, element.NameLength) +
                            "> has content already");
   name = UpToNul(name);
-  // Values escape their quotes, so ` name="` within the start tag is that attribute.
-  const std::string_view tag = written.substr(element.Start);
-  for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-    if (at > 0 && tag[at - 1] == ' ' && tag.substr(at + name.size()).starts_with("=\""))
+  // The start tag so far is ` name="value"` after the element's name for each attribute, and
+  // values escape their quotes: each name is found by skipping from one quote to the next.
+  const std::string_view tag = written.substr(element.Start + 1 + element.NameLength);
+  for (std::size_t at = 0; at < tag.size() && tag[at] == ' ';) {
+    const std::size_t equals = tag.find('=', at);
+    if (tag.substr(at + 1, equals - at - 1) == name)
       throw std::logic_error("The element <" + NameOf(written, element.Start, element.NameLength) +
                              "> has an attribute " + std::string(name) + " already");
+    const std::size_t closing = tag.find('"', equals + 2);
+    if (closing == std::string_view::npos) break;
+    at = closing + 1;
   }
   FBuilder->Put(' ');
   FBuilder->Put(name);

@@ -96,7 +96,11 @@ class TXMLBuilder {
   void BeginContent(TOpen& element);
   TBuiltElement Open(std::size_t depth, std::string_view name);
   // Room for size more bytes at the end of the text, where the next write goes.
-  char* Room(std::size_t size);
+  char* Room(std::size_t size) {
+    if (FText.size() - FUsed < size) Grow(size);
+    return FText.data() + FUsed;
+  }
+  void Grow(std::size_t size);
   void Put(std::string_view bytes);
   void Put(char c);
   // text escaped as an element's text or (attribute) an attribute value, by rule.
