@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "feed/model/text.h"
+#include "feed/xml/large_text_p.h"
 #include "feed/xml/xml_builder_p.h"
 
 namespace simplerss::xml {
@@ -226,7 +227,13 @@ constexpr std::size_t kStep = 64 * 1024;
 
 }  // namespace
 
-void TXMLBuilder::Grow(std::size_t size) { FText.resize(FUsed + size + kStep); }
+void TXMLBuilder::Grow(std::size_t size) {
+  const std::size_t needed = FUsed + size + kStep;
+  if (needed > FText.capacity()) Reserve(std::max(needed, FText.capacity() * 2));
+  FText.resize(needed);
+}
+
+void TXMLBuilder::Reserve(std::size_t bytes) { ReserveLargeText(FText, bytes); }
 
 void TXMLBuilder::Put(std::string_view bytes) {
   std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());

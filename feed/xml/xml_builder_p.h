@@ -75,7 +75,7 @@ class TXMLBuilder {
   std::size_t Size() const { return FUsed; }
   // Room for bytes of text in all, so a writer that knows roughly how long its document gets
   // grows it once (each growth copies the text and touches fresh memory).
-  void Reserve(std::size_t bytes) { FText.reserve(bytes); }
+  void Reserve(std::size_t bytes);
 
  private:
   friend class TBuiltElement;
