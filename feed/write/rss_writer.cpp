@@ -250,9 +250,10 @@ void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks&
   for (std::size_t i = 0; i < items.Count(); ++i)
     if (IsWrittenItem(*items.Items(i))) written.push_back(items.Items(i));
   // The namespaces of the item parts, declared on the root when some item uses them.
-  if (AnyItemParts(written, kContent)) rss.DeclareNamespace("content", ContentNamespace);
-  if (AnyItemParts(written, kCreators)) rss.DeclareNamespace("dc", DublinCoreNamespace);
-  if (AnyItemParts(written, kMedia)) rss.DeclareNamespace("media", MediaRSSNamespace);
+  const unsigned parts = ItemPartKinds(written, kContent | kCreators | kMedia);
+  if (parts & kContent) rss.DeclareNamespace("content", ContentNamespace);
+  if (parts & kCreators) rss.DeclareNamespace("dc", DublinCoreNamespace);
+  if (parts & kMedia) rss.DeclareNamespace("media", MediaRSSNamespace);
   AppendGeneratorComment(simpleRSS, rss);
   AppendComment(rss, LicenceSentence);
   AppendComment(rss, LicenceAddress);

@@ -235,16 +235,6 @@ void TXMLBuilder::Grow(std::size_t size) {
 
 void TXMLBuilder::Reserve(std::size_t bytes) { ReserveLargeText(FText, bytes); }
 
-void TXMLBuilder::Put(std::string_view bytes) {
-  std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
-  FUsed += bytes.size();
-}
-
-void TXMLBuilder::Put(char c) {
-  *Room(1) = c;
-  ++FUsed;
-}
-
 void TXMLBuilder::PutEscaped(std::string_view text, bool attribute, TTextRule rule) {
   char* const at = Room(text.size() * kWidest);
   FUsed += xml::PutEscaped(at, text, attribute, rule);
@@ -346,7 +336,8 @@ void TBuiltElement::SetNodeValue(std::string_view text, TTextRule rule) {
   FBuilder->BeginContent(element);
   // As the document layer decides, on the whole text: a load drops a text of white space alone
   // but keeps a CDATA section.
-  if (!text.empty() && text.find_first_not_of(" \t\n") == std::string_view::npos) {
+  if (!text.empty() && std::all_of(text.begin(), text.end(),
+                                   [](char c) { return c == ' ' || c == '\t' || c == '\n'; })) {
     FBuilder->Put("<![CDATA[");
     FBuilder->Put(text);
     FBuilder->Put("]]>");

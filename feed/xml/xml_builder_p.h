@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,8 +102,14 @@ class TXMLBuilder {
     return FText.data() + FUsed;
   }
   void Grow(std::size_t size);
-  void Put(std::string_view bytes);
-  void Put(char c);
+  void Put(std::string_view bytes) {
+    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    FUsed += bytes.size();
+  }
+  void Put(char c) {
+    *Room(1) = c;
+    ++FUsed;
+  }
   // text escaped as an element's text or (attribute) an attribute value, by rule.
   void PutEscaped(std::string_view text, bool attribute, TTextRule rule);
   std::string_view Written() const { return {FText.data(), FUsed}; }
