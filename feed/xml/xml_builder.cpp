@@ -307,6 +307,7 @@ void TXMLBuilder::BeginContent(TOpen& element) {
 TBuiltElement TXMLBuilder::Open(std::size_t depth, std::string_view name) {
   name = UpToNul(name);
   FOpen.push_back({FUsed, name.size(), FSerial, true, false});
+  FAttributes.clear();
   Put('<');
   Put(name);
   return TBuiltElement(this, depth, FSerial++);
@@ -353,18 +354,12 @@ void TBuiltElement::SetAttribute(std::string_view name, std::string_view value, 
     throw std::logic_error("The element <" + NameOf(written, element.Start, element.NameLength) +
                            "> has content already");
   name = UpToNul(name);
-  // The start tag so far is ` name="value"` after the element's name for each attribute, and
-  // values escape their quotes: each name is found by skipping from one quote to the next.
-  const std::string_view tag = written.substr(element.Start + 1 + element.NameLength);
-  for (std::size_t at = 0; at < tag.size() && tag[at] == ' ';) {
-    const std::size_t equals = tag.find('=', at);
-    if (tag.substr(at + 1, equals - at - 1) == name)
+  for (const auto& [start, length] : FBuilder->FAttributes) {
+    if (written.substr(start, length) == name)
       throw std::logic_error("The element <" + NameOf(written, element.Start, element.NameLength) +
                              "> has an attribute " + std::string(name) + " already");
-    const std::size_t closing = tag.find('"', equals + 2);
-    if (closing == std::string_view::npos) break;
-    at = closing + 1;
   }
+  FBuilder->FAttributes.emplace_back(FBuilder->FUsed + 1, name.size());
   FBuilder->Put(' ');
   FBuilder->Put(name);
   FBuilder->Put("=\"");

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace simplerss::xml {
@@ -119,6 +120,9 @@ class TXMLBuilder {
   std::string FText;
   std::size_t FUsed = 0;
   std::vector<TOpen> FOpen;  // FOpen[0]: the document itself
+  // Where the names of the attributes of the element last opened are in FText (start,
+  // length): only that element's start tag can still take attributes.
+  std::vector<std::pair<std::size_t, std::size_t>> FAttributes;
   std::uint64_t FSerial = 0;
   bool FStarted = false;  // whether FText holds anything (the document's first node)
 };
