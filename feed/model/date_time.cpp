@@ -490,6 +490,8 @@ constexpr TNamedZone kNamedZones[] = {
 };
 
 const TNamedZone* FindNamedZone(std::string_view zone) {
+  // Every name is letters: an offset ("+0100") needs no walk through the table.
+  if (zone.empty() || !IsLetter(zone[0])) return nullptr;
   for (const TNamedZone& named : kNamedZones) {
     if (EqualsIgnoreCase(zone, named.Name)) return &named;
   }

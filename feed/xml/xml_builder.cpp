@@ -50,32 +50,32 @@ bool IsXmlChar(char32_t code) {
          (code >= 0x10000 && code <= 0x10FFFF);
 }
 
-// Writes the reference for c at out; returns its length.
-std::size_t PutReference(char* out, unsigned char c) {
-  std::string_view reference;
-  switch (c) {
-    case '&':
-      reference = "&amp;";
-      break;
-    case '<':
-      reference = "&lt;";
-      break;
-    case '>':
-      reference = "&gt;";
-      break;
-    case '"':
-      reference = "&quot;";
-      break;
-    default:  // a control character, as two decimal digits
-      out[0] = '&';
-      out[1] = '#';
-      out[2] = static_cast<char>('0' + c / 10);
-      out[3] = static_cast<char>('0' + c % 10);
-      out[4] = ';';
-      return 5;
+// The reference each byte that has one goes out as: the markup characters by name, control
+// characters as two decimal digits.
+struct TReferences {
+  std::array<std::array<char, 6>, 256> Text{};
+  std::array<std::uint8_t, 256> Length{};
+  constexpr TReferences() {
+    for (int c = 1; c < 0x20; ++c) {
+      Text[c] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+      Length[c] = 5;
+    }
+    Text['&'] = {'&', 'a', 'm', 'p', ';'};
+    Length['&'] = 5;
+    Text['<'] = {'&', 'l', 't', ';'};
+    Length['<'] = 4;
+    Text['>'] = {'&', 'g', 't', ';'};
+    Length['>'] = 4;
+    Text['"'] = {'&', 'q', 'u', 'o', 't', ';'};
+    Length['"'] = 6;
   }
-  std::memcpy(out, reference.data(), reference.size());
-  return reference.size();
+};
+constexpr TReferences kReferences;
+
+// Writes the reference for c at out, which has room for the longest; returns its length.
+std::size_t PutReference(char* out, unsigned char c) {
+  std::memcpy(out, kReferences.Text[c].data(), kReferences.Text[c].size());
+  return kReferences.Length[c];
 }
 
 // The most one byte of text becomes: a reference ("&quot;") or U+FFFD.
