@@ -103,10 +103,8 @@ void FinishDocument(TSimpleRSS& simpleRSS, xml::TXMLBuilder& document) {
 
 void AppendComment(TNode parent, std::string_view text) { parent.AppendComment(text); }
 
-TNode WriteElement(TNode parent, std::string_view name, std::string_view text) {
-  TNode element = AddElement(parent, name);
-  SetText(element, text);
-  return element;
+void WriteElement(TNode parent, std::string_view name, std::string_view text) {
+  parent.AddTextChild(name, text, xml::TTextRule::kXmlSafe);
 }
 
 TNode AddElement(TNode parent, std::string_view name) { return parent.AddChild(name); }

@@ -62,7 +62,7 @@ void SetAttribute(TNode element, std::string_view name, std::string_view value);
 // Writing an element: a new element of that name with text as its whole content; an empty text
 // still leaves the element. The document is written in order, so each row writes its element
 // once, its attributes before its content.
-TNode WriteElement(TNode parent, std::string_view name, std::string_view text);
+void WriteElement(TNode parent, std::string_view name, std::string_view text);
 // Adding an element: a new element appended to parent, even when one of that name exists.
 TNode AddElement(TNode parent, std::string_view name);
 

@@ -240,6 +240,19 @@ void TXMLBuilder::PutEscaped(std::string_view text, bool attribute, TTextRule ru
   FUsed += xml::PutEscaped(at, text, attribute, rule);
 }
 
+void TXMLBuilder::PutText(std::string_view text, TTextRule rule) {
+  // As the document layer decides, on the whole text: a load drops a text of white space alone
+  // but keeps a CDATA section.
+  if (!text.empty() && std::all_of(text.begin(), text.end(),
+                                   [](char c) { return c == ' ' || c == '\t' || c == '\n'; })) {
+    Put("<![CDATA[");
+    Put(text);
+    Put("]]>");
+  } else {
+    PutEscaped(text, /*attribute=*/false, rule);
+  }
+}
+
 void TXMLBuilder::AppendProcessingInstruction(std::string_view target, std::string_view data) {
   target = UpToNul(target);
   data = UpToNul(data);
@@ -335,16 +348,20 @@ void TBuiltElement::SetNodeValue(std::string_view text, TTextRule rule) {
                            NameOf(FBuilder->Written(), element.Start, element.NameLength) +
                            "> has content already");
   FBuilder->BeginContent(element);
-  // As the document layer decides, on the whole text: a load drops a text of white space alone
-  // but keeps a CDATA section.
-  if (!text.empty() && std::all_of(text.begin(), text.end(),
-                                   [](char c) { return c == ' ' || c == '\t' || c == '\n'; })) {
-    FBuilder->Put("<![CDATA[");
-    FBuilder->Put(text);
-    FBuilder->Put("]]>");
-  } else {
-    FBuilder->PutEscaped(text, /*attribute=*/false, rule);
-  }
+  FBuilder->PutText(text, rule);
+}
+
+void TBuiltElement::AddTextChild(std::string_view name, std::string_view text, TTextRule rule) {
+  FBuilder->BeginContent(FBuilder->Reach(*this));
+  // Complete at once, so it never stands among the open elements.
+  name = UpToNul(name);
+  FBuilder->Put('<');
+  FBuilder->Put(name);
+  FBuilder->Put('>');
+  FBuilder->PutText(text, rule);
+  FBuilder->Put("</");
+  FBuilder->Put(name);
+  FBuilder->Put('>');
 }
 
 void TBuiltElement::SetAttribute(std::string_view name, std::string_view value, TTextRule rule) {

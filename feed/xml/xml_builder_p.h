@@ -37,6 +37,9 @@ class TBuiltElement {
   // in a CDATA section, which a load keeps). Throws std::logic_error "The element <name> has
   // content already" after a child or a text.
   void SetNodeValue(std::string_view text, TTextRule rule = TTextRule::kAsIs);
+  // AddChild(name).SetNodeValue(text, rule), the child complete at once (no handle to it).
+  void AddTextChild(std::string_view name, std::string_view text,
+                    TTextRule rule = TTextRule::kAsIs);
   // Adds an attribute. Throws std::logic_error "The element <name> has content already" after a
   // child or a text, and "The element <name> has an attribute <attribute> already" for a name
   // it has.
@@ -113,6 +116,8 @@ class TXMLBuilder {
   }
   // text escaped as an element's text or (attribute) an attribute value, by rule.
   void PutEscaped(std::string_view text, bool attribute, TTextRule rule);
+  // text as an element's whole content.
+  void PutText(std::string_view text, TTextRule rule);
   std::string_view Written() const { return {FText.data(), FUsed}; }
 
   // The text written is the first FUsed bytes; the rest is room, written into directly rather

@@ -165,6 +165,31 @@ TEST(XmlBuilder, TheSafeRuleReplacesOnlyWhatXmlCannotCarry) {
   }
 }
 
+// A text child written at once is the child added and given the text, under both rules, and
+// its parent goes on taking children after it.
+TEST(XmlBuilder, ATextChildIsTheChildWithItsText) {
+  std::vector<std::string> texts = kTexts;
+  texts.emplace_back("\x01 bell & \xFF not UTF-8, long enough for a block or two");
+  for (const std::string& text : texts) {
+    for (const xml::TTextRule rule : {xml::TTextRule::kAsIs, xml::TTextRule::kXmlSafe}) {
+      xml::TXMLBuilder added, atOnce;
+      xml::TBuiltElement a = added.AddChild("root"), b = atOnce.AddChild("root");
+      a.AddChild("t").SetNodeValue(text, rule);
+      b.AddTextChild("t", text, rule);
+      a.AddChild("next");
+      b.AddChild("next");
+      EXPECT_EQ(atOnce.Finish(), added.Finish()) << text;
+    }
+  }
+  xml::TXMLBuilder builder;
+  xml::TBuiltElement root = builder.AddChild("root");
+  xml::TBuiltElement open = root.AddChild("open");
+  root.AddTextChild(std::string_view("name\0cut", 8), "x");
+  EXPECT_THROW(open.AddChild("late"), std::logic_error);
+  EXPECT_EQ(builder.Finish(),
+            R"(<?xml version="1.0" encoding="UTF-8"?><root><open/><name>x</name></root>)");
+}
+
 // Written in one pass: attributes before content, one content, nothing on a completed element.
 TEST(XmlBuilder, OutOfOrderUseIsALogicError) {
   using TElement = xml::TBuiltElement;
