@@ -206,13 +206,20 @@ std::size_t PutEscaped(char* const out, std::string_view text, bool attribute, T
 }
 
 std::string_view UpToNul(std::string_view text) {
-  // Names are a few bytes: a loop in line beats a call.
-  if (text.size() <= 16) {
-    for (std::size_t i = 0; i < text.size(); ++i)
+  // Names are a few bytes: from 8 to 16 they are looked at as two words, which may overlap.
+  const std::size_t size = text.size();
+  if (size >= 8 && size <= 16) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    std::uint64_t head = 0, tail = 0;
+    std::memcpy(&head, text.data(), 8);
+    std::memcpy(&tail, text.data() + size - 8, 8);
+    if (((((head - kOnes) & ~head) | ((tail - kOnes) & ~tail)) & kHigh) == 0) return text;
+  } else if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i)
       if (text[i] == '\0') return text.substr(0, i);
     return text;
   }
-  return text.substr(0, std::min(text.find('\0'), text.size()));
+  return text.substr(0, std::min(text.find('\0'), size));
 }
 
 }  // namespace

@@ -184,10 +184,35 @@ TEST(XmlBuilder, ATextChildIsTheChildWithItsText) {
   xml::TXMLBuilder builder;
   xml::TBuiltElement root = builder.AddChild("root");
   xml::TBuiltElement open = root.AddChild("open");
-  root.AddTextChild(std::string_view("name\0cut", 8), "x");
+  root.AddTextChild("name", "x");
   EXPECT_THROW(open.AddChild("late"), std::logic_error);
   EXPECT_EQ(builder.Finish(),
             R"(<?xml version="1.0" encoding="UTF-8"?><root><open/><name>x</name></root>)");
+}
+
+// A name is cut at a NUL as a text is, whatever its length.
+TEST(XmlBuilder, ANameEndsAtANul) {
+  const struct {
+    std::string Name, Written;
+  } cases[] = {
+      {std::string("ab\0c", 4), "ab"},
+      {std::string("name\0cut", 8), "name"},
+      {std::string("eightish\0", 9), "eightish"},
+      {std::string("sixteen-bytes-\0x", 16), "sixteen-bytes-"},
+      {std::string("a-long-element-name\0x", 21), "a-long-element-name"},
+      {"sixteen-bytes-ok", "sixteen-bytes-ok"},
+  };
+  for (const auto& c : cases) {
+    xml::TXMLBuilder builder;
+    xml::TBuiltElement root = builder.AddChild("root");
+    root.SetAttribute(c.Name, "v");
+    root.AddTextChild(c.Name, "x");
+    root.AddChild(c.Name);
+    EXPECT_EQ(builder.Finish(), R"(<?xml version="1.0" encoding="UTF-8"?><root )" + c.Written +
+                                    R"(="v"><)" + c.Written + ">x</" + c.Written + "><" +
+                                    c.Written + "/></root>")
+        << c.Written;
+  }
 }
 
 // Written in one pass: attributes before content, one content, nothing on a completed element.
