@@ -45,6 +45,15 @@ void AppendPadded(std::string& text, int value, int width) {
   text.append(digits, length);
 }
 
+// "hh:mm:ss" of parts.
+void AppendClock(std::string& text, const TDateTimeParts& parts) {
+  AppendPadded(text, parts.Hour, 2);
+  text += ':';
+  AppendPadded(text, parts.Minute, 2);
+  text += ':';
+  AppendPadded(text, parts.Second, 2);
+}
+
 bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
 int DaysInMonth(int year, int month) {
@@ -438,11 +447,7 @@ std::string TRFC822DateTime::FormatRFC822() const {
   text += ' ';
   AppendPadded(text, parts.Year, 4);
   text += ' ';
-  AppendPadded(text, parts.Hour, 2);
-  text += ':';
-  AppendPadded(text, parts.Minute, 2);
-  text += ':';
-  AppendPadded(text, parts.Second, 2);
+  AppendClock(text, parts);
   text += ' ';
   text += FTimeZone;
   return text;
@@ -577,11 +582,7 @@ std::string W3CText(const TRFC822DateTime& date) {
   text += '-';
   AppendPadded(text, p.Day, 2);
   text += 'T';
-  AppendPadded(text, p.Hour, 2);
-  text += ':';
-  AppendPadded(text, p.Minute, 2);
-  text += ':';
-  AppendPadded(text, p.Second, 2);
+  AppendClock(text, p);
   const std::optional<int> offset = ZoneOffsetMinutes(date.TimeZone());
   if (!offset)
     text += "-00:00";
