@@ -222,7 +222,7 @@ void TXMLDocument::LoadFromStream(std::istream& stream) {
       // A size is only a hint: a directory's stream claims the largest offset there is, and a
       // device any; past the cap the string grows as the bytes arrive.
       constexpr std::size_t kLargestReserve = std::size_t{256} << 20;
-      bytes.reserve(std::min(size, kLargestReserve));
+      ReserveLargeText(bytes, std::min(size, kLargestReserve));
       char chunk[16384];
       for (std::size_t left = size; left > 0;) {
         const std::size_t wanted = std::min(left, sizeof chunk);
@@ -248,7 +248,11 @@ void TXMLDocument::LoadFromStream(std::istream& stream) {
 }
 
 void TXMLDocument::LoadFromString(std::string_view text) {
-  Load(std::string(text), [text] { return std::string(text); });
+  // The copy is the document's kept text: written once, read by the parse.
+  std::string copy;
+  ReserveLargeText(copy, text.size());
+  copy.assign(text);
+  Load(std::move(copy), [text] { return std::string(text); });
 }
 
 void TXMLDocument::Load(std::string bytes, const std::function<std::string()>& reread) {
