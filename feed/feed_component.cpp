@@ -237,10 +237,13 @@ void TSimpleRSS::ClearXML() {
 }
 
 void TSimpleRSS::ParseXML() {
-  // A streamed read reads no more of a document than it needs, but meets a fault only where it
-  // reads it: in strict mode, where an item event must not hear of the items of a document
-  // that then fails, the tree is parsed first.
-  const bool stream = !FXMLFile->DeferredText().empty() && !(FStrict && FOnItem);
+  // A streamed read parses no more of a document than it reads, and holds one item's
+  // elements at a time; but its parser takes about twice pugixml's time, so a whole read is
+  // faster over the tree (doc/performance.md, "Reading without a tree"). The stream serves the
+  // reads an item event may stop. It meets a fault only where it reads it: in strict mode,
+  // where the event must not hear of the items of a document that then fails, the tree is
+  // parsed first.
+  const bool stream = !FXMLFile->DeferredText().empty() && FOnItem && !FStrict;
   TReadSource source{this, nullptr, 0};
   if (stream) {
     // What a document that fails as a tree leaves as it was.

@@ -232,12 +232,13 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   /// Replaces the XML document by a new, empty, active one with the default options, and
   /// empties JSONDocument().
   void ClearXML();
-  /// Reads XMLFile() only (a JSON Feed is read by the loads). After a load the document is read
-  /// as a stream from the load's kept text, and its tree is parsed only when something asks
-  /// for it (XMLFile()'s nodes, a save), or when the stream meets what only the tree load
-  /// reads as meant (a fault, a bare "&", an undefined entity, nesting past the stream's
-  /// bound): the read then starts again over the tree, with its recovery, warnings and
-  /// errors, and the item event is not told again of the items it heard of. Replaces channel and
+  /// Reads XMLFile() only (a JSON Feed is read by the loads). After a load with an item event
+  /// (outside strict mode) the document is read as a stream from the load's kept text, and its
+  /// tree is parsed only when something asks for it (XMLFile()'s nodes, a save), or when the
+  /// stream meets what only the tree load reads as meant (a fault, a bare "&", an undefined
+  /// entity, nesting past the stream's bound): the read then starts again over the tree, with
+  /// its recovery, warnings and errors, and the item event is not told again of the items it
+  /// heard of. Other loads read the tree, parsed here. Replaces channel and
   /// items by fresh ones and the warnings by the document's load warnings, then detects the format
   /// from the root name with A-Z lower-cased: "rdf:rdf", "rss" (xtiTunes when the root has an
   /// attribute named itunes or declares xmlns:itunes), "feed". Any other root (or none) throws

@@ -354,7 +354,14 @@ TEST(StreamedRead, AFeedLinkAfterTheEntriesIsReadWithTheFirst) {
     document += "<entry><title>e" + std::to_string(i) + "</title><content>c</content></entry>";
   document += "<link rel=\"alternate\" href=\"http://a/\"/></feed>";
   TSimpleRSS rss;
+  // With an item event the read streams.
+  int told = 0;
+  rss.SetOnItem([&](const TRSSItem&) {
+    ++told;
+    return TItemAction::iaContinue;
+  });
   rss.LoadFromMemory(document);
+  EXPECT_EQ(told, 3000);
   EXPECT_EQ(rss.Items()->Count(), 3000);
   ASSERT_EQ(rss.Channel()->Links()->Count(), 2);
   EXPECT_EQ(rss.Channel()->Links()->Items(1)->Href(), "http://a/");
