@@ -53,7 +53,7 @@ file(RELATIVE_PATH SIMPLERSS_PC_TO_PREFIX
 if(SIMPLERSS_SHARED)
   set(SIMPLERSS_PC_PRIVATE "")
 else()
-  set(SIMPLERSS_PC_PRIVATE "Requires.private: uuid libsodium libxml-2.0 simdjson\n")
+  set(SIMPLERSS_PC_PRIVATE "Requires.private: uuid libsodium simdjson\n")
 endif()
 set(SIMPLERSS_CURL_PC_PRIVATE "Requires.private: libcurl\n")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/simplerss.pc.in

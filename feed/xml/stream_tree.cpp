@@ -1,6 +1,7 @@
 // The streaming parse under the element interface (see stream_tree_p.h): libxml2's SAX2 push
 // parser fed the text a piece at a time, its events made into compact nodes kept in regions
 // of pooled blocks, one region per element at depth 2 and 3, which Release gives back.
+#include <dlfcn.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <iterator>
+#include <mutex>
 #include <new>
 #include <unordered_map>
 
@@ -41,6 +43,49 @@ bool IsBlankText(std::string_view text) {
 constexpr int kOptions = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_IGNORE_ENC;
 
 const auto* const kXMLNS = reinterpret_cast<const xmlChar*>("xmlns");
+
+// libxml2, opened on the first streamed read: a program that never streams (most read whole
+// documents over the tree) does not pay at start-up for loading it and the ICU libraries it
+// needs. Null members: it could not be opened, and every read goes over the tree.
+struct TLibXML2 {
+  decltype(&::xmlInitParser) InitParser = nullptr;
+  decltype(&::xmlCreatePushParserCtxt) CreatePushParserCtxt = nullptr;
+  decltype(&::xmlCtxtUseOptions) CtxtUseOptions = nullptr;
+  decltype(&::xmlParseChunk) ParseChunk = nullptr;
+  decltype(&::xmlFreeParserCtxt) FreeParserCtxt = nullptr;
+  decltype(&::xmlFreeDoc) FreeDoc = nullptr;
+  decltype(&::xmlStopParser) StopParser = nullptr;
+  decltype(&::xmlGetPredefinedEntity) GetPredefinedEntity = nullptr;
+  decltype(&::xmlByteConsumed) ByteConsumed = nullptr;
+  bool Open = false;
+};
+
+template <class TFunction>
+bool Bind(void* library, const char* name, TFunction& function) {
+  function = reinterpret_cast<TFunction>(dlsym(library, name));
+  return function != nullptr;
+}
+
+const TLibXML2& LibXML2() {
+  static const TLibXML2 library = [] {
+    TLibXML2 bound;
+    void* handle = dlopen("libxml2.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return bound;
+    bound.Open = Bind(handle, "xmlInitParser", bound.InitParser) &&
+                 Bind(handle, "xmlCreatePushParserCtxt", bound.CreatePushParserCtxt) &&
+                 Bind(handle, "xmlCtxtUseOptions", bound.CtxtUseOptions) &&
+                 Bind(handle, "xmlParseChunk", bound.ParseChunk) &&
+                 Bind(handle, "xmlFreeParserCtxt", bound.FreeParserCtxt) &&
+                 Bind(handle, "xmlFreeDoc", bound.FreeDoc) &&
+                 Bind(handle, "xmlStopParser", bound.StopParser) &&
+                 Bind(handle, "xmlGetPredefinedEntity", bound.GetPredefinedEntity) &&
+                 Bind(handle, "xmlByteConsumed", bound.ByteConsumed);
+    // The parser's globals are set up once, here, not by whichever thread parses first.
+    if (bound.Open) bound.InitParser();
+    return bound;
+  }();
+  return library;
+}
 
 }  // namespace
 
@@ -82,9 +127,10 @@ struct TStreamTree::TBuilder {
     sax.processingInstruction = &Instruction;
     sax.getEntity = &GetEntity;
     sax.serror = &Error;
-    Parser = xmlCreatePushParserCtxt(&sax, this, nullptr, 0, nullptr);
+    if (!Lib.Open) throw EStreamFallback();
+    Parser = Lib.CreatePushParserCtxt(&sax, this, nullptr, 0, nullptr);
     if (Parser == nullptr) throw std::bad_alloc();
-    xmlCtxtUseOptions(Parser, kOptions);
+    Lib.CtxtUseOptions(Parser, kOptions);
     // The declaration names an encoding the text no longer has: the parser never sees it.
     if (text.starts_with("<?xml") && text.size() > 5 && IsBlank(text[5])) {
       const std::size_t end = Past(text, 5, "?>");
@@ -94,8 +140,8 @@ struct TStreamTree::TBuilder {
 
   ~TBuilder() {
     // The parser keeps the internal subset's declarations in a document of its own.
-    if (Parser->myDoc != nullptr) xmlFreeDoc(Parser->myDoc);
-    xmlFreeParserCtxt(Parser);
+    if (Parser->myDoc != nullptr) Lib.FreeDoc(Parser->myDoc);
+    Lib.FreeParserCtxt(Parser);
     for (TRegion& region : Regions)
       for (const TBlock& block : region.Blocks) ::operator delete(block.Data);
     for (std::vector<char*>& blocks : Free)
@@ -221,7 +267,7 @@ struct TStreamTree::TBuilder {
 
   // Where the parser stands in Text.
   std::size_t Position() const {
-    return std::min(Skipped + static_cast<std::size_t>(xmlByteConsumed(Parser)), Text.size());
+    return std::min(Skipped + static_cast<std::size_t>(Lib.ByteConsumed(Parser)), Text.size());
   }
 
   // The text since the last node, as one node unless it was written as blanks alone (the tree
@@ -293,7 +339,7 @@ struct TStreamTree::TBuilder {
       event(builder);
     } catch (...) {
       builder.Failure = std::current_exception();
-      xmlStopParser(builder.Parser);
+      builder.Lib.StopParser(builder.Parser);
     }
   }
 
@@ -305,7 +351,7 @@ struct TStreamTree::TBuilder {
       TStreamNode* node = b.Append(TStreamKind::skElement);
       if (node->Depth > kMaxDepth) {
         b.Faulty = true;
-        xmlStopParser(b.Parser);
+        b.Lib.StopParser(b.Parser);
         return;
       }
       node->Name = b.Name(prefix, local);
@@ -405,7 +451,9 @@ struct TStreamTree::TBuilder {
 
   // Only the entities XML predefines are known: the load has expanded the document's own
   // within its bounds, and a reference it left is one the tree load reads as written.
-  static xmlEntityPtr GetEntity(void*, const xmlChar* name) { return xmlGetPredefinedEntity(name); }
+  static xmlEntityPtr GetEntity(void* context, const xmlChar* name) {
+    return Of(context).Lib.GetPredefinedEntity(name);
+  }
 
   // Namespace errors are the tree load's business: it binds nothing, and the element
   // interface looks prefixes up itself. Warnings but an undeclared entity change nothing.
@@ -414,7 +462,7 @@ struct TStreamTree::TBuilder {
     if (error->level == XML_ERR_WARNING && error->code != XML_WAR_UNDECLARED_ENTITY) return;
     TBuilder& b = Of(context);
     b.Faulty = true;
-    xmlStopParser(b.Parser);
+    b.Lib.StopParser(b.Parser);
   }
 
   // Pieces ---------------------------------------------------------------------------------
@@ -454,7 +502,7 @@ struct TStreamTree::TBuilder {
     if (Finished) return false;
     const std::size_t end = Fed < Text.size() ? PieceEnd(Fed + kPiece) : Text.size();
     const bool last = end >= Text.size();
-    xmlParseChunk(Parser, Text.data() + Fed, static_cast<int>(end - Fed), last ? 1 : 0);
+    Lib.ParseChunk(Parser, Text.data() + Fed, static_cast<int>(end - Fed), last ? 1 : 0);
     Fed = end;
     Finished = last;
     if (Failure) std::rethrow_exception(Failure);
@@ -468,6 +516,7 @@ struct TStreamTree::TBuilder {
     return true;
   }
 
+  const TLibXML2& Lib = LibXML2();
   std::string_view Text;
   std::size_t Fed = 0;
   std::size_t Skipped = 0;  // the declaration, which the parser never sees
