@@ -190,7 +190,8 @@ void TSimpleRSS::LoadFromStream(std::istream& stream) {
   ClearXML();
   FXMLFile->SetStrict(FStrict);
   FXMLFile->SetRecover(true);
-  FXMLFile->SetDeferTree(true);
+  // Only a streamed read (see ParseXML) reads the kept text; the others parse it at once.
+  FXMLFile->SetDeferTree(FOnItem && !FStrict);
   // From the first byte where the stream can seek; a pipe is read from where it stands.
   stream.clear();
   stream.seekg(0, std::ios::beg);
@@ -214,7 +215,8 @@ void TSimpleRSS::LoadFromMemory(std::string_view document) {
   ClearXML();
   FXMLFile->SetStrict(FStrict);
   FXMLFile->SetRecover(true);
-  FXMLFile->SetDeferTree(true);
+  // Only a streamed read (see ParseXML) reads the kept text; the others parse it at once.
+  FXMLFile->SetDeferTree(FOnItem && !FStrict);
   if (StartsAsJSON(document)) return LoadJSONFeed(WithoutMark(PaddedCopy(document)));
   FXMLFile->LoadFromString(document);
   ParseXML();
