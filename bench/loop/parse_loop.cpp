@@ -1,5 +1,6 @@
 // kestrel-parse-loop TOOL FILE REPEATS: parses FILE from memory REPEATS times with TOOL
-// ("kestrel": the feed component into its model; "pugixml": a bare DOM load, the floor) and
+// ("kestrel": the feed component into its model; "kestrel-event": the same with an item event
+// that stops nowhere, which streams; "pugixml": a bare DOM load, the floor) and
 // prints one JSON line {"items", "best", "median", "best_cpu", "baseline_kb"} in the protocol every
 // peer driver of bench/compare.py follows. The file is read before the clock starts.
 #include <algorithm>
@@ -31,8 +32,11 @@ double CpuSeconds() {
 }
 
 int ParseOnce(const std::string& tool, const std::string& bytes) {
-  if (tool == "kestrel") {
+  if (tool == "kestrel" || tool == "kestrel-event") {
     simplerss::TSimpleRSS rss;
+    // An item event that lets every item be read: the read streams instead of building a tree.
+    if (tool == "kestrel-event")
+      rss.SetOnItem([](const simplerss::TRSSItem&) { return simplerss::TItemAction::iaContinue; });
     kestrel::bench::LoadFeed(rss, bytes);
     return rss.Items()->Count();
   }
@@ -45,8 +49,11 @@ int ParseOnce(const std::string& tool, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::string(argv[1]) != "kestrel" && std::string(argv[1]) != "pugixml")) {
-    std::cerr << "usage: kestrel-parse-loop kestrel|pugixml FILE REPEATS\n";
+  const auto known = [](const std::string& tool) {
+    return tool == "kestrel" || tool == "kestrel-event" || tool == "pugixml";
+  };
+  if (argc != 4 || !known(argv[1])) {
+    std::cerr << "usage: kestrel-parse-loop kestrel|kestrel-event|pugixml FILE REPEATS\n";
     return 2;
   }
   const std::string tool = argv[1];
