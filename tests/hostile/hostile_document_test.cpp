@@ -155,6 +155,24 @@ std::string ReasonOf(const std::string& warning) {
   return warning.substr(start, warning.rfind(", ") - start);
 }
 
+// What a load of text ends in: the failure, or the channel's title, each item's title and
+// description, and the warnings. event: with an item event that stops nowhere, which makes
+// the read stream instead of reading a tree.
+std::string Outcome(const std::string& text, bool event) {
+  TSimpleRSS rss;
+  if (event) rss.SetOnItem([](const TRSSItem&) { return TItemAction::iaContinue; });
+  try {
+    Load(rss, text);
+  } catch (const std::exception& failure) {
+    return std::string("failed: ") + failure.what();
+  }
+  std::string outcome = rss.Channel()->Required()->Title() + "\n";
+  for (int i = 0; i < rss.Items()->Count(); ++i)
+    outcome += rss.Items()->Items(i)->Title() + " | " + rss.Items()->Items(i)->Description() + "\n";
+  for (const std::string& warning : rss.Warnings()) outcome += warning + "\n";
+  return outcome;
+}
+
 class HostileGenerated : public HostileDocument,
                          public ::testing::WithParamInterface<TGeneratedCase> {};
 
@@ -185,6 +203,12 @@ TEST_P(HostileGenerated, ReadsWithTheBoundsWarningOrFailsCleanly) {
     }
     ExpectOutputsHold(text);
   });
+}
+
+// A streamed read, or one the stream hands back to the tree, ends as the tree's read does.
+TEST_P(HostileGenerated, AStreamedReadEndsAsTheTreeRead) {
+  const std::string text = Generated(GetParam().Name);
+  RunOnSmallStack([&] { EXPECT_EQ(Outcome(text, true), Outcome(text, false)); });
 }
 
 // "x" sixteen times, then references to links 23 down to 0 of a chain, as written.
@@ -282,6 +306,16 @@ TEST_P(HostileDepth, HundredThousandLevelsReadOrFailCleanly) {
   });
 }
 
+TEST_P(HostileDepth, AStreamedReadEndsAsTheTreeRead) {
+  const TDepthCase& c = GetParam();
+  std::string text = c.Head;
+  for (int i = 0; i < 100000; ++i) text += c.Open;
+  text += "leaf";
+  for (int i = 0; i < 100000; ++i) text += c.Close;
+  text += c.Tail;
+  RunOnSmallStack([&] { EXPECT_EQ(Outcome(text, true), Outcome(text, false)); });
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Nestings, HostileDepth,
     ::testing::Values(
@@ -374,6 +408,10 @@ TEST_P(HostileBytes, ReadAsDeclaredOrRepairedOrFailWithTheLine) {
   ExpectOutputsHold(c.Bytes);
 }
 
+TEST_P(HostileBytes, AStreamedReadEndsAsTheTreeRead) {
+  EXPECT_EQ(Outcome(GetParam().Bytes, true), Outcome(GetParam().Bytes, false));
+}
+
 const std::string kLatin1Declaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -449,6 +487,14 @@ TEST_F(HostileDocument, FeedCutAtEveryByteFailsAsAParseErrorAndKeepsTheModel) {
 
 // Lenient, a cut either fails as strict mode does or keeps exactly what ends before it: the
 // items whose end tag the cut holds whole, and the channel title once its end tag is in.
+TEST_F(HostileDocument, FeedCutAtEveryByteStreamsAsTheTreeReads) {
+  const std::string feed = Fixture("truncation_feed.xml");
+  for (std::size_t length = 0; length <= feed.size(); ++length) {
+    const std::string cut = feed.substr(0, length);
+    EXPECT_EQ(Outcome(cut, true), Outcome(cut, false)) << "cut at " << length;
+  }
+}
+
 TEST_F(HostileDocument, FeedCutAtEveryByteKeepsWhatEndsBeforeTheCut) {
   const std::string feed = Fixture("truncation_feed.xml");
   const std::size_t rootEnd = feed.rfind("</rss>") + 6;
