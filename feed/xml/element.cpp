@@ -612,6 +612,9 @@ TElement TElementTree::Wrap(const TElementTree* tree, const void* node) {
 }
 
 std::string_view TElementTree::Lookup(const void* element, std::string_view prefix) const {
+  // A streamed element below the second level may stand where a released one stood: only the
+  // root's and its children's lookups, whose memory is never reused, are remembered.
+  if (FStream != nullptr && StreamOf(element)->Depth > 2) return B::Lookup(this, element, prefix);
   for (const TBinding& binding : FBindings)
     if (binding.Element == element && binding.Prefix == prefix) return binding.URI;
   const std::string_view uri = B::Lookup(this, element, prefix);
