@@ -32,6 +32,20 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
   return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
+// The file path names once its links are followed (a relative link from the link's folder),
+// existing or not: a rename over the link itself would make it a file of its own.
+std::filesystem::path LinkTarget(const std::filesystem::path& path) {
+  constexpr int kMostLinks = 40;  // as the kernel follows, so a loop of links ends
+  std::filesystem::path target = path;
+  std::error_code error;
+  for (int links = 0; links < kMostLinks && std::filesystem::is_symlink(target, error); ++links) {
+    const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+    if (error) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
 }  // namespace
 
 std::filesystem::path RenameAside(const std::filesystem::path& path, const std::string& why,
@@ -49,8 +63,9 @@ std::filesystem::path RenameAside(const std::filesystem::path& path, const std::
   return aside;
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+void WriteFileAtomically(const std::filesystem::path& link, std::string_view bytes,
                          mode_t newFileMode) {
+  const std::filesystem::path path = LinkTarget(link);
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
   std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
