@@ -63,11 +63,11 @@ std::filesystem::path RenameAside(const std::filesystem::path& path, const std::
   return aside;
 }
 
-void WriteFileAtomically(const std::filesystem::path& link, std::string_view bytes,
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t newFileMode) {
-  const std::filesystem::path path = LinkTarget(link);
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  const std::filesystem::path target = LinkTarget(path);
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), temp);
 
@@ -78,7 +78,7 @@ void WriteFileAtomically(const std::filesystem::path& link, std::string_view byt
     throw std::system_error(error, std::generic_category(), what);
   };
   struct stat existing;
-  const mode_t mode = stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : newFileMode;
+  const mode_t mode = stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : newFileMode;
   if (fchmod(fd, mode) != 0) fail("fchmod", true);
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
@@ -91,7 +91,7 @@ void WriteFileAtomically(const std::filesystem::path& link, std::string_view byt
   // Flushed before the rename, so a crash cannot leave an empty file under the final name.
   if (fsync(fd) != 0) fail("fsync", true);
   if (close(fd) != 0) fail("close", false);
-  if (rename(temp.c_str(), path.c_str()) != 0) fail("rename", false);
+  if (rename(temp.c_str(), target.c_str()) != 0) fail("rename", false);
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
