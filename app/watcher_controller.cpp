@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 
@@ -267,6 +268,15 @@ void TWatcherController::ShowPriceHistory() {
     FDialogs.ShowInformation(
         "No price history for this offer yet: the background checks record it from their "
         "next check on.");
+    return;
+  }
+  // Prices without an amount ("call us") draw nothing: the text seen says why.
+  if (std::none_of(history->Points.begin(), history->Points.end(),
+                   [](const TPricePoint& point) { return point.Price.has_value(); })) {
+    FDialogs.ShowInformation(
+        "No price of this offer could be read to draw: it was seen as \"" +
+        ElideCaption(history->Points.empty() ? row->Price : history->Points.back().PriceText) +
+        "\".");
     return;
   }
   auto* chart = new TPriceChartDialog(*history, target, &window);

@@ -339,7 +339,10 @@ class TSmallService {
           "<rss version=\"2.0\"><channel><title>t</title><link>http://x/</link>"
           "<description>d</description><item><title>Offer " +
               keyword + "</title><link>/offer/" + keyword + "</link><description>Prices from: " +
-              (fallen ? "$50.00" : "$100.00") + " at 3 stores</description></item></channel></rss>",
+              (keyword == "call" ? "call us"
+               : fallen          ? "$50.00"
+                                 : "$100.00") +
+              " at 3 stores</description></item></channel></rss>",
           "application/rss+xml");
     });
     Server.Start();
@@ -425,6 +428,22 @@ TEST_F(SmallServiceWindowTest, AServiceThatNeverAnswersHoldsUpNeitherTheWindowNo
 
 // The service breaks while the window is hidden in the tray: no box, one notification that
 // says what failed, and the tray tooltip says it too until a check succeeds again.
+// An offer whose price texts hold no amount has nothing to draw: a box says so and names the
+// text, in place of an empty chart.
+TEST_F(SmallServiceWindowTest, APriceHistoryWithoutAnAmountSaysSoInPlaceOfAnEmptyChart) {
+  TWatcherController& watching = Start("call\r\n");
+  ASSERT_TRUE(testing::WaitFor([&] { return Service.AnsweredFor("call") >= 2; }, 15000));
+  ASSERT_TRUE(testing::WaitFor([&] { return watching.Watcher().Running() == 0; }, 5000));
+  auto* deals = testing::Part<QTreeWidget>(*Form, "lvDeals");
+  ASSERT_EQ(deals->topLevelItemCount(), 1);
+  deals->setCurrentItem(deals->topLevelItem(0));
+  watching.PriceHistory1->trigger();
+  EXPECT_EQ(Form->findChild<TPriceChartDialog*>("frmPriceChart"), nullptr);
+  EXPECT_EQ(Dialogs.Informations,
+            std::vector<std::string>{"No price of this offer could be read to draw: it was seen "
+                                     "as \"call us at 3 stores\"."});
+}
+
 TEST_F(SmallServiceWindowTest, AServiceThatBreaksIsToldOnceWithoutABox) {
   Start("tv\r\n");
   ASSERT_TRUE(testing::WaitFor([&] { return Service.AnsweredFor("tv") >= 2; }, 15000));
