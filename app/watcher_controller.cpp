@@ -82,6 +82,12 @@ void TWatcherController::Start() {
     // The current watch's news is being looked at; the drop-down may have been filled anew.
     if (list.ItemIndex() >= 0) std::erase(FNews, list.Watches()[std::size_t(list.ItemIndex())]);
     MarkNews();
+    // A removed watch never succeeds again to clear its failure from the tooltip.
+    if (FFailure && std::find(list.Watches().begin(), list.Watches().end(), FFailure->first) ==
+                        list.Watches().end()) {
+      FFailure.reset();
+      if (FContext.Window.HasTray()) FTray.SetHint(TrayHint());
+    }
     Arm();
   };
   schedule.SetWatches(window.Watches().Watches(), Now());

@@ -318,12 +318,14 @@ class TSmallService {
         Server.WaitUntil([] { return false; }, 60s);
         return;
       }
+      bool broken = Broken;
       {
         // Requests come on the server's threads: the map grows under the lock it is read with.
         std::lock_guard lock(Mutex);
         ++Answered[keyword];
+        broken = broken || keyword == BrokenWatch;
       }
-      if (Broken) {
+      if (broken) {
         res.status = 500;
         res.set_content("Internal Server Error", "text/plain");
         return;
@@ -355,6 +357,7 @@ class TSmallService {
   testing::TLoopbackServer Server;
   std::atomic<bool> Fallen = false;
   std::atomic<bool> Broken = false;  // every answer a 500
+  std::string BrokenWatch;           // this watch's answers 500s (under Mutex)
   std::atomic<int> Hung = 0;
   std::mutex Mutex;
   std::map<std::string, int> Answered;
@@ -442,6 +445,21 @@ TEST_F(SmallServiceWindowTest, APriceHistoryWithoutAnAmountSaysSoInPlaceOfAnEmpt
   EXPECT_EQ(Dialogs.Informations,
             std::vector<std::string>{"No price of this offer could be read to draw: it was seen "
                                      "as \"call us at 3 stores\"."});
+}
+
+// The tray's tooltip speaks of the watches there are: a failed watch, once removed, is not
+// said to fail any more (it can never succeed again to clear it).
+TEST_F(SmallServiceWindowTest, ARemovedWatchLeavesTheTooltipsFailure) {
+  {
+    std::lock_guard lock(Service.Mutex);
+    Service.BrokenWatch = "tv";
+  }
+  Start("tv\r\nradio\r\n");
+  ASSERT_TRUE(testing::WaitFor([&] { return Tray.Hint.contains("Checking \"tv\" failed"); }, 15000))
+      << Tray.Hint.toStdString();
+  Form->Watches().RemoveCurrent();  // tv, the first
+  ASSERT_EQ(Form->Watches().Watches(), std::vector<std::string>{"radio"});
+  EXPECT_FALSE(Tray.Hint.contains("failed")) << Tray.Hint.toStdString();
 }
 
 TEST_F(SmallServiceWindowTest, AServiceThatBreaksIsToldOnceWithoutABox) {
