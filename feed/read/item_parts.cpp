@@ -146,6 +146,12 @@ constexpr TItemRow kSharedItemRows[] = {
        ForEachNamesake(
            e, [&](TElement node) { ReadPerson(node, item->Parts()->Contributors()->Add()); });
      }},
+    {"dc:rights",
+     [](TElement e, TRSSItem* item) {
+       TRSSText* rights = item->Details()->Rights();
+       rights->SetValue(e.Text());
+       rights->SetInclude(true);
+     }},
     {"dcterms:modified", ReadTermsDate},
     {"dcterms:created", ReadTermsDate},
     {"dcterms:issued", ReadTermsDate},

@@ -33,7 +33,8 @@ void ReadTitleAlias(TElement element, TRSSItem* item);
 // The rows of the item parts above, for the RSS and RDF item tables (the dcterms dates only
 // fill a date not read otherwise), with the Dublin Core stand-ins for core elements: dc:title
 // and dc:description fill the title and description when the item has none, dc:author is
-// read as dc:creator when the item has no author, each dc:contributor is a contributor.
+// read as dc:creator when the item has no author, each dc:contributor is a contributor;
+// dc:rights is the item's rights, as plain text.
 std::span<const TItemRow> SharedItemRows();
 
 }  // namespace simplerss

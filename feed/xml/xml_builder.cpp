@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <pugixml.hpp>
 #include <stdexcept>
 
 #include "feed/model/text.h"
@@ -316,6 +317,22 @@ void TBuiltElement::SetAttribute(std::string_view name, std::string_view value, 
 
 void TBuiltElement::DeclareNamespace(std::string_view prefix, std::string_view uri) {
   SetAttribute(prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix), uri);
+}
+
+bool TBuiltElement::AppendMarkup(std::string_view markup) {
+  // The parser takes control characters XML cannot carry; the document would not.
+  for (const char c : markup)
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+  std::string wrapped = "<x>";
+  wrapped.append(markup);
+  wrapped += "</x>";
+  pugi::xml_document fragment;
+  if (!fragment.load_buffer_inplace(wrapped.data(), wrapped.size(),
+                                    pugi::parse_default & ~pugi::parse_eol, pugi::encoding_utf8))
+    return false;
+  FBuilder->BeginContent(FBuilder->Reach(*this));
+  FBuilder->Put(markup);
+  return true;
 }
 
 void TBuiltElement::AppendComment(std::string_view text) {

@@ -144,7 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "Invalid character reference '&#0;'\nLine: 4\n  "
                      "<item><title>cut&#0;here</title></item\nColumn: 19"},
         TWarningCase{"unreadable_pub_date.xml", "item 1: 'yesterday' is not a valid date and time",
-                     "'yesterday' is not a valid date and time"}),
+                     "'yesterday' is not a valid date and time"},
+        TWarningCase{"undeclared_prefix.xml",
+                     "item 1: Undeclared namespace prefix 'foo', read as written",
+                     "Undeclared namespace prefix 'foo', read as written"}),
     testing::FixtureName<TWarningCase>);
 
 TEST(RSSReader, RepairedTextsAreReadWhole) {
@@ -376,6 +379,53 @@ TEST(RSSReader, GUIDIsAPermaLinkUnlessTheAttributeSaysOtherThanTrue) {
     EXPECT_EQ(guid->GUID(), "g" + std::to_string(i + 1));
     EXPECT_TRUE(guid->Include());
   }
+}
+
+TEST(RSSReader, UndeclaredPrefixNamesAsWritten) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/undeclared_prefix.xml");
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "i");
+  EXPECT_EQ(rss.Items()->Items(1)->Title(), "j");
+  EXPECT_FALSE(rss.Items()->Items(1)->IncludeLink());
+}
+
+TEST(RSSReader, EditorWebmasterAndPublisherAreSplitIntoPeople) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/channel_people.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  const TRSSChannelDetails* details = rss.Channel()->Details();
+  struct TPersonRow {
+    const TRSSPerson* Person;
+    const char* Name;
+    const char* EMail;
+  };
+  const TPersonRow rows[] = {
+      {details->ManagingEditor(), "Ed Itor", "editor@example.org"},
+      {details->WebMaster(), "Web Master", "web@example.org"},
+      {details->Publisher(), "Example Press", ""},
+      {details->Contributors()->Items(0), "", "helper@example.org"},
+  };
+  for (const TPersonRow& row : rows) {
+    EXPECT_EQ(row.Person->Name(), row.Name);
+    EXPECT_EQ(row.Person->EMail(), row.EMail);
+  }
+  // The texts as written stay.
+  EXPECT_EQ(rss.Channel()->Optional()->ManagingEditor(), "editor@example.org (Ed Itor)");
+  EXPECT_EQ(rss.Channel()->Publisher(), "Example Press");
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  EXPECT_EQ(rss.Items()->Items(0)->Details()->Rights()->Value(), "Item rights");
+}
+
+TEST(RSSReader, AnEmptyDescriptionIsToldFromAMissingOne) {
+  TSimpleRSS given;
+  LoadFixture(given, "rss/channel_people.xml");
+  EXPECT_EQ(given.Channel()->Required()->Desc(), "Description Required");
+  EXPECT_TRUE(given.Channel()->Details()->DescriptionGiven());
+  TSimpleRSS missing;
+  LoadFixture(missing, "rss/channel_without_description.xml");
+  EXPECT_EQ(missing.Channel()->Required()->Desc(), "Description Required");
+  EXPECT_FALSE(missing.Channel()->Details()->DescriptionGiven());
 }
 
 }  // namespace
