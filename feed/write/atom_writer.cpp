@@ -185,7 +185,7 @@ void AddSource(writer::TNode entry, const TRSSItem& item) {
       if (!link->Rel().empty()) SetAttribute(node, "rel", link->Rel());
       SetAttribute(node, "href", link->Href());
       if (!link->Type().empty()) SetAttribute(node, "type", link->Type());
-      self = self || (link->Rel() == "self" && link->Href() == source.URL());
+      self = self || link->Href() == source.URL();
     }
   }
   if (!self && !source.URL().empty()) AddLink(element, "self", source.URL());
