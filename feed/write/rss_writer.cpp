@@ -88,6 +88,14 @@ struct TChannelRow {
 
 const TRSSChannelOpt& Opt(const TRSSChannel& channel) { return *channel.Optional(); }
 
+// A person as RSS writes one: "address (name)", the address alone without a name; the
+// channel's text as written wins (see the rows). RSS asks for an address: a name alone is
+// not written.
+std::string PersonText(const TRSSPerson& person) {
+  if (person.Name().empty()) return person.EMail();
+  return person.EMail() + " (" + person.Name() + ")";
+}
+
 const TChannelRow ChannelRows[] = {
     // Required by RSS, so written even when blank; as stored, never as placeholders.
     {"title", nullptr, [](const TRSSChannel& c) { return c.Required()->StoredTitle(); }, nullptr},
@@ -99,10 +107,24 @@ const TChannelRow ChannelRows[] = {
      [](const TRSSChannel& c) { return writer::LanguageText(Opt(c)); }, nullptr},
     {"copyright", [](const TRSSChannel& c) { return Opt(c).IncludeCopyright(); },
      [](const TRSSChannel& c) { return Opt(c).Copyright(); }, nullptr},
-    {"managingEditor", [](const TRSSChannel& c) { return Opt(c).IncludeManagingEditor(); },
-     [](const TRSSChannel& c) { return Opt(c).ManagingEditor(); }, nullptr},
-    {"webMaster", [](const TRSSChannel& c) { return Opt(c).IncludeWebMaster(); },
-     [](const TRSSChannel& c) { return Opt(c).WebMaster(); }, nullptr},
+    {"managingEditor",
+     [](const TRSSChannel& c) {
+       return Opt(c).IncludeManagingEditor() || !c.Details()->ManagingEditor()->EMail().empty();
+     },
+     [](const TRSSChannel& c) {
+       return Opt(c).IncludeManagingEditor() ? Opt(c).ManagingEditor()
+                                             : PersonText(*c.Details()->ManagingEditor());
+     },
+     nullptr},
+    {"webMaster",
+     [](const TRSSChannel& c) {
+       return Opt(c).IncludeWebMaster() || !c.Details()->WebMaster()->EMail().empty();
+     },
+     [](const TRSSChannel& c) {
+       return Opt(c).IncludeWebMaster() ? Opt(c).WebMaster()
+                                        : PersonText(*c.Details()->WebMaster());
+     },
+     nullptr},
     {"pubDate", [](const TRSSChannel& c) { return Opt(c).PubDate()->IncludeDate(); },
      [](const TRSSChannel& c) { return RFC822Text(*Opt(c).PubDate()); }, nullptr},
     {"lastBuildDate", [](const TRSSChannel& c) { return Opt(c).LastBuildDate()->IncludeDate(); },

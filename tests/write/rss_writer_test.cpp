@@ -417,3 +417,25 @@ TEST(RSSWriter, RoundTripThroughTheRSSReaderKeepsEveryWrittenField) {
   EXPECT_EQ(copy.Items()->Items(1)->GUID()->GUID(), "tag:example.org,2004:2");
   EXPECT_FALSE(copy.Items()->Items(1)->GUID()->IsPermaLink());
 }
+
+// A managing editor or webmaster given only as a person goes out in the form the reader splits;
+// the text as written wins, and a name without an address is no RSS person.
+TEST(RSSWriter, PeopleGivenOnlyAsPeopleAreWrittenAsAddressAndName) {
+  TSimpleRSS rss;
+  rss.Channel()->Details()->ManagingEditor()->SetName("Ed Itor");
+  rss.Channel()->Details()->ManagingEditor()->SetEMail("ed@example.org");
+  rss.Channel()->Details()->WebMaster()->SetName("Name Only");
+  WriteRSS(rss);
+  EXPECT_STREQ(Channel(rss).child("managingEditor").text().get(), "ed@example.org (Ed Itor)");
+  EXPECT_FALSE(Channel(rss).child("webMaster"));
+  rss.Channel()->Details()->WebMaster()->SetEMail("web@example.org");
+  rss.Channel()->Optional()->SetManagingEditor("as written");
+  WriteRSS(rss);
+  EXPECT_STREQ(Channel(rss).child("managingEditor").text().get(), "as written");
+  EXPECT_STREQ(Channel(rss).child("webMaster").text().get(), "web@example.org (Name Only)");
+  TSimpleRSS copy;
+  std::istringstream stream(kestrel::testing::Serialized(rss));
+  copy.LoadFromStream(stream);
+  EXPECT_EQ(copy.Channel()->Details()->WebMaster()->Name(), "Name Only");
+  EXPECT_EQ(copy.Channel()->Details()->WebMaster()->EMail(), "web@example.org");
+}
