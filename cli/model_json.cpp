@@ -426,6 +426,15 @@ void WriteItemDetails(TJsonWriter& json, const TRSSItem* item) {
   } else {
     json.Member("SourceFeed", nullptr);
   }
+  json.Member("CommentsFeed", details->CommentsFeed());
+  if (const std::optional<TGeoPoint>& point = details->Point()) {
+    json.Key("Point").BeginObject();
+    json.Member("Latitude", point->Latitude);
+    json.Member("Longitude", point->Longitude);
+    json.EndObject();
+  } else {
+    json.Member("Point", nullptr);
+  }
   json.EndObject();
 }
 

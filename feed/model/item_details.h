@@ -1,11 +1,12 @@
 /// @file
 /// What an entry says about itself beyond its Parts' fields and further parts: the kind,
-/// language and base of its title, its rights, and the whole feed it was taken from (an Atom
-/// source). An item makes these on first use (TRSSItem::Details), so the items of feeds that
-/// carry none of them pay nothing.
+/// language and base of its title, its rights, the whole feed it was taken from (an Atom
+/// source), the feed of its comments and its place. An item makes these on first use
+/// (TRSSItem::Details), so the items of feeds that carry none of them pay nothing.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "feed/export.h"
@@ -65,8 +66,16 @@ class SIMPLERSS_API TRSSSourceFeed : public TPersistent {
   std::unique_ptr<TRSSPeople> FAuthors;
 };
 
-/// An item's title kind, rights and source feed. Each text's Include() tells whether the feed
-/// gave it; the source feed is made on first use through the mutable getter.
+/// A place on the earth, in degrees (WGS 84): latitude -90 to 90, longitude -180 to 180.
+struct TGeoPoint {
+  double Latitude = 0;
+  double Longitude = 0;
+  bool operator==(const TGeoPoint&) const = default;
+};
+
+/// An item's title kind, rights and source feed, its comments feed and its place. Each text's
+/// Include() tells whether the feed gave it; the source feed is made on first use through the
+/// mutable getter.
 class SIMPLERSS_API TRSSItemDetails : public TPersistent {
  public:
   TRSSItemDetails();
@@ -94,10 +103,28 @@ class SIMPLERSS_API TRSSItemDetails : public TPersistent {
   ///@}
   /// Whether the item holds its source feed (an Atom source was read, or one was made).
   bool HasSourceFeed() const { return FSourceFeed != nullptr; }
+  ///@{
+  /// The address of the feed of the item's comments (wfw:commentRss; an Atom link
+  /// rel="replies" of a type other than text/html), resolved; empty when not given.
+  /// TRSSItem::Comments() is the comments page.
+  const std::string& CommentsFeed() const { return FCommentsFeed; }
+  void SetCommentsFeed(std::string value) { FCommentsFeed = std::move(value); }
+  ///@}
+  /// Whether CommentsFeed() is not empty.
+  bool HasCommentsFeed() const { return !FCommentsFeed.empty(); }
+  ///@{
+  /// The item's place (georss:point "latitude longitude"); empty when not given. A point that
+  /// is not two numbers in range is left out with the warning "georss:point: '<text>' is not a
+  /// latitude and longitude".
+  const std::optional<TGeoPoint>& Point() const { return FPoint; }
+  void SetPoint(std::optional<TGeoPoint> value) { FPoint = value; }
+  ///@}
 
  private:
   TRSSText FTitle;
   TRSSText FRights;
+  std::string FCommentsFeed;
+  std::optional<TGeoPoint> FPoint;
   std::unique_ptr<TRSSSourceFeed> FSourceFeed;
 };
 

@@ -101,7 +101,8 @@ void ReadLinkInto(TElement link, TRSSLinks* links) {
 
 // Every link of the entry, from first on: each kept in the entry's Links; the alternate one
 // (see AlternateLink) is the item's link; each with rel="enclosure" an enclosure, the first
-// of them also Enclosure (URL from href, required; Length and EnclosureType when there).
+// of them also Enclosure (URL from href, required; Length and EnclosureType when there); the
+// first with rel="replies" not of type text/html the comments feed.
 void ReadEntryLinks(TElement first, TRSSItem* item) {
   if (const TElement alternate = AlternateLink(first)) {
     if (std::optional<TAddress> address = LinkAddress(alternate)) {
@@ -113,6 +114,10 @@ void ReadEntryLinks(TElement first, TRSSItem* item) {
   ForEachNamesake(first, [&](TElement link) { ReadLinkInto(link, links); });
   bool firstEnclosure = true;
   for (const TRSSLink* link : *links) {
+    // A feed of the replies (RFC 4685); text/html ones are pages.
+    if (link->Rel() == "replies" && !EqualsIgnoreCase(link->Type(), "text/html") &&
+        !item->Details()->HasCommentsFeed())
+      item->Details()->SetCommentsFeed(link->Href());
     if (link->Rel() != "enclosure") continue;
     TRSSFile* file = item->Parts()->Enclosures()->Add();
     file->SetURL(link->Href());
@@ -415,6 +420,8 @@ constexpr TItemRow kEntryRows[] = {
     {"media:group", ReadMediaGroups},
     {"media:title", ReadTitleAlias},
     {"media:category", ReadMediaCategories},
+    {"wfw:commentRss", ReadCommentsFeed},
+    {"georss:point", ReadGeoPoint},
 };
 
 constexpr TItemTable kEntryTable = {"entry", {"title", "content"}, kEntryRows};

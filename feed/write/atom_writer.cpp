@@ -232,6 +232,21 @@ void AddText(writer::TNode entry, std::string_view name, const TRSSText& text) {
   }
 }
 
+// The comments feed as a replies link (unless the entry's links hold it already), and the
+// place.
+void AddDetailLinks(writer::TNode entry, const TRSSItem& item) {
+  if (!item.HasDetails()) return;
+  const TRSSItemDetails& details = *item.Details();
+  if (details.HasCommentsFeed()) {
+    const TRSSLinks& links = *item.Links();
+    const bool linked = std::any_of(links.begin(), links.end(), [&](const TRSSLink* link) {
+      return link->Rel() == "replies" && link->Href() == details.CommentsFeed();
+    });
+    if (!linked) AddLink(entry, "replies", details.CommentsFeed());
+  }
+  if (details.Point()) WriteElement(entry, "georss:point", writer::GeoPointText(*details.Point()));
+}
+
 void AddEntry(writer::TNode feed, const TRSSItem& item, const std::string& feedId,
               const std::string& feedUpdated) {
   writer::TNode entry = AddElement(feed, "entry");
@@ -290,6 +305,7 @@ void AddEntry(writer::TNode feed, const TRSSItem& item, const std::string& feedI
   }
   if (const TRSSText& rights = *item.Details()->Rights(); rights.Include())
     AddTextConstruct(entry, "rights", rights.Value(), rights);
+  AddDetailLinks(entry, item);
   if (item.Source()->Include() || (item.HasDetails() && item.Details()->HasSourceFeed()))
     AddSource(entry, item);
 }
@@ -318,13 +334,13 @@ void TSimpleParserAtom::Generate() {
   if (const std::string language = writer::LanguageText(optional);
       optional.IncludeLanguage() && writer::IsLanguageTag(language))
     SetAttribute(feed, "xml:lang", language);
-  writer::AppendGeneratorComment(*FSimpleRSS, feed);
-
   std::vector<const TRSSItem*> items;
   const TRSSItems& all = *FSimpleRSS->Items();
   for (std::size_t i = 0; i < all.Count(); ++i) {
     if (writer::IsWrittenItem(*all.Items(i))) items.push_back(all.Items(i));
   }
+  writer::DeclareDetailNamespaces(feed, items);
+  writer::AppendGeneratorComment(*FSimpleRSS, feed);
 
   const std::string id = FeedId(channel);
   const std::string updated = FeedUpdated(channel, items);

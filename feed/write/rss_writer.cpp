@@ -234,6 +234,12 @@ const TItemRow ItemRows[] = {
     {"pubDate", [](const TRSSItem& i) { return i.PubDate()->IncludeDate(); },
      [](const TRSSItem& i) { return RFC822Text(*i.PubDate()); }, nullptr},
     {"source", [](const TRSSItem& i) { return i.Source()->Include(); }, nullptr, AddSource},
+    {"wfw:commentRss",
+     [](const TRSSItem& i) { return i.HasDetails() && i.Details()->HasCommentsFeed(); },
+     [](const TRSSItem& i) { return i.Details()->CommentsFeed(); }, nullptr},
+    {"georss:point",
+     [](const TRSSItem& i) { return i.HasDetails() && i.Details()->Point().has_value(); },
+     [](const TRSSItem& i) { return writer::GeoPointText(*i.Details()->Point()); }, nullptr},
 };
 
 void WriteItemRows(writer::TNode itemNode, const TRSSItem& item) {
@@ -262,6 +268,7 @@ void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks&
   if (AnyItemParts(written, kContent)) rss.DeclareNamespace("content", ContentNamespace);
   if (AnyItemParts(written, kCreators)) rss.DeclareNamespace("dc", DublinCoreNamespace);
   if (AnyItemParts(written, kMedia)) rss.DeclareNamespace("media", MediaRSSNamespace);
+  DeclareDetailNamespaces(rss, written);
   AppendGeneratorComment(simpleRSS, rss);
   AppendComment(rss, LicenceSentence);
   AppendComment(rss, LicenceAddress);

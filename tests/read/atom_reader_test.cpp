@@ -496,5 +496,15 @@ TEST(AtomReader, FeedContributorsAndGeneratorAreKept) {
   EXPECT_FALSE(details->DescriptionGiven());
 }
 
+TEST(AtomReader, ARepliesLinkToAFeedIsTheCommentsFeed) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/replies_links.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  const TRSSItemDetails* details = rss.Items()->Items(0)->Details();
+  EXPECT_EQ(details->CommentsFeed(), "http://example.org/1/replies.atom");
+  EXPECT_EQ(details->Point(), (TGeoPoint{-33.86, 151.21}));
+}
+
 }  // namespace
 }  // namespace simplerss

@@ -439,3 +439,25 @@ TEST(RSSWriter, PeopleGivenOnlyAsPeopleAreWrittenAsAddressAndName) {
   EXPECT_EQ(copy.Channel()->Details()->WebMaster()->Name(), "Name Only");
   EXPECT_EQ(copy.Channel()->Details()->WebMaster()->EMail(), "web@example.org");
 }
+
+// The comments feed and the place go out under namespaces the root declares only when an item
+// uses them, each number in the shortest form that reads back the same.
+TEST(RSSWriter, CommentsFeedAndPlaceAreWrittenWithTheirNamespaces) {
+  TSimpleRSS rss;
+  TRSSItem& item = *rss.Items()->Add();
+  item.SetTitle("Harbour");
+  rss.Items()->Add()->SetTitle("Plain");
+  WriteRSS(rss);
+  EXPECT_FALSE(rss.XMLFile()->DocumentElement().Raw().attribute("xmlns:wfw"));
+  EXPECT_FALSE(rss.XMLFile()->DocumentElement().Raw().attribute("xmlns:georss"));
+  item.Details()->SetCommentsFeed("http://example.org/1/comments.rss");
+  item.Details()->SetPoint(TGeoPoint{45.256, -0.1});
+  WriteRSS(rss);
+  const pugi::xml_node root = rss.XMLFile()->DocumentElement().Raw();
+  EXPECT_STREQ(root.attribute("xmlns:wfw").value(), "http://wellformedweb.org/CommentAPI/");
+  EXPECT_STREQ(root.attribute("xmlns:georss").value(), "http://www.georss.org/georss");
+  const pugi::xml_node first = Channel(rss).child("item");
+  EXPECT_STREQ(first.child("wfw:commentRss").text().get(), "http://example.org/1/comments.rss");
+  EXPECT_STREQ(first.child("georss:point").text().get(), "45.256 -0.1");
+  EXPECT_FALSE(first.next_sibling("item").child("georss:point"));
+}

@@ -425,6 +425,13 @@ const TItemRow kItemRows[] = {
        const TRSSText& rights = *i.Details()->Rights();
        return Flagged(rights.Include(), Kind(rights) + " " + rights.Value());
      }},
+    {"comments feed", kRSSFamily | fmAtom,
+     [](const TRSSItem& i, TFormat) { return i.Details()->CommentsFeed(); }},
+    {"point", kRSSFamily | fmAtom,
+     [](const TRSSItem& i, TFormat) {
+       const std::optional<TGeoPoint>& p = i.Details()->Point();
+       return p ? writer::GeoPointText(*p) : std::string();
+     }},
     // Atom's source is a feed: one holding only a title and an address reads back as one.
     {"source feed", fmAtom,
      [](const TRSSItem& i, TFormat format) {
