@@ -215,13 +215,13 @@ std::string PlainText(TElement element) {
 void ReadTextDetail(TElement element, TRSSText* text) {
   const TAttribute mode = element.Attribute("mode");
   std::string kind = TextKind(element);
-  const bool inline_ = element.HasChildElement();
-  if (inline_ && kind == "text") kind = "xhtml";
+  const bool inlineMarkup = element.HasChildElement();
+  if (inlineMarkup && kind == "text") kind = "xhtml";
   std::string value;
   if (mode ? mode.Value() == "base64" : !IsTextType(kind))
     value = ValidUtf8(DecodeAtomContent(0, element.Text()));
   else if (kind == "html" || kind == "xhtml")
-    value = ResolveMarkupAddresses(inline_ ? ContentText(element) : element.Text(), element);
+    value = ResolveMarkupAddresses(inlineMarkup ? ContentText(element) : element.Text(), element);
   else
     value = element.Text();
   text->SetValue(std::move(value));
@@ -361,20 +361,21 @@ void ReadSourceFeed(TElement element, TRSSSourceFeed* feed) {
 // around the title, and a source holding no element are read as the RSS reader reads them.
 void ReadEntrySource(TElement element, TRSSItem* item) {
   if (element.Attribute("url") || !element.HasChildElement()) return ReadSource(element, item);
-  ReadSourceFeed(element, item->Details()->SourceFeed());
   const TElement title = FindChild(element, "title");
   const TElement link = FindChild(element, "link");
-  if (!title && !link) return;
-  TRSSItemSource* source = item->Source();
-  source->SetInclude(true);
-  if (title) source->SetTitle(PlainText(title));
-  if (!link) return;
-  const TElement self = LinkWithRel(link, "self");
-  const TAttribute href = self ? self.Attribute("href") : TAttribute();
-  if (href)
-    source->SetURL(href.Text());
-  else if (std::optional<std::string> alternate = AlternateHref(link))
-    source->SetURL(std::move(*alternate));
+  if (title || link) {
+    TRSSItemSource* source = item->Source();
+    source->SetInclude(true);
+    if (title) source->SetTitle(PlainText(title));
+    const TElement self = link ? LinkWithRel(link, "self") : TElement();
+    const TAttribute href = self ? self.Attribute("href") : TAttribute();
+    if (href)
+      source->SetURL(href.Text());
+    else if (std::optional<std::string> alternate = link ? AlternateHref(link) : std::nullopt)
+      source->SetURL(std::move(*alternate));
+  }
+  // Last: a date it cannot read fails only the date.
+  ReadSourceFeed(element, item->Details()->SourceFeed());
 }
 
 // Each row reads the first child of its name; later rows win: the date of publication (Atom
