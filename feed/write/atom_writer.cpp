@@ -52,27 +52,30 @@ std::optional<std::string> RegistryGUIDAsURN(std::string_view guid) {
 // is an absolute IRI, else an identifier named by its title, link and description.
 std::string FeedId(const TRSSChannel& channel) {
   if (!channel.Details()->Id().empty()) return channel.Details()->Id();
-  if (IsAbsoluteIRI(channel.AboutURL())) return channel.AboutURL();
+  if (IsAbsoluteIRI(channel.AboutURL())) return std::string(channel.AboutURL());
   const TRSSChannelReq& required = *channel.Required();
-  if (IsAbsoluteIRI(required.StoredLink())) return required.StoredLink();
-  return NamedUUID(required.StoredTitle() + '\n' + required.StoredLink() + '\n' +
-                   required.StoredDesc());
+  if (IsAbsoluteIRI(required.StoredLink())) return std::string(required.StoredLink());
+  return NamedUUID(std::string(required.StoredTitle()) + '\n' + std::string(required.StoredLink()) +
+                   '\n' + std::string(required.StoredDesc()));
 }
 
 // An entry's id: its GUID when that is an absolute IRI (or the registry form, as its URN); an
 // identifier named by the feed and the GUID for any other GUID; the link when it is an
 // absolute IRI; else an identifier named by the feed and the entry's title, description and
-// date, so that only entries alike in all of them share one.
-std::string EntryId(const TRSSItem& item, const std::string& feedId) {
+// date, so that only entries alike in all of them share one. A made identifier is kept in
+// scratch.
+std::string_view EntryId(const TRSSItem& item, std::string_view feedId, std::string& scratch) {
   const TRSSItemGUID& guid = *item.GUID();
   if (guid.Include()) {
     if (IsAbsoluteIRI(guid.GUID())) return guid.GUID();
-    if (std::optional<std::string> urn = RegistryGUIDAsURN(guid.GUID())) return *urn;
-    return NamedUUID(feedId + "\nguid\n" + guid.GUID());
+    if (std::optional<std::string> urn = RegistryGUIDAsURN(guid.GUID()))
+      return scratch = std::move(*urn);
+    return scratch = NamedUUID(std::string(feedId) + "\nguid\n" + std::string(guid.GUID()));
   }
   if (item.IncludeLink() && IsAbsoluteIRI(item.Link())) return item.Link();
   const std::string date = item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : "";
-  return NamedUUID(feedId + "\nentry\n" + item.Title() + '\n' + item.Description() + '\n' + date);
+  return scratch = NamedUUID(std::string(feedId) + "\nentry\n" + std::string(item.Title()) + '\n' +
+                             std::string(item.Description()) + '\n' + date);
 }
 
 // Dates -----------------------------------------------------------------------------------------
@@ -99,7 +102,7 @@ std::string FeedUpdated(const TRSSChannel& channel, const std::vector<const TRSS
 
 // Elements ------------------------------------------------------------------------------------
 
-void AddLink(writer::TNode parent, std::string_view rel, const std::string& href) {
+void AddLink(writer::TNode parent, std::string_view rel, std::string_view href) {
   writer::TNode link = AddElement(parent, "link");
   SetAttribute(link, "rel", rel);
   SetAttribute(link, "href", href);
@@ -108,7 +111,7 @@ void AddLink(writer::TNode parent, std::string_view rel, const std::string& href
 // A text construct: plain text, or of the kind its detail names when that is "html" or
 // "xhtml" (XHTML inside the div Atom wraps it in; markup that is no well-formed fragment goes
 // out as the plain text there).
-void AddTextConstruct(writer::TNode parent, std::string_view name, const std::string& plain,
+void AddTextConstruct(writer::TNode parent, std::string_view name, std::string_view plain,
                       const TRSSText& detail) {
   const bool xhtml = detail.Include() && detail.Type() == "xhtml";
   if (!xhtml && !(detail.Include() && detail.Type() == "html")) {
@@ -127,8 +130,8 @@ void AddTextConstruct(writer::TNode parent, std::string_view name, const std::st
 }
 
 // A person: name (required by Atom, so present even when empty), then email and uri when set.
-void AddPerson(writer::TNode parent, const std::string& name, const std::string& email,
-               const std::string& uri, std::string_view role = "author") {
+void AddPerson(writer::TNode parent, std::string_view name, std::string_view email,
+               std::string_view uri, std::string_view role = "author") {
   writer::TNode person = AddElement(parent, role);
   WriteElement(person, "name", name);
   if (!email.empty()) WriteElement(person, "email", email);
@@ -142,7 +145,7 @@ bool HasAuthor(const TRSSItem& item) {
 
 // A category's term, and its domain as the scheme when the domain is an IRI (a scheme must be).
 template <class TCategory>
-void AddCategory(writer::TNode parent, const std::string& term, const TCategory& category) {
+void AddCategory(writer::TNode parent, std::string_view term, const TCategory& category) {
   writer::TNode element = AddElement(parent, "category");
   SetAttribute(element, "term", term);
   if (category.IncludeDomain() && IsAbsoluteIRI(category.Domain()))
@@ -152,8 +155,9 @@ void AddCategory(writer::TNode parent, const std::string& term, const TCategory&
 // The description as content. The model calls every description read from RSS plain text,
 // while RSS descriptions carry HTML: a text that could hold markup goes out as HTML.
 void AddContent(writer::TNode entry, const TRSSItem& item) {
-  const std::string& text = item.Description();
-  const bool plain = item.ContentType() == ctText && text.find_first_of("<&") == std::string::npos;
+  const std::string_view text = item.Description();
+  const bool plain = item.ContentType() == ctText && text.find('<') == std::string_view::npos &&
+                     text.find('&') == std::string_view::npos;
   writer::TNode content = AddElement(entry, "content");
   SetAttribute(content, "type", plain ? "text" : "html");
   writer::SetText(content, text);
@@ -247,17 +251,20 @@ void AddDetailLinks(writer::TNode entry, const TRSSItem& item) {
   if (details.Point()) WriteElement(entry, "georss:point", writer::GeoPointText(*details.Point()));
 }
 
-void AddEntry(writer::TNode feed, const TRSSItem& item, const std::string& feedId,
-              const std::string& feedUpdated) {
+// scratch: room for the entry's made texts, kept from entry to entry.
+void AddEntry(writer::TNode feed, const TRSSItem& item, std::string_view feedId,
+              std::string_view feedUpdated, std::string& scratch) {
   writer::TNode entry = AddElement(feed, "entry");
-  WriteElement(entry, "id", EntryId(item, feedId));
+  WriteElement(entry, "id", EntryId(item, feedId, scratch));
   // Required by Atom, so written even when empty; an empty title reads back as none.
   AddTextConstruct(entry, "title", item.Title(), *item.Details()->Title());
   const TRSSItemParts* parts = item.HasParts() ? item.Parts() : nullptr;
   if (item.IncludeLink()) AddLink(entry, "alternate", item.Link());
   if (parts && parts->HasLinks()) AddLinks(entry, item, *parts->Links());
-  WriteElement(entry, "updated",
-               item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : feedUpdated);
+  if (item.PubDate()->IncludeDate())
+    WriteElement(entry, "updated", scratch = W3CText(*item.PubDate()));
+  else
+    WriteElement(entry, "updated", feedUpdated);
   // Every author as a person (an RSS author text "address (name)" split), else the item's one.
   if (parts && parts->HasAuthors()) {
     for (const TRSSPerson* person : *parts->Authors())
@@ -314,7 +321,7 @@ void AddEntry(writer::TNode feed, const TRSSItem& item, const std::string& feedI
 // every entry has its own, and then gets an empty name rather than an invented one.
 void AddFeedAuthor(writer::TNode feed, const TRSSChannel& channel,
                    const std::vector<const TRSSItem*>& items) {
-  std::string name = channel.iTunes()->Author();
+  std::string_view name = channel.iTunes()->Author();
   if (name.empty() && channel.Optional()->IncludeManagingEditor())
     name = channel.Optional()->ManagingEditor();
   const bool needed = std::any_of(items.begin(), items.end(),
@@ -371,8 +378,9 @@ void TSimpleParserAtom::Generate() {
   if (optional.IncludeCopyright())
     AddTextConstruct(feed, "rights", optional.Copyright(), *details.Rights());
   writer::TItemRoom room(document, items.size());
+  std::string scratch;
   for (const TRSSItem* item : items) {
-    AddEntry(feed, *item, id, updated);
+    AddEntry(feed, *item, id, updated, scratch);
     room.AfterItem();
   }
   writer::FinishDocument(*FSimpleRSS, document);
