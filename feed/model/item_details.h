@@ -68,8 +68,9 @@ class SIMPLERSS_API TRSSSourceFeed : public TPersistent {
 
 /// A place on the earth, in degrees (WGS 84): latitude -90 to 90, longitude -180 to 180.
 struct TGeoPoint {
-  double Latitude = 0;
-  double Longitude = 0;
+  double Latitude = 0;   ///< north positive, -90 to 90
+  double Longitude = 0;  ///< east positive, -180 to 180
+  /// Both numbers equal.
   bool operator==(const TGeoPoint&) const = default;
 };
 

@@ -157,8 +157,6 @@ class SIMPLERSS_API TiTunesDuration : public TPersistent {
   int FHour = 0;
 };
 
-/// The iTunes data of a channel (itunes: elements). Texts are empty, flags false and lists
-/// empty until read or set; the parts are never null.
 /// What itunes:explicit says, with room for a value that says neither.
 enum TExplicitState : int {
   esUnknown,   ///< no itunes:explicit, an empty one, or a value outside the two lists below
@@ -170,6 +168,8 @@ enum TExplicitState : int {
 /// ignoring letter case ("YES" is esExplicit, " Clean " esClean), anything else esUnknown.
 SIMPLERSS_API TExplicitState ExplicitStateOf(std::string_view text);
 
+/// The iTunes data of a channel (itunes: elements). Texts are empty, flags false and lists
+/// empty until read or set; the parts are never null.
 class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
  public:
   TiTunesChannelExtra();
