@@ -1,5 +1,6 @@
 // The RSS 2.0 writer (TSimpleParserRSS::Generate) and the document routine that the iTunes
 // writer extends through hooks.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,6 +158,8 @@ const TChannelRow ChannelRows[] = {
      [](TC c, TS) -> std::string_view { return Opt(c).Generator(); }, nullptr},
     {"rating", [](TC c) { return Opt(c).IncludeRating(); },
      [](TC c, TS) -> std::string_view { return Opt(c).Rating(); }, nullptr},
+    {"dc:publisher", [](TC c) { return !c.Publisher().empty(); },
+     [](TC c, TS) -> std::string_view { return c.Publisher(); }, nullptr},
 };
 
 void WriteChannelRows(writer::TNode channel, const TRSSChannel& model) {
@@ -245,6 +248,8 @@ const TItemRow ItemRows[] = {
     {"pubDate", [](TI i) { return i.PubDate()->IncludeDate(); },
      [](TI i, TS s) { return Made(s, RFC822Text(*i.PubDate())); }, nullptr},
     {"source", [](TI i) { return i.Source()->Include(); }, nullptr, AddSource},
+    {"dc:rights", [](TI i) { return i.HasDetails() && i.Details()->Rights()->Include(); },
+     [](TI i, TS) -> std::string_view { return i.Details()->Rights()->Value(); }, nullptr},
     {"wfw:commentRss", [](TI i) { return i.HasDetails() && i.Details()->HasCommentsFeed(); },
      [](TI i, TS) -> std::string_view { return i.Details()->CommentsFeed(); }, nullptr},
     {"georss:point", [](TI i) { return i.HasDetails() && i.Details()->Point().has_value(); },
@@ -276,7 +281,12 @@ void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks&
   // The namespaces of the item parts, declared on the root when some item uses them.
   const unsigned parts = ItemPartKinds(written, kContent | kCreators | kMedia);
   if (parts & kContent) rss.DeclareNamespace("content", ContentNamespace);
-  if (parts & kCreators) rss.DeclareNamespace("dc", DublinCoreNamespace);
+  // Dublin Core also for the publisher and the items' rights.
+  const bool rights = std::any_of(written.begin(), written.end(), [](const TRSSItem* item) {
+    return item->HasDetails() && item->Details()->Rights()->Include();
+  });
+  if ((parts & kCreators) || rights || !simpleRSS.Channel()->Publisher().empty())
+    rss.DeclareNamespace("dc", DublinCoreNamespace);
   if (parts & kMedia) rss.DeclareNamespace("media", MediaRSSNamespace);
   DeclareDetailNamespaces(rss, written);
   AppendGeneratorComment(simpleRSS, rss);

@@ -461,3 +461,20 @@ TEST(RSSWriter, CommentsFeedAndPlaceAreWrittenWithTheirNamespaces) {
   EXPECT_STREQ(first.child("georss:point").text().get(), "45.256 -0.1");
   EXPECT_FALSE(first.next_sibling("item").child("georss:point"));
 }
+
+// The publisher and an item's rights go out as Dublin Core, declared only then.
+TEST(RSSWriter, PublisherAndItemRightsAreWrittenAsDublinCore) {
+  TSimpleRSS rss;
+  rss.Items()->Add()->SetTitle("Plain");
+  WriteRSS(rss);
+  EXPECT_FALSE(rss.XMLFile()->DocumentElement().Raw().attribute("xmlns:dc"));
+  rss.Channel()->SetPublisher("Example Press");
+  TRSSItem& item = *rss.Items()->Items(0);
+  item.Details()->Rights()->SetValue("CC BY");
+  item.Details()->Rights()->SetInclude(true);
+  WriteRSS(rss);
+  EXPECT_STREQ(rss.XMLFile()->DocumentElement().Raw().attribute("xmlns:dc").value(),
+               "http://purl.org/dc/elements/1.1/");
+  EXPECT_STREQ(Channel(rss).child("dc:publisher").text().get(), "Example Press");
+  EXPECT_STREQ(Channel(rss).child("item").child("dc:rights").text().get(), "CC BY");
+}

@@ -339,6 +339,7 @@ const TChannelRow kChannelRows[] = {
        const TRSSGenerator& g = *c.Details()->Generator();
        return g.URI() + " " + g.Version();
      }},
+    {"publisher", kRSSFamily, [](const TRSSChannel& c, TFormat) { return c.Publisher(); }},
     {"contributors", fmAtom,
      [](const TRSSChannel& c, TFormat) { return People(*c.Details()->Contributors()); }},
     {"itunes", fmITunes,
@@ -420,10 +421,12 @@ const TItemRow kItemRows[] = {
        return Flagged(i.Source()->Include(), i.Source()->Title() + " @" + i.Source()->URL());
      }},
     {"title kind", fmAtom, [](const TRSSItem& i, TFormat) { return Kind(*i.Details()->Title()); }},
-    {"rights", fmAtom,
-     [](const TRSSItem& i, TFormat) {
+    // RSS keeps the text (as dc:rights), Atom its kind too.
+    {"rights", kRSSFamily | fmAtom,
+     [](const TRSSItem& i, TFormat format) {
        const TRSSText& rights = *i.Details()->Rights();
-       return Flagged(rights.Include(), Kind(rights) + " " + rights.Value());
+       return Flagged(rights.Include(),
+                      (format == fmAtom ? Kind(rights) + " " : std::string()) + rights.Value());
      }},
     {"comments feed", kRSSFamily | fmAtom,
      [](const TRSSItem& i, TFormat) { return i.Details()->CommentsFeed(); }},
