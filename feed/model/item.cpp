@@ -134,6 +134,7 @@ TRSSItem::~TRSSItem() {
   FiTunes.reset();
   FParts.reset();
   FPodcast.reset();
+  FDetails.reset();
 }
 
 // Parts made on first use: the const getters give a shared empty part while there is none.
@@ -162,6 +163,9 @@ TRSSItemSource* TRSSItem::Source() { return MadeOnUse(FSource); }
 
 const TRSSItemParts* TRSSItem::Parts() const { return PartOrEmpty<TRSSItemParts>(FParts); }
 TRSSItemParts* TRSSItem::Parts() { return MadeOnUse(FParts); }
+
+const TRSSItemDetails* TRSSItem::Details() const { return PartOrEmpty<TRSSItemDetails>(FDetails); }
+TRSSItemDetails* TRSSItem::Details() { return MadeOnUse(FDetails); }
 
 const TiTunesItemExtra* TRSSItem::iTunes() const { return PartOrEmpty<TiTunesItemExtra>(FiTunes); }
 TiTunesItemExtra* TRSSItem::iTunes() { return MadeOnUse(FiTunes); }
