@@ -249,6 +249,41 @@ void WriteItemPodcast(TJsonWriter& json, const TRSSItem* item) {
 void WritePeople(TJsonWriter& json, const TRSSPeople* people);
 void WriteLinks(TJsonWriter& json, const TRSSLinks* links);
 
+void WriteExtensions(TJsonWriter& json, const TRSSExtensions& extensions) {
+  json.BeginArray();
+  for (const TRSSExtension& extension : extensions) {
+    json.BeginObject();
+    json.Member("Key", extension.Key);
+    json.Member("Value", extension.Value);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+// Only for a channel that holds them, as a JSON Feed's does.
+void WriteChannelExtras(TJsonWriter& json, const TRSSChannel* channel) {
+  if (!channel->HasExtras()) return;
+  const TRSSChannelExtras* extras = channel->Extras();
+  json.Key("Extras").BeginObject();
+  if (extras->Expired())
+    json.Member("Expired", *extras->Expired());
+  else
+    json.Member("Expired", nullptr);
+  json.Member("UserComment", extras->UserComment());
+  WriteExtensions(json.Key("Extensions"), extras->Extensions());
+  json.EndObject();
+}
+
+// Only for an item that holds them.
+void WriteItemExtras(TJsonWriter& json, const TRSSItem* item) {
+  if (!item->HasExtras()) return;
+  const TRSSItemExtras* extras = item->Extras();
+  json.Key("Extras").BeginObject();
+  WriteDate(json.Key("Modified"), extras->Modified());
+  WriteExtensions(json.Key("Extensions"), extras->Extensions());
+  json.EndObject();
+}
+
 void WriteChannel(TJsonWriter& json, const TRSSChannel* channel) {
   const TRSSChannelReq* req = channel->Required();
   json.BeginObject();
@@ -264,6 +299,7 @@ void WriteChannel(TJsonWriter& json, const TRSSChannel* channel) {
   WritePeople(json.Key("Authors"), channel->Authors());
   WriteLinks(json.Key("Links"), channel->Links());
   json.Member("Publisher", channel->Publisher());
+  WriteChannelExtras(json, channel);
   json.EndObject();
 }
 
@@ -334,6 +370,7 @@ void WritePeople(TJsonWriter& json, const TRSSPeople* people) {
       json.Member("Name", person->Name());
       json.Member("Email", person->EMail());
       json.Member("URI", person->URI());
+      if (!person->Avatar().empty()) json.Member("Avatar", person->Avatar());
       json.EndObject();
     }
   }
@@ -356,6 +393,7 @@ void WriteFiles(TJsonWriter& json, const TRSSFiles* files) {
       WriteLength(json, file->Length());
       json.Member("Type", file->Type());
       if (!file->Medium().empty()) json.Member("Medium", file->Medium());
+      if (file->Duration()) json.Member("Duration", *file->Duration());
       json.EndObject();
     }
   }
@@ -490,6 +528,7 @@ void WriteItem(TJsonWriter& json, const TRSSItem* item) {
   json.Member("IncludeLink", item->IncludeLink());
   json.Member("IncludeDescription", item->IncludeDescription());
   WriteItemParts(json, item);
+  WriteItemExtras(json, item);
   json.EndObject();
 }
 

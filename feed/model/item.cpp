@@ -134,6 +134,7 @@ TRSSItem::~TRSSItem() {
   FiTunes.reset();
   FParts.reset();
   FPodcast.reset();
+  FExtras.reset();
 }
 
 // Parts made on first use: the const getters give a shared empty part while there is none.
@@ -170,6 +171,9 @@ const TPodcastItemExtra* TRSSItem::Podcast() const {
   return PartOrEmpty<TPodcastItemExtra>(FPodcast);
 }
 TPodcastItemExtra* TRSSItem::Podcast() { return MadeOnUse(FPodcast); }
+
+const TRSSItemExtras* TRSSItem::Extras() const { return PartOrEmpty<TRSSItemExtras>(FExtras); }
+TRSSItemExtras* TRSSItem::Extras() { return MadeOnUse(FExtras); }
 
 std::string_view ContentTypeKind(TContentType type) {
   switch (type) {

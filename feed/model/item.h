@@ -11,6 +11,7 @@
 
 #include "feed/export.h"
 #include "feed/model/date_time.h"
+#include "feed/model/feed_extras.h"
 #include "feed/model/item_parts.h"
 #include "feed/model/itunes.h"
 #include "feed/model/persistent.h"
@@ -345,6 +346,14 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@}
   /// Whether the item holds its further parts: it carries (or was given) some of those data.
   bool HasParts() const { return static_cast<bool>(FParts); }
+  ///@{
+  /// What a JSON Feed item says beyond the fields and parts above (feed_extras.h), made on
+  /// first use as Parts() are; the const getter returns a shared empty part while there is none.
+  const TRSSItemExtras* Extras() const;
+  TRSSItemExtras* Extras();
+  ///@}
+  /// Whether the item holds its extras.
+  bool HasExtras() const { return static_cast<bool>(FExtras); }
 
   /// @name One way to the common things
   /// What an item says, whatever its format; each reads through const and makes nothing.
@@ -416,6 +425,7 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   TPartPtr<TiTunesItemExtra> FiTunes;
   TPartPtr<TRSSItemParts> FParts;
   TPartPtr<TPodcastItemExtra> FPodcast;
+  TPartPtr<TRSSItemExtras> FExtras;
 };
 
 /// The feed's items in document order; owned by the feed component.
