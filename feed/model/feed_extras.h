@@ -1,9 +1,9 @@
 /// @file
 /// What a JSON Feed says that the rest of the model has no field for: whether the feed has
 /// ended, its comment to a reader of the raw document, the date of an item's last change beside
-/// its date of publication, and the extensions (keys beginning with "_") of the feed and of each
-/// item. The channel and each item make these parts when first set (TRSSChannel::Extras,
-/// TRSSItem::Extras), so feeds without them pay nothing.
+/// its date of publication (an Atom entry's updated beside published, too), and the extensions
+/// (keys beginning with "_") of the feed and of each item. The channel and each item make these
+/// parts when first set (TRSSChannel::Extras, TRSSItem::Extras), so feeds without them pay nothing.
 #pragma once
 
 #include <optional>
@@ -58,8 +58,9 @@ class SIMPLERSS_API TRSSChannelExtras : public TPersistent {
 class SIMPLERSS_API TRSSItemExtras : public TPersistent {
  public:
   ///@{
-  /// JSON Feed date_modified given beside date_published (alone, it is the item's PubDate());
-  /// IncludeDate() false when there is none.
+  /// The date of the last change given beside the date of publication: JSON Feed date_modified
+  /// beside date_published, Atom updated (modified) beside published (issued); alone, it is the
+  /// item's PubDate(). IncludeDate() false when there is none.
   const TRFC822DateTime* Modified() const { return &FModified; }
   TRFC822DateTime* Modified() { return &FModified; }
   ///@}

@@ -292,7 +292,8 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@}
   ///@{
   /// The item's date, never null: RSS pubDate over dc:date; Atom published (issued) over
-  /// updated (modified). The setter takes ownership of the given one.
+  /// updated (modified), which is then kept in Extras()->Modified(). The setter takes ownership of
+  /// the given one.
   const TRFC822DateTime* PubDate() const;
   TRFC822DateTime* PubDate();
   void SetPubDate(std::unique_ptr<TRFC822DateTime> value) {

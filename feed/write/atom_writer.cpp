@@ -155,12 +155,14 @@ void AddSource(writer::TNode entry, const TRSSItemSource& source) {
 // The links the entry was read with besides its own link and enclosures, with all their
 // attributes. Further alternate links go out only after the item's own, which a reader then
 // takes for the link.
-void AddLinks(writer::TNode entry, const TRSSItem& item, const TRSSLinks& links) {
+// The links beside the alternate one written from the model's link (null: none written, and
+// then no alternate link either); enclosures are written of their own.
+void AddLinks(writer::TNode parent, const std::string* written, const TRSSLinks& links) {
   for (const TRSSLink* link : links) {
     const bool alternate = link->Rel().empty() || link->Rel() == "alternate";
     if (link->Rel() == "enclosure") continue;
-    if (alternate && (!item.IncludeLink() || link->Href() == item.Link())) continue;
-    writer::TNode element = AddElement(entry, "link");
+    if (alternate && (!written || link->Href() == *written)) continue;
+    writer::TNode element = AddElement(parent, "link");
     if (!link->Rel().empty()) SetAttribute(element, "rel", link->Rel());
     SetAttribute(element, "href", link->Href());
     if (!link->Type().empty()) SetAttribute(element, "type", link->Type());
@@ -195,9 +197,17 @@ void AddEntry(writer::TNode feed, const TRSSItem& item, const std::string& feedI
   WriteElement(entry, "title", item.Title());
   const TRSSItemParts* parts = item.HasParts() ? item.Parts() : nullptr;
   if (item.IncludeLink()) AddLink(entry, "alternate", item.Link());
-  if (parts && parts->HasLinks()) AddLinks(entry, item, *parts->Links());
-  WriteElement(entry, "updated",
-               item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : feedUpdated);
+  if (parts && parts->HasLinks())
+    AddLinks(entry, item.IncludeLink() ? &item.Link() : nullptr, *parts->Links());
+  // The date of the last change beside that of publication goes out as both.
+  if (item.HasExtras() && item.Extras()->Modified()->IncludeDate() &&
+      item.PubDate()->IncludeDate()) {
+    WriteElement(entry, "updated", W3CText(*item.Extras()->Modified()));
+    WriteElement(entry, "published", W3CText(*item.PubDate()));
+  } else {
+    WriteElement(entry, "updated",
+                 item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : feedUpdated);
+  }
   // Every author as a person (an RSS author text "address (name)" split), else the item's one.
   if (parts && parts->HasAuthors()) {
     for (const TRSSPerson* person : *parts->Authors())
@@ -250,10 +260,16 @@ void AddEntry(writer::TNode feed, const TRSSItem& item, const std::string& feedI
   if (item.Source()->Include()) AddSource(entry, *item.Source());
 }
 
-// The feed's author: the podcast's author or the managing editor. Atom asks for one unless
-// every entry has its own, and then gets an empty name rather than an invented one.
+// The feed's own authors; without them one named by the podcast's author or the managing
+// editor. Atom asks for one unless every entry has its own, and then gets an empty name rather
+// than an invented one.
 void AddFeedAuthor(writer::TNode feed, const TRSSChannel& channel,
                    const std::vector<const TRSSItem*>& items) {
+  if (channel.Authors()->Count() > 0) {
+    for (const TRSSPerson* person : *channel.Authors())
+      AddPerson(feed, person->Name(), person->EMail(), person->URI());
+    return;
+  }
   std::string name = channel.iTunes()->Author();
   if (name.empty() && channel.Optional()->IncludeManagingEditor())
     name = channel.Optional()->ManagingEditor();
@@ -289,6 +305,8 @@ void TSimpleParserAtom::Generate() {
   WriteElement(feed, "title", required.StoredTitle());
   if (!required.StoredDesc().empty()) WriteElement(feed, "subtitle", required.StoredDesc());
   if (!required.StoredLink().empty()) AddLink(feed, "alternate", required.StoredLink());
+  AddLinks(feed, required.StoredLink().empty() ? nullptr : &required.StoredLink(),
+           *channel.Links());
   WriteElement(feed, "updated", updated);
   AddFeedAuthor(feed, channel, items);
   const TRSSChannelCategories& categories = *optional.Categories();

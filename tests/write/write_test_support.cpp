@@ -433,11 +433,14 @@ const TItemRow kItemRows[] = {
               (format == fmITunes ? x.Duration()->Duration() : "") + " | " +
               (x.Block() ? "block" : "") + " | " + x.ExplictText() + " | " + Keywords(x.KeyWords());
      }},
+    // The date of the last change beside that of publication.
+    {"modified", fmJSON | fmAtom,
+     [](const TRSSItem& i, TFormat) { return DateText(*i.Extras()->Modified()); }},
     {"json feed", fmJSON,
      [](const TRSSItem& i, TFormat) {
        const TRSSItemExtras& x = *i.Extras();
-       std::string text = DateText(*x.Modified()) + " | " + Extensions(x.Extensions()) + " | " +
-                          Avatars(*i.Parts()->Authors()) + " |";
+       std::string text =
+           Extensions(x.Extensions()) + " | " + Avatars(*i.Parts()->Authors()) + " |";
        // The first file's duration when it is the episode's is the duration row's.
        const TiTunesDuration& d = *i.iTunes()->Duration();
        const double episode = d.Hour() * 3600.0 + d.Minute() * 60.0 + d.Second();
