@@ -108,14 +108,6 @@ void PutBodies(TJSON& object, const TRSSItem& item, const TRSSItemParts* parts) 
   if (parts && parts->HasSummary()) object["summary"] = parts->Summary()->Value();
 }
 
-// The title of the enclosure link of file's address, which the reader keeps there.
-std::string AttachmentTitle(const TRSSItemParts* parts, const std::string& url) {
-  if (!parts || !parts->HasLinks()) return {};
-  for (const TRSSLink* link : *parts->Links())
-    if (link->Rel() == "enclosure" && link->Href() == url) return link->Title();
-  return {};
-}
-
 // A duration a reader takes (one from 0 to kMaxDurationSeconds), whole seconds as an integer.
 void PutDuration(TJSON& attachment, double seconds) {
   if (!(seconds >= 0 && seconds <= json_feed::kMaxDurationSeconds)) return;
@@ -145,11 +137,12 @@ void PutAttachments(TJSON& object, const TRSSItem& item, const TRSSItemParts* pa
     for (const TRSSFile* file : *parts->Enclosures())
       if (!file->URL().empty())
         attachments.push_back(Attachment(file->URL(), file->Type(), file->Length(),
-                                         AttachmentTitle(parts, file->URL()), file->Duration()));
+                                         writer::EnclosureTitle(parts, file->URL()),
+                                         file->Duration()));
   } else if (item.Enclosure()->Include() && !item.Enclosure()->URL().empty()) {
     const TRSSItemEnclosure& enclosure = *item.Enclosure();
     attachments.push_back(Attachment(enclosure.URL(), enclosure.EnclosureType(), enclosure.Length(),
-                                     AttachmentTitle(parts, enclosure.URL()), std::nullopt));
+                                     writer::EnclosureTitle(parts, enclosure.URL()), std::nullopt));
   }
   if (attachments.empty()) return;
   const TiTunesDuration& duration = *item.iTunes()->Duration();

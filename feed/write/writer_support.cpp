@@ -138,6 +138,13 @@ bool IsWrittenItem(const TRSSItem& item) {
   return item.IncludeTitle() || item.IncludeDescription();
 }
 
+std::string EnclosureTitle(const TRSSItemParts* parts, const std::string& url) {
+  if (!parts || !parts->HasLinks()) return {};
+  for (const TRSSLink* link : *parts->Links())
+    if (link->Rel() == "enclosure" && link->Href() == url) return link->Title();
+  return {};
+}
+
 std::string LanguageText(const TRSSChannelOpt& optional) {
   return optional.Language() == langX ? optional.XLang() : LanguageToStr(optional.Language());
 }

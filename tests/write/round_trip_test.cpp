@@ -8,6 +8,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,14 @@ std::map<std::string, TJSON> LeavesOf(const std::string& text) {
   return leaves;
 }
 
+// The blank-separated paths of text.
+std::vector<std::string> Paths(const std::string& text) {
+  std::vector<std::string> paths;
+  std::istringstream words(text);
+  for (std::string path; words >> path;) paths.push_back(path);
+  return paths;
+}
+
 std::string JSONFeedOf(TSimpleRSS& rss) {
   kestrel::testing::Generate(rss, kestrel::testing::fmJSON);
   return rss.JSONDocument();
@@ -155,61 +164,28 @@ std::string JSONFeedOf(TSimpleRSS& rss) {
 }  // namespace
 
 TEST(JSONFeedRoundTrip, EachFormatKeepsTheKeysItHasAPlaceFor) {
-  const std::vector<std::string> common = {"/version",
-                                           "/title",
-                                           "/home_page_url",
-                                           "/description",
-                                           "/items/0/id",
-                                           "/items/0/url",
-                                           "/items/0/title",
-                                           "/items/0/content_html",
-                                           "/items/0/date_published",
-                                           "/items/0/author/name",
-                                           "/items/0/authors/0/name",
-                                           "/items/1/title",
-                                           "/items/1/date_published"};
-  const std::vector<std::string> rss = {"/icon",
-                                        "/language",
-                                        "/items/0/content_text",
-                                        "/items/0/image",
-                                        "/items/0/tags",
-                                        "/items/0/attachments/0/url",
-                                        "/items/0/attachments/0/mime_type",
-                                        "/items/0/attachments/0/size_in_bytes",
-                                        "/items/0/attachments/1/url",
-                                        "/items/0/attachments/1/mime_type",
-                                        "/items/0/attachments/1/size_in_bytes",
-                                        "/items/1/id"};
-  std::vector<std::string> itunes = rss;
-  itunes.push_back("/items/0/attachments/0/duration_in_seconds");
-  const std::vector<std::string> rdf = {"/icon", "/items/0/content_text", "/items/0/image"};
-  const std::vector<std::string> atom = {"/feed_url",
-                                         "/next_url",
-                                         "/favicon",
-                                         "/language",
-                                         "/author/name",
-                                         "/author/url",
-                                         "/authors/0/name",
-                                         "/authors/0/url",
-                                         "/authors/1/name",
-                                         "/hubs/0/type",
-                                         "/hubs/0/url",
-                                         "/hubs/1/type",
-                                         "/hubs/1/url",
-                                         "/items/0/external_url",
-                                         "/items/0/summary",
-                                         "/items/0/banner_image",
-                                         "/items/0/date_modified",
-                                         "/items/0/author/url",
-                                         "/items/0/authors/0/url",
-                                         "/items/0/tags",
-                                         "/items/0/attachments/0/url",
-                                         "/items/0/attachments/0/mime_type",
-                                         "/items/0/attachments/0/size_in_bytes",
-                                         "/items/0/attachments/1/url",
-                                         "/items/0/attachments/1/mime_type",
-                                         "/items/0/attachments/1/size_in_bytes",
-                                         "/items/1/content_text"};
+  const std::vector<std::string> common = Paths(
+      "/version /title /home_page_url /description /items/0/id /items/0/url /items/0/title "
+      "/items/0/content_html /items/0/date_published /items/0/author/name "
+      "/items/0/authors/0/name /items/1/title /items/1/date_published");
+  const std::string rssKeys =
+      "/icon /language /items/0/content_text /items/0/image /items/0/tags "
+      "/items/0/attachments/0/url /items/0/attachments/0/mime_type "
+      "/items/0/attachments/0/size_in_bytes /items/0/attachments/1/url "
+      "/items/0/attachments/1/mime_type /items/0/attachments/1/size_in_bytes /items/1/id";
+  const std::vector<std::string> rss = Paths(rssKeys);
+  const std::vector<std::string> itunes =
+      Paths(rssKeys + " /items/0/attachments/0/duration_in_seconds");
+  const std::vector<std::string> rdf = Paths("/icon /items/0/content_text /items/0/image");
+  const std::vector<std::string> atom = Paths(
+      "/feed_url /next_url /favicon /language /author/name /author/url /authors/0/name "
+      "/authors/0/url /authors/1/name /hubs/0/type /hubs/0/url /hubs/1/type /hubs/1/url "
+      "/items/0/external_url /items/0/summary /items/0/banner_image /items/0/date_modified "
+      "/items/0/author/url /items/0/authors/0/url /items/0/tags /items/0/attachments/0/url "
+      "/items/0/attachments/0/mime_type /items/0/attachments/0/size_in_bytes "
+      "/items/0/attachments/0/title /items/0/attachments/1/url "
+      "/items/0/attachments/1/mime_type /items/0/attachments/1/size_in_bytes "
+      "/items/1/content_text");
   const struct {
     kestrel::testing::TFormat Format;
     const std::vector<std::string>& Kept;  // beside the common keys
