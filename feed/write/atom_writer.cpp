@@ -51,27 +51,30 @@ std::optional<std::string> RegistryGUIDAsURN(std::string_view guid) {
 // The feed's id: its RDF about address or its link when either is an absolute IRI, else an
 // identifier named by its title, link and description.
 std::string FeedId(const TRSSChannel& channel) {
-  if (IsAbsoluteIRI(channel.AboutURL())) return channel.AboutURL();
+  if (IsAbsoluteIRI(channel.AboutURL())) return std::string(channel.AboutURL());
   const TRSSChannelReq& required = *channel.Required();
-  if (IsAbsoluteIRI(required.StoredLink())) return required.StoredLink();
-  return NamedUUID(required.StoredTitle() + '\n' + required.StoredLink() + '\n' +
-                   required.StoredDesc());
+  if (IsAbsoluteIRI(required.StoredLink())) return std::string(required.StoredLink());
+  return NamedUUID(std::string(required.StoredTitle()) + '\n' + std::string(required.StoredLink()) +
+                   '\n' + std::string(required.StoredDesc()));
 }
 
 // An entry's id: its GUID when that is an absolute IRI (or the registry form, as its URN); an
 // identifier named by the feed and the GUID for any other GUID; the link when it is an
 // absolute IRI; else an identifier named by the feed and the entry's title, description and
-// date, so that only entries alike in all of them share one.
-std::string EntryId(const TRSSItem& item, const std::string& feedId) {
+// date, so that only entries alike in all of them share one. A made identifier is kept in
+// scratch.
+std::string_view EntryId(const TRSSItem& item, std::string_view feedId, std::string& scratch) {
   const TRSSItemGUID& guid = *item.GUID();
   if (guid.Include()) {
     if (IsAbsoluteIRI(guid.GUID())) return guid.GUID();
-    if (std::optional<std::string> urn = RegistryGUIDAsURN(guid.GUID())) return *urn;
-    return NamedUUID(feedId + "\nguid\n" + guid.GUID());
+    if (std::optional<std::string> urn = RegistryGUIDAsURN(guid.GUID()))
+      return scratch = std::move(*urn);
+    return scratch = NamedUUID(std::string(feedId) + "\nguid\n" + std::string(guid.GUID()));
   }
   if (item.IncludeLink() && IsAbsoluteIRI(item.Link())) return item.Link();
   const std::string date = item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : "";
-  return NamedUUID(feedId + "\nentry\n" + item.Title() + '\n' + item.Description() + '\n' + date);
+  return scratch = NamedUUID(std::string(feedId) + "\nentry\n" + std::string(item.Title()) + '\n' +
+                             std::string(item.Description()) + '\n' + date);
 }
 
 // Dates -----------------------------------------------------------------------------------------
@@ -98,15 +101,15 @@ std::string FeedUpdated(const TRSSChannel& channel, const std::vector<const TRSS
 
 // Elements ------------------------------------------------------------------------------------
 
-void AddLink(writer::TNode parent, std::string_view rel, const std::string& href) {
+void AddLink(writer::TNode parent, std::string_view rel, std::string_view href) {
   writer::TNode link = AddElement(parent, "link");
   SetAttribute(link, "rel", rel);
   SetAttribute(link, "href", href);
 }
 
 // A person: name (required by Atom, so present even when empty), then email and uri when set.
-void AddPerson(writer::TNode parent, const std::string& name, const std::string& email,
-               const std::string& uri) {
+void AddPerson(writer::TNode parent, std::string_view name, std::string_view email,
+               std::string_view uri) {
   writer::TNode person = AddElement(parent, "author");
   WriteElement(person, "name", name);
   if (!email.empty()) WriteElement(person, "email", email);
@@ -120,7 +123,7 @@ bool HasAuthor(const TRSSItem& item) {
 
 // A category's term, and its domain as the scheme when the domain is an IRI (a scheme must be).
 template <class TCategory>
-void AddCategory(writer::TNode parent, const std::string& term, const TCategory& category) {
+void AddCategory(writer::TNode parent, std::string_view term, const TCategory& category) {
   writer::TNode element = AddElement(parent, "category");
   SetAttribute(element, "term", term);
   if (category.IncludeDomain() && IsAbsoluteIRI(category.Domain()))
@@ -130,8 +133,9 @@ void AddCategory(writer::TNode parent, const std::string& term, const TCategory&
 // The description as content. The model calls every description read from RSS plain text,
 // while RSS descriptions carry HTML: a text that could hold markup goes out as HTML.
 void AddContent(writer::TNode entry, const TRSSItem& item) {
-  const std::string& text = item.Description();
-  const bool plain = item.ContentType() == ctText && text.find_first_of("<&") == std::string::npos;
+  const std::string_view text = item.Description();
+  const bool plain = item.ContentType() == ctText && text.find('<') == std::string_view::npos &&
+                     text.find('&') == std::string_view::npos;
   writer::TNode content = AddElement(entry, "content");
   SetAttribute(content, "type", plain ? "text" : "html");
   writer::SetText(content, text);
@@ -152,12 +156,17 @@ void AddSource(writer::TNode entry, const TRSSItemSource& source) {
   if (!source.URL().empty()) AddLink(element, "self", source.URL());
 }
 
-// The links the entry was read with besides its own link and enclosures, with all their
-// attributes. Further alternate links go out only after the item's own, which a reader then
-// takes for the link.
-// The links beside the alternate one written from the model's link (null: none written, and
-// then no alternate link either); enclosures are written of their own.
-void AddLinks(writer::TNode parent, const std::string* written, const TRSSLinks& links) {
+// link when it was written; none otherwise.
+std::optional<std::string_view> IfWritten(bool written, std::string_view link) {
+  if (written) return link;
+  return std::nullopt;
+}
+
+// The links the feed or entry was read with besides its own link (written: none, and then no
+// alternate link either) and its enclosures, with all their attributes. Further alternate
+// links go out only after the own one, which a reader then takes for the link.
+void AddLinks(writer::TNode parent, std::optional<std::string_view> written,
+              const TRSSLinks& links) {
   for (const TRSSLink* link : links) {
     const bool alternate = link->Rel().empty() || link->Rel() == "alternate";
     if (link->Rel() == "enclosure") continue;
@@ -189,24 +198,26 @@ void AddText(writer::TNode entry, std::string_view name, const TRSSText& text) {
   }
 }
 
-void AddEntry(writer::TNode feed, const TRSSItem& item, const std::string& feedId,
-              const std::string& feedUpdated) {
+// scratch: room for the entry's made texts, kept from entry to entry.
+void AddEntry(writer::TNode feed, const TRSSItem& item, std::string_view feedId,
+              std::string_view feedUpdated, std::string& scratch) {
   writer::TNode entry = AddElement(feed, "entry");
-  WriteElement(entry, "id", EntryId(item, feedId));
+  WriteElement(entry, "id", EntryId(item, feedId, scratch));
   // Required by Atom, so written even when empty; an empty title reads back as none.
   WriteElement(entry, "title", item.Title());
   const TRSSItemParts* parts = item.HasParts() ? item.Parts() : nullptr;
   if (item.IncludeLink()) AddLink(entry, "alternate", item.Link());
   if (parts && parts->HasLinks())
-    AddLinks(entry, item.IncludeLink() ? &item.Link() : nullptr, *parts->Links());
+    AddLinks(entry, IfWritten(item.IncludeLink(), item.Link()), *parts->Links());
   // The date of the last change beside that of publication goes out as both.
   if (item.HasExtras() && item.Extras()->Modified()->IncludeDate() &&
       item.PubDate()->IncludeDate()) {
-    WriteElement(entry, "updated", W3CText(*item.Extras()->Modified()));
-    WriteElement(entry, "published", W3CText(*item.PubDate()));
+    WriteElement(entry, "updated", scratch = W3CText(*item.Extras()->Modified()));
+    WriteElement(entry, "published", scratch = W3CText(*item.PubDate()));
+  } else if (item.PubDate()->IncludeDate()) {
+    WriteElement(entry, "updated", scratch = W3CText(*item.PubDate()));
   } else {
-    WriteElement(entry, "updated",
-                 item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : feedUpdated);
+    WriteElement(entry, "updated", feedUpdated);
   }
   // Every author as a person (an RSS author text "address (name)" split), else the item's one.
   if (parts && parts->HasAuthors()) {
@@ -272,7 +283,7 @@ void AddFeedAuthor(writer::TNode feed, const TRSSChannel& channel,
       AddPerson(feed, person->Name(), person->EMail(), person->URI());
     return;
   }
-  std::string name = channel.iTunes()->Author();
+  std::string_view name = channel.iTunes()->Author();
   if (name.empty() && channel.Optional()->IncludeManagingEditor())
     name = channel.Optional()->ManagingEditor();
   const bool needed = std::any_of(items.begin(), items.end(),
@@ -307,7 +318,7 @@ void TSimpleParserAtom::Generate() {
   WriteElement(feed, "title", required.StoredTitle());
   if (!required.StoredDesc().empty()) WriteElement(feed, "subtitle", required.StoredDesc());
   if (!required.StoredLink().empty()) AddLink(feed, "alternate", required.StoredLink());
-  AddLinks(feed, required.StoredLink().empty() ? nullptr : &required.StoredLink(),
+  AddLinks(feed, IfWritten(!required.StoredLink().empty(), required.StoredLink()),
            *channel.Links());
   WriteElement(feed, "updated", updated);
   AddFeedAuthor(feed, channel, items);
@@ -319,8 +330,9 @@ void TSimpleParserAtom::Generate() {
     WriteElement(feed, "logo", optional.Image()->Required()->StoredURL());
   if (optional.IncludeCopyright()) WriteElement(feed, "rights", optional.Copyright());
   writer::TItemRoom room(document, items.size());
+  std::string scratch;
   for (const TRSSItem* item : items) {
-    AddEntry(feed, *item, id, updated);
+    AddEntry(feed, *item, id, updated, scratch);
     room.AfterItem();
   }
   writer::FinishDocument(*FSimpleRSS, document);
