@@ -3,8 +3,6 @@
 // XML formats; "simdjson": a bare DOM parse of a padded copy, the floor of JSON Feed) and
 // prints one JSON line {"items", "best", "median", "best_cpu", "baseline_kb"} in the protocol every
 // peer driver of bench/compare.py follows. The file is read before the clock starts.
-#include <simdjson.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -40,14 +38,7 @@ int ParseOnce(const std::string& tool, const std::string& bytes) {
     return rss.Items()->Count();
   }
   if (tool == "simdjson") {
-    // As the JSON Feed reader parses: a fresh parser over a copy with the parser's padding.
-    std::string text;
-    text.reserve(bytes.size() + simdjson::SIMDJSON_PADDING);
-    text.assign(bytes);
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (const auto error = parser.parse(text.data(), text.size(), false).get(root))
-      throw std::runtime_error(simdjson::error_message(error));
+    kestrel::bench::ParseBareJSON(bytes);
     return -1;
   }
   pugi::xml_document document;

@@ -63,12 +63,9 @@ void ReadPerson(TJSONReading& reading, element value, const TPath& path, TRSSPeo
     std::string_view Name, URL, Avatar;
   } person{path, {}, {}, {}};
   static constexpr TKeyRow<TPerson> kRows[] = {
-      {"name", [](TJSONReading& r, element v,
-                  TPerson& p) { p.Name = Text(r, v, p.Path / "name").value_or(""); }},
-      {"url", [](TJSONReading& r, element v,
-                 TPerson& p) { p.URL = Text(r, v, p.Path / "url").value_or(""); }},
-      {"avatar", [](TJSONReading& r, element v,
-                    TPerson& p) { p.Avatar = Text(r, v, p.Path / "avatar").value_or(""); }},
+      TextRow<"name", &TPerson::Name>(),
+      TextRow<"url", &TPerson::URL>(),
+      TextRow<"avatar", &TPerson::Avatar>(),
   };
   ReadKeys<kRows>(reading, object(*typed), path, person);
   if (person.Name.empty() && person.URL.empty() && person.Avatar.empty()) return;
@@ -127,12 +124,9 @@ void ReadAttachment(TJSONReading& reading, element value, std::size_t number, TR
     std::optional<double> Duration;
   } attachment{path, {}, {}, {}, {}, {}};
   static constexpr TKeyRow<TAttachment> kRows[] = {
-      {"url", [](TJSONReading& r, element v,
-                 TAttachment& a) { a.URL = Text(r, v, a.Path / "url").value_or(""); }},
-      {"mime_type", [](TJSONReading& r, element v,
-                       TAttachment& a) { a.Type = Text(r, v, a.Path / "mime_type").value_or(""); }},
-      {"title", [](TJSONReading& r, element v,
-                   TAttachment& a) { a.Title = Text(r, v, a.Path / "title").value_or(""); }},
+      TextRow<"url", &TAttachment::URL>(),
+      TextRow<"mime_type", &TAttachment::Type>(),
+      TextRow<"title", &TAttachment::Title>(),
       {"size_in_bytes",
        [](TJSONReading& r, element v, TAttachment& a) {
          a.Size = Count(r, v, a.Path / "size_in_bytes", "a number of bytes");
@@ -358,10 +352,8 @@ void ReadHub(TJSONReading& reading, element value, std::size_t number, TRSSLinks
     std::string_view Type, URL;
   } found{path, {}, {}};
   static constexpr TKeyRow<THub> kRows[] = {
-      {"type", [](TJSONReading& r, element v,
-                  THub& h) { h.Type = Text(r, v, h.Path / "type").value_or(""); }},
-      {"url", [](TJSONReading& r, element v,
-                 THub& h) { h.URL = Text(r, v, h.Path / "url").value_or(""); }},
+      TextRow<"type", &THub::Type>(),
+      TextRow<"url", &THub::URL>(),
   };
   ReadKeys<kRows>(reading, object(*typed), path, found);
   if (found.URL.empty()) return reading.Warn(RequiredMissing(path.Text() + " -> url"));

@@ -184,6 +184,33 @@ void ReadKeys(TJSONReading& reading, object value, const TPath& path, TTarget& t
   ReadKeys<Rows>(reading, value, path, target, [](const simdjson::dom::key_value_pair&) {});
 }
 
+// A key's name as a template argument.
+template <std::size_t N>
+struct TKeyName {
+  constexpr TKeyName(const char (&text)[N]) {  // NOLINT(google-explicit-constructor)
+    for (std::size_t i = 0; i < N; ++i) Text[i] = text[i];
+  }
+  constexpr std::string_view View() const { return {Text, N - 1}; }
+  char Text[N] = {};
+};
+
+template <class TMember>
+struct TMemberOf;
+template <class TClass, class TValue>
+struct TMemberOf<TValue TClass::*> {
+  using Class = TClass;
+};
+
+// The row of Key for an object read into a struct with a Path (the object's TPath) and a text
+// member Field: the key's text, or the empty text with the warning of Text.
+template <TKeyName Key, auto Field>
+constexpr TKeyRow<typename TMemberOf<decltype(Field)>::Class> TextRow() {
+  using TTarget = typename TMemberOf<decltype(Field)>::Class;
+  return {Key.View(), [](TJSONReading& reading, element value, TTarget& target) {
+            target.*Field = Text(reading, value, target.Path / Key.View()).value_or("");
+          }};
+}
+
 // Each element of value, an array (else the warning), with its number from 1.
 template <class TEach>
 void ForEach(TJSONReading& reading, element value, const TPath& path, TEach&& each) {
