@@ -13,7 +13,8 @@ title, link, description, date (as an instant: clock time less the zone's
 offset), GUID, enclosure and categories, and the item parts: the content (its text;
 Atom keeps its kind too), the authors (each one's name, else address) and every
 enclosure (address and type); for Atom also the title's kind where it is markup, the
-item's rights and its whole source feed (id, title, date, rights, authors, links).
+its whole source feed (id, title, date, rights, authors, links); for RSS, iTunes and Atom
+the item's rights, its comments feed and its place.
 
 Only fields both formats carry are compared, and only where the first read has
 them: RDF carries no GUID, enclosure or category (it carries content and authors); Atom carries a GUID only when it
@@ -43,11 +44,11 @@ DEFAULT_CORPUS = os.environ.get('REALWORLD_CORPUS') or os.path.join(
 FORMATS = ('rss', 'itunes', 'rdf', 'atom')
 FIELDS = ('title', 'link', 'description', 'date', 'guid', 'enclosure', 'categories',
           'content', 'authors', 'enclosures', 'itunes', 'explicit', 'podcast', 'title kind',
-          'rights', 'source feed')
+          'rights', 'source feed', 'comments feed', 'point')
 # The item's iTunes extension and podcast namespace part: only the iTunes writer has a place.
 PODCAST_FIELDS = {'itunes', 'explicit', 'podcast'}
-# The item's details: only Atom has a place for a title's kind, rights and a whole source feed.
-DETAIL_FIELDS = {'title kind', 'rights', 'source feed'}
+# The item's details only Atom has a place for: a title's kind and a whole source feed.
+DETAIL_FIELDS = {'title kind', 'source feed'}
 CARRIED = {
     'rss': set(FIELDS) - PODCAST_FIELDS - DETAIL_FIELDS,
     'itunes': set(FIELDS) - DETAIL_FIELDS,
@@ -187,7 +188,12 @@ def fields(item, fmt):
         # A plain title with nothing of its own has no detail: only markup kinds count.
         'title kind': (lambda k: k if k and k[0] != 'text' else None)(
             text_kind((item.get('Details') or {}).get('Title'))),
-        'rights': text_kind((item.get('Details') or {}).get('Rights')),
+        # RSS keeps the rights' text (dc:rights), Atom its kind too.
+        'rights': (lambda r: r if fmt == 'atom' or not r else r[1])(
+            text_kind((item.get('Details') or {}).get('Rights'))),
+        'comments feed': (item.get('Details') or {}).get('CommentsFeed') or None,
+        'point': json.dumps((item.get('Details') or {}).get('Point'), sort_keys=True)
+                 if (item.get('Details') or {}).get('Point') else None,
         'source feed': source_feed(item, fmt),
     }
     return values
