@@ -29,14 +29,14 @@ void PutLink(TJSON& object, std::string_view key, const TRSSLinks& links, std::s
 
 // A person: name, url and avatar; an address alone as a mailto: url, which JSON Feed allows.
 // Nothing for a person with none of them.
-std::optional<TJSON> Person(const std::string& name, const std::string& email,
-                            const std::string& uri, const std::string& avatar = {}) {
+std::optional<TJSON> Person(std::string_view name, std::string_view email, std::string_view uri,
+                            std::string_view avatar = {}) {
   TJSON person = TJSON::object();
   if (!name.empty()) person["name"] = name;
   if (!uri.empty())
     person["url"] = uri;
   else if (!email.empty())
-    person["url"] = "mailto:" + email;
+    person["url"] = "mailto:" + std::string(email);
   if (!avatar.empty()) person["avatar"] = avatar;
   if (person.empty()) return std::nullopt;
   return person;
@@ -77,11 +77,11 @@ void PutExtensions(TJSON& object, const TRSSExtensions& extensions) {
 // The id JSON Feed requires: the GUID, else the link, else an identifier named by the item's
 // texts and date, so the same item always gets the same one.
 std::string ItemId(const TRSSItem& item) {
-  if (item.GUID()->Include()) return item.GUID()->GUID();
-  if (item.IncludeLink()) return item.Link();
+  if (item.GUID()->Include()) return std::string(item.GUID()->GUID());
+  if (item.IncludeLink()) return std::string(item.Link());
   const std::string date = item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : "";
-  return writer::NamedUUID("json feed item\n" + item.Title() + '\n' + item.Description() + '\n' +
-                           date);
+  return writer::NamedUUID("json feed item\n" + std::string(item.Title()) + '\n' +
+                           std::string(item.Description()) + '\n' + date);
 }
 
 bool IsPlain(const TRSSText& text) { return text.Type() == "text"; }
@@ -93,7 +93,7 @@ bool IsPlain(const TRSSText& text) { return text.Type() == "text"; }
 void PutBodies(TJSON& object, const TRSSItem& item, const TRSSItemParts* parts) {
   const TRSSText* content =
       parts && parts->HasContent() && !parts->Content()->Binary() ? parts->Content() : nullptr;
-  const std::string& description = item.Description();
+  const std::string_view description = item.Description();
   if (content) {
     object[IsPlain(*content) ? "content_text" : "content_html"] = content->Value();
     const bool isSummary = parts->HasSummary() && parts->Summary()->Value() == description;
@@ -101,8 +101,9 @@ void PutBodies(TJSON& object, const TRSSItem& item, const TRSSItemParts* parts) 
         !isSummary)
       object["content_text"] = description;
   } else if (item.IncludeDescription()) {
-    const bool plain =
-        item.ContentType() == ctText && description.find_first_of("<&") == std::string::npos;
+    const bool plain = item.ContentType() == ctText &&
+                       description.find('<') == std::string_view::npos &&
+                       description.find('&') == std::string_view::npos;
     object[plain ? "content_text" : "content_html"] = description;
   }
   if (parts && parts->HasSummary()) object["summary"] = parts->Summary()->Value();
@@ -118,9 +119,8 @@ void PutDuration(TJSON& attachment, double seconds) {
     attachment["duration_in_seconds"] = seconds;
 }
 
-TJSON Attachment(const std::string& url, const std::string& type,
-                 std::optional<std::int64_t> length, const std::string& title,
-                 std::optional<double> duration) {
+TJSON Attachment(std::string_view url, std::string_view type, std::optional<std::int64_t> length,
+                 std::string_view title, std::optional<double> duration) {
   TJSON attachment = {{"url", url}};
   if (!type.empty()) attachment["mime_type"] = type;
   if (!title.empty()) attachment["title"] = title;

@@ -366,9 +366,12 @@ void TBuiltElement::AddTextChild(std::string_view name, std::string_view text, T
   FBuilder->Put(name);
   FBuilder->Put('>');
   FBuilder->PutText(text, rule);
-  FBuilder->Put("</");
-  FBuilder->Put(name);
-  FBuilder->Put('>');
+  char* const at = FBuilder->Room(name.size() + 3);
+  at[0] = '<';
+  at[1] = '/';
+  std::memcpy(at + 2, name.data(), name.size());
+  at[name.size() + 2] = '>';
+  FBuilder->FUsed += name.size() + 3;
 }
 
 void TBuiltElement::SetAttribute(std::string_view name, std::string_view value, TTextRule rule) {
@@ -384,11 +387,17 @@ void TBuiltElement::SetAttribute(std::string_view name, std::string_view value, 
                              "> has an attribute " + std::string(name) + " already");
   }
   FBuilder->FAttributes.emplace_back(FBuilder->FUsed + 1, name.size());
-  FBuilder->Put(' ');
-  FBuilder->Put(name);
-  FBuilder->Put("=\"");
-  FBuilder->PutEscaped(value, /*attribute=*/true, rule);
-  FBuilder->Put('"');
+  // ` name="value"` in the room made for it at once.
+  char* const start = FBuilder->Room(name.size() + 4 + value.size() * kWidest);
+  char* at = start;
+  *at++ = ' ';
+  std::memcpy(at, name.data(), name.size());
+  at += name.size();
+  *at++ = '=';
+  *at++ = '"';
+  at += xml::PutEscaped(at, value, /*attribute=*/true, rule);
+  *at++ = '"';
+  FBuilder->FUsed += static_cast<std::size_t>(at - start);
 }
 
 void TBuiltElement::DeclareNamespace(std::string_view prefix, std::string_view uri) {

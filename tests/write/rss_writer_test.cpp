@@ -4,6 +4,9 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "feed/simple_rss.h"
 #include "tests/write/write_test_support.h"
@@ -251,6 +254,43 @@ TEST(RSSWriter, OnlyItemsWithTitleOrDescriptionAreWrittenWithTheirFlaggedRows) {
                                "    item\n"
                                "      title = Guid not a permalink\n"
                                "      guid @isPermaLink=\"false\" = abc\n");
+}
+
+// The root declares the namespace of an item part when any item has one, the last as well as
+// the first, and only those.
+TEST(RSSWriter, TheRootDeclaresTheNamespacesOfThePartsAnyItemHas) {
+  const struct {
+    const char* Part;
+    void (*Give)(TRSSItem& item);
+    std::vector<std::string> Declared;
+  } cases[] = {
+      {"none", [](TRSSItem&) {}, {}},
+      {"content",
+       [](TRSSItem& item) {
+         item.Parts()->Content()->SetValue("<p>more</p>");
+         item.Parts()->Content()->SetInclude(true);
+       },
+       {"xmlns:content"}},
+      {"a further author",
+       [](TRSSItem& item) { item.Parts()->Authors()->Add()->SetName("Ines"); },
+       {"xmlns:dc"}},
+      {"a media thumbnail",
+       [](TRSSItem& item) {
+         item.Parts()->MediaThumbnails()->Add()->SetURL("http://example.org/t.jpg");
+       },
+       {"xmlns:media"}},
+  };
+  for (const auto& c : cases) {
+    TSimpleRSS rss;
+    for (int i = 0; i < 3; ++i) rss.Items()->Add()->SetTitle("item " + std::to_string(i));
+    c.Give(*rss.Items()->Items(2));
+    TSimpleParserRSS(&rss).Generate();
+    std::vector<std::string> declared;
+    for (const pugi::xml_attribute attribute : rss.XMLFile()->DocumentElement().Raw().attributes())
+      if (std::string_view(attribute.name()).starts_with("xmlns:"))
+        declared.emplace_back(attribute.name());
+    EXPECT_EQ(declared, c.Declared) << c.Part;
+  }
 }
 
 TEST(RSSWriter, EmptyTextsStillGiveTheirElements) {
