@@ -8,6 +8,7 @@
 #include <string>
 
 #include "feed/export.h"
+#include "feed/model/channel_details.h"
 #include "feed/model/channel_image.h"
 #include "feed/model/date_time.h"
 #include "feed/model/feed_extras.h"
@@ -507,6 +508,15 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
   const std::string& WrittenLink() const { return FWrittenLink; }
   void SetWrittenLink(std::string value) { FWrittenLink = std::move(value); }
   ///@}
+  ///@{
+  /// The channel's details (channel_details.h): text kinds, id, generator, info,
+  /// contributors, editor, webmaster and publisher as people. The mutable getter makes them on
+  /// first use; the const getter returns a shared empty part while there is none.
+  const TRSSChannelDetails* Details() const;
+  TRSSChannelDetails* Details();
+  ///@}
+  /// Whether the channel holds its details (Details() was called through a mutable channel).
+  bool HasDetails() const { return FDetails != nullptr; }
 
  private:
   std::unique_ptr<TRSSPeople> FAuthors = std::make_unique<TRSSPeople>(this);
@@ -519,6 +529,7 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
   std::unique_ptr<TiTunesChannelExtra> FiTunes;
   std::unique_ptr<TPodcastChannelExtra> FPodcast;
   std::unique_ptr<TRSSChannelExtras> FExtras;
+  std::unique_ptr<TRSSChannelDetails> FDetails;
 };
 
 }  // namespace simplerss

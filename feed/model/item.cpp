@@ -135,6 +135,7 @@ TRSSItem::~TRSSItem() {
   FParts.reset();
   FPodcast.reset();
   FExtras.reset();
+  FDetails.reset();
 }
 
 // Parts made on first use: the const getters give a shared empty part while there is none.
@@ -163,6 +164,9 @@ TRSSItemSource* TRSSItem::Source() { return MadeOnUse(FSource); }
 
 const TRSSItemParts* TRSSItem::Parts() const { return PartOrEmpty<TRSSItemParts>(FParts); }
 TRSSItemParts* TRSSItem::Parts() { return MadeOnUse(FParts); }
+
+const TRSSItemDetails* TRSSItem::Details() const { return PartOrEmpty<TRSSItemDetails>(FDetails); }
+TRSSItemDetails* TRSSItem::Details() { return MadeOnUse(FDetails); }
 
 const TiTunesItemExtra* TRSSItem::iTunes() const { return PartOrEmpty<TiTunesItemExtra>(FiTunes); }
 TiTunesItemExtra* TRSSItem::iTunes() { return MadeOnUse(FiTunes); }

@@ -12,6 +12,7 @@
 #include "feed/export.h"
 #include "feed/model/date_time.h"
 #include "feed/model/feed_extras.h"
+#include "feed/model/item_details.h"
 #include "feed/model/item_parts.h"
 #include "feed/model/itunes.h"
 #include "feed/model/persistent.h"
@@ -355,6 +356,14 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@}
   /// Whether the item holds its extras.
   bool HasExtras() const { return static_cast<bool>(FExtras); }
+  ///@{
+  /// The item's details (item_details.h): its title's kind, its rights, its whole source
+  /// feed. Made on first use as Parts() is; the const getter returns a shared empty part.
+  const TRSSItemDetails* Details() const;
+  TRSSItemDetails* Details();
+  ///@}
+  /// Whether the item holds its details: it carries (or was given) some of those data.
+  bool HasDetails() const { return static_cast<bool>(FDetails); }
 
   /// @name One way to the common things
   /// What an item says, whatever its format; each reads through const and makes nothing.
@@ -427,11 +436,12 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   TPartPtr<TRSSItemParts> FParts;
   TPartPtr<TPodcastItemExtra> FPodcast;
   TPartPtr<TRSSItemExtras> FExtras;
+  TPartPtr<TRSSItemDetails> FDetails;
 };
 
-/// The feed's items in document order; owned by the feed component.
 /// The feed's items in document order; owned by the feed component. The parts its items make
-/// on first use (author, enclosure, source, categories, iTunes, podcast and further parts) are
+/// on first use (author, enclosure, source, categories, iTunes, podcast, further parts and
+/// details) are
 /// laid out in blocks the collection holds, so a read costs no allocation per part and
 /// freeing the model returns a few large blocks; a part replaced by a setter keeps its room
 /// there until the collection goes.

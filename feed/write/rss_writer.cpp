@@ -1,5 +1,6 @@
 // The RSS 2.0 writer (TSimpleParserRSS::Generate) and the document routine that the iTunes
 // writer extends through hooks.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,14 @@ struct TChannelRow {
 
 const TRSSChannelOpt& Opt(const TRSSChannel& channel) { return *channel.Optional(); }
 
+// A person as RSS writes one: "address (name)", the address alone without a name; the
+// channel's text as written wins (see the rows). RSS asks for an address: a name alone is
+// not written.
+std::string PersonText(const TRSSPerson& person) {
+  if (person.Name().empty()) return person.EMail();
+  return person.EMail() + " (" + person.Name() + ")";
+}
+
 // A text a row makes, kept in the row's scratch while it is written.
 std::string_view Made(std::string& scratch, std::string text) {
   scratch = std::move(text);
@@ -115,10 +124,24 @@ const TChannelRow ChannelRows[] = {
      [](TChannelRef c, TScratch s) { return Made(s, writer::LanguageText(Opt(c))); }, nullptr},
     {"copyright", [](TChannelRef c) { return Opt(c).IncludeCopyright(); },
      [](TChannelRef c, TScratch) -> std::string_view { return Opt(c).Copyright(); }, nullptr},
-    {"managingEditor", [](TChannelRef c) { return Opt(c).IncludeManagingEditor(); },
-     [](TChannelRef c, TScratch) -> std::string_view { return Opt(c).ManagingEditor(); }, nullptr},
-    {"webMaster", [](TChannelRef c) { return Opt(c).IncludeWebMaster(); },
-     [](TChannelRef c, TScratch) -> std::string_view { return Opt(c).WebMaster(); }, nullptr},
+    {"managingEditor",
+     [](TChannelRef c) {
+       return Opt(c).IncludeManagingEditor() || !c.Details()->ManagingEditor()->EMail().empty();
+     },
+     [](TChannelRef c, TScratch s) -> std::string_view {
+       if (Opt(c).IncludeManagingEditor()) return Opt(c).ManagingEditor();
+       return Made(s, PersonText(*c.Details()->ManagingEditor()));
+     },
+     nullptr},
+    {"webMaster",
+     [](TChannelRef c) {
+       return Opt(c).IncludeWebMaster() || !c.Details()->WebMaster()->EMail().empty();
+     },
+     [](TChannelRef c, TScratch s) -> std::string_view {
+       if (Opt(c).IncludeWebMaster()) return Opt(c).WebMaster();
+       return Made(s, PersonText(*c.Details()->WebMaster()));
+     },
+     nullptr},
     {"pubDate", [](TChannelRef c) { return Opt(c).PubDate()->IncludeDate(); },
      [](TChannelRef c, TScratch s) { return Made(s, RFC822Text(*Opt(c).PubDate())); }, nullptr},
     {"lastBuildDate", [](TChannelRef c) { return Opt(c).LastBuildDate()->IncludeDate(); },
@@ -143,6 +166,8 @@ const TChannelRow ChannelRows[] = {
      [](TChannelRef c, TScratch) -> std::string_view { return Opt(c).Generator(); }, nullptr},
     {"rating", [](TChannelRef c) { return Opt(c).IncludeRating(); },
      [](TChannelRef c, TScratch) -> std::string_view { return Opt(c).Rating(); }, nullptr},
+    {"dc:publisher", [](TChannelRef c) { return !c.Publisher().empty(); },
+     [](TChannelRef c, TScratch) -> std::string_view { return c.Publisher(); }, nullptr},
 };
 
 void WriteChannelRows(writer::TNode channel, const TRSSChannel& model) {
@@ -231,6 +256,14 @@ const TItemRow ItemRows[] = {
     {"pubDate", [](TItemRef i) { return i.PubDate()->IncludeDate(); },
      [](TItemRef i, TScratch s) { return Made(s, RFC822Text(*i.PubDate())); }, nullptr},
     {"source", [](TItemRef i) { return i.Source()->Include(); }, nullptr, AddSource},
+    {"dc:rights", [](TItemRef i) { return i.HasDetails() && i.Details()->Rights()->Include(); },
+     [](TItemRef i, TScratch) -> std::string_view { return i.Details()->Rights()->Value(); },
+     nullptr},
+    {"wfw:commentRss", [](TItemRef i) { return i.HasDetails() && i.Details()->HasCommentsFeed(); },
+     [](TItemRef i, TScratch) -> std::string_view { return i.Details()->CommentsFeed(); }, nullptr},
+    {"georss:point", [](TItemRef i) { return i.HasDetails() && i.Details()->Point().has_value(); },
+     [](TItemRef i, TScratch s) { return Made(s, writer::GeoPointText(*i.Details()->Point())); },
+     nullptr},
 };
 
 void WriteItemRows(writer::TNode itemNode, const TRSSItem& item, std::string& scratch) {
@@ -258,8 +291,14 @@ void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks&
   // The namespaces of the item parts, declared on the root when some item uses them.
   const unsigned parts = ItemPartKinds(written, kContent | kCreators | kMedia);
   if (parts & kContent) rss.DeclareNamespace("content", ContentNamespace);
-  if (parts & kCreators) rss.DeclareNamespace("dc", DublinCoreNamespace);
+  // Dublin Core also for the publisher and the items' rights.
+  const bool rights = std::any_of(written.begin(), written.end(), [](const TRSSItem* item) {
+    return item->HasDetails() && item->Details()->Rights()->Include();
+  });
+  if ((parts & kCreators) || rights || !simpleRSS.Channel()->Publisher().empty())
+    rss.DeclareNamespace("dc", DublinCoreNamespace);
   if (parts & kMedia) rss.DeclareNamespace("media", MediaRSSNamespace);
+  DeclareDetailNamespaces(rss, written);
   AppendGeneratorComment(simpleRSS, rss);
   AppendComment(rss, LicenceSentence);
   AppendComment(rss, LicenceAddress);

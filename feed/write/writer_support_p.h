@@ -98,6 +98,13 @@ std::string LanguageText(const TRSSChannelOpt& optional);
 // digits, each of 1 to 8 characters, joined by hyphens ("en", "zh-cn", "de-CH-1996").
 bool IsLanguageTag(std::string_view text);
 
+// A place as georss:point writes it: latitude and longitude, each in the shortest form that
+// reads back as the same number, separated by a blank.
+std::string GeoPointText(const TGeoPoint& point);
+// Declares on root the namespaces of the item details some of items use (wfw for a comments
+// feed, georss for a place).
+void DeclareDetailNamespaces(TNode root, const std::vector<const TRSSItem*>& items);
+
 // The item parts the RSS-shaped writers (RSS, iTunes, RDF) put out beyond their own rows.
 // kCreators: authors beyond the one an author element carries; kAllCreators: any author.
 enum TItemPartKind : unsigned { kContent = 1, kCreators = 2, kMedia = 4, kAllCreators = 8 };

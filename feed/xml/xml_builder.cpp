@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <pugixml.hpp>
 #include <stdexcept>
 
 #include "feed/model/text.h"
@@ -402,6 +403,60 @@ void TBuiltElement::SetAttribute(std::string_view name, std::string_view value, 
 
 void TBuiltElement::DeclareNamespace(std::string_view prefix, std::string_view uri) {
   SetAttribute(prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix), uri);
+}
+
+namespace {
+
+// Whether every reference in markup is one a document without a DTD may hold (the five
+// predefined entities, character references), no attribute value holds "<" and every byte is
+// one XML carries: the parser below takes those as they are.
+bool HasOnlyPlainReferencesAndCharacters(std::string_view markup) {
+  char quote = 0;  // the quote of the attribute value the scan is in
+  bool inTag = false;
+  for (std::size_t at = 0; at < markup.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(markup[at]);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+    if (quote != 0) {
+      if (c == '<') return false;
+      if (c == static_cast<unsigned char>(quote)) quote = 0;
+    } else if (inTag && (c == '"' || c == '\'')) {
+      quote = static_cast<char>(c);
+    } else if (c == '<' || c == '>') {
+      inTag = c == '<';
+    }
+    if (c != '&') continue;
+    const std::size_t end = markup.find(';', at);
+    if (end == std::string_view::npos) return false;
+    const std::string_view name = markup.substr(at + 1, end - at - 1);
+    bool known = name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos";
+    if (!known && name.size() > 1 && name[0] == '#') {
+      const bool hex = name[1] == 'x';
+      const std::string_view digits = name.substr(hex ? 2 : 1);
+      known = !digits.empty() &&
+              digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") ==
+                  std::string_view::npos;
+    }
+    if (!known) return false;
+    at = end;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TBuiltElement::AppendMarkup(std::string_view markup) {
+  if (markup.empty()) return true;
+  if (!HasOnlyPlainReferencesAndCharacters(markup)) return false;
+  std::string wrapped = "<x>";
+  wrapped.append(markup);
+  wrapped += "</x>";
+  pugi::xml_document fragment;
+  if (!fragment.load_buffer_inplace(wrapped.data(), wrapped.size(),
+                                    pugi::parse_default & ~pugi::parse_eol, pugi::encoding_utf8))
+    return false;
+  FBuilder->BeginContent(FBuilder->Reach(*this));
+  FBuilder->Put(markup);
+  return true;
 }
 
 void TBuiltElement::AppendComment(std::string_view text) {

@@ -212,8 +212,10 @@ TEST(JSONFeedRoundTrip, EachFormatKeepsTheKeysItHasAPlaceFor) {
             << name << " " << path << ": " << before.at(path).dump();
       }
     }
-    for (const auto& [path, value] : after)
-      if (!before.contains(path))
+    for (const auto& [path, value] : after) {
+      if (!before.contains(path)) {
         EXPECT_TRUE(c.Gained.contains(path)) << name << " gained " << path << ": " << value.dump();
+      }
+    }
   }
 }

@@ -220,6 +220,19 @@ std::string ITunesCategory(const TiTunesCategory& category) {
   return category.Category() + " / " + category.SubCategory();
 }
 
+// A text's kind as Atom writes it: "html" and "xhtml" keep theirs, every other text is plain.
+std::string Kind(const TRSSText& text) {
+  const bool markup = text.Include() && (text.Type() == "html" || text.Type() == "xhtml");
+  return markup ? text.Type() + " " + text.Value() : "text";
+}
+
+std::string People(const TRSSPeople& people) {
+  std::string text;
+  for (const TRSSPerson* person : people)
+    text += "[" + person->Name() + " <" + person->EMail() + "> " + person->URI() + "]";
+  return text;
+}
+
 template <class T>
 struct TRow {
   const char* Name;
@@ -328,6 +341,23 @@ const TChannelRow kChannelRows[] = {
          if (Opt(c).SkipDays()->Day(day)) text += std::to_string(day) + " ";
        return text;
      }},
+    // Atom's id is required: a feed read without one gets a stand-in.
+    {"id", fmAtom, [](const TRSSChannel& c, TFormat) { return c.Details()->Id(); },
+     [](const TRSSChannel& c) { return !c.Details()->Id().empty(); }},
+    {"title kind", fmAtom,
+     [](const TRSSChannel& c, TFormat) { return Kind(*c.Details()->Title()); }},
+    {"subtitle kind", fmAtom,
+     [](const TRSSChannel& c, TFormat) { return Kind(*c.Details()->Subtitle()); }},
+    {"rights kind", fmAtom,
+     [](const TRSSChannel& c, TFormat) { return Kind(*c.Details()->Rights()); }},
+    {"generator detail", fmAtom,
+     [](const TRSSChannel& c, TFormat) {
+       const TRSSGenerator& g = *c.Details()->Generator();
+       return g.URI() + " " + g.Version();
+     }},
+    {"publisher", kRSSFamily, [](const TRSSChannel& c, TFormat) { return c.Publisher(); }},
+    {"contributors", fmAtom,
+     [](const TRSSChannel& c, TFormat) { return People(*c.Details()->Contributors()); }},
     // What only JSON Feed has a place for.
     {"json feed", fmJSON,
      [](const TRSSChannel& c, TFormat) {
@@ -413,6 +443,39 @@ const TItemRow kItemRows[] = {
     {"source", kRSSFamily | fmAtom,
      [](const TRSSItem& i, TFormat) {
        return Flagged(i.Source()->Include(), i.Source()->Title() + " @" + i.Source()->URL());
+     }},
+    {"title kind", fmAtom, [](const TRSSItem& i, TFormat) { return Kind(*i.Details()->Title()); }},
+    // RSS keeps the text (as dc:rights), Atom its kind too.
+    {"rights", kRSSFamily | fmAtom,
+     [](const TRSSItem& i, TFormat format) {
+       const TRSSText& rights = *i.Details()->Rights();
+       return Flagged(rights.Include(),
+                      (format == fmAtom ? Kind(rights) + " " : std::string()) + rights.Value());
+     }},
+    {"comments feed", kRSSFamily | fmAtom,
+     [](const TRSSItem& i, TFormat) { return i.Details()->CommentsFeed(); }},
+    {"point", kRSSFamily | fmAtom,
+     [](const TRSSItem& i, TFormat) {
+       const std::optional<TGeoPoint>& p = i.Details()->Point();
+       return p ? writer::GeoPointText(*p) : std::string();
+     }},
+    // Atom's source is a feed: one holding only a title and an address reads back as one.
+    {"source feed", fmAtom,
+     [](const TRSSItem& i, TFormat format) {
+       if (!i.Details()->HasSourceFeed()) {
+         const TRSSItemSource& source = *i.Source();
+         if (!source.Include() || format != fmAtom) return std::string();
+         return " | text |  |  |  |" +
+                (source.URL().empty() ? std::string() : " [self " + source.URL() + " ]");
+       }
+       const TRSSSourceFeed& f = *i.Details()->SourceFeed();
+       std::string text =
+           f.Id() + " | " + Kind(*f.Title()) + " | " + DateText(*f.Updated()) + " | " +
+           Flagged(f.Rights()->Include(), Kind(*f.Rights()) + " " + f.Rights()->Value()) + " | " +
+           People(*f.Authors()) + " |";
+       for (const TRSSLink* link : *f.Links())
+         text += " [" + link->Rel() + " " + link->Href() + " " + link->Type() + "]";
+       return text;
      }},
     {"categories", kRSSFamily | kPeopleFormats,
      [](const TRSSItem& i, TFormat format) {
