@@ -31,7 +31,7 @@ using simdjson::dom::key_value_pair;
 // A key beginning with "_" is kept with its value as compact JSON, once: a key that comes again
 // is the warning "<key> repeated", as a defined key is. One reader per object; the keys seen
 // are looked up in a set only from the second one on, so an object with none or one pays
-// nothing for it. The set holds views of the parsed document's keys, which outlive the read.
+// nothing for it. The set holds views of the parsed document's keys, which last the read.
 class TExtensionReader {
  public:
   explicit TExtensionReader(TJSONReading& reading) : FReading(reading) {}

@@ -308,7 +308,8 @@ void AddEntry(writer::TNode feed, const TRSSItem& item, std::string_view feedId,
         if (!file->Type().empty()) SetAttribute(link, "type", file->Type());
         if (file->Length().value_or(0) > 0)
           SetAttribute(link, "length", std::to_string(*file->Length()));
-        if (const std::string title = writer::EnclosureTitle(parts, file->URL()); !title.empty())
+        if (const std::string_view title = writer::EnclosureTitle(parts, file->URL());
+            !title.empty())
           SetAttribute(link, "title", title);
       }
     } else if (item.Enclosure()->Include()) {

@@ -136,7 +136,7 @@ bool IsWrittenItem(const TRSSItem& item) {
   return item.IncludeTitle() || item.IncludeDescription();
 }
 
-std::string EnclosureTitle(const TRSSItemParts* parts, const std::string& url) {
+std::string_view EnclosureTitle(const TRSSItemParts* parts, std::string_view url) {
   if (!parts || !parts->HasLinks()) return {};
   for (const TRSSLink* link : *parts->Links())
     if (link->Rel() == "enclosure" && link->Href() == url) return link->Title();

@@ -90,7 +90,7 @@ std::string NamedUUID(std::string_view name);
 bool IsWrittenItem(const TRSSItem& item);
 // The title of an enclosure, which the model keeps on the item's enclosure link of the same
 // address (an Atom link, a JSON Feed attachment); empty when there is none.
-std::string EnclosureTitle(const TRSSItemParts* parts, const std::string& url);
+std::string_view EnclosureTitle(const TRSSItemParts* parts, std::string_view url);
 // The channel's language code; for langX the XLang text, even when empty.
 std::string LanguageText(const TRSSChannelOpt& optional);
 

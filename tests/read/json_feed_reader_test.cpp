@@ -335,14 +335,23 @@ TEST(JSONFeedReader, HostileDocumentsAreRefusedWithTheirMessage) {
        "superfluous commas, braces, missing keys, etc."},
   };
   for (const auto& c : cases) {
+    // A model holding an RSS feed, which a refused document leaves as it is.
     TSimpleRSS rss;
+    rss.LoadFromMemory(
+        "<rss version=\"2.0\"><channel><title>Kept</title><link>l</link><description>d"
+        "</description><item><title>Kept item</title></item></channel></rss>");
+    const TRSSItems* items = rss.Items();
     if (*c.Message == '\0') {
       EXPECT_NO_THROW(rss.LoadFromMemory(c.Document)) << c.What;
       continue;
     }
     EXPECT_THROW_MSG(rss.LoadFromMemory(c.Document), ESimpleRSSException, c.Message) << c.What;
     EXPECT_EQ(rss.XMLType(), xtRSS) << c.What;
-    EXPECT_EQ(rss.Items()->Count(), 0) << c.What;
+    EXPECT_EQ(rss.Version(), "2.0") << c.What;
+    EXPECT_EQ(rss.Channel()->Required()->Title(), "Kept") << c.What;
+    EXPECT_EQ(rss.Items(), items) << c.What;
+    ASSERT_EQ(rss.Items()->Count(), 1) << c.What;
+    EXPECT_EQ(rss.Items()->Items(0)->Title(), "Kept item") << c.What;
   }
 }
 
