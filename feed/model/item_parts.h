@@ -14,9 +14,10 @@
 
 namespace simplerss {
 
-/// A text of the item together with its kind: "text", "html", "xhtml", or a media type (Atom
-/// content of another type). For a media type that is neither text nor XML, Value holds the
-/// bytes decoded from the document's Base64 and Binary() is true.
+/// A text of the feed or of an item together with its kind: "text", "html", "xhtml", or a
+/// media type (Atom content of another type), and the language and base in force where it
+/// stands. For a media type that is neither text nor XML, Value holds the bytes decoded from
+/// the document's Base64 and Binary() is true.
 class SIMPLERSS_API TRSSText : public TPersistent {
  public:
   ///@{
@@ -44,9 +45,21 @@ class SIMPLERSS_API TRSSText : public TPersistent {
   bool Include() const { return FInclude; }
   void SetInclude(bool value) { FInclude = value; }
   ///@}
+  ///@{
+  /// The xml:lang in force where the text stands, as written; empty when none was stated.
+  const std::string& Language() const { return FRare.Get(kLanguage); }
+  void SetLanguage(std::string value) { FRare.Set(kLanguage, std::move(value)); }
+  ///@}
+  ///@{
+  /// The base its relative references resolve against when an xml:base is in force there
+  /// (resolved itself); empty when only the document's address applies.
+  const std::string& Base() const { return FRare.Get(kBase); }
+  void SetBase(std::string value) { FRare.Set(kBase, std::move(value)); }
+  ///@}
 
  private:
   friend class TRSSItem;
+  enum { kLanguage, kBase };
 
   std::string FValue;
   // The owning item's Description when the reader found the two equal (the usual case: the
@@ -56,6 +69,7 @@ class SIMPLERSS_API TRSSText : public TPersistent {
   std::string FType = "text";
   bool FBinary = false;
   bool FInclude = false;
+  TRareTexts<2> FRare;
 };
 
 class TRSSPeople;
@@ -81,11 +95,18 @@ class SIMPLERSS_API TRSSPerson : public TCollectionItem<TRSSPeople> {
   const std::string& URI() const { return FURI; }
   void SetURI(std::string value) { FURI = std::move(value); }
   ///@}
+  ///@{
+  /// The address of the person's picture (a JSON Feed author's avatar); empty when not given.
+  const std::string& Avatar() const { return FRare.Get(kAvatar); }
+  void SetAvatar(std::string value) { FRare.Set(kAvatar, std::move(value)); }
+  ///@}
 
  private:
+  enum { kAvatar };
   std::string FName;
   std::string FEMail;
   std::string FURI;
+  TRareTexts<1> FRare;
 };
 
 /// People in document order (authors, creators, contributors).
@@ -139,11 +160,18 @@ class SIMPLERSS_API TRSSFile : public TCollectionItem<TRSSFiles> {
   const std::string& Medium() const { return FMedium; }
   void SetMedium(std::string value) { FMedium = std::move(value); }
   ///@}
+  ///@{
+  /// The length of play in seconds (a JSON Feed attachment's duration_in_seconds); empty when
+  /// not given.
+  std::optional<double> Duration() const { return FDuration; }
+  void SetDuration(std::optional<double> value) { FDuration = value; }
+  ///@}
 
  private:
   enum { kWrittenURL };
   std::string FURL;
   std::optional<std::int64_t> FLength;
+  std::optional<double> FDuration;
   std::string FType;
   std::string FMedium;  // short ("image") and common in Media RSS: kept inline
   TRareTexts<1> FRare;

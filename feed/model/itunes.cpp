@@ -21,6 +21,15 @@ std::string ExplicitText(bool value) {
 
 }  // namespace
 
+TExplicitState ExplicitStateOf(std::string_view text) {
+  const std::string_view value = TrimBlanks(text);
+  for (const std::string_view yes : {"yes", "true", "explicit"})
+    if (EqualsIgnoreCase(value, yes)) return esExplicit;
+  for (const std::string_view no : {"no", "false", "clean"})
+    if (EqualsIgnoreCase(value, no)) return esClean;
+  return esUnknown;
+}
+
 // Keyword texts
 
 void StrToKeyWords(const std::string& text, TiTunesKeywords* keywords) {
@@ -110,7 +119,9 @@ TiTunesChannelExtra::~TiTunesChannelExtra() {
 }
 
 void TiTunesChannelExtra::SetSummary(const std::string& value) { FSummary = LimitSummary(value); }
-std::string TiTunesChannelExtra::ExplictText() const { return ExplicitText(FExplict); }
+std::string TiTunesChannelExtra::ExplictText() const {
+  return ExplicitText(FExplict || FExplicitState == esExplicit);
+}
 void TiTunesChannelExtra::SetKeyWordsText(const std::string& text) {
   StrToKeyWords(text, FKeyWords.get());
 }
@@ -131,7 +142,9 @@ TiTunesItemExtra::~TiTunesItemExtra() {
 }
 
 void TiTunesItemExtra::SetSummary(const std::string& value) { FSummary = LimitSummary(value); }
-std::string TiTunesItemExtra::ExplictText() const { return ExplicitText(FExplict); }
+std::string TiTunesItemExtra::ExplictText() const {
+  return ExplicitText(FExplict || FExplicitState == esExplicit);
+}
 void TiTunesItemExtra::SetKeyWordsText(const std::string& text) {
   StrToKeyWords(text, FKeyWords.get());
 }

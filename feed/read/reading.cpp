@@ -55,6 +55,11 @@ TReading::TReading(TSimpleRSS* simpleRSS, std::vector<std::string>& warnings, bo
                                                 simpleRSS->DocumentURL(),
                                                 simpleRSS->XMLFile()->OpenElements());
   }
+  // A prefix nothing declares names as written; a careful reader still says so, once.
+  FTree->OnUnboundPrefix([this](std::string_view prefix) {
+    Lenient(ESimpleRSSException("Undeclared namespace prefix '" + std::string(prefix) +
+                                "', read as written"));
+  });
 }
 
 TReading::~TReading() = default;

@@ -167,7 +167,7 @@ std::string Outcome(const std::string& text, bool event) {
     return std::string("failed: ") + failure.what();
   }
   std::string outcome = rss.Channel()->Required()->Title() + "\n";
-  for (int i = 0; i < rss.Items()->Count(); ++i)
+  for (std::size_t i = 0; i < rss.Items()->Count(); ++i)
     outcome += rss.Items()->Items(i)->Title() + " | " + rss.Items()->Items(i)->Description() + "\n";
   for (const std::string& warning : rss.Warnings()) outcome += warning + "\n";
   return outcome;
