@@ -253,6 +253,41 @@ void WritePeople(TJsonWriter& json, const TRSSPeople* people);
 void WriteLinks(TJsonWriter& json, const TRSSLinks* links);
 void WriteChannelDetails(TJsonWriter& json, const TRSSChannelDetails* details);
 
+void WriteExtensions(TJsonWriter& json, const TRSSExtensions& extensions) {
+  json.BeginArray();
+  for (const TRSSExtension& extension : extensions) {
+    json.BeginObject();
+    json.Member("Key", extension.Key);
+    json.Member("Value", extension.Value);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+// Only for a channel that holds them, as a JSON Feed's does.
+void WriteChannelExtras(TJsonWriter& json, const TRSSChannel* channel) {
+  if (!channel->HasExtras()) return;
+  const TRSSChannelExtras* extras = channel->Extras();
+  json.Key("Extras").BeginObject();
+  if (extras->Expired())
+    json.Member("Expired", *extras->Expired());
+  else
+    json.Member("Expired", nullptr);
+  json.Member("UserComment", extras->UserComment());
+  WriteExtensions(json.Key("Extensions"), extras->Extensions());
+  json.EndObject();
+}
+
+// Only for an item that holds them.
+void WriteItemExtras(TJsonWriter& json, const TRSSItem* item) {
+  if (!item->HasExtras()) return;
+  const TRSSItemExtras* extras = item->Extras();
+  json.Key("Extras").BeginObject();
+  WriteDate(json.Key("Modified"), extras->Modified());
+  WriteExtensions(json.Key("Extensions"), extras->Extensions());
+  json.EndObject();
+}
+
 void WriteChannel(TJsonWriter& json, const TRSSChannel* channel) {
   const TRSSChannelReq* req = channel->Required();
   json.BeginObject();
@@ -269,6 +304,7 @@ void WriteChannel(TJsonWriter& json, const TRSSChannel* channel) {
   WriteLinks(json.Key("Links"), channel->Links());
   json.Member("Publisher", channel->Publisher());
   WriteChannelDetails(json.Key("Details"), channel->Details());
+  WriteChannelExtras(json, channel);
   json.EndObject();
 }
 
@@ -349,6 +385,7 @@ void WritePerson(TJsonWriter& json, const TRSSPerson* person) {
   json.Member("Name", person->Name());
   json.Member("Email", person->EMail());
   json.Member("URI", person->URI());
+  if (!person->Avatar().empty()) json.Member("Avatar", person->Avatar());
   json.EndObject();
 }
 
@@ -454,6 +491,7 @@ void WriteFiles(TJsonWriter& json, const TRSSFiles* files) {
       WriteLength(json, file->Length());
       json.Member("Type", file->Type());
       if (!file->Medium().empty()) json.Member("Medium", file->Medium());
+      if (file->Duration()) json.Member("Duration", *file->Duration());
       json.EndObject();
     }
   }
@@ -589,6 +627,7 @@ void WriteItem(TJsonWriter& json, const TRSSItem* item) {
   json.Member("IncludeDescription", item->IncludeDescription());
   WriteItemParts(json, item);
   WriteItemDetails(json.Key("Details"), item);
+  WriteItemExtras(json, item);
   json.EndObject();
 }
 

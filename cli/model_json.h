@@ -21,6 +21,10 @@
 //   an item's "SourceFeed" is null when the item holds none;
 // - an item's GUID prints as null while GUID.Include is false, for the same reason (a fresh
 //   item holds a newly generated identifier);
+// - "Extras" of the channel and of an item (feed_extras.h) print only when the model holds them
+//   (a JSON Feed with expired, user_comment, date_modified beside date_published or extensions),
+//   each extension as {"Key", "Value"} with the value as its JSON text; a person's "Avatar"
+//   and a file's "Duration" print only when given;
 // - skip hours print as the sorted list of hour numbers set, skip days as the list of day
 //   names set, Monday first; keywords as a list of strings; a duration as its Duration text.
 #pragma once

@@ -11,6 +11,7 @@
 #include "feed/model/channel_details.h"
 #include "feed/model/channel_image.h"
 #include "feed/model/date_time.h"
+#include "feed/model/feed_extras.h"
 #include "feed/model/item_parts.h"
 #include "feed/model/itunes.h"
 #include "feed/model/languages.h"
@@ -495,6 +496,14 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
   void SetPublisher(std::string value) { FPublisher = std::move(value); }
   ///@}
   ///@{
+  /// What a JSON Feed says beyond the fields above (feed_extras.h). The mutable getter makes it
+  /// on first use; the const getter returns a shared empty part while there is none.
+  const TRSSChannelExtras* Extras() const;
+  TRSSChannelExtras* Extras();
+  ///@}
+  /// Whether the channel holds its extras (Extras() was called).
+  bool HasExtras() const { return FExtras != nullptr; }
+  ///@{
   /// The channel link as written when it was resolved against a base; empty otherwise.
   const std::string& WrittenLink() const { return FWrittenLink; }
   void SetWrittenLink(std::string value) { FWrittenLink = std::move(value); }
@@ -520,6 +529,7 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
   std::unique_ptr<TiTunesChannelExtra> FiTunes;
   std::unique_ptr<TPodcastChannelExtra> FPodcast;
   std::unique_ptr<TRSSChannelDetails> FDetails;
+  std::unique_ptr<TRSSChannelExtras> FExtras;
 };
 
 }  // namespace simplerss

@@ -462,7 +462,7 @@ bool TRFC822DateTime::ParseRFC822(const std::string& text) {
   return true;
 }
 
-bool TRFC822DateTime::ParseISO8601(const std::string& text) {
+bool TRFC822DateTime::ParseISO8601(std::string_view text) {
   TDateTime value = 0;
   std::string zone;
   if (!TryParseW3CDate(text, value, zone) && !TryParseInternetDate(text, value, zone)) return false;

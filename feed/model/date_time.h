@@ -116,7 +116,7 @@ class SIMPLERSS_API TRFC822DateTime : public TPersistent {
   bool ParseRFC822(const std::string& text);
   /// The same, trying the W3C form first: sets DateTime and, when the text carries a zone, the
   /// zone text as written (stored without the setter: a zone alone does not include a date).
-  bool ParseISO8601(const std::string& text);
+  bool ParseISO8601(std::string_view text);
 
  private:
   std::string FTimeZone;

@@ -135,6 +135,7 @@ TRSSItem::~TRSSItem() {
   FParts.reset();
   FPodcast.reset();
   FDetails.reset();
+  FExtras.reset();
 }
 
 // Parts made on first use: the const getters give a shared empty part while there is none.
@@ -174,6 +175,9 @@ const TPodcastItemExtra* TRSSItem::Podcast() const {
   return PartOrEmpty<TPodcastItemExtra>(FPodcast);
 }
 TPodcastItemExtra* TRSSItem::Podcast() { return MadeOnUse(FPodcast); }
+
+const TRSSItemExtras* TRSSItem::Extras() const { return PartOrEmpty<TRSSItemExtras>(FExtras); }
+TRSSItemExtras* TRSSItem::Extras() { return MadeOnUse(FExtras); }
 
 std::string_view ContentTypeKind(TContentType type) {
   switch (type) {

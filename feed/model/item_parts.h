@@ -81,11 +81,18 @@ class SIMPLERSS_API TRSSPerson : public TCollectionItem<TRSSPeople> {
   const std::string& URI() const { return FURI; }
   void SetURI(std::string value) { FURI = std::move(value); }
   ///@}
+  ///@{
+  /// The address of the person's picture (a JSON Feed author's avatar); empty when not given.
+  const std::string& Avatar() const { return FRare.Get(kAvatar); }
+  void SetAvatar(std::string value) { FRare.Set(kAvatar, std::move(value)); }
+  ///@}
 
  private:
+  enum { kAvatar };
   std::string FName;
   std::string FEMail;
   std::string FURI;
+  TRareTexts<1> FRare;
 };
 
 /// People in document order (authors, creators, contributors).
@@ -139,11 +146,18 @@ class SIMPLERSS_API TRSSFile : public TCollectionItem<TRSSFiles> {
   const std::string& Medium() const { return FMedium; }
   void SetMedium(std::string value) { FMedium = std::move(value); }
   ///@}
+  ///@{
+  /// The length of play in seconds (a JSON Feed attachment's duration_in_seconds); empty when
+  /// not given.
+  std::optional<double> Duration() const { return FDuration; }
+  void SetDuration(std::optional<double> value) { FDuration = value; }
+  ///@}
 
  private:
   enum { kWrittenURL };
   std::string FURL;
   std::optional<std::int64_t> FLength;
+  std::optional<double> FDuration;
   std::string FType;
   std::string FMedium;  // short ("image") and common in Media RSS: kept inline
   TRareTexts<1> FRare;

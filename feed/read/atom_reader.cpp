@@ -378,6 +378,18 @@ void ReadEntrySource(TElement element, TRSSItem* item) {
   ReadSourceFeed(element, item->Details()->SourceFeed());
 }
 
+// The date of publication, read after that of the last change (updated, modified), which is
+// kept beside it (TRSSItem::Extras) when the entry has both.
+void ReadPublished(TElement element, TRSSItem* item) {
+  TRFC822DateTime* date = item->PubDate();
+  if (date->IncludeDate()) {
+    TRFC822DateTime* modified = item->Extras()->Modified();
+    modified->SetDateTime(date->DateTime());
+    modified->SetTimeZone(date->TimeZone());
+  }
+  ReadW3CDate(element, date);
+}
+
 // Each row reads the first child of its name; later rows win: the date of publication (Atom
 // 1.0 published, Atom 0.3 issued) over that of the last change (updated, modified), an RSS
 // pubDate over both, an RSS enclosure over an enclosure link. A summary is the description
@@ -401,8 +413,8 @@ constexpr TItemRow kEntryRows[] = {
     {"comments", ReadComments},
     {"modified", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"updated", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
-    {"issued", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
-    {"published", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
+    {"issued", ReadPublished},
+    {"published", ReadPublished},
     {"enclosure", ReadEnclosure},
     // An id is no address, so IsPermaLink is left false.
     {"id",

@@ -201,15 +201,22 @@ void AddSource(writer::TNode entry, const TRSSItem& item) {
     AddPerson(element, person->Name(), person->EMail(), person->URI());
 }
 
-// The links the entry was read with besides its own link and enclosures, with all their
-// attributes. Further alternate links go out only after the item's own, which a reader then
-// takes for the link.
-void AddLinks(writer::TNode entry, const TRSSItem& item, const TRSSLinks& links) {
+// link when it was written; none otherwise.
+std::optional<std::string_view> IfWritten(bool written, std::string_view link) {
+  if (written) return link;
+  return std::nullopt;
+}
+
+// The links the feed or entry was read with besides its own link (written: none, and then no
+// alternate link either) and its enclosures, with all their attributes. Further alternate
+// links go out only after the own one, which a reader then takes for the link.
+void AddLinks(writer::TNode parent, std::optional<std::string_view> written,
+              const TRSSLinks& links) {
   for (const TRSSLink* link : links) {
     const bool alternate = link->Rel().empty() || link->Rel() == "alternate";
     if (link->Rel() == "enclosure") continue;
-    if (alternate && (!item.IncludeLink() || link->Href() == item.Link())) continue;
-    writer::TNode element = AddElement(entry, "link");
+    if (alternate && (!written || link->Href() == *written)) continue;
+    writer::TNode element = AddElement(parent, "link");
     if (!link->Rel().empty()) SetAttribute(element, "rel", link->Rel());
     SetAttribute(element, "href", link->Href());
     if (!link->Type().empty()) SetAttribute(element, "type", link->Type());
@@ -260,11 +267,18 @@ void AddEntry(writer::TNode feed, const TRSSItem& item, std::string_view feedId,
   AddTextConstruct(entry, "title", item.Title(), *item.Details()->Title());
   const TRSSItemParts* parts = item.HasParts() ? item.Parts() : nullptr;
   if (item.IncludeLink()) AddLink(entry, "alternate", item.Link());
-  if (parts && parts->HasLinks()) AddLinks(entry, item, *parts->Links());
-  if (item.PubDate()->IncludeDate())
+  if (parts && parts->HasLinks())
+    AddLinks(entry, IfWritten(item.IncludeLink(), item.Link()), *parts->Links());
+  // The date of the last change beside that of publication goes out as both.
+  if (item.HasExtras() && item.Extras()->Modified()->IncludeDate() &&
+      item.PubDate()->IncludeDate()) {
+    WriteElement(entry, "updated", scratch = W3CText(*item.Extras()->Modified()));
+    WriteElement(entry, "published", scratch = W3CText(*item.PubDate()));
+  } else if (item.PubDate()->IncludeDate()) {
     WriteElement(entry, "updated", scratch = W3CText(*item.PubDate()));
-  else
+  } else {
     WriteElement(entry, "updated", feedUpdated);
+  }
   // Every author as a person (an RSS author text "address (name)" split), else the item's one.
   if (parts && parts->HasAuthors()) {
     for (const TRSSPerson* person : *parts->Authors())
@@ -294,6 +308,9 @@ void AddEntry(writer::TNode feed, const TRSSItem& item, std::string_view feedId,
         if (!file->Type().empty()) SetAttribute(link, "type", file->Type());
         if (file->Length().value_or(0) > 0)
           SetAttribute(link, "length", std::to_string(*file->Length()));
+        if (const std::string_view title = writer::EnclosureTitle(parts, file->URL());
+            !title.empty())
+          SetAttribute(link, "title", title);
       }
     } else if (item.Enclosure()->Include()) {
       AddEnclosure(entry, *item.Enclosure());
@@ -317,10 +334,16 @@ void AddEntry(writer::TNode feed, const TRSSItem& item, std::string_view feedId,
     AddSource(entry, item);
 }
 
-// The feed's author: the podcast's author or the managing editor. Atom asks for one unless
-// every entry has its own, and then gets an empty name rather than an invented one.
+// The feed's own authors; without them one named by the podcast's author or the managing
+// editor. Atom asks for one unless every entry has its own, and then gets an empty name rather
+// than an invented one.
 void AddFeedAuthor(writer::TNode feed, const TRSSChannel& channel,
                    const std::vector<const TRSSItem*>& items) {
+  if (channel.Authors()->Count() > 0) {
+    for (const TRSSPerson* person : *channel.Authors())
+      AddPerson(feed, person->Name(), person->EMail(), person->URI());
+    return;
+  }
   std::string_view name = channel.iTunes()->Author();
   if (name.empty() && channel.Optional()->IncludeManagingEditor())
     name = channel.Optional()->ManagingEditor();
@@ -358,6 +381,8 @@ void TSimpleParserAtom::Generate() {
   if (!required.StoredDesc().empty())
     AddTextConstruct(feed, "subtitle", required.StoredDesc(), *details.Subtitle());
   if (!required.StoredLink().empty()) AddLink(feed, "alternate", required.StoredLink());
+  AddLinks(feed, IfWritten(!required.StoredLink().empty(), required.StoredLink()),
+           *channel.Links());
   WriteElement(feed, "updated", updated);
   AddFeedAuthor(feed, channel, items);
   for (const TRSSPerson* person : *details.Contributors())

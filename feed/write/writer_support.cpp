@@ -136,6 +136,13 @@ bool IsWrittenItem(const TRSSItem& item) {
   return item.IncludeTitle() || item.IncludeDescription();
 }
 
+std::string_view EnclosureTitle(const TRSSItemParts* parts, std::string_view url) {
+  if (!parts || !parts->HasLinks()) return {};
+  for (const TRSSLink* link : *parts->Links())
+    if (link->Rel() == "enclosure" && link->Href() == url) return link->Title();
+  return {};
+}
+
 std::string LanguageText(const TRSSChannelOpt& optional) {
   if (optional.Language() == langX) return std::string(optional.XLang());
   return LanguageToStr(optional.Language());

@@ -88,6 +88,9 @@ std::string NamedUUID(std::string_view name);
 
 // Only an item with a title or a description is written, by every writer.
 bool IsWrittenItem(const TRSSItem& item);
+// The title of an enclosure, which the model keeps on the item's enclosure link of the same
+// address (an Atom link, a JSON Feed attachment); empty when there is none.
+std::string_view EnclosureTitle(const TRSSItemParts* parts, std::string_view url);
 // The channel's language code; for langX the XLang text, even when empty.
 std::string LanguageText(const TRSSChannelOpt& optional);
 

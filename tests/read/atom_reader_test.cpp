@@ -2,6 +2,7 @@
 // and the two Atom golden documents.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -334,6 +335,44 @@ TEST(AtomReader, ReadsTheAtom10SourceOfAnEntry) {
 }
 
 // Entry fields --------------------------------------------------------------------------------
+
+// The date of publication is the entry's date; that of the last change is kept beside it only
+// when both are given, whichever comes first.
+TEST(AtomReader, UpdatedBesidePublishedIsKeptApart) {
+  const struct {
+    const char* Dates;
+    const char* PubDate;   // PubDate() as written, without its zone
+    const char* Modified;  // "" for no Extras
+  } cases[] = {
+      {"<updated>2004-05-12T10:00:00Z</updated><published>2004-05-11T09:00:00+02:00</published>",
+       "2004-05-11 09:00", "2004-05-12 10:00"},
+      {"<published>2004-05-11T09:00:00+02:00</published><updated>2004-05-12T10:00:00Z</updated>",
+       "2004-05-11 09:00", "2004-05-12 10:00"},
+      {"<modified>2004-05-12T10:00:00Z</modified><issued>2004-05-11T09:00:00+02:00</issued>",
+       "2004-05-11 09:00", "2004-05-12 10:00"},
+      {"<updated>2004-05-12T10:00:00Z</updated>", "2004-05-12 10:00", ""},
+      {"<published>2004-05-11T09:00:00+02:00</published>", "2004-05-11 09:00", ""},
+  };
+  const auto text = [](const TRFC822DateTime& date) {
+    const TDateTimeParts p = DecodeDateTime(date.DateTime());
+    char out[32];
+    std::snprintf(out, sizeof out, "%04d-%02d-%02d %02d:%02d", p.Year, p.Month, p.Day, p.Hour,
+                  p.Minute);
+    return std::string(out);
+  };
+  for (const auto& c : cases) {
+    TSimpleRSS rss;
+    rss.LoadFromMemory(std::string("<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>T</title>"
+                                   "<entry><title>e</title>") +
+                       c.Dates + "</entry></feed>");
+    const TRSSItem& item = *rss.Items()->Items(0);
+    EXPECT_EQ(text(*item.PubDate()), c.PubDate) << c.Dates;
+    EXPECT_EQ(item.HasExtras(), *c.Modified != '\0') << c.Dates;
+    if (item.HasExtras()) {
+      EXPECT_EQ(text(*item.Extras()->Modified()), c.Modified) << c.Dates;
+    }
+  }
+}
 
 TEST(AtomReader, ReadsEveryEntryField) {
   TSimpleRSS rss;

@@ -200,6 +200,22 @@ std::string Keywords(const TiTunesKeywords* keywords) {
   return text;
 }
 
+std::string Extensions(const TRSSExtensions& extensions) {
+  std::string text;
+  for (const TRSSExtension& extension : extensions)
+    text += "[" + extension.Key + " " + extension.Value + "]";
+  return text;
+}
+
+// The people's avatars, each with its person's position.
+std::string Avatars(const TRSSPeople& people) {
+  std::string text;
+  for (const TRSSPerson* person : people)
+    if (!person->Avatar().empty())
+      text += "[" + std::to_string(person->Index()) + " " + person->Avatar() + "]";
+  return text;
+}
+
 std::string ITunesCategory(const TiTunesCategory& category) {
   return category.Category() + " / " + category.SubCategory();
 }
@@ -342,6 +358,14 @@ const TChannelRow kChannelRows[] = {
     {"publisher", kRSSFamily, [](const TRSSChannel& c, TFormat) { return c.Publisher(); }},
     {"contributors", fmAtom,
      [](const TRSSChannel& c, TFormat) { return People(*c.Details()->Contributors()); }},
+    // What only JSON Feed has a place for.
+    {"json feed", fmJSON,
+     [](const TRSSChannel& c, TFormat) {
+       const TRSSChannelExtras& x = *c.Extras();
+       return std::string(x.Expired() ? (*x.Expired() ? "expired" : "not expired") : "") + " | " +
+              x.UserComment() + " | " + Extensions(x.Extensions());
+     }},
+    {"avatars", fmJSON, [](const TRSSChannel& c, TFormat) { return Avatars(*c.Authors()); }},
     {"itunes", fmITunes,
      [](const TRSSChannel& c, TFormat) {
        const TiTunesChannelExtra& x = *c.iTunes();
@@ -471,6 +495,23 @@ const TItemRow kItemRows[] = {
               ITunesCategory(*x.Category()) + " | " +
               (format == fmITunes ? x.Duration()->Duration() : "") + " | " +
               (x.Block() ? "block" : "") + " | " + x.ExplictText() + " | " + Keywords(x.KeyWords());
+     }},
+    // The date of the last change beside that of publication.
+    {"modified", fmJSON | fmAtom,
+     [](const TRSSItem& i, TFormat) { return DateText(*i.Extras()->Modified()); }},
+    {"json feed", fmJSON,
+     [](const TRSSItem& i, TFormat) {
+       const TRSSItemExtras& x = *i.Extras();
+       std::string text =
+           Extensions(x.Extensions()) + " | " + Avatars(*i.Parts()->Authors()) + " |";
+       // The first file's duration when it is the episode's is the duration row's.
+       const TiTunesDuration& d = *i.iTunes()->Duration();
+       const double episode = d.Hour() * 3600.0 + d.Minute() * 60.0 + d.Second();
+       for (const TRSSFile* file : *i.Parts()->Enclosures())
+         if (file->Duration() && !(file->Index() == 0 && *file->Duration() == episode))
+           text +=
+               " [" + std::to_string(file->Index()) + " " + std::to_string(*file->Duration()) + "]";
+       return text;
      }},
     // JSON Feed keeps the episode's duration on its first attachment; iTunes in the row above.
     {"duration", fmJSON | fmITunes,
