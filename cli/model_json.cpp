@@ -398,7 +398,7 @@ void WritePeople(TJsonWriter& json, const TRSSPeople* people) {
 }
 
 // A text with its kind, language and base, or null when the feed gave none.
-void WriteTextDetail(TJsonWriter& json, const TRSSText* text) {
+void WriteTextDetail(TJsonWriter& json, const TRSSTextDetail* text) {
   if (!text->Include()) {
     json.Value(nullptr);
     return;

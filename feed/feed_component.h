@@ -344,9 +344,10 @@ class SIMPLERSS_API TSimpleParserAtom : public TSimpleParserBase {
 /// warning, as JSON Feed asks of readers.
 /// Writing: JSON Feed 1.1, indented by two blanks, into JSONDocument(); XMLFile() is emptied.
 /// The first of the authors goes out as author too, for readers of 1.0; the kept extensions
-/// after the keys JSON Feed defines. An extension whose key does not begin with "_" or whose
-/// value is not JSON fails the write with ESimpleRSSException "JSON Feed: the extension key
-/// '<key>' does not begin with _" or "JSON Feed: the extension <key> is not JSON: <value>".
+/// after the keys JSON Feed defines. An extension whose key does not begin with "_", comes twice
+/// or whose value is not JSON fails the write with ESimpleRSSException "JSON Feed: the
+/// extension key '<key>' does not begin with _", "JSON Feed: the extension <key> is given twice"
+/// or "JSON Feed: the extension <key> is not JSON: <value>".
 /// JSON has no comments: the generator comment (and SOURCE_DATE_EPOCH) play no part.
 class SIMPLERSS_API TSimpleParserJSONFeed : public TSimpleParserBase {
  public:

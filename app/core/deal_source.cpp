@@ -99,6 +99,9 @@ TDealFetch FetchDeals(simplerss::TCurlHTTPClient& client, std::string_view feedH
     // The service answered; where it pointed is not followed.
     throw EDealLoadError(service + " sent a redirection that was not followed (" + error.what() +
                          ").");
+  } catch (const simplerss::EHTTPTooLargeError& error) {
+    // The service answered, with more than is read: no fault of the connection.
+    throw EDealLoadError(service + " sent too much. " + error.what());
   } catch (const simplerss::EHTTPError& error) {
     throw EDealLoadError(std::string(kConnectionError) + "\n\n" + error.what());
   } catch (const std::exception& error) {

@@ -21,6 +21,11 @@ namespace simplerss {
 
 namespace {
 
+EHTTPTooLargeError BodyTooLarge(std::size_t limit) {
+  return EHTTPTooLargeError("The response body is larger than " + std::to_string(limit) +
+                            " bytes.");
+}
+
 using TClock = std::chrono::steady_clock;
 
 // Well below the promised 250 ms, so a slow callback or a busy machine still keeps the promise.
@@ -476,8 +481,7 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
     }
     if (transfer.TooLarge ||
         (result == CURLE_FILESIZE_EXCEEDED && (IsSuccess(status) || IsRedirection(status))))
-      throw EHTTPError("The response body is larger than " + std::to_string(transfer.MaxBodySize) +
-                       " bytes.");
+      throw BodyTooLarge(transfer.MaxBodySize);
     if (transfer.StatusRejected || (status != 0 && !IsSuccess(status))) {
       const std::string line = transfer.StatusLine.empty()
                                    ? "HTTP status " + std::to_string(status)
@@ -486,14 +490,14 @@ THTTPResponse TCurlHTTPClient::Transfer(const std::string& url, const THTTPValid
                              current, transfer.ErrorBody);
     }
     if (transfer.TooLarge || result == CURLE_FILESIZE_EXCEEDED)
-      throw EHTTPError("The response body is larger than " + std::to_string(transfer.MaxBodySize) +
-                       " bytes.");
+      throw BodyTooLarge(transfer.MaxBodySize);
     if (transfer.StreamFailed) throw EHTTPError("The response body could not be stored.");
     // libcurl refuses a longer header line with its out-of-memory code, which would misname a
     // hostile answer as a fault of this machine.
     if (result == CURLE_OUT_OF_MEMORY && transfer.InHead)
-      throw EHTTPError("A response header is longer than " + std::to_string(CURL_MAX_HTTP_HEADER) +
-                       " bytes (" + ShownAddress(current) + ")");
+      throw EHTTPTooLargeError("A response header is longer than " +
+                               std::to_string(CURL_MAX_HTTP_HEADER) + " bytes (" +
+                               ShownAddress(current) + ")");
     if (result != CURLE_OK) ThrowTransportError(result, current, proxy, connectTimeout);
     return response;
   }

@@ -105,6 +105,15 @@ class SIMPLERSS_API EHTTPRedirectError : public EHTTPError {
   std::string FURL;
 };
 
+/// An answer beyond what the client reads: a body over the size limit ("The response body is
+/// larger than <limit> bytes.", decoded size counted) or a header line over libcurl's limit ("A
+/// response header is longer than <limit> bytes (<url>)"). The server answered, so this is no
+/// fault of the connection.
+class SIMPLERSS_API EHTTPTooLargeError : public EHTTPError {
+ public:
+  using EHTTPError::EHTTPError;
+};
+
 /// What an earlier answer said about its version of a resource, sent back with the next
 /// request so that an unchanged resource costs a 304 Not Modified and no body (RFC 9110).
 struct THTTPValidators {

@@ -11,6 +11,7 @@
 #include "feed/export.h"
 #include "feed/model/item_parts.h"
 #include "feed/model/persistent.h"
+#include "feed/model/text_detail.h"
 
 namespace simplerss {
 
@@ -50,26 +51,26 @@ class SIMPLERSS_API TRSSChannelDetails : public TPersistent {
   /// The title as written with its kind, language and base: an Atom title of kind "html" or
   /// "xhtml" keeps its markup here (TRSSChannelReq::Title() holds its text). Made by a reader
   /// only for a title that is not plain text or states its own xml:lang or xml:base.
-  const TRSSText* Title() const { return &FTitle; }
-  TRSSText* Title() { return &FTitle; }
+  const TRSSTextDetail* Title() const { return &FTitle; }
+  TRSSTextDetail* Title() { return &FTitle; }
   ///@}
   ///@{
   /// The subtitle (Atom subtitle, Atom 0.3 tagline) so kept, on the same terms as Title();
   /// TRSSChannelReq::Desc() holds its text.
-  const TRSSText* Subtitle() const { return &FSubtitle; }
-  TRSSText* Subtitle() { return &FSubtitle; }
+  const TRSSTextDetail* Subtitle() const { return &FSubtitle; }
+  TRSSTextDetail* Subtitle() { return &FSubtitle; }
   ///@}
   ///@{
   /// The rights (Atom rights, Atom 0.3 copyright) with their kind, language and base, given
   /// for every Atom rights element; TRSSChannelOpt::Copyright() holds its text.
-  const TRSSText* Rights() const { return &FRights; }
-  TRSSText* Rights() { return &FRights; }
+  const TRSSTextDetail* Rights() const { return &FRights; }
+  TRSSTextDetail* Rights() { return &FRights; }
   ///@}
   ///@{
   /// Atom 0.3's info: what the feed is, for a reader who opens its address; Include() false
   /// when not given.
-  const TRSSText* Info() const { return &FInfo; }
-  TRSSText* Info() { return &FInfo; }
+  const TRSSTextDetail* Info() const { return &FInfo; }
+  TRSSTextDetail* Info() { return &FInfo; }
   ///@}
   ///@{
   /// The feed's id, without the blanks around it; empty when not given.
@@ -106,10 +107,10 @@ class SIMPLERSS_API TRSSChannelDetails : public TPersistent {
   ///@}
 
  private:
-  TRSSText FTitle;
-  TRSSText FSubtitle;
-  TRSSText FRights;
-  TRSSText FInfo;
+  TRSSTextDetail FTitle;
+  TRSSTextDetail FSubtitle;
+  TRSSTextDetail FRights;
+  TRSSTextDetail FInfo;
   std::string FId;
   TRSSGenerator FGenerator;
   std::unique_ptr<TRSSPeople> FContributors;

@@ -13,6 +13,7 @@
 #include "feed/model/date_time.h"
 #include "feed/model/item_parts.h"
 #include "feed/model/persistent.h"
+#include "feed/model/text_detail.h"
 
 namespace simplerss {
 
@@ -27,8 +28,8 @@ class SIMPLERSS_API TRSSSourceFeed : public TPersistent {
   ///@{
   /// The source feed's title with its kind (a Base64 one decoded); Include() false when the
   /// source gave none.
-  const TRSSText* Title() const { return &FTitle; }
-  TRSSText* Title() { return &FTitle; }
+  const TRSSTextDetail* Title() const { return &FTitle; }
+  TRSSTextDetail* Title() { return &FTitle; }
   ///@}
   ///@{
   /// Every link of the source feed in document order, addresses resolved; empty when none.
@@ -48,8 +49,8 @@ class SIMPLERSS_API TRSSSourceFeed : public TPersistent {
   ///@}
   ///@{
   /// The source feed's rights with their kind; Include() false when not given.
-  const TRSSText* Rights() const { return &FRights; }
-  TRSSText* Rights() { return &FRights; }
+  const TRSSTextDetail* Rights() const { return &FRights; }
+  TRSSTextDetail* Rights() { return &FRights; }
   ///@}
   ///@{
   /// The source feed's authors in document order; empty when none.
@@ -58,8 +59,8 @@ class SIMPLERSS_API TRSSSourceFeed : public TPersistent {
   ///@}
 
  private:
-  TRSSText FTitle;
-  TRSSText FRights;
+  TRSSTextDetail FTitle;
+  TRSSTextDetail FRights;
   std::string FId;
   TRFC822DateTime FUpdated;
   std::unique_ptr<TRSSLinks> FLinks;
@@ -87,14 +88,14 @@ class SIMPLERSS_API TRSSItemDetails : public TPersistent {
   /// "xhtml" keeps its markup here (TRSSItem::Title() holds its text); made by a reader only
   /// for a title that is not plain text or states its own xml:lang or xml:base, so Include()
   /// false means a plain-text title in the item's language.
-  const TRSSText* Title() const { return &FTitle; }
-  TRSSText* Title() { return &FTitle; }
+  const TRSSTextDetail* Title() const { return &FTitle; }
+  TRSSTextDetail* Title() { return &FTitle; }
   ///@}
   ///@{
   /// The item's rights (Atom rights, Atom 0.3 copyright, dc:rights) with their kind;
   /// Include() false when the item gave none.
-  const TRSSText* Rights() const { return &FRights; }
-  TRSSText* Rights() { return &FRights; }
+  const TRSSTextDetail* Rights() const { return &FRights; }
+  TRSSTextDetail* Rights() { return &FRights; }
   ///@}
   ///@{
   /// The whole source feed (Atom source). The mutable getter makes it on first use; the const
@@ -122,8 +123,8 @@ class SIMPLERSS_API TRSSItemDetails : public TPersistent {
   ///@}
 
  private:
-  TRSSText FTitle;
-  TRSSText FRights;
+  TRSSTextDetail FTitle;
+  TRSSTextDetail FRights;
   std::string FCommentsFeed;
   std::optional<TGeoPoint> FPoint;
   std::unique_ptr<TRSSSourceFeed> FSourceFeed;

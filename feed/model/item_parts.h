@@ -14,10 +14,9 @@
 
 namespace simplerss {
 
-/// A text of the feed or of an item together with its kind: "text", "html", "xhtml", or a
-/// media type (Atom content of another type), and the language and base in force where it
-/// stands. For a media type that is neither text nor XML, Value holds the bytes decoded from
-/// the document's Base64 and Binary() is true.
+/// A text of the item together with its kind: "text", "html", "xhtml", or a media type (Atom
+/// content of another type). For a media type that is neither text nor XML, Value holds the
+/// bytes decoded from the document's Base64 and Binary() is true.
 class SIMPLERSS_API TRSSText : public TPersistent {
  public:
   ///@{
@@ -45,21 +44,9 @@ class SIMPLERSS_API TRSSText : public TPersistent {
   bool Include() const { return FInclude; }
   void SetInclude(bool value) { FInclude = value; }
   ///@}
-  ///@{
-  /// The xml:lang in force where the text stands, as written; empty when none was stated.
-  const std::string& Language() const { return FRare.Get(kLanguage); }
-  void SetLanguage(std::string value) { FRare.Set(kLanguage, std::move(value)); }
-  ///@}
-  ///@{
-  /// The base its relative references resolve against when an xml:base is in force there
-  /// (resolved itself); empty when only the document's address applies.
-  const std::string& Base() const { return FRare.Get(kBase); }
-  void SetBase(std::string value) { FRare.Set(kBase, std::move(value)); }
-  ///@}
 
  private:
   friend class TRSSItem;
-  enum { kLanguage, kBase };
 
   std::string FValue;
   // The owning item's Description when the reader found the two equal (the usual case: the
@@ -69,7 +56,6 @@ class SIMPLERSS_API TRSSText : public TPersistent {
   std::string FType = "text";
   bool FBinary = false;
   bool FInclude = false;
-  TRareTexts<2> FRare;
 };
 
 class TRSSPeople;

@@ -212,7 +212,7 @@ std::string PlainText(TElement element) {
 // markup of "html" and "xhtml" (inside XHTML's wrapping div) and of Atom 0.3's inline markup
 // (child elements, kind "xhtml" when no other is stated), Base64 decoded. The addresses inside
 // markup are resolved.
-void ReadTextDetail(TElement element, TRSSText* text) {
+void ReadTextDetail(TElement element, TRSSTextDetail* text) {
   const TAttribute mode = element.Attribute("mode");
   std::string kind = TextKind(element);
   const bool inlineMarkup = element.HasChildElement();

@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "feed/feed_component.h"
 #include "feed/json_feed_p.h"
@@ -58,17 +61,26 @@ void PutAuthors(TJSON& object, TJSON authors) {
   object["authors"] = std::move(authors);
 }
 
-// The extensions as they were read: each value is JSON text, its key begins with "_".
+// The extensions as they were read: each value is JSON text, its key begins with "_" and comes
+// once. They are appended to the object's members without ordered_json's search for the key,
+// which is linear, so that an object of many extensions costs linear time; a set checks the
+// keys instead.
 void PutExtensions(TJSON& object, const TRSSExtensions& extensions) {
+  if (extensions.empty()) return;
+  std::unordered_set<std::string_view> keys;
+  // ordered_json's members are a vector of pairs underneath.
+  auto& members = static_cast<TJSON::object_t::Container&>(object.get_ref<TJSON::object_t&>());
   for (const TRSSExtension& extension : extensions) {
     if (!extension.Key.starts_with('_'))
       throw ESimpleRSSException("JSON Feed: the extension key '" + extension.Key +
                                 "' does not begin with _");
+    if (!keys.insert(extension.Key).second)
+      throw ESimpleRSSException("JSON Feed: the extension " + extension.Key + " is given twice");
     TJSON value = TJSON::parse(extension.Value, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded())
       throw ESimpleRSSException("JSON Feed: the extension " + extension.Key +
                                 " is not JSON: " + extension.Value);
-    object[extension.Key] = std::move(value);
+    members.emplace_back(extension.Key, std::move(value));
   }
 }
 

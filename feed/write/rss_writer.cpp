@@ -90,12 +90,30 @@ struct TChannelRow {
 
 const TRSSChannelOpt& Opt(const TRSSChannel& channel) { return *channel.Optional(); }
 
-// A person as RSS writes one: "address (name)", the address alone without a name; the
-// channel's text as written wins (see the rows). RSS asks for an address: a name alone is
-// not written.
-std::string PersonText(const TRSSPerson& person) {
-  if (person.Name().empty()) return person.EMail();
-  return person.EMail() + " (" + person.Name() + ")";
+// The managing editor or the webmaster: the text as written when there is one, else the
+// person as RSS writes one, "address (name)" (the address alone without a name). RSS asks for
+// an address: a person with a name alone is not written.
+struct TPersonRow {
+  bool Written;
+  std::string_view Text;
+  const TRSSPerson& Person;
+};
+
+TPersonRow ManagingEditorOf(const TRSSChannel& c) {
+  return {Opt(c).IncludeManagingEditor(), Opt(c).ManagingEditor(), *c.Details()->ManagingEditor()};
+}
+
+TPersonRow WebMasterOf(const TRSSChannel& c) {
+  return {Opt(c).IncludeWebMaster(), Opt(c).WebMaster(), *c.Details()->WebMaster()};
+}
+
+bool HasPerson(const TPersonRow& row) { return row.Written || !row.Person.EMail().empty(); }
+
+std::string_view PersonText(const TPersonRow& row, std::string& scratch) {
+  if (row.Written) return row.Text;
+  const TRSSPerson& person = row.Person;
+  scratch = person.Name().empty() ? person.EMail() : person.EMail() + " (" + person.Name() + ")";
+  return scratch;
 }
 
 // A text a row makes, kept in the row's scratch while it is written.
@@ -124,24 +142,10 @@ const TChannelRow ChannelRows[] = {
      [](TChannelRef c, TScratch s) { return Made(s, writer::LanguageText(Opt(c))); }, nullptr},
     {"copyright", [](TChannelRef c) { return Opt(c).IncludeCopyright(); },
      [](TChannelRef c, TScratch) -> std::string_view { return Opt(c).Copyright(); }, nullptr},
-    {"managingEditor",
-     [](TChannelRef c) {
-       return Opt(c).IncludeManagingEditor() || !c.Details()->ManagingEditor()->EMail().empty();
-     },
-     [](TChannelRef c, TScratch s) -> std::string_view {
-       if (Opt(c).IncludeManagingEditor()) return Opt(c).ManagingEditor();
-       return Made(s, PersonText(*c.Details()->ManagingEditor()));
-     },
-     nullptr},
-    {"webMaster",
-     [](TChannelRef c) {
-       return Opt(c).IncludeWebMaster() || !c.Details()->WebMaster()->EMail().empty();
-     },
-     [](TChannelRef c, TScratch s) -> std::string_view {
-       if (Opt(c).IncludeWebMaster()) return Opt(c).WebMaster();
-       return Made(s, PersonText(*c.Details()->WebMaster()));
-     },
-     nullptr},
+    {"managingEditor", [](TChannelRef c) { return HasPerson(ManagingEditorOf(c)); },
+     [](TChannelRef c, TScratch s) { return PersonText(ManagingEditorOf(c), s); }, nullptr},
+    {"webMaster", [](TChannelRef c) { return HasPerson(WebMasterOf(c)); },
+     [](TChannelRef c, TScratch s) { return PersonText(WebMasterOf(c), s); }, nullptr},
     {"pubDate", [](TChannelRef c) { return Opt(c).PubDate()->IncludeDate(); },
      [](TChannelRef c, TScratch s) { return Made(s, RFC822Text(*Opt(c).PubDate())); }, nullptr},
     {"lastBuildDate", [](TChannelRef c) { return Opt(c).LastBuildDate()->IncludeDate(); },

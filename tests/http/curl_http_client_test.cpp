@@ -29,6 +29,7 @@ using kestrel::testing::TLoopbackServer;
 using kestrel::testing::TScopedEnv;
 using kestrel::testing::UnusedLoopbackPort;
 using simplerss::EHTTPError;
+using simplerss::EHTTPTooLargeError;
 using simplerss::TCurlHTTPClient;
 using simplerss::TProxySettings;
 
@@ -40,10 +41,11 @@ class HttpClientTest : public ::testing::Test {
     client.Get(server.Url(path), body);
     return body.str();
   }
-  // The message of the EHTTPError a GET of url throws, and what reached the stream.
+  // The message of the E a GET of url throws, and what reached the stream.
+  template <class E = EHTTPError>
   std::string FailureOf(const std::string& url, std::string* written = nullptr) {
     std::ostringstream body;
-    const std::string message = MessageOf<EHTTPError>([&] { client.Get(url, body); });
+    const std::string message = MessageOf<E>([&] { client.Get(url, body); });
     if (written) *written = body.str();
     return message;
   }
@@ -262,7 +264,7 @@ TEST_F(HttpClientTest, OverlongHeaderLineFailsAsSuchNotAsOutOfMemory) {
   });
   server.Start();
   std::string written = "unset";
-  EXPECT_EQ(FailureOf(server.Url("/feed"), &written),
+  EXPECT_EQ(FailureOf<EHTTPTooLargeError>(server.Url("/feed"), &written),
             "A response header is longer than 102400 bytes (" + server.Url("/feed") + ")");
   EXPECT_EQ(written, "");
 }
@@ -494,7 +496,7 @@ TEST_P(HttpBodyCapTest, BodyOverTheCapFails) {
   client.SetMaxBodySize(1000);
   std::string written;
   if (c.Expected) {
-    EXPECT_EQ(FailureOf(server.Url("/big"), &written), c.Expected);
+    EXPECT_EQ(FailureOf<EHTTPTooLargeError>(server.Url("/big"), &written), c.Expected);
   } else {
     written = Fetch("/big");
     EXPECT_EQ(written, payload);

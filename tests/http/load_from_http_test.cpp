@@ -79,6 +79,8 @@ std::string Outcome(const std::function<void()>& action) {
     return std::string("EHTTPTimeoutError: ") + e.what();
   } catch (const simplerss::EHTTPRedirectError& e) {
     return std::string("EHTTPRedirectError: ") + e.what();
+  } catch (const simplerss::EHTTPTooLargeError& e) {
+    return std::string("EHTTPTooLargeError: ") + e.what();
   } catch (const simplerss::EHTTPAborted& e) {
     return std::string("EHTTPAborted: ") + e.what();
   } catch (const simplerss::EHTTPError& e) {
@@ -314,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRow{"RelativeLocation", "/relative-redirect", "ok", kCafe, "/feed"},
         TRow{"RedirectionWithABody", "/redirect-with-body", "ok", kCafe, "/feed", "/feed"},
         TRow{"RedirectionWithABodyOverTheLimit", "/redirect-with-big-body",
-             "EHTTPError: The response body is larger than 4096 bytes."},
+             "EHTTPTooLargeError: The response body is larger than 4096 bytes."},
         TRow{"TenRedirections", "/chain/10", "ok", kCafe, "/feed"},
         TRow{"ElevenRedirections", "/chain/11",
              "EHTTPRedirectError: More than 10 redirections, the last to {base}/feed"},
@@ -332,9 +334,10 @@ INSTANTIATE_TEST_SUITE_P(
         TRow{"SilentServer", "/silent",
              "EHTTPTimeoutError: Timed out after 2 s without data from {base}/silent"},
         TRow{"SlowTrickle", "/trickle", "ok", kCafe},
-        TRow{"Oversized", "/big", "EHTTPError: The response body is larger than 4096 bytes."},
+        TRow{"Oversized", "/big",
+             "EHTTPTooLargeError: The response body is larger than 4096 bytes."},
         TRow{"OversizedOnceDecoded", "/big-gzip",
-             "EHTTPError: The response body is larger than 4096 bytes."},
+             "EHTTPTooLargeError: The response body is larger than 4096 bytes."},
         // The charset of an XML Content-Type wins over the declaration; a BOM over both.
         TRow{"CharsetOverDeclaration", "/charset/header-latin1-declaration-utf8", "ok", kCafe},
         TRow{"QuotedCharsetWithoutDeclaration", "/charset/header-quoted-latin1-no-declaration",

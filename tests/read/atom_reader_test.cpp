@@ -429,7 +429,7 @@ struct TTextRow {
   bool operator==(const TTextRow&) const = default;
 };
 
-TTextRow RowOf(const TRSSText* text) {
+TTextRow RowOf(const TRSSTextDetail* text) {
   EXPECT_TRUE(text->Include());
   return {text->Value(), text->Type(), text->Language(), text->Base()};
 }

@@ -143,8 +143,8 @@ TEST(JSONFeedWriter, WritesEachModelFieldUnderItsKey) {
 )");
 }
 
-// An extension set by a program must be one a reader takes back: a key beginning with "_"
-// and a JSON value. Anything else fails the write, naming it.
+// An extension set by a program must be one a reader takes back: a key beginning with "_",
+// given once, and a JSON value. Anything else fails the write, naming it.
 TEST(JSONFeedWriter, AnExtensionThatIsNoneFailsWithItsName) {
   const struct {
     TRSSExtension Extension;
@@ -163,6 +163,10 @@ TEST(JSONFeedWriter, AnExtensionThatIsNoneFailsWithItsName) {
     feed.Channel()->Extras()->Extensions() = {c.Extension};
     EXPECT_THROW_MSG(Written(feed), ESimpleRSSException, c.Failure);
   }
+  TSimpleRSS twice;
+  twice.Channel()->Extras()->Extensions() = {{"_x", "1"}, {"_y", "2"}, {"_x", "3"}};
+  EXPECT_THROW_MSG(Written(twice), ESimpleRSSException,
+                   "JSON Feed: the extension _x is given twice");
 }
 
 // A description alone goes out as text when it cannot hold markup, as HTML otherwise (RSS

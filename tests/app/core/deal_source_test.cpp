@@ -161,6 +161,16 @@ TEST_F(FetchDealsTest, ARedirectionNotFollowedNamesTheServiceAndWhereItPointed) 
         << c.Watch;
 }
 
+// An answer over the client's limits is the service's doing too.
+TEST_F(FetchDealsTest, AnAnswerOverTheLimitNamesTheService) {
+  Service.SetAnswer(200, std::string(5000, ' ') + kTwoOffers);
+  simplerss::TCurlHTTPClient client;
+  client.SetMaxBodySize(4096);
+  EXPECT_THROW_MSG(FetchDeals(client, Service.Url(""), "x"), EDealLoadError,
+                   "The price-comparison service at " + Service.Url("") +
+                       " sent too much. The response body is larger than 4096 bytes.");
+}
+
 TEST_F(FetchDealsTest, AProxyThatFailsIsNamed) {
   const int refusedPort = testing::UnusedLoopbackPort();
   Client.SetProxy({"127.0.0.1", refusedPort, "", ""});
