@@ -81,7 +81,7 @@ std::string NewGUIDText() {
 
 TRSSItemGUID::TRSSItemGUID() = default;
 
-void TRSSItemCategory::SetDomain(std::string value) {
+void TRSSItemCategory::SetDomain(TText value) {
   SetFlaggedText(FDomain, FIncludeDomain, std::move(value));
 }
 
@@ -202,11 +202,9 @@ TItemText TRSSItem::Summary() const {
   return TItemText{FDescription, ContentTypeKind(FContentType), false, true};
 }
 
-void TRSSItem::SetTitle(std::string value) {
-  SetFlaggedText(FTitle, FIncludeTitle, std::move(value));
-}
-void TRSSItem::SetLink(std::string value) { SetFlaggedText(FLink, FIncludeLink, std::move(value)); }
-void TRSSItem::SetDescription(std::string value) {
+void TRSSItem::SetTitle(TText value) { SetFlaggedText(FTitle, FIncludeTitle, std::move(value)); }
+void TRSSItem::SetLink(TText value) { SetFlaggedText(FLink, FIncludeLink, std::move(value)); }
+void TRSSItem::SetDescription(TText value) {
   if (value == FDescription) return;
   // Unsharing may move the old text out, so the new one is stored without comparing again.
   UnshareDescription();
@@ -220,7 +218,7 @@ void TRSSItem::ShareDescription(TRSSText* text) {
     throw EArgumentError("ShareDescription: not a text of this item's parts");
   if (text->FShared == &FDescription) return;
   SetDescription(std::move(text->FValue));
-  text->FValue = std::string();
+  text->FValue = TText();
   text->FShared = &FDescription;
 }
 
@@ -239,7 +237,7 @@ void TRSSItem::UnshareDescription() {
       sharers[i]->FValue = std::move(FDescription);
   }
 }
-void TRSSItem::SetComments(std::string value) {
+void TRSSItem::SetComments(TText value) {
   SetFlaggedText(FComments, FIncludeComments, std::move(value));
 }
 

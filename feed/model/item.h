@@ -50,24 +50,24 @@ class SIMPLERSS_API TRSSAuthor : public TPersistent {
   ///@{
   /// The author's name. An RSS author or the first dc:creator leaves its whole text here (the
   /// split parts are in TRSSItemParts::Authors()); an Atom entry its first author's name.
-  const std::string& Name() const { return FName; }
-  void SetName(std::string value) { FName = std::move(value); }
+  std::string_view Name() const { return FName; }
+  void SetName(TText value) { FName = std::move(value); }
   ///@}
   ///@{
   /// The author's e-mail address; only an Atom entry's first author fills it.
-  const std::string& EMail() const { return FEMail; }
-  void SetEMail(std::string value) { FEMail = std::move(value); }
+  std::string_view EMail() const { return FEMail; }
+  void SetEMail(TText value) { FEMail = std::move(value); }
   ///@}
   ///@{
   /// The author's web address; only an Atom entry's first author (uri, Atom 0.3 url) fills it.
-  const std::string& URL() const { return FURL; }
-  void SetURL(std::string value) { FURL = std::move(value); }
+  std::string_view URL() const { return FURL; }
+  void SetURL(TText value) { FURL = std::move(value); }
   ///@}
 
  private:
-  std::string FName;
-  std::string FEMail;
-  std::string FURL;
+  TText FName;
+  TText FEMail;
+  TText FURL;
 };
 
 /// An item's one enclosure (a media file): the first RSS enclosure or Atom enclosure link. All
@@ -77,8 +77,8 @@ class SIMPLERSS_API TRSSItemEnclosure : public TPersistent {
   ///@{
   /// The file's address, resolved against the document's base: the first RSS enclosure's url, or
   /// the first Atom link with rel="enclosure".
-  const std::string& URL() const { return FURL; }
-  void SetURL(std::string value) { FURL = std::move(value); }
+  std::string_view URL() const { return FURL; }
+  void SetURL(TText value) { FURL = std::move(value); }
   ///@}
   ///@{
   /// In bytes; any value, negative included: media files outgrow 32 bits.
@@ -87,8 +87,8 @@ class SIMPLERSS_API TRSSItemEnclosure : public TPersistent {
   ///@}
   ///@{
   /// The file's media type as written; empty when the feed gave none.
-  const std::string& EnclosureType() const { return FEnclosureType; }
-  void SetEnclosureType(std::string value) { FEnclosureType = std::move(value); }
+  std::string_view EnclosureType() const { return FEnclosureType; }
+  void SetEnclosureType(TText value) { FEnclosureType = std::move(value); }
   ///@}
   ///@{
   /// Whether the item has an enclosure: set by a reader that found one; only then is it written.
@@ -98,8 +98,8 @@ class SIMPLERSS_API TRSSItemEnclosure : public TPersistent {
 
  private:
   std::int64_t FLength = 0;
-  std::string FEnclosureType;
-  std::string FURL;
+  TText FEnclosureType;
+  TText FURL;
   bool FInclude = false;
 };
 
@@ -118,15 +118,15 @@ class SIMPLERSS_API TRSSItemGUID : public TPersistent {
   /// The identifier: the feed's guid or id text as read (or as set). While none was set, the
   /// const getter returns the empty text (reading never creates data, so threads may share a
   /// model) and the mutable one makes a fresh identifier, the same on every later call.
-  const std::string& GUID() const { return FGUID; }
-  const std::string& GUID() {
+  std::string_view GUID() const { return FGUID; }
+  std::string_view GUID() {
     if (FFresh) {
       FGUID = NewGUIDText();
       FFresh = false;
     }
     return FGUID;
   }
-  void SetGUID(std::string value) {
+  void SetGUID(TText value) {
     FGUID = std::move(value);
     FFresh = false;
   }
@@ -147,7 +147,7 @@ class SIMPLERSS_API TRSSItemGUID : public TPersistent {
  private:
   bool FIsPermaLink = false;
   bool FFresh = true;  // no identifier set or made yet
-  std::string FGUID;
+  TText FGUID;
   bool FInclude = false;
 };
 
@@ -156,15 +156,15 @@ class SIMPLERSS_API TRSSItemSource : public TPersistent {
  public:
   ///@{
   /// The source feed's title (the RSS source element's text, an Atom source's title).
-  const std::string& Title() const { return FTitle; }
-  void SetTitle(std::string value) { FTitle = std::move(value); }
+  std::string_view Title() const { return FTitle; }
+  void SetTitle(TText value) { FTitle = std::move(value); }
   ///@}
   ///@{
   /// The source feed's address: the RSS source's url attribute, an Atom source's rel="self" link
   /// (else its alternate link). An RSS source without url fails the item with "Required Field
   /// Missing. Field: source -> url".
-  const std::string& URL() const { return FURL; }
-  void SetURL(std::string value) { FURL = std::move(value); }
+  std::string_view URL() const { return FURL; }
+  void SetURL(TText value) { FURL = std::move(value); }
   ///@}
   ///@{
   /// Whether the item names a source feed: set by a reader that found one; only then is it
@@ -174,8 +174,8 @@ class SIMPLERSS_API TRSSItemSource : public TPersistent {
   ///@}
 
  private:
-  std::string FURL;
-  std::string FTitle;
+  TText FURL;
+  TText FTitle;
   bool FInclude = false;
 };
 
@@ -189,21 +189,21 @@ class SIMPLERSS_API TRSSItemCategory : public TCollectionItem<TRSSItemCategories
 
   ///@{
   /// The category's text (RSS category, dc:subject, Atom term); empty until set.
-  const std::string& Title() const { return FTitle; }
-  void SetTitle(std::string value) { FTitle = std::move(value); }
+  std::string_view Title() const { return FTitle; }
+  void SetTitle(TText value) { FTitle = std::move(value); }
   ///@}
   ///@{
   /// A different text is stored; IncludeDomain tells whether it is non-empty.
-  const std::string& Domain() const { return FDomain; }
-  void SetDomain(std::string value);
+  std::string_view Domain() const { return FDomain; }
+  void SetDomain(TText value);
   ///@}
   /// Whether Domain is non-empty (as last set); only then is the domain written.
   bool IncludeDomain() const { return FIncludeDomain; }
 
  private:
-  std::string FTitle;
+  TText FTitle;
   bool FIncludeDomain = false;
-  std::string FDomain;
+  TText FDomain;
 };
 
 /// An item's categories in document order.
@@ -234,21 +234,21 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@{
   /// The title as read: RSS, RDF or Atom title text (an Atom mode="base64" one decoded).
   /// Flagged setter: IncludeTitle() tells whether it is non-empty.
-  const std::string& Title() const { return FTitle; }
-  void SetTitle(std::string value);
+  std::string_view Title() const { return FTitle; }
+  void SetTitle(TText value);
   ///@}
   ///@{
   /// The item's address, resolved against the document's base (TRSSItemParts::WrittenLink() keeps
   /// it as written): RSS link, or the first of the Atom entry's alternate links (Links() holds
   /// every link). Flagged setter: IncludeLink().
-  const std::string& Link() const { return FLink; }
-  void SetLink(std::string value);
+  std::string_view Link() const { return FLink; }
+  void SetLink(TText value);
   ///@}
   ///@{
   /// The body: RSS description (else content:encoded, else content) as markup text, or the Atom
   /// content (else summary). Flagged setter: IncludeDescription().
-  const std::string& Description() const { return FDescription; }
-  void SetDescription(std::string value);
+  std::string_view Description() const { return FDescription; }
+  void SetDescription(TText value);
   ///@}
   ///@{
   /// The first of the item's authors (Authors() holds every one): a part owned by the item,
@@ -269,8 +269,8 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@{
   /// The address of the item's comments page (comments element). Flagged setter:
   /// IncludeComments().
-  const std::string& Comments() const { return FComments; }
-  void SetComments(std::string value);
+  std::string_view Comments() const { return FComments; }
+  void SetComments(TText value);
   ///@}
   ///@{
   /// The first of the item's enclosures (Enclosures() holds every one, each with its optional
@@ -397,11 +397,11 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
 
   /// The default parts live inside the item (one allocation per item); declared before the
   /// pointers, so they outlive them.
-  std::string FComments;
+  TText FComments;
   TPartPtr<TRSSAuthor> FAuthor;
-  std::string FLink;
-  std::string FDescription;
-  std::string FTitle;
+  TText FLink;
+  TText FDescription;
+  TText FTitle;
   TPartPtr<TRFC822DateTime> FPubDate;
   TPartPtr<TRSSItemEnclosure> FEnclosure;
   TPartPtr<TRSSItemGUID> FGUID;

@@ -11,8 +11,9 @@ namespace {
 constexpr std::size_t kMaxSummaryLength = 4000;
 
 // The first 4000 characters of text, never cutting a character in half.
-std::string LimitSummary(const std::string& text) {
-  return Utf8Length(text) <= kMaxSummaryLength ? text : Utf8Substr(text, 0, kMaxSummaryLength);
+TText LimitSummary(TText text) {
+  if (Utf8Length(text) <= kMaxSummaryLength) return text;
+  return Utf8Substr(text, 0, kMaxSummaryLength);
 }
 
 std::string ExplicitText(bool value) {
@@ -66,7 +67,10 @@ std::string KeyWordsToStr(const TiTunesKeywords* keywords) {
 
 std::string ItemKeyWordsToStr(const TiTunesKeywords* keywords) {
   std::string text;
-  for (const TiTunesKeyword* keyword : *keywords) text += ' ' + keyword->Value();
+  for (const TiTunesKeyword* keyword : *keywords) {
+    text += ' ';
+    text += keyword->Value();
+  }
   return text;
 }
 
@@ -109,7 +113,7 @@ TiTunesChannelExtra::~TiTunesChannelExtra() {
   FKeyWords.reset();
 }
 
-void TiTunesChannelExtra::SetSummary(const std::string& value) { FSummary = LimitSummary(value); }
+void TiTunesChannelExtra::SetSummary(TText value) { FSummary = LimitSummary(std::move(value)); }
 std::string TiTunesChannelExtra::ExplictText() const { return ExplicitText(FExplict); }
 void TiTunesChannelExtra::SetKeyWordsText(const std::string& text) {
   StrToKeyWords(text, FKeyWords.get());
@@ -130,7 +134,7 @@ TiTunesItemExtra::~TiTunesItemExtra() {
   FCategory.reset();
 }
 
-void TiTunesItemExtra::SetSummary(const std::string& value) { FSummary = LimitSummary(value); }
+void TiTunesItemExtra::SetSummary(TText value) { FSummary = LimitSummary(std::move(value)); }
 std::string TiTunesItemExtra::ExplictText() const { return ExplicitText(FExplict); }
 void TiTunesItemExtra::SetKeyWordsText(const std::string& text) {
   StrToKeyWords(text, FKeyWords.get());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "feed/export.h"
+#include "feed/model/compact_text.h"
 #include "feed/model/errors.h"
 
 namespace simplerss {
@@ -108,21 +109,20 @@ template <std::size_t N>
 class TRareTexts {
  public:
   /// The i-th text (i < N); empty until set.
-  const std::string& Get(std::size_t i) const {
-    static const std::string empty;
-    return FTexts ? (*FTexts)[i] : empty;
+  std::string_view Get(std::size_t i) const {
+    return FTexts ? (*FTexts)[i].View() : std::string_view();
   }
   /// Stores value as the i-th text (i < N).
-  void Set(std::size_t i, std::string value) {
+  void Set(std::size_t i, TText value) {
     if (!FTexts) {
       if (value.empty()) return;
-      FTexts = std::make_unique<std::array<std::string, N>>();
+      FTexts = std::make_unique<std::array<TText, N>>();
     }
     (*FTexts)[i] = std::move(value);
   }
 
  private:
-  std::unique_ptr<std::array<std::string, N>> FTexts;
+  std::unique_ptr<std::array<TText, N>> FTexts;
 };
 
 /// An element of a TOwnedCollection. It knows its collection and its position, which is fixed

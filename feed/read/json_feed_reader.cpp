@@ -160,7 +160,7 @@ void ReadAttachment(TJSONReading& reading, element value, std::size_t number, TR
   }
 }
 
-template <void (TRSSItem::*Set)(std::string)>
+template <void (TRSSItem::*Set)(TText)>
 void ItemText(TJSONReading& reading, element value, std::string_view path, TItemRead& read) {
   if (std::optional<std::string> text = Text(reading, value, path))
     (read.Item->*Set)(std::move(*text));
@@ -299,7 +299,7 @@ struct TFeedRead {
 
 TRSSChannel* Channel(TFeedRead& read) { return read.SimpleRSS->Channel(); }
 
-template <void (TRSSChannelReq::*Set)(std::string)>
+template <void (TRSSChannelReq::*Set)(TText)>
 void ChannelText(TJSONReading& reading, element value, std::string_view path, TFeedRead& read) {
   if (std::optional<std::string> text = Text(reading, value, path))
     (Channel(read)->Required()->*Set)(std::move(*text));

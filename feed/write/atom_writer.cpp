@@ -51,11 +51,11 @@ std::optional<std::string> RegistryGUIDAsURN(std::string_view guid) {
 // The feed's id: its RDF about address or its link when either is an absolute IRI, else an
 // identifier named by its title, link and description.
 std::string FeedId(const TRSSChannel& channel) {
-  if (IsAbsoluteIRI(channel.AboutURL())) return channel.AboutURL();
+  if (IsAbsoluteIRI(channel.AboutURL())) return std::string(channel.AboutURL());
   const TRSSChannelReq& required = *channel.Required();
-  if (IsAbsoluteIRI(required.StoredLink())) return required.StoredLink();
-  return NamedUUID(required.StoredTitle() + '\n' + required.StoredLink() + '\n' +
-                   required.StoredDesc());
+  if (IsAbsoluteIRI(required.StoredLink())) return std::string(required.StoredLink());
+  return NamedUUID(std::string(required.StoredTitle()) + '\n' + std::string(required.StoredLink()) +
+                   '\n' + std::string(required.StoredDesc()));
 }
 
 // An entry's id: its GUID when that is an absolute IRI (or the registry form, as its URN); an
@@ -65,13 +65,14 @@ std::string FeedId(const TRSSChannel& channel) {
 std::string EntryId(const TRSSItem& item, const std::string& feedId) {
   const TRSSItemGUID& guid = *item.GUID();
   if (guid.Include()) {
-    if (IsAbsoluteIRI(guid.GUID())) return guid.GUID();
+    if (IsAbsoluteIRI(guid.GUID())) return std::string(guid.GUID());
     if (std::optional<std::string> urn = RegistryGUIDAsURN(guid.GUID())) return *urn;
-    return NamedUUID(feedId + "\nguid\n" + guid.GUID());
+    return NamedUUID(feedId + "\nguid\n" + std::string(guid.GUID()));
   }
-  if (item.IncludeLink() && IsAbsoluteIRI(item.Link())) return item.Link();
+  if (item.IncludeLink() && IsAbsoluteIRI(item.Link())) return std::string(item.Link());
   const std::string date = item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : "";
-  return NamedUUID(feedId + "\nentry\n" + item.Title() + '\n' + item.Description() + '\n' + date);
+  return NamedUUID(feedId + "\nentry\n" + std::string(item.Title()) + '\n' +
+                   std::string(item.Description()) + '\n' + date);
 }
 
 // Dates -----------------------------------------------------------------------------------------
@@ -98,15 +99,15 @@ std::string FeedUpdated(const TRSSChannel& channel, const std::vector<const TRSS
 
 // Elements ------------------------------------------------------------------------------------
 
-void AddLink(writer::TNode parent, std::string_view rel, const std::string& href) {
+void AddLink(writer::TNode parent, std::string_view rel, std::string_view href) {
   writer::TNode link = AddElement(parent, "link");
   SetAttribute(link, "rel", rel);
   SetAttribute(link, "href", href);
 }
 
 // A person: name (required by Atom, so present even when empty), then email and uri when set.
-void AddPerson(writer::TNode parent, const std::string& name, const std::string& email,
-               const std::string& uri) {
+void AddPerson(writer::TNode parent, std::string_view name, std::string_view email,
+               std::string_view uri) {
   writer::TNode person = AddElement(parent, "author");
   WriteElement(person, "name", name);
   if (!email.empty()) WriteElement(person, "email", email);
@@ -120,7 +121,7 @@ bool HasAuthor(const TRSSItem& item) {
 
 // A category's term, and its domain as the scheme when the domain is an IRI (a scheme must be).
 template <class TCategory>
-void AddCategory(writer::TNode parent, const std::string& term, const TCategory& category) {
+void AddCategory(writer::TNode parent, std::string_view term, const TCategory& category) {
   writer::TNode element = AddElement(parent, "category");
   SetAttribute(element, "term", term);
   if (category.IncludeDomain() && IsAbsoluteIRI(category.Domain()))
@@ -130,7 +131,7 @@ void AddCategory(writer::TNode parent, const std::string& term, const TCategory&
 // The description as content. The model calls every description read from RSS plain text,
 // while RSS descriptions carry HTML: a text that could hold markup goes out as HTML.
 void AddContent(writer::TNode entry, const TRSSItem& item) {
-  const std::string& text = item.Description();
+  std::string_view text = item.Description();
   const bool plain = item.ContentType() == ctText && text.find_first_of("<&") == std::string::npos;
   writer::TNode content = AddElement(entry, "content");
   SetAttribute(content, "type", plain ? "text" : "html");
@@ -254,7 +255,7 @@ void AddEntry(writer::TNode feed, const TRSSItem& item, const std::string& feedI
 // every entry has its own, and then gets an empty name rather than an invented one.
 void AddFeedAuthor(writer::TNode feed, const TRSSChannel& channel,
                    const std::vector<const TRSSItem*>& items) {
-  std::string name = channel.iTunes()->Author();
+  std::string_view name = channel.iTunes()->Author();
   if (name.empty() && channel.Optional()->IncludeManagingEditor())
     name = channel.Optional()->ManagingEditor();
   const bool needed = std::any_of(items.begin(), items.end(),

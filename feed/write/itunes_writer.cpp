@@ -12,11 +12,11 @@ namespace {
 using writer::AddElement;
 using writer::WriteElement;
 
-void WriteWhenSet(writer::TNode parent, std::string_view name, const std::string& text) {
+void WriteWhenSet(writer::TNode parent, std::string_view name, std::string_view text) {
   if (!text.empty()) WriteElement(parent, name, text);
 }
 
-void SetAttributeWhenSet(writer::TNode element, std::string_view name, const std::string& value) {
+void SetAttributeWhenSet(writer::TNode element, std::string_view name, std::string_view value) {
   if (!value.empty()) writer::SetAttribute(element, name, value);
 }
 

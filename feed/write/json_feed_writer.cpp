@@ -29,14 +29,13 @@ void PutLink(TJSON& object, std::string_view key, const TRSSLinks& links, std::s
 
 // A person: name and url; an address alone as a mailto: url, which JSON Feed allows. Nothing
 // for a person with none of the three.
-std::optional<TJSON> Person(const std::string& name, const std::string& email,
-                            const std::string& uri) {
+std::optional<TJSON> Person(std::string_view name, std::string_view email, std::string_view uri) {
   TJSON person = TJSON::object();
   if (!name.empty()) person["name"] = name;
   if (!uri.empty())
     person["url"] = uri;
   else if (!email.empty())
-    person["url"] = "mailto:" + email;
+    person["url"] = "mailto:" + std::string(email);
   if (person.empty()) return std::nullopt;
   return person;
 }
@@ -54,11 +53,11 @@ TJSON People(const TRSSPeople& people) {
 // The id JSON Feed requires: the GUID, else the link, else an identifier named by the item's
 // texts and date, so the same item always gets the same one.
 std::string ItemId(const TRSSItem& item) {
-  if (item.GUID()->Include()) return item.GUID()->GUID();
-  if (item.IncludeLink()) return item.Link();
+  if (item.GUID()->Include()) return std::string(item.GUID()->GUID());
+  if (item.IncludeLink()) return std::string(item.Link());
   const std::string date = item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : "";
-  return writer::NamedUUID("json feed item\n" + item.Title() + '\n' + item.Description() + '\n' +
-                           date);
+  return writer::NamedUUID("json feed item\n" + std::string(item.Title()) + '\n' +
+                           std::string(item.Description()) + '\n' + date);
 }
 
 bool IsPlain(const TRSSText& text) { return text.Type() == "text"; }
@@ -70,7 +69,7 @@ bool IsPlain(const TRSSText& text) { return text.Type() == "text"; }
 void PutBodies(TJSON& object, const TRSSItem& item, const TRSSItemParts* parts) {
   const TRSSText* content =
       parts && parts->HasContent() && !parts->Content()->Binary() ? parts->Content() : nullptr;
-  const std::string& description = item.Description();
+  std::string_view description = item.Description();
   if (content) {
     object[IsPlain(*content) ? "content_text" : "content_html"] = content->Value();
     const bool isSummary = parts->HasSummary() && parts->Summary()->Value() == description;
@@ -86,15 +85,15 @@ void PutBodies(TJSON& object, const TRSSItem& item, const TRSSItemParts* parts) 
 }
 
 // The title of the enclosure link of file's address, which the reader keeps there.
-std::string AttachmentTitle(const TRSSItemParts* parts, const std::string& url) {
+std::string_view AttachmentTitle(const TRSSItemParts* parts, std::string_view url) {
   if (!parts || !parts->HasLinks()) return {};
   for (const TRSSLink* link : *parts->Links())
     if (link->Rel() == "enclosure" && link->Href() == url) return link->Title();
   return {};
 }
 
-TJSON Attachment(const std::string& url, const std::string& type,
-                 std::optional<std::int64_t> length, const std::string& title) {
+TJSON Attachment(std::string_view url, std::string_view type, std::optional<std::int64_t> length,
+                 std::string_view title) {
   TJSON attachment = {{"url", url}};
   if (!type.empty()) attachment["mime_type"] = type;
   if (!title.empty()) attachment["title"] = title;

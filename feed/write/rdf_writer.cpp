@@ -28,7 +28,7 @@ writer::TNode AddDescription(writer::TNode root, std::string_view name, std::str
 }
 
 // The item's address in RDF: the rdf:about it was read with, else its link.
-const std::string& About(const TRSSItem& item) {
+std::string_view About(const TRSSItem& item) {
   if (item.HasParts() && !item.Parts()->About().empty()) return item.Parts()->About();
   return item.Link();
 }

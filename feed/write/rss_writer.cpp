@@ -90,19 +90,21 @@ const TRSSChannelOpt& Opt(const TRSSChannel& channel) { return *channel.Optional
 
 const TChannelRow ChannelRows[] = {
     // Required by RSS, so written even when blank; as stored, never as placeholders.
-    {"title", nullptr, [](const TRSSChannel& c) { return c.Required()->StoredTitle(); }, nullptr},
-    {"link", nullptr, [](const TRSSChannel& c) { return c.Required()->StoredLink(); }, nullptr},
-    {"description", nullptr, [](const TRSSChannel& c) { return c.Required()->StoredDesc(); },
+    {"title", nullptr,
+     [](const TRSSChannel& c) { return std::string(c.Required()->StoredTitle()); }, nullptr},
+    {"link", nullptr, [](const TRSSChannel& c) { return std::string(c.Required()->StoredLink()); },
      nullptr},
+    {"description", nullptr,
+     [](const TRSSChannel& c) { return std::string(c.Required()->StoredDesc()); }, nullptr},
     // Only a language the feed stated: the model's default is no statement.
     {"language", [](const TRSSChannel& c) { return Opt(c).IncludeLanguage(); },
      [](const TRSSChannel& c) { return writer::LanguageText(Opt(c)); }, nullptr},
     {"copyright", [](const TRSSChannel& c) { return Opt(c).IncludeCopyright(); },
-     [](const TRSSChannel& c) { return Opt(c).Copyright(); }, nullptr},
+     [](const TRSSChannel& c) { return std::string(Opt(c).Copyright()); }, nullptr},
     {"managingEditor", [](const TRSSChannel& c) { return Opt(c).IncludeManagingEditor(); },
-     [](const TRSSChannel& c) { return Opt(c).ManagingEditor(); }, nullptr},
+     [](const TRSSChannel& c) { return std::string(Opt(c).ManagingEditor()); }, nullptr},
     {"webMaster", [](const TRSSChannel& c) { return Opt(c).IncludeWebMaster(); },
-     [](const TRSSChannel& c) { return Opt(c).WebMaster(); }, nullptr},
+     [](const TRSSChannel& c) { return std::string(Opt(c).WebMaster()); }, nullptr},
     {"pubDate", [](const TRSSChannel& c) { return Opt(c).PubDate()->IncludeDate(); },
      [](const TRSSChannel& c) { return RFC822Text(*Opt(c).PubDate()); }, nullptr},
     {"lastBuildDate", [](const TRSSChannel& c) { return Opt(c).LastBuildDate()->IncludeDate(); },
@@ -112,7 +114,7 @@ const TChannelRow ChannelRows[] = {
        AddCategories(channel, *o.Categories(),
                      [](const TRSSChannelCategory& c) { return c.Category(); });
      }},
-    {"docs", nullptr, [](const TRSSChannel& c) { return Opt(c).Docs(); }, nullptr},
+    {"docs", nullptr, [](const TRSSChannel& c) { return std::string(Opt(c).Docs()); }, nullptr},
     {"cloud", [](const TRSSChannel& c) { return Opt(c).Cloud()->Include(); }, nullptr, WriteCloud},
     {"ttl", [](const TRSSChannel& c) { return Opt(c).IncludeTTL(); },
      [](const TRSSChannel& c) { return std::to_string(Opt(c).TTL()); }, nullptr},
@@ -124,9 +126,9 @@ const TChannelRow ChannelRows[] = {
     {"textInput", [](const TRSSChannel& c) { return Opt(c).TextInput()->Include(); }, nullptr,
      WriteTextInput},
     {"generator", [](const TRSSChannel& c) { return Opt(c).IncludeGenerator(); },
-     [](const TRSSChannel& c) { return Opt(c).Generator(); }, nullptr},
+     [](const TRSSChannel& c) { return std::string(Opt(c).Generator()); }, nullptr},
     {"rating", [](const TRSSChannel& c) { return Opt(c).IncludeRating(); },
-     [](const TRSSChannel& c) { return Opt(c).Rating(); }, nullptr},
+     [](const TRSSChannel& c) { return std::string(Opt(c).Rating()); }, nullptr},
 };
 
 void WriteChannelRows(writer::TNode channel, const TRSSChannel& model) {
@@ -183,12 +185,12 @@ struct TItemRow {
 
 const TItemRow ItemRows[] = {
     {"title", [](const TRSSItem& i) { return i.IncludeTitle(); },
-     [](const TRSSItem& i) { return i.Title(); }, nullptr},
+     [](const TRSSItem& i) { return std::string(i.Title()); }, nullptr},
     {"link", [](const TRSSItem& i) { return i.IncludeLink(); },
-     [](const TRSSItem& i) { return i.Link(); }, nullptr},
+     [](const TRSSItem& i) { return std::string(i.Link()); }, nullptr},
     // Plain text whatever the content type.
     {"description", [](const TRSSItem& i) { return i.IncludeDescription(); },
-     [](const TRSSItem& i) { return i.Description(); }, nullptr},
+     [](const TRSSItem& i) { return std::string(i.Description()); }, nullptr},
     // RSS has one author text: the name, or the address when there is no name. IncludeAuthor
     // is never set, so a filled author counts as included.
     {"author",
@@ -196,7 +198,7 @@ const TItemRow ItemRows[] = {
        return i.IncludeAuthor() || !i.Author()->Name().empty() || !i.Author()->EMail().empty();
      },
      [](const TRSSItem& i) {
-       return i.Author()->Name().empty() ? i.Author()->EMail() : i.Author()->Name();
+       return std::string(i.Author()->Name().empty() ? i.Author()->EMail() : i.Author()->Name());
      },
      nullptr},
     {"category", nullptr, nullptr,
@@ -205,7 +207,7 @@ const TItemRow ItemRows[] = {
                      [](const TRSSItemCategory& c) { return c.Title(); });
      }},
     {"comments", [](const TRSSItem& i) { return i.IncludeComments(); },
-     [](const TRSSItem& i) { return i.Comments(); }, nullptr},
+     [](const TRSSItem& i) { return std::string(i.Comments()); }, nullptr},
     {"enclosure", [](const TRSSItem& i) { return i.Enclosure()->Include(); }, nullptr,
      AddEnclosure},
     {"guid", [](const TRSSItem& i) { return i.GUID()->Include(); }, nullptr, AddGUID},

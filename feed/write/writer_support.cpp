@@ -139,7 +139,8 @@ bool IsWrittenItem(const TRSSItem& item) {
 }
 
 std::string LanguageText(const TRSSChannelOpt& optional) {
-  return optional.Language() == langX ? optional.XLang() : LanguageToStr(optional.Language());
+  return optional.Language() == langX ? std::string(optional.XLang())
+                                      : LanguageToStr(optional.Language());
 }
 
 bool AnyItemParts(const std::vector<const TRSSItem*>& items, unsigned kinds) {

@@ -84,6 +84,14 @@ bool TElement::Is(std::string_view uri, std::string_view local) const {
 
 std::string TElement::Text() const { return TXMLNode(NodeOf(FNode)).Text(); }
 
+std::optional<std::string_view> TElement::TextView() const {
+  const pugi::xml_node node = NodeOf(FNode);
+  const pugi::xml_node first = node.first_child();
+  if (!first) return std::string_view(node.value());
+  if (HasEmbeddedText(node) || !IsText(first) || first.next_sibling()) return std::nullopt;
+  return std::string_view(first.value());
+}
+
 std::string TElement::InnerMarkup() const { return TXMLNode(NodeOf(FNode)).InnerMarkup(); }
 
 std::string TElement::InnerMarkupDeclared() const {

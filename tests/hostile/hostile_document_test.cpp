@@ -326,7 +326,7 @@ TEST_F(HostileDocument, HundredMegabyteTextNodeReadsWhole) {
   text.clear();
   text.shrink_to_fit();
   ASSERT_EQ(rss.Items()->Count(), 1);
-  const std::string& description = rss.Items()->Items(0)->Description();
+  std::string_view description = rss.Items()->Items(0)->Description();
   EXPECT_EQ(description.size(), kSize + 1);
   EXPECT_EQ(description.find_first_not_of('x'), kSize);
   EXPECT_EQ(description.back(), '&');

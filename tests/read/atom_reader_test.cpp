@@ -374,7 +374,7 @@ TEST(AtomReader, ReadsEveryEntryField) {
   EXPECT_FALSE(second->GUID()->Include());
   // Reading makes no identifier; asking a mutable item for one makes one, which stays.
   EXPECT_EQ(second->GUID()->GUID(), "");
-  const std::string fresh = rss.Items()->Items(1)->GUID()->GUID();
+  const std::string fresh(rss.Items()->Items(1)->GUID()->GUID());
   EXPECT_EQ(fresh.size(), 38u);
   EXPECT_EQ(second->GUID()->GUID(), fresh);
 }

@@ -28,8 +28,10 @@ std::string Feed(const std::string& items, const std::string& keys = R"("title":
 // "<rel> <href> \"<title>\"", a line a link.
 std::string Links(const TRSSLinks& links) {
   std::string text;
-  for (const TRSSLink* link : links)
-    text += link->Rel() + " " + link->Href() + " \"" + link->Title() + "\"\n";
+  for (const TRSSLink* link : links) {
+    text.append(link->Rel()).append(" ").append(link->Href()).append(" \"");
+    text.append(link->Title()).append("\"\n");
+  }
   return text;
 }
 

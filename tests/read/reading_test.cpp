@@ -23,7 +23,7 @@ std::string Item(const std::string& title) {
 
 std::vector<std::string> Titles(const TSimpleRSS& rss) {
   std::vector<std::string> titles;
-  for (const TRSSItem* item : *rss.Items()) titles.push_back(item->Title());
+  for (const TRSSItem* item : *rss.Items()) titles.emplace_back(item->Title());
   return titles;
 }
 
@@ -223,7 +223,7 @@ TEST(ItemEvent, IsCalledWithEachItemInDocumentOrderInEveryFormat) {
     std::vector<std::string> seen;
     std::vector<int> counts;
     rss.SetOnItem([&](const TRSSItem& item) {
-      seen.push_back(item.Title());
+      seen.emplace_back(item.Title());
       counts.push_back(rss.Items()->Count());
       EXPECT_EQ(&item, rss.Items()->Items(rss.Items()->Count() - 1)) << c.Format;
       return TItemAction::iaContinue;
@@ -275,7 +275,7 @@ TEST(ItemEvent, IsNotCalledForAFailedLoadNorForAnItemTheFaultCuts) {
     rss.SetStrict(c.Strict);
     std::vector<std::string> seen;
     rss.SetOnItem([&](const TRSSItem& item) {
-      seen.push_back(item.Title());
+      seen.emplace_back(item.Title());
       return TItemAction::iaContinue;
     });
     try {
@@ -291,7 +291,7 @@ TEST(ItemEvent, AStrictFailureInAnItemComesAfterTheEventsOfTheItemsBeforeIt) {
   rss.SetStrict(true);
   std::vector<std::string> seen;
   rss.SetOnItem([&](const TRSSItem& item) {
-    seen.push_back(item.Title());
+    seen.emplace_back(item.Title());
     return TItemAction::iaContinue;
   });
   EXPECT_THROW_MSG(rss.LoadFromMemory(kChannelHead + Item("one") + "<item><link>l</link></item>" +
