@@ -15,6 +15,7 @@
 namespace simplerss {
 
 class TRSSItems;
+class TKeep;
 
 /// A model field's text. Made from any string it owns a copy (no block for the empty text);
 /// copied, it owns a copy too, so a copy never points into storage it does not outlive. Only
@@ -64,9 +65,11 @@ class SIMPLERSS_API TText {
   std::size_t size() const { return FSize & ~kOwned; }
   friend bool operator==(const TText& a, std::string_view b) { return a.View() == b; }
   friend bool operator==(const TText& a, const TText& b) { return a.View() == b.View(); }
+  friend bool operator==(const TText& a, const char* b) { return a.View() == b; }
 
  private:
   friend class TRSSItems;
+  friend class TKeep;  // views again what the item collection keeps
 
   // The top bit of FSize: the bytes are this object's, made with new[].
   static constexpr std::size_t kOwned = ~(~std::size_t{0} >> 1);

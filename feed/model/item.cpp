@@ -107,6 +107,28 @@ void* TRSSItems::PartRoom(std::size_t size, std::size_t alignment) {
   return room;
 }
 
+TText TRSSItems::KeepText(std::string_view text) {
+  if (text.empty()) return {};
+  char* room;
+  if (text.size() > kLargestTextBlock / 4 || (FTextBlock != 0 && text.size() > FTextBlock / 4)) {
+    // A large text alone: the current block's room stays for the next ones.
+    FTextBlocks.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
+    room = FTextBlocks.back().get();
+  } else {
+    if (text.size() > FTextLeft) {
+      FTextBlock = FTextBlock == 0 ? kFirstTextBlock : std::min(2 * FTextBlock, kLargestTextBlock);
+      FTextBlocks.push_back(std::make_unique_for_overwrite<char[]>(FTextBlock));
+      FTextFree = FTextBlocks.back().get();
+      FTextLeft = FTextBlock;
+    }
+    room = FTextFree;
+    FTextFree += text.size();
+    FTextLeft -= text.size();
+  }
+  std::memcpy(room, text.data(), text.size());
+  return TText::Viewing({room, text.size()});
+}
+
 template <class T, class... TArgs>
 T* TRSSItem::MadeOnUse(TPartPtr<T>& part, TArgs&&... args) {
   if (part) return part.get();

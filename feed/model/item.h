@@ -214,6 +214,7 @@ class SIMPLERSS_API TRSSItemCategories
 };
 
 class TRSSItems;
+class TKeep;
 
 /// One item of a feed (an RSS item, an Atom entry, a podcast episode): its title, link, body,
 /// dates, identifier, categories, authors and enclosures, and the parts made on first use
@@ -433,9 +434,23 @@ class SIMPLERSS_API TRSSItems : public TOwnedCollection<TRSSItems, TRSSItem> {
  private:
   friend class TSimpleRSS;  // names itself the owner again when it moves
   friend class TRSSItem;    // makes its parts in the blocks
+  friend class TKeep;       // the readers keep the texts of the items they read here
 
   // Room for a part of size bytes, aligned for any part.
   void* PartRoom(std::size_t size, std::size_t alignment);
+  // A copy of text in the text blocks, viewed by the result: for the fields of this
+  // collection's own items only, which go before the blocks do.
+  TText KeepText(std::string_view text);
+
+  // The texts of a read document, one after the other in blocks that grow from 64 KiB to
+  // 1 MiB; a text of more than a quarter of a block gets a block of its own, so the room left
+  // in the current one is kept for the texts after it.
+  static constexpr std::size_t kFirstTextBlock = 64 * 1024;
+  static constexpr std::size_t kLargestTextBlock = 1024 * 1024;
+  std::vector<std::unique_ptr<char[]>> FTextBlocks;
+  std::size_t FTextBlock = 0;  // the size of the current block
+  char* FTextFree = nullptr;
+  std::size_t FTextLeft = 0;
 
   // Blocks of kPartBlock bytes (a part that does not fit gets a block of its own), filled from
   // the front; FFree is where the last block's free room starts, FLeft its size.

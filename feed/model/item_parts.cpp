@@ -34,8 +34,7 @@ const TRSSFiles* TRSSItemParts::MediaThumbnails() const {
 }
 TRSSFiles* TRSSItemParts::MediaThumbnails() { return PartMadeOnUse<TRSSFiles>(FMediaThumbnails); }
 
-void SplitPersonText(const std::string& text, TRSSPerson* person) {
-  // Views into text until a part is stored: an author is split for every item read.
+TPersonParts SplitPersonParts(std::string_view text) {
   const std::string_view whole = TrimBlanks(text);
   // "mail@example.org (Name)", or "Name (mail@example.org)"
   const std::size_t open = whole.find('(');
@@ -47,26 +46,25 @@ void SplitPersonText(const std::string& text, TRSSPerson* person) {
     };
     if (isAddress(before) || (isAddress(inside) && !before.empty())) {
       const bool addressFirst = isAddress(before);
-      person->SetEMail(std::string(addressFirst ? before : inside));
-      person->SetName(std::string(addressFirst ? inside : before));
-      return;
+      return {addressFirst ? inside : before, addressFirst ? before : inside, true};
     }
   }
   // "Name <mail@example.org>"
   const std::size_t angle = whole.find('<');
   if (angle != std::string_view::npos && whole.back() == '>') {
     const std::string_view address = TrimBlanks(whole.substr(angle + 1, whole.size() - angle - 2));
-    if (address.find('@') != std::string_view::npos) {
-      person->SetEMail(std::string(address));
-      person->SetName(std::string(TrimBlanks(whole.substr(0, angle))));
-      return;
-    }
+    if (address.find('@') != std::string_view::npos)
+      return {TrimBlanks(whole.substr(0, angle)), address, true};
   }
-  if (whole.find('@') != std::string_view::npos && whole.find(' ') == std::string_view::npos) {
-    person->SetEMail(std::string(whole));
-    return;
-  }
-  person->SetName(std::string(whole));
+  if (whole.find('@') != std::string_view::npos && whole.find(' ') == std::string_view::npos)
+    return {{}, whole, false};
+  return {whole, {}, false};
+}
+
+void SplitPersonText(std::string_view text, TRSSPerson* person) {
+  const TPersonParts parts = SplitPersonParts(text);
+  if (parts.Both || !parts.EMail.empty()) person->SetEMail(parts.EMail);
+  if (parts.Both || parts.EMail.empty()) person->SetName(parts.Name);
 }
 
 }  // namespace simplerss

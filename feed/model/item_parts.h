@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "feed/export.h"
 #include "feed/model/persistent.h"
@@ -97,7 +98,18 @@ class SIMPLERSS_API TRSSPeople : public TOwnedCollection<TRSSPeople, TRSSPerson>
 /// Splits the usual RSS author forms: "mail@example.org (Name)", "Name (mail@example.org)" and
 /// "Name <mail@example.org>" give both parts, a text with "@" and no blank the address alone,
 /// any other text the name.
-SIMPLERSS_API void SplitPersonText(const std::string& text, TRSSPerson* person);
+SIMPLERSS_API void SplitPersonText(std::string_view text, TRSSPerson* person);
+
+/// The parts SplitPersonText stores, as views into the text it was given.
+struct TPersonParts {
+  std::string_view Name;
+  std::string_view EMail;
+  /// True when the text gave both parts (each is then stored, even an empty one); otherwise
+  /// the one part given is stored: the address when EMail is non-empty, else the name.
+  bool Both = false;
+};
+/// Splits text as SplitPersonText does, storing nothing.
+SIMPLERSS_API TPersonParts SplitPersonParts(std::string_view text);
 
 class TRSSFiles;
 

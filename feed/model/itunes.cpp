@@ -34,15 +34,7 @@ void StrToKeyWords(const std::string& text, TiTunesKeywords* keywords) {
 }
 
 void CommaTextToKeyWords(const std::string& text, TiTunesKeywords* keywords) {
-  const char separator = text.find(',') != std::string::npos ? ',' : ' ';
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const size_t end = rest.find(separator);
-    const std::string_view keyword = TrimControl(rest.substr(0, end));
-    if (!keyword.empty()) keywords->Add()->SetValue(std::string(keyword));
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
+  ForEachCommaKeyword(text, [&](std::string_view keyword) { keywords->Add()->SetValue(keyword); });
 }
 
 std::string KeyWordsToCommaText(const TiTunesKeywords* keywords) {

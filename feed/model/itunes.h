@@ -9,6 +9,7 @@
 
 #include "feed/export.h"
 #include "feed/model/persistent.h"
+#include "feed/model/text.h"
 
 namespace simplerss {
 
@@ -44,6 +45,20 @@ SIMPLERSS_API void StrToKeyWords(const std::string& text, TiTunesKeywords* keywo
 /// ("a b c" gives three). Each keyword is trimmed of characters <= 32; empty ones are left
 /// out, so "a,,b" and "a  b" give two. Never throws.
 SIMPLERSS_API void CommaTextToKeyWords(const std::string& text, TiTunesKeywords* keywords);
+/// Calls each(keyword) with every keyword CommaTextToKeyWords stores, in order, as views into
+/// text.
+template <class TEach>
+void ForEachCommaKeyword(std::string_view text, TEach&& each) {
+  const char separator = text.find(',') != std::string_view::npos ? ',' : ' ';
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find(separator);
+    const std::string_view keyword = TrimControl(rest.substr(0, end));
+    if (!keyword.empty()) each(keyword);
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+}
 /// "a,b": values joined by commas, as CommaTextToKeyWords reads them back; empty for none. A
 /// lone keyword holding a blank gets a comma after it ("Rock music,"), so it reads back whole.
 SIMPLERSS_API std::string KeyWordsToCommaText(const TiTunesKeywords* keywords);

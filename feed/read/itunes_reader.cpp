@@ -7,6 +7,7 @@
 #include "feed/model/errors.h"
 #include "feed/model/simple_rss_const.h"
 #include "feed/model/text.h"
+#include "feed/read/kept_texts_p.h"
 #include "feed/read/rss_reader_p.h"
 #include "feed/read/values_p.h"
 
@@ -39,11 +40,11 @@ std::vector<TElement> SubCategoryElements(TElement element) {
 
 // Category := the text attribute; the first nested itunes:category gives SubCategory the same
 // way. Both are read before either is stored: a category without its text is left out.
-void ReadiTunesCategory(TElement element, TiTunesCategory* category) {
-  std::string name = RequiredAttributeText(element, "text");
-  std::optional<std::string> subCategory;
+void ReadiTunesCategory(TElement element, TiTunesCategory* category, const TKeep& keep) {
+  TText name = keep(RequiredAttributeValue(element, "text"));
+  std::optional<TText> subCategory;
   if (const std::vector<TElement> nested = SubCategoryElements(element); !nested.empty())
-    subCategory = RequiredAttributeText(nested.front(), "text");
+    subCategory = keep(RequiredAttributeValue(nested.front(), "text"));
   category->SetCategory(std::move(name));
   if (subCategory) category->SetSubCategory(std::move(*subCategory));
 }
@@ -80,12 +81,12 @@ bool IsExplicit(TElement element) {
 
 // The address in the href attribute, as podcasts write it, else in a url attribute, as some
 // write it; the element's text without either.
-std::string ImageAddress(TElement element) {
+TText ImageAddress(TElement element, const TKeep& keep) {
   const std::string_view names[] = {"href", "url"};
   TAttribute found[std::size(names)];
   element.FindAttributes(names, found);
   const TAttribute address = found[0] ? found[0] : found[1];
-  return address ? address.Text() : element.Text();
+  return address ? keep.Value(address) : keep.Text(element);
 }
 
 // The href of the first itunes:link rel="image" among element and its namesakes, as older
@@ -224,7 +225,8 @@ constexpr TElementRow kChannelRows[] = {
      }},
     {"itunes:subtitle", [](TElement e, TReading& r) { Extra(r)->SetSubtitle(e.Text()); }},
     {"itunes:summary", [](TElement e, TReading& r) { Extra(r)->SetSummary(e.Text()); }},
-    {"itunes:image", [](TElement e, TReading& r) { Extra(r)->SetImage(ImageAddress(e)); }},
+    {"itunes:image",
+     [](TElement e, TReading& r) { Extra(r)->SetImage(ImageAddress(e, TKeep(nullptr))); }},
     // An itunes:image wins over it, wherever it stands.
     {"itunes:link",
      [](TElement e, TReading& r) {
@@ -245,28 +247,40 @@ constexpr TElementRow kChannelRows[] = {
 };
 
 constexpr TItemRow kItemRows[] = {
-    {"itunes:author", [](TElement e, TRSSItem* i) { i->iTunes()->SetAuthor(e.Text()); }},
+    {"itunes:author", [](TElement e, TRSSItem* i) { i->iTunes()->SetAuthor(TKeep(i).Text(e)); }},
     {"itunes:block", [](TElement e, TRSSItem* i) { i->iTunes()->SetBlock(IsBlocked(e)); }},
     {"itunes:category",
-     [](TElement e, TRSSItem* i) { ReadiTunesCategory(e, i->iTunes()->Category()); }},
+     [](TElement e, TRSSItem* i) { ReadiTunesCategory(e, i->iTunes()->Category(), TKeep(i)); }},
     {"itunes:explicit", [](TElement e, TRSSItem* i) { i->iTunes()->SetExplict(IsExplicit(e)); }},
     {"itunes:keywords",
-     [](TElement e, TRSSItem* i) { CommaTextToKeyWords(e.Text(), i->iTunes()->KeyWords()); }},
-    {"itunes:subtitle", [](TElement e, TRSSItem* i) { i->iTunes()->SetSubtitle(e.Text()); }},
-    {"itunes:summary", [](TElement e, TRSSItem* i) { i->iTunes()->SetSummary(e.Text()); }},
+     [](TElement e, TRSSItem* i) {
+       const TKeep keep(i);
+       const TText text = keep.Text(e);
+       TiTunesKeywords* keywords = i->iTunes()->KeyWords();
+       ForEachCommaKeyword(
+           text, [&](std::string_view keyword) { keywords->Add()->SetValue(keep.Again(keyword)); });
+     }},
+    {"itunes:subtitle",
+     [](TElement e, TRSSItem* i) { i->iTunes()->SetSubtitle(TKeep(i).Text(e)); }},
+    {"itunes:summary", [](TElement e, TRSSItem* i) { i->iTunes()->SetSummary(TKeep(i).Text(e)); }},
     {"itunes:duration", [](TElement e, TRSSItem* i) { ReadDuration(e, i->iTunes()->Duration()); }},
-    {"itunes:image", [](TElement e, TRSSItem* i) { i->iTunes()->SetImage(ImageAddress(e)); }},
+    {"itunes:image",
+     [](TElement e, TRSSItem* i) { i->iTunes()->SetImage(ImageAddress(e, TKeep(i))); }},
     {"itunes:link",
      [](TElement e, TRSSItem* i) {
        std::optional<std::string> image = LinkedImage(e);
        if (image && i->iTunes()->Image().empty()) i->iTunes()->SetImage(std::move(*image));
      }},
-    {"itunes:title", [](TElement e, TRSSItem* i) { i->iTunes()->SetTitle(e.Text()); }},
+    {"itunes:title", [](TElement e, TRSSItem* i) { i->iTunes()->SetTitle(TKeep(i).Text(e)); }},
     {"itunes:episode", [](TElement e, TRSSItem* i) { i->iTunes()->SetEpisode(Number(e)); }},
     {"itunes:season", [](TElement e, TRSSItem* i) { i->iTunes()->SetSeason(Number(e)); }},
     {"itunes:episodeType",
      [](TElement e, TRSSItem* i) {
-       i->iTunes()->SetEpisodeType(std::string(TrimControl(e.Text())));
+       const TKeep keep(i);
+       if (const std::optional<std::string_view> text = e.TextView())
+         i->iTunes()->SetEpisodeType(keep(TrimControl(*text)));
+       else
+         i->iTunes()->SetEpisodeType(keep(TrimControl(e.Text())));
      }},
 };
 

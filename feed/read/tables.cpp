@@ -140,7 +140,7 @@ TElement FindChild(TElement element, std::string_view name) {
 namespace {
 
 void ReadItemCategory(TElement element, TRSSItem* item) {
-  TCategoryText text = CategoryText(element);
+  TCategoryText text = CategoryText(element, TKeep(item));
   TRSSItemCategory* category = item->Categories()->Add();
   category->SetTitle(std::move(text.Name));
   if (text.Domain) category->SetDomain(std::move(*text.Domain));
@@ -187,7 +187,7 @@ void ReadItem(TElement element, TReading& reading, const TItemTable& table) {
     if (child.Name == ownCategory)
       reading.Optional([&] { ReadItemCategory(child.Element, item); });
     else if (child.Name == subject)
-      item->Categories()->Add()->SetTitle(child.Element.Text());
+      item->Categories()->Add()->SetTitle(TKeep(item).Text(child.Element));
   }
   for (const TNamedChild& child : every) {
     if (child.Name <= subject) continue;
@@ -226,8 +226,10 @@ constexpr TElementRow kChannelRows[] = {
     {"textInput", [](TElement e, TReading& r) { ReadTextInput(e, r.Channel()); }},
     {"skipHours", [](TElement e, TReading& r) { ReadSkipHours(e, r.Channel()); }},
     {"skipDays", [](TElement e, TReading& r) { ReadSkipDays(e, r.Channel()); }},
-    {"dc:creator", [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add()); }},
-    {"author", [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add()); }},
+    {"dc:creator",
+     [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add(), TKeep(nullptr)); }},
+    {"author",
+     [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add(), TKeep(nullptr)); }},
     // Dublin Core in place of the core elements, where those are missing.
     {"dc:title",
      [](TElement e, TReading& r) {

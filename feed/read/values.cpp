@@ -64,10 +64,14 @@ std::string MarkupText(TElement element) {
   return element.HasChildElement() ? element.InnerMarkup() : element.Text();
 }
 
-std::string RequiredAttributeText(TElement element, std::string_view name) {
+std::string_view RequiredAttributeValue(TElement element, std::string_view name) {
   const TAttribute attribute = element.Attribute(name);
   if (!attribute) throw EVariantTypeCastError(kNullString);
-  return attribute.Text();
+  return attribute.Value();
+}
+
+std::string RequiredAttributeText(TElement element, std::string_view name) {
+  return std::string(RequiredAttributeValue(element, name));
 }
 
 std::string RequiredChildText(TElement element, std::string_view name) {
