@@ -33,16 +33,21 @@ constexpr const char* kLimitText = "At most %1 characters fit.";
 constexpr int kInputLineWidth = 360;
 
 // Refuses an edit that makes the text longer than the limit, counting characters, not UTF-16
-// units. Shortening is always allowed, so a longer default answer can still be edited.
+// units, and tells refused (a paste refused whole changes nothing the box could see). Shortening
+// is always allowed, so a longer default answer can still be edited.
 class TLengthValidator final : public QValidator {
  public:
   TLengthValidator(qsizetype limit, QObject* parent) : QValidator(parent), FLimit(limit) {}
   State validate(QString& input, int&) const override {
-    return input.toUcs4().size() <= FLimit ? Acceptable : Invalid;
+    if (input.toUcs4().size() <= FLimit) return Acceptable;
+    if (FRefused) FRefused();
+    return Invalid;
   }
+  void SetOnRefused(std::function<void()> refused) { FRefused = std::move(refused); }
 
  private:
   qsizetype FLimit;
+  std::function<void()> FRefused;
 };
 
 // A box's text wraps at blanks only, so a long run without one (a long watch name, a link)
@@ -176,12 +181,12 @@ std::optional<std::string> TQtDialogs::CheckedInputQuery(const std::string& capt
     edit->setValidator(&validator);
     // The limit is said, not only kept: a key that adds nothing would look like a broken box.
     const qsizetype limit = std::max(kMaxTypedLength, answer.toUcs4().size());
+    const QString limitText = promptText + "\n\n" + QString(kLimitText).arg(limit);
     QObject::connect(edit, &QLineEdit::textEdited, &box,
-                     [&box, &promptText, limit](const QString& text) {
-                       box.setLabelText(text.toUcs4().size() >= limit
-                                            ? promptText + "\n\n" + QString(kLimitText).arg(limit)
-                                            : promptText);
+                     [&box, &promptText, limit, limitText](const QString& text) {
+                       box.setLabelText(text.toUcs4().size() >= limit ? limitText : promptText);
                      });
+    validator.SetOnRefused([&box, limitText] { box.setLabelText(limitText); });
   }
   // The input box always opens at the centre of the screen.
   box.setWindowModality(FOwner != nullptr ? Qt::WindowModal : Qt::ApplicationModal);

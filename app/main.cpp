@@ -29,6 +29,10 @@ std::string CheckFeedHost(const std::string& host) {
   return "the feed host must be an http:// or https:// address: " + host;
 }
 
+constexpr const char* kNoAnswerText =
+    "Kestrel is already running but does not answer. End it (or wait until it answers) and start "
+    "Kestrel again.";
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -85,7 +89,9 @@ int main(int argc, char* argv[]) {
     case kestrel::TSingleInstance::TRole::HandedOver:
       return 0;
     case kestrel::TSingleInstance::TRole::NoAnswer:
-      std::cerr << "kestrel: another copy is running but does not answer\n";
+      // Started from a menu or at login, a line on stderr is seen by no one.
+      std::cerr << "kestrel: " << kNoAnswerText << std::endl;
+      kestrel::ShowErrorBox(kNoAnswerText);
       return 1;
   }
 
@@ -95,6 +101,10 @@ int main(int argc, char* argv[]) {
   std::filesystem::path settings;
   try {
     settings = kestrel::SettingsFolder(folder);
+    // A folder that has become read-only still holds the files kept there until then.
+    if (settings != folder)
+      kestrel::CopyMissingFiles(folder, settings,
+                                {kestrel::kWatchFileName, kestrel::kProxyFileName});
   } catch (const std::exception& error) {
     dialogs.ShowError(error.what());
     return 1;

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -322,17 +323,22 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::FormDestroy() {
-  // Each file is written whatever became of the other; every failure is in the one report.
-  std::string failures;
+  // Each file is written whatever became of the other; every failure is in the one report,
+  // after the window's place, which shares a file with the proxy settings: a file that
+  // failed twice is one line.
+  std::vector<std::string> failures = std::move(FEndFailures);
   for (const auto& save : {std::function<void()>([this] { SaveProxySettings(); }),
                            std::function<void()>([this] { SaveWatches(WatchFile()); })}) {
     try {
       save();
     } catch (const std::exception& error) {
-      failures += (failures.empty() ? "" : "\n") + std::string(error.what());
+      if (std::find(failures.begin(), failures.end(), error.what()) == failures.end())
+        failures.emplace_back(error.what());
     }
   }
-  if (!failures.empty()) FContext.Dialogs.ShowError(failures);
+  std::string report;
+  for (const std::string& failure : failures) report += (report.empty() ? "" : "\n") + failure;
+  if (!report.empty()) FContext.Dialogs.ShowError(report);
 }
 
 void TfrmMain::ShowWatch(int index) {
@@ -665,13 +671,36 @@ void TfrmMain::CloseKestrel1Click() {
   if (FQuitting) return;
   FQuitting = true;
   FContext.Dialogs.EndAll();
-  if (isVisible()) RunHandler([this] { SaveGeometry(); });
+  // A failure is reported with those of the other files, by FormDestroy.
+  if (isVisible()) {
+    try {
+      SaveGeometry();
+    } catch (const std::exception& error) {
+      FEndFailures.emplace_back(error.what());
+    }
+  }
   // A request in flight ends now, so the loop it blocks can return to the event loop.
   FRequests.CancelAll();
   FContext.Quit();
 }
 
-void TfrmMain::ToolButton1Click() { FWatches.Add(); }
+void TfrmMain::ToolButton1Click() {
+  // The load's failure was reported at start; where that file went is said now.
+  const auto tellSetAside = [this] {
+    if (const std::optional<std::filesystem::path> aside = FWatches.TakeSetAside()) {
+      FContext.Dialogs.ShowInformation(
+          "\"" + WatchFile().string() + "\" could not be read at start, so it was renamed to \"" +
+          aside->string() + "\"; the watches are now kept in a new \"" + kWatchFileName + "\".");
+    }
+  };
+  try {
+    FWatches.Add();
+  } catch (...) {
+    tellSetAside();
+    throw;
+  }
+  tellSetAside();
+}
 
 void TfrmMain::btnRemoveFeedClick() {
   // The list moves on even when the file cannot be written; the failure is reported after.

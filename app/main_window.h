@@ -63,7 +63,8 @@ class TfrmMain : public QMainWindow {
   // its contents were changed since.
   void FormCreate();
   // Destruction: writes "proxy.ini", then "watch.dat" (also an empty list), each whatever
-  // became of the other; the failures are reported together in one error box, one a line.
+  // became of the other; the failures are reported together in one error box, one a line,
+  // with that of the window's place saved by Close Kestrel, and each message once.
   void FormDestroy();
 
   // Empties the deal list and fills it with the offers of the watch at index, fetched from
@@ -245,6 +246,7 @@ class TfrmMain : public QMainWindow {
   bool FProxyEdited = false;                      // the user changed the proxy settings in this run
   std::optional<TWindowGeometry> FSavedGeometry;  // as the settings file has it
   std::function<void(const QPoint&)> FOpenDealMenu;
+  std::vector<std::string> FEndFailures;  // of Close Kestrel, reported by FormDestroy
 };
 
 }  // namespace kestrel

@@ -132,10 +132,17 @@ void TWatcherController::CreateControls() {
   });
 }
 
+// The interval shown is the one used, also when the settings file refuses it.
 void TWatcherController::edIntervalChange(int minutes) {
-  SaveCheckInterval(FContext.SettingsFile, minutes);
   FWatcher.Schedule().SetInterval(std::chrono::minutes(minutes));
   Arm();
+  try {
+    SaveCheckInterval(FContext.SettingsFile, minutes);
+  } catch (const std::exception& error) {
+    throw std::runtime_error(
+        "Checks run every " + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes") +
+        " until Kestrel ends; the interval could not be kept: " + error.what());
+  }
 }
 
 // The timer fires when the next watch is due (while a check can still start) or the next

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/core/file_io.h"
+
 namespace kestrel {
 
 namespace {
@@ -95,6 +97,23 @@ std::filesystem::path SettingsFolder(const std::filesystem::path& executableFold
                              error.message());
   }
   return folder;
+}
+
+void CopyMissingFiles(const std::filesystem::path& from, const std::filesystem::path& to,
+                      const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    std::error_code error;
+    if (!std::filesystem::exists(from / name, error) || std::filesystem::exists(to / name, error))
+      continue;
+    // Byte for byte (the files' readers decode what they find), and whole or not at all: a
+    // part would keep the rest from being copied at the next start.
+    try {
+      WriteFileAtomically(to / name, ReadWholeFile(from / name), 0600);
+    } catch (const std::system_error& failure) {
+      throw std::runtime_error("Cannot copy file \"" + (from / name).string() + "\" to \"" +
+                               (to / name).string() + "\". " + failure.code().message());
+    }
+  }
 }
 
 std::filesystem::path DataFolder() { return DataHome() / "kestrel"; }

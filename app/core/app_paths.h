@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace kestrel {
@@ -39,6 +40,13 @@ bool IsWritableFolder(const std::filesystem::path& folder);
 // when missing; throws std::runtime_error "Cannot create folder "<path>". <reason>" when that
 // fails, or when neither XDG_CONFIG_HOME nor HOME gives a folder.
 std::filesystem::path SettingsFolder(const std::filesystem::path& executableFolder);
+
+// Copies each file of names that lies in from but not in to, so a program whose folder cannot
+// be written (SettingsFolder then falls back) goes on with the files kept beside it until then.
+// A file already in to is left as it is. Throws std::runtime_error "Cannot copy file "<from>"
+// to "<to>". <reason>" when one cannot be copied, the files copied before it staying.
+void CopyMissingFiles(const std::filesystem::path& from, const std::filesystem::path& to,
+                      const std::vector<std::string>& names);
 
 // The folder of the program's data (the key file, the price history): $XDG_DATA_HOME/kestrel,
 // or ~/.local/share/kestrel when XDG_DATA_HOME is unset, empty or relative. Not created here.

@@ -66,7 +66,8 @@ void TCheckSchedule::Succeeded(const std::string& watch, TTime now, std::chrono:
   if (found == FWatches.end()) return;
   TState& state = found->second;
   state.LastSuccess = now;
-  state.Ttl = std::max<TDuration>(ttl, TDuration(0));
+  // Compared in minutes: a ttl near their range would overflow as seconds.
+  state.Ttl = std::clamp(ttl, std::chrono::minutes(0), kLongestTtl);
   state.Failures = 0;
   state.DueAt = now + Regular(state);
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/watch_settings.h"
+
 namespace kestrel {
 
 class TCheckSchedule {
@@ -22,6 +24,8 @@ class TCheckSchedule {
   static constexpr TDuration kShortestInterval = std::chrono::seconds(1);
   // The first retry after a failure; each further failure doubles it, up to the interval.
   static constexpr TDuration kFirstRetry = std::chrono::minutes(1);
+  // The longest interval the window offers.
+  static constexpr std::chrono::minutes kLongestTtl{kLongestIntervalMinutes};
 
   // interval below kShortestInterval is taken as kShortestInterval.
   explicit TCheckSchedule(TDuration interval = kDefaultInterval);
@@ -42,8 +46,9 @@ class TCheckSchedule {
   // When the earliest watch falls due (possibly in the past); nullopt without watches.
   std::optional<TTime> NextDue() const;
 
-  // The check of watch at now succeeded. ttl is what the feed asked for (zero: nothing); the
-  // watch is next due at now plus the longer of the interval and ttl. Unknown watches (removed
+  // The check of watch at now succeeded. ttl is what the feed asked for (zero: nothing; at most
+  // kLongestTtl counts, so a feed cannot stop the checks); the watch is next due at now plus
+  // the longer of the interval and ttl. Unknown watches (removed
   // meanwhile) are ignored, by this and the calls below.
   void Succeeded(const std::string& watch, TTime now, std::chrono::minutes ttl);
   // The check failed: next due after kFirstRetry doubled for each failure in a row before this

@@ -95,6 +95,10 @@ TDealFetch FetchDeals(simplerss::TCurlHTTPClient& client, std::string_view feedH
     if (const std::string reason = RefusalReason(error.Body(), status); !reason.empty())
       message += " (" + reason + ")";
     throw EDealLoadError(message);
+  } catch (const simplerss::EHTTPRedirectError& error) {
+    // The service answered; where it pointed is not followed.
+    throw EDealLoadError(service + " sent a redirection that was not followed (" + error.what() +
+                         ").");
   } catch (const simplerss::EHTTPError& error) {
     throw EDealLoadError(std::string(kConnectionError) + "\n\n" + error.what());
   } catch (const std::exception& error) {

@@ -38,6 +38,9 @@ struct TDealFetch {
 //   the proxy asked for credentials (407):
 //     "The proxy <proxy> refused the request: 407 Proxy Authentication Required. Check the
 //     user name and password in the proxy settings."
+//   a redirection the client does not follow (too many, to another scheme, https to http):
+//     "The price-comparison service at <service> sent a redirection that was not followed
+//     (<the client's text>)."
 //   any other status outside 2xx:
 //     "The price-comparison service at <service> answered: 500 Internal Server Error", with
 //     " (<reason>)" after it when the body is a short reason in plain words (one line of valid

@@ -5,8 +5,10 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrel {
 
@@ -17,8 +19,24 @@ namespace kestrel {
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t newFileMode);
 
-// Decodes file bytes to UTF-8: a leading UTF-8 byte-order mark is dropped; bytes that are not
-// valid UTF-8 are read as Windows-1252 (the five bytes that code page leaves undefined become
+// Renames path to "<path>.<why>-<UTC time as YYYYMMDD-HHMMSS>" (then "-2", "-3", ... when
+// taken), never over another file, with each of its companions (path followed by a suffix of
+// companions) that exists renamed beside it; returns the new name. Throws std::system_error
+// when path itself cannot be renamed.
+std::filesystem::path RenameAside(const std::filesystem::path& path, const std::string& why,
+                                  const std::vector<std::string>& companions = {});
+
+// The bytes of the file at path. Throws std::system_error (EISDIR for a folder).
+std::string ReadWholeFile(const std::filesystem::path& path);
+
+// The text of bytes that start with a UTF-16 byte-order mark (FF FE little-endian, FE FF
+// big-endian; a text editor's "Unicode" save), as UTF-8 without the mark; a surrogate without
+// its pair and an odd last byte become U+FFFD. nullopt for bytes without such a mark.
+std::optional<std::string> DecodeUtf16(std::string_view bytes);
+
+// Decodes file bytes to UTF-8: UTF-16 after its byte-order mark (DecodeUtf16); otherwise a
+// leading UTF-8 byte-order mark is dropped and bytes that are not valid UTF-8 are read as
+// Windows-1252 (the five bytes that code page leaves undefined become
 // the control characters of the same number, as Windows does).
 std::string DecodeSettingsText(std::string_view bytes);
 

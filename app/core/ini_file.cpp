@@ -60,6 +60,9 @@ bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != 
 EIniWriteError::EIniWriteError(const std::filesystem::path& path)
     : std::runtime_error("Unable to write to " + path.string()) {}
 
+EIniWriteError::EIniWriteError(const std::filesystem::path& path, const std::string& reason)
+    : std::runtime_error("Unable to write to " + path.string() + ": " + reason) {}
+
 EIniReadError::EIniReadError(const std::filesystem::path& path)
     : std::runtime_error("Unable to read " + path.string()) {}
 

@@ -13,6 +13,8 @@ namespace kestrel {
 class EIniWriteError : public std::runtime_error {
  public:
   explicit EIniWriteError(const std::filesystem::path& path);
+  // "Unable to write to <path>: <reason>".
+  EIniWriteError(const std::filesystem::path& path, const std::string& reason);
 };
 
 // A file that exists but could not be read: "Unable to read <path>".

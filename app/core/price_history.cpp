@@ -2,11 +2,8 @@
 // the database cannot be used (a damaged one set aside).
 #include "app/core/price_history.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <stdio.h>
 
-#include <cerrno>
 #include <ctime>
 #include <set>
 #include <stdexcept>
@@ -16,6 +13,7 @@
 #include <utility>
 
 #include "app/core/app_paths.h"
+#include "app/core/file_io.h"
 #include "app/core/offer_link.h"
 #include "app/core/sqlite_database.h"
 
@@ -140,39 +138,6 @@ std::optional<std::int64_t> CentsOf(const std::optional<TPrice>& price) {
 }
 std::optional<std::string> CurrencyOf(const std::optional<TPrice>& price) {
   return price ? std::optional(price->Currency) : std::nullopt;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Setting a database aside
-
-std::string UtcStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-  return text;
-}
-
-bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
-  return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
-}
-
-// Renames path to "<path>.<why>-<stamp>" (then "-2", "-3", ... when taken) with its companion
-// files, and returns the new name. Throws std::system_error when the database itself cannot be
-// renamed.
-std::filesystem::path RenameAside(const std::filesystem::path& path, const std::string& why) {
-  const std::string base = path.string() + "." + why + "-" + UtcStamp();
-  std::filesystem::path aside = base;
-  for (int n = 2; !RenameNoReplace(path, aside); ++n) {
-    if (errno != EEXIST) throw std::system_error(errno, std::generic_category(), path.string());
-    aside = base + "-" + std::to_string(n);
-  }
-  for (const char* companion : {"-wal", "-shm", "-journal"}) {
-    const std::filesystem::path from = path.string() + companion;
-    if (std::filesystem::exists(from)) RenameNoReplace(from, aside.string() + companion);
-  }
-  return aside;
 }
 
 const char* const kInMemory =
@@ -328,7 +293,8 @@ void TPriceHistory::FallBackToMemory(const std::exception& failure) {
       disk.reset();
       std::string what = name + " is damaged (" + failure.what() + ")";
       try {
-        what += "; it was renamed to \"" + RenameAside(FPath, "damaged").string() + "\".";
+        what += "; it was renamed to \"" +
+                RenameAside(FPath, "damaged", {"-wal", "-shm", "-journal"}).string() + "\".";
       } catch (const std::exception& rename) {
         what += " and could not be renamed (" + std::string(rename.what()) + ").";
       }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "app/core/ini_file.h"
 #include "feed/http/curl_http_client.h"
@@ -68,9 +69,17 @@ bool LoadProxySettings(const std::filesystem::path& file, simplerss::TProxySetti
 
 void SaveProxySettings(const std::filesystem::path& file, const simplerss::TProxySettings& proxy,
                        const TPasswordProtection& protection, const std::string& keptSealed) {
-  const std::string password = proxy.Password.empty() && !keptSealed.empty()
-                                   ? keptSealed
-                                   : protection.Protect(proxy.Password);
+  std::string password = keptSealed;
+  if (!proxy.Password.empty() || keptSealed.empty()) {
+    try {
+      password = protection.Protect(proxy.Password);
+    } catch (const std::system_error& error) {
+      // Its own message names a temporary file and nothing of the settings.
+      throw EIniWriteError(file, "the proxy password cannot be sealed, as its key \"" +
+                                     protection.KeyFile().string() + "\" cannot be made (" +
+                                     error.code().message() + ").");
+    }
+  }
   TIniFile ini(file);
   ini.WriteString(kProxySection, kServer, proxy.Server);
   ini.WriteString(kProxySection, kPort, std::to_string(proxy.Port));

@@ -49,7 +49,9 @@ bool LoadProxySettings(const std::filesystem::path& file, simplerss::TProxySetti
 // that order. With an empty password and keptSealed given, keptSealed is written as it is: a
 // sealed password whose key is gone is kept for that key, never sealed again with a new one.
 // The password is protected before anything is written, so a failure there leaves the file
-// untouched. Throws EIniWriteError "Unable to write to <file>", EKeyFileError, or
+// untouched. Throws EIniWriteError "Unable to write to <file>" (followed by ": the proxy
+// password cannot be sealed, as its key "<key file>" cannot be made (<reason>)." when the key
+// cannot be created), EKeyFileError, or
 // EIniReadError when an existing file cannot be read (it is then not overwritten).
 void SaveProxySettings(const std::filesystem::path& file, const simplerss::TProxySettings& proxy,
                        const TPasswordProtection& protection = TPasswordProtection(),

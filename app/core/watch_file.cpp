@@ -1,11 +1,6 @@
 // Reading and writing "watch.dat".
 #include "app/core/watch_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #include "app/core/file_io.h"
@@ -19,6 +14,9 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 std::vector<std::string> ParseWatchText(std::string_view bytes) {
+  // UTF-16 is decoded whole first: its zero bytes end nothing, and its lines then are UTF-8.
+  const std::optional<std::string> utf16 = DecodeUtf16(bytes);
+  if (utf16) bytes = *utf16;
   bytes = bytes.substr(0, bytes.find('\0'));
   if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
   // Split before decoding: CR and LF are the same byte in both encodings and in no other
@@ -47,35 +45,12 @@ std::string FormatWatchText(const std::vector<std::string>& watches) {
   return text;
 }
 
-namespace {
-
-[[noreturn]] void ThrowOpenError(const std::filesystem::path& path, int error) {
-  throw EFileError("Cannot open file \"" + path.string() + "\". " +
-                   std::generic_category().message(error));
-}
-
-}  // namespace
-
 std::vector<std::string> ReadWatchFile(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowOpenError(path, errno);
-  std::string bytes;
-  char buffer[65536];
-  int error = 0;
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got > 0) {
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    } else if (got == 0) {
-      break;
-    } else if (errno != EINTR) {
-      error = errno;  // EISDIR for a folder
-      break;
-    }
+  try {
+    return ParseWatchText(ReadWholeFile(path));
+  } catch (const std::system_error& error) {
+    throw EFileError("Cannot open file \"" + path.string() + "\". " + error.code().message());
   }
-  ::close(fd);
-  if (error != 0) ThrowOpenError(path, error);
-  return ParseWatchText(bytes);
 }
 
 void WriteWatchFile(const std::filesystem::path& path, const std::vector<std::string>& watches) {

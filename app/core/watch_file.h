@@ -23,7 +23,8 @@ class EFileError : public std::runtime_error {
 // Each line is decoded on its own: as UTF-8 when its bytes are valid UTF-8, else as
 // Windows-1252, so a file whose lines were written by both kinds of program reads whole and is
 // written back all in UTF-8 with no line encoded twice. A leading UTF-8 byte-order mark is
-// dropped.
+// dropped. Bytes that start with a UTF-16 byte-order mark are UTF-16 (DecodeUtf16), decoded
+// before all this: a zero code unit ends their text, not the zero bytes of each character.
 // Empty input gives an empty list.
 std::vector<std::string> ParseWatchText(std::string_view bytes);
 

@@ -3,7 +3,10 @@
 
 #include <exception>
 #include <stdexcept>
+#include <system_error>
+#include <utility>
 
+#include "app/core/file_io.h"
 #include "app/core/menu_captions.h"
 #include "app/core/watch_file.h"
 #include "feed/model/text.h"
@@ -45,8 +48,24 @@ void TWatchList::LoadWatches(const std::filesystem::path& fileName) {
 }
 
 void TWatchList::SaveWatches(const std::filesystem::path& fileName) {
-  if (!FModified && !FFailedFile.empty() && fileName == FFailedFile) return;
+  const bool unread = !FFailedFile.empty() && fileName == FFailedFile;
+  if (unread && !FModified) return;
+  if (unread) {
+    // Unreadable is not empty (a file of another owner, a failing disk): it is kept.
+    try {
+      FSetAside = RenameAside(fileName, "unread");
+    } catch (const std::system_error& error) {
+      if (error.code() != std::errc::no_such_file_or_directory)
+        throw EFileError("Cannot create file \"" + fileName.string() + "\". " +
+                         error.code().message());
+    }
+    FFailedFile.clear();
+  }
   WriteWatchFile(fileName, FWatches);
+}
+
+std::optional<std::filesystem::path> TWatchList::TakeSetAside() {
+  return std::exchange(FSetAside, std::nullopt);
 }
 
 namespace {

@@ -54,8 +54,13 @@ class TWatchList {
   // write over that file until a command changes the list.
   void LoadWatches(const std::filesystem::path& fileName);
   // Writes the list (WriteWatchFile), also when it is empty; does nothing for a file that
-  // failed to load while the list is unchanged since. Throws EFileError.
+  // failed to load while the list is unchanged since. Once it has changed, such a file is
+  // never written over: it is renamed to "<file>.unread-<time>" (RenameAside) first, which
+  // TakeSetAside then tells. Throws EFileError, also when that rename fails (nothing written).
   void SaveWatches(const std::filesystem::path& fileName);
+  // The name a file that could not be read was given by the last SaveWatches that set it
+  // aside; nullopt when none did since the last call.
+  std::optional<std::filesystem::path> TakeSetAside();
   // True when a command changed the watches since the last load.
   bool Modified() const { return FModified; }
 
@@ -86,6 +91,7 @@ class TWatchList {
   int FItemIndex = -1;
   std::filesystem::path FFileName;
   std::filesystem::path FFailedFile;  // a file that failed to load; empty when none did
+  std::optional<std::filesystem::path> FSetAside;
   bool FModified = false;
 };
 

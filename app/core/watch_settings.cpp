@@ -27,7 +27,13 @@ int LoadCheckInterval(const std::filesystem::path& file) {
   const TIniFile ini(file);
   const std::string text =
       ini.ReadString(kWatchingSection, kInterval, std::to_string(kDefaultIntervalMinutes));
-  return Checked(simplerss::StrToInt(text));
+  const int minutes = simplerss::StrToIntDef(text, 0);
+  if (minutes < 1 || minutes > kLongestIntervalMinutes)
+    throw ECheckIntervalError(
+        "The check interval '" + text + "' in \"" + file.string() +
+        "\" is not a whole number of minutes from 1 to " + std::to_string(kLongestIntervalMinutes) +
+        "; every watch is checked every " + std::to_string(kDefaultIntervalMinutes) + " minutes.");
+  return minutes;
 }
 
 void SaveCheckInterval(const std::filesystem::path& file, int minutes) {

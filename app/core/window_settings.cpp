@@ -30,7 +30,12 @@ std::optional<TWindowGeometry> LoadWindowGeometry(const std::filesystem::path& f
     const auto [stop, error] = std::from_chars(text.data(), end, *fields[i]);
     if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
   }
-  if (geometry.Width <= 0 || geometry.Height <= 0) return std::nullopt;
+  const auto within = [](int value, int lowest) {
+    return value >= lowest && value <= kLargestCoordinate;
+  };
+  if (!within(geometry.Left, -kLargestCoordinate) || !within(geometry.Top, -kLargestCoordinate) ||
+      !within(geometry.Width, 1) || !within(geometry.Height, 1))
+    return std::nullopt;
   return geometry;
 }
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <optional>
@@ -28,6 +28,31 @@ constexpr std::array<std::string_view, 7> kDayNames = {"Sun", "Mon", "Tue", "Wed
                                                        "Thu", "Fri", "Sat"};
 constexpr std::array<std::string_view, 12> kMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// value in decimal with at least width digits, zeros first, as printf's "%0<width>d" writes
+// it (a sign counts toward the width). By hand: dates are written for every item of a feed.
+void AppendPadded(std::string& text, int value, int width) {
+  char digits[16];
+  const long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
+  const std::size_t length = static_cast<std::size_t>(
+      std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+  if (value < 0) {
+    text += '-';
+    --width;
+  }
+  if (static_cast<std::size_t>(std::max(width, 0)) > length)
+    text.append(static_cast<std::size_t>(width) - length, '0');
+  text.append(digits, length);
+}
+
+// "hh:mm:ss" of parts.
+void AppendClock(std::string& text, const TDateTimeParts& parts) {
+  AppendPadded(text, parts.Hour, 2);
+  text += ':';
+  AppendPadded(text, parts.Minute, 2);
+  text += ':';
+  AppendPadded(text, parts.Second, 2);
+}
 
 bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
 
@@ -412,12 +437,20 @@ void TRFC822DateTime::SetTimeZone(const std::string& value) {
 
 std::string TRFC822DateTime::FormatRFC822() const {
   const TDateTimeParts parts = DecodeDateTime(DateTime());
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%s, %02d %s %04d %02d:%02d:%02d ",
-                kDayNames[static_cast<size_t>(parts.DayOfWeek)].data(), parts.Day,
-                kMonthNames[static_cast<size_t>(parts.Month - 1)].data(), parts.Year, parts.Hour,
-                parts.Minute, parts.Second);
-  return buffer + FTimeZone;
+  std::string text;
+  text.reserve(32 + FTimeZone.size());
+  text += kDayNames[static_cast<size_t>(parts.DayOfWeek)];
+  text += ", ";
+  AppendPadded(text, parts.Day, 2);
+  text += ' ';
+  text += kMonthNames[static_cast<size_t>(parts.Month - 1)];
+  text += ' ';
+  AppendPadded(text, parts.Year, 4);
+  text += ' ';
+  AppendClock(text, parts);
+  text += ' ';
+  text += FTimeZone;
+  return text;
 }
 
 bool TRFC822DateTime::ParseRFC822(const std::string& text) {
@@ -462,6 +495,8 @@ constexpr TNamedZone kNamedZones[] = {
 };
 
 const TNamedZone* FindNamedZone(std::string_view zone) {
+  // Every name is letters: an offset ("+0100") needs no walk through the table.
+  if (zone.empty() || !IsLetter(zone[0])) return nullptr;
   for (const TNamedZone& named : kNamedZones) {
     if (EqualsIgnoreCase(zone, named.Name)) return &named;
   }
@@ -488,11 +523,11 @@ std::optional<int> NumericOffset(std::string_view zone) {
 
 // "+hhmm" (RFC 822) or "+hh:mm" (W3C).
 std::string OffsetText(int minutes, bool colon) {
-  // Room for any int: the sign, up to eight digits of hours, the colon, two of minutes.
-  char text[16];
   const int magnitude = minutes < 0 ? -minutes : minutes;
-  std::snprintf(text, sizeof text, colon ? "%c%02d:%02d" : "%c%02d%02d", minutes < 0 ? '-' : '+',
-                magnitude / 60, magnitude % 60);
+  std::string text(1, minutes < 0 ? '-' : '+');
+  AppendPadded(text, magnitude / 60, 2);
+  if (colon) text += ':';
+  AppendPadded(text, magnitude % 60, 2);
   return text;
 }
 
@@ -533,17 +568,29 @@ std::string RFC822Text(const TRFC822DateTime& date) {
   if (IsRFC822Zone(zone)) return text;
   text.resize(text.size() - zone.size());
   const std::optional<int> offset = ZoneOffsetMinutes(zone);
-  return text + (offset ? OffsetText(*offset, false) : "-0000");
+  text += offset ? OffsetText(*offset, false) : "-0000";
+  return text;
 }
 
 std::string W3CText(const TRFC822DateTime& date) {
   const TDateTimeParts p = DecodeDateTime(date.DateTime());
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", p.Year, p.Month, p.Day, p.Hour,
-                p.Minute, p.Second);
+  std::string text;
+  text.reserve(32);
+  AppendPadded(text, p.Year, 4);
+  text += '-';
+  AppendPadded(text, p.Month, 2);
+  text += '-';
+  AppendPadded(text, p.Day, 2);
+  text += 'T';
+  AppendClock(text, p);
   const std::optional<int> offset = ZoneOffsetMinutes(date.TimeZone());
-  if (!offset) return text + std::string("-00:00");
-  return text + (*offset == 0 ? std::string("Z") : OffsetText(*offset, true));
+  if (!offset)
+    text += "-00:00";
+  else if (*offset == 0)
+    text += 'Z';
+  else
+    text += OffsetText(*offset, true);
+  return text;
 }
 
 std::optional<int> TRFC822DateTime::ZoneOffset() const { return ZoneOffsetMinutes(FTimeZone); }

@@ -61,18 +61,20 @@ std::string FeedId(const TRSSChannel& channel) {
 // An entry's id: its GUID when that is an absolute IRI (or the registry form, as its URN); an
 // identifier named by the feed and the GUID for any other GUID; the link when it is an
 // absolute IRI; else an identifier named by the feed and the entry's title, description and
-// date, so that only entries alike in all of them share one.
-std::string EntryId(const TRSSItem& item, const std::string& feedId) {
+// date, so that only entries alike in all of them share one. A made identifier is kept in
+// scratch.
+std::string_view EntryId(const TRSSItem& item, std::string_view feedId, std::string& scratch) {
   const TRSSItemGUID& guid = *item.GUID();
   if (guid.Include()) {
-    if (IsAbsoluteIRI(guid.GUID())) return std::string(guid.GUID());
-    if (std::optional<std::string> urn = RegistryGUIDAsURN(guid.GUID())) return *urn;
-    return NamedUUID(feedId + "\nguid\n" + std::string(guid.GUID()));
+    if (IsAbsoluteIRI(guid.GUID())) return guid.GUID();
+    if (std::optional<std::string> urn = RegistryGUIDAsURN(guid.GUID()))
+      return scratch = std::move(*urn);
+    return scratch = NamedUUID(std::string(feedId) + "\nguid\n" + std::string(guid.GUID()));
   }
-  if (item.IncludeLink() && IsAbsoluteIRI(item.Link())) return std::string(item.Link());
+  if (item.IncludeLink() && IsAbsoluteIRI(item.Link())) return item.Link();
   const std::string date = item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : "";
-  return NamedUUID(feedId + "\nentry\n" + std::string(item.Title()) + '\n' +
-                   std::string(item.Description()) + '\n' + date);
+  return scratch = NamedUUID(std::string(feedId) + "\nentry\n" + std::string(item.Title()) + '\n' +
+                             std::string(item.Description()) + '\n' + date);
 }
 
 // Dates -----------------------------------------------------------------------------------------
@@ -131,8 +133,9 @@ void AddCategory(writer::TNode parent, std::string_view term, const TCategory& c
 // The description as content. The model calls every description read from RSS plain text,
 // while RSS descriptions carry HTML: a text that could hold markup goes out as HTML.
 void AddContent(writer::TNode entry, const TRSSItem& item) {
-  std::string_view text = item.Description();
-  const bool plain = item.ContentType() == ctText && text.find_first_of("<&") == std::string::npos;
+  const std::string_view text = item.Description();
+  const bool plain = item.ContentType() == ctText && text.find('<') == std::string_view::npos &&
+                     text.find('&') == std::string_view::npos;
   writer::TNode content = AddElement(entry, "content");
   SetAttribute(content, "type", plain ? "text" : "html");
   writer::SetText(content, text);
@@ -188,17 +191,20 @@ void AddText(writer::TNode entry, std::string_view name, const TRSSText& text) {
   }
 }
 
-void AddEntry(writer::TNode feed, const TRSSItem& item, const std::string& feedId,
-              const std::string& feedUpdated) {
+// scratch: room for the entry's made texts, kept from entry to entry.
+void AddEntry(writer::TNode feed, const TRSSItem& item, std::string_view feedId,
+              std::string_view feedUpdated, std::string& scratch) {
   writer::TNode entry = AddElement(feed, "entry");
-  WriteElement(entry, "id", EntryId(item, feedId));
+  WriteElement(entry, "id", EntryId(item, feedId, scratch));
   // Required by Atom, so written even when empty; an empty title reads back as none.
   WriteElement(entry, "title", item.Title());
   const TRSSItemParts* parts = item.HasParts() ? item.Parts() : nullptr;
   if (item.IncludeLink()) AddLink(entry, "alternate", item.Link());
   if (parts && parts->HasLinks()) AddLinks(entry, item, *parts->Links());
-  WriteElement(entry, "updated",
-               item.PubDate()->IncludeDate() ? W3CText(*item.PubDate()) : feedUpdated);
+  if (item.PubDate()->IncludeDate())
+    WriteElement(entry, "updated", scratch = W3CText(*item.PubDate()));
+  else
+    WriteElement(entry, "updated", feedUpdated);
   // Every author as a person (an RSS author text "address (name)" split), else the item's one.
   if (parts && parts->HasAuthors()) {
     for (const TRSSPerson* person : *parts->Authors())
@@ -300,8 +306,9 @@ void TSimpleParserAtom::Generate() {
     WriteElement(feed, "logo", optional.Image()->Required()->StoredURL());
   if (optional.IncludeCopyright()) WriteElement(feed, "rights", optional.Copyright());
   writer::TItemRoom room(document, items.size());
+  std::string scratch;
   for (const TRSSItem* item : items) {
-    AddEntry(feed, *item, id, updated);
+    AddEntry(feed, *item, id, updated, scratch);
     room.AfterItem();
   }
   writer::FinishDocument(*FSimpleRSS, document);

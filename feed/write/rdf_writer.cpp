@@ -99,12 +99,11 @@ void TSimpleParserRDF::Generate() {
                      std::any_of(items.begin(), items.end(), [](const TRSSItem* item) {
                        return item->PubDate()->IncludeDate();
                      });
-  if (dated || writer::AnyItemParts(items, writer::kAllCreators))
-    root.DeclareNamespace("dc", DublinCoreNamespace);
-  if (writer::AnyItemParts(items, writer::kContent))
-    root.DeclareNamespace("content", ContentNamespace);
-  if (writer::AnyItemParts(items, writer::kMedia))
-    root.DeclareNamespace("media", MediaRSSNamespace);
+  const unsigned parts =
+      writer::ItemPartKinds(items, writer::kAllCreators | writer::kContent | writer::kMedia);
+  if (dated || (parts & writer::kAllCreators)) root.DeclareNamespace("dc", DublinCoreNamespace);
+  if (parts & writer::kContent) root.DeclareNamespace("content", ContentNamespace);
+  if (parts & writer::kMedia) root.DeclareNamespace("media", MediaRSSNamespace);
   writer::AppendGeneratorComment(*FSimpleRSS, root);
   WriteChannel(AddElement(root, "channel"), channel, items);
   const TRSSChannelOpt& optional = *channel.Optional();

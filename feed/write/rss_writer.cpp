@@ -1,6 +1,7 @@
 // The RSS 2.0 writer (TSimpleParserRSS::Generate) and the document routine that the iTunes
 // writer extends through hooks.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "feed/feed_component.h"
@@ -78,64 +79,72 @@ void WriteTextInput(writer::TNode channel, const TRSSChannelOpt& optional) {
 }
 
 // One row of "channel": written when When holds (always when null), either as a text element
-// (Text) or by its own routine (Write).
+// (Text: the model's own text, or one made into scratch) or by its own routine (Write).
 struct TChannelRow {
-  const char* Name;
+  std::string_view Name;
   bool (*When)(const TRSSChannel&);
-  std::string (*Text)(const TRSSChannel&);
+  std::string_view (*Text)(const TRSSChannel&, std::string& scratch);
   void (*Write)(writer::TNode channel, const TRSSChannelOpt&);
 };
 
 const TRSSChannelOpt& Opt(const TRSSChannel& channel) { return *channel.Optional(); }
 
+// A text a row makes, kept in the row's scratch while it is written.
+std::string_view Made(std::string& scratch, std::string text) {
+  scratch = std::move(text);
+  return scratch;
+}
+
+// Short names for the row functions' parameters, so each row stays on a line or two.
+using TC = const TRSSChannel&;
+using TS = std::string&;
+
 const TChannelRow ChannelRows[] = {
     // Required by RSS, so written even when blank; as stored, never as placeholders.
-    {"title", nullptr,
-     [](const TRSSChannel& c) { return std::string(c.Required()->StoredTitle()); }, nullptr},
-    {"link", nullptr, [](const TRSSChannel& c) { return std::string(c.Required()->StoredLink()); },
+    {"title", nullptr, [](TC c, TS) -> std::string_view { return c.Required()->StoredTitle(); },
+     nullptr},
+    {"link", nullptr, [](TC c, TS) -> std::string_view { return c.Required()->StoredLink(); },
      nullptr},
     {"description", nullptr,
-     [](const TRSSChannel& c) { return std::string(c.Required()->StoredDesc()); }, nullptr},
+     [](TC c, TS) -> std::string_view { return c.Required()->StoredDesc(); }, nullptr},
     // Only a language the feed stated: the model's default is no statement.
-    {"language", [](const TRSSChannel& c) { return Opt(c).IncludeLanguage(); },
-     [](const TRSSChannel& c) { return writer::LanguageText(Opt(c)); }, nullptr},
-    {"copyright", [](const TRSSChannel& c) { return Opt(c).IncludeCopyright(); },
-     [](const TRSSChannel& c) { return std::string(Opt(c).Copyright()); }, nullptr},
-    {"managingEditor", [](const TRSSChannel& c) { return Opt(c).IncludeManagingEditor(); },
-     [](const TRSSChannel& c) { return std::string(Opt(c).ManagingEditor()); }, nullptr},
-    {"webMaster", [](const TRSSChannel& c) { return Opt(c).IncludeWebMaster(); },
-     [](const TRSSChannel& c) { return std::string(Opt(c).WebMaster()); }, nullptr},
-    {"pubDate", [](const TRSSChannel& c) { return Opt(c).PubDate()->IncludeDate(); },
-     [](const TRSSChannel& c) { return RFC822Text(*Opt(c).PubDate()); }, nullptr},
-    {"lastBuildDate", [](const TRSSChannel& c) { return Opt(c).LastBuildDate()->IncludeDate(); },
-     [](const TRSSChannel& c) { return RFC822Text(*Opt(c).LastBuildDate()); }, nullptr},
+    {"language", [](TC c) { return Opt(c).IncludeLanguage(); },
+     [](TC c, TS s) { return Made(s, writer::LanguageText(Opt(c))); }, nullptr},
+    {"copyright", [](TC c) { return Opt(c).IncludeCopyright(); },
+     [](TC c, TS) -> std::string_view { return Opt(c).Copyright(); }, nullptr},
+    {"managingEditor", [](TC c) { return Opt(c).IncludeManagingEditor(); },
+     [](TC c, TS) -> std::string_view { return Opt(c).ManagingEditor(); }, nullptr},
+    {"webMaster", [](TC c) { return Opt(c).IncludeWebMaster(); },
+     [](TC c, TS) -> std::string_view { return Opt(c).WebMaster(); }, nullptr},
+    {"pubDate", [](TC c) { return Opt(c).PubDate()->IncludeDate(); },
+     [](TC c, TS s) { return Made(s, RFC822Text(*Opt(c).PubDate())); }, nullptr},
+    {"lastBuildDate", [](TC c) { return Opt(c).LastBuildDate()->IncludeDate(); },
+     [](TC c, TS s) { return Made(s, RFC822Text(*Opt(c).LastBuildDate())); }, nullptr},
     {"category", nullptr, nullptr,
      [](writer::TNode channel, const TRSSChannelOpt& o) {
        AddCategories(channel, *o.Categories(),
-                     [](const TRSSChannelCategory& c) { return c.Category(); });
+                     [](const TRSSChannelCategory& c) -> std::string_view { return c.Category(); });
      }},
-    {"docs", nullptr, [](const TRSSChannel& c) { return std::string(Opt(c).Docs()); }, nullptr},
-    {"cloud", [](const TRSSChannel& c) { return Opt(c).Cloud()->Include(); }, nullptr, WriteCloud},
-    {"ttl", [](const TRSSChannel& c) { return Opt(c).IncludeTTL(); },
-     [](const TRSSChannel& c) { return std::to_string(Opt(c).TTL()); }, nullptr},
-    {"image", [](const TRSSChannel& c) { return Opt(c).Image()->Include(); }, nullptr, AddImage},
-    {"skipHours", [](const TRSSChannel& c) { return Opt(c).SkipHours()->Any(); }, nullptr,
-     WriteSkipHours},
-    {"skipDays", [](const TRSSChannel& c) { return Opt(c).SkipDays()->Any(); }, nullptr,
-     WriteSkipDays},
-    {"textInput", [](const TRSSChannel& c) { return Opt(c).TextInput()->Include(); }, nullptr,
-     WriteTextInput},
-    {"generator", [](const TRSSChannel& c) { return Opt(c).IncludeGenerator(); },
-     [](const TRSSChannel& c) { return std::string(Opt(c).Generator()); }, nullptr},
-    {"rating", [](const TRSSChannel& c) { return Opt(c).IncludeRating(); },
-     [](const TRSSChannel& c) { return std::string(Opt(c).Rating()); }, nullptr},
+    {"docs", nullptr, [](TC c, TS) -> std::string_view { return Opt(c).Docs(); }, nullptr},
+    {"cloud", [](TC c) { return Opt(c).Cloud()->Include(); }, nullptr, WriteCloud},
+    {"ttl", [](TC c) { return Opt(c).IncludeTTL(); },
+     [](TC c, TS s) { return Made(s, std::to_string(Opt(c).TTL())); }, nullptr},
+    {"image", [](TC c) { return Opt(c).Image()->Include(); }, nullptr, AddImage},
+    {"skipHours", [](TC c) { return Opt(c).SkipHours()->Any(); }, nullptr, WriteSkipHours},
+    {"skipDays", [](TC c) { return Opt(c).SkipDays()->Any(); }, nullptr, WriteSkipDays},
+    {"textInput", [](TC c) { return Opt(c).TextInput()->Include(); }, nullptr, WriteTextInput},
+    {"generator", [](TC c) { return Opt(c).IncludeGenerator(); },
+     [](TC c, TS) -> std::string_view { return Opt(c).Generator(); }, nullptr},
+    {"rating", [](TC c) { return Opt(c).IncludeRating(); },
+     [](TC c, TS) -> std::string_view { return Opt(c).Rating(); }, nullptr},
 };
 
 void WriteChannelRows(writer::TNode channel, const TRSSChannel& model) {
+  std::string scratch;
   for (const TChannelRow& row : ChannelRows) {
     if (row.When && !row.When(model)) continue;
     if (row.Text)
-      WriteElement(channel, row.Name, row.Text(model));
+      WriteElement(channel, row.Name, row.Text(model, scratch));
     else
       row.Write(channel, *model.Optional());
   }
@@ -177,50 +186,52 @@ void AddSource(writer::TNode itemNode, const TRSSItem& item) {
 }
 
 struct TItemRow {
-  const char* Name;
+  std::string_view Name;
   bool (*When)(const TRSSItem&);
-  std::string (*Text)(const TRSSItem&);
+  std::string_view (*Text)(const TRSSItem&, std::string& scratch);
   void (*Write)(writer::TNode itemNode, const TRSSItem&);
 };
 
+using TI = const TRSSItem&;
+
 const TItemRow ItemRows[] = {
-    {"title", [](const TRSSItem& i) { return i.IncludeTitle(); },
-     [](const TRSSItem& i) { return std::string(i.Title()); }, nullptr},
-    {"link", [](const TRSSItem& i) { return i.IncludeLink(); },
-     [](const TRSSItem& i) { return std::string(i.Link()); }, nullptr},
+    {"title", [](TI i) { return i.IncludeTitle(); },
+     [](TI i, TS) -> std::string_view { return i.Title(); }, nullptr},
+    {"link", [](TI i) { return i.IncludeLink(); },
+     [](TI i, TS) -> std::string_view { return i.Link(); }, nullptr},
     // Plain text whatever the content type.
-    {"description", [](const TRSSItem& i) { return i.IncludeDescription(); },
-     [](const TRSSItem& i) { return std::string(i.Description()); }, nullptr},
+    {"description", [](TI i) { return i.IncludeDescription(); },
+     [](TI i, TS) -> std::string_view { return i.Description(); }, nullptr},
     // RSS has one author text: the name, or the address when there is no name. IncludeAuthor
     // is never set, so a filled author counts as included.
     {"author",
-     [](const TRSSItem& i) {
+     [](TI i) {
        return i.IncludeAuthor() || !i.Author()->Name().empty() || !i.Author()->EMail().empty();
      },
-     [](const TRSSItem& i) {
-       return std::string(i.Author()->Name().empty() ? i.Author()->EMail() : i.Author()->Name());
+     [](TI i, TS) -> std::string_view {
+       if (i.Author()->Name().empty()) return i.Author()->EMail();
+       return i.Author()->Name();
      },
      nullptr},
     {"category", nullptr, nullptr,
-     [](writer::TNode itemNode, const TRSSItem& i) {
+     [](writer::TNode itemNode, TI i) {
        AddCategories(itemNode, *i.Categories(),
-                     [](const TRSSItemCategory& c) { return c.Title(); });
+                     [](const TRSSItemCategory& c) -> std::string_view { return c.Title(); });
      }},
-    {"comments", [](const TRSSItem& i) { return i.IncludeComments(); },
-     [](const TRSSItem& i) { return std::string(i.Comments()); }, nullptr},
-    {"enclosure", [](const TRSSItem& i) { return i.Enclosure()->Include(); }, nullptr,
-     AddEnclosure},
-    {"guid", [](const TRSSItem& i) { return i.GUID()->Include(); }, nullptr, AddGUID},
-    {"pubDate", [](const TRSSItem& i) { return i.PubDate()->IncludeDate(); },
-     [](const TRSSItem& i) { return RFC822Text(*i.PubDate()); }, nullptr},
-    {"source", [](const TRSSItem& i) { return i.Source()->Include(); }, nullptr, AddSource},
+    {"comments", [](TI i) { return i.IncludeComments(); },
+     [](TI i, TS) -> std::string_view { return i.Comments(); }, nullptr},
+    {"enclosure", [](TI i) { return i.Enclosure()->Include(); }, nullptr, AddEnclosure},
+    {"guid", [](TI i) { return i.GUID()->Include(); }, nullptr, AddGUID},
+    {"pubDate", [](TI i) { return i.PubDate()->IncludeDate(); },
+     [](TI i, TS s) { return Made(s, RFC822Text(*i.PubDate())); }, nullptr},
+    {"source", [](TI i) { return i.Source()->Include(); }, nullptr, AddSource},
 };
 
-void WriteItemRows(writer::TNode itemNode, const TRSSItem& item) {
+void WriteItemRows(writer::TNode itemNode, const TRSSItem& item, std::string& scratch) {
   for (const TItemRow& row : ItemRows) {
     if (row.When && !row.When(item)) continue;
     if (row.Text)
-      WriteElement(itemNode, row.Name, row.Text(item));
+      WriteElement(itemNode, row.Name, row.Text(item, scratch));
     else
       row.Write(itemNode, item);
   }
@@ -239,9 +250,10 @@ void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks&
   for (std::size_t i = 0; i < items.Count(); ++i)
     if (IsWrittenItem(*items.Items(i))) written.push_back(items.Items(i));
   // The namespaces of the item parts, declared on the root when some item uses them.
-  if (AnyItemParts(written, kContent)) rss.DeclareNamespace("content", ContentNamespace);
-  if (AnyItemParts(written, kCreators)) rss.DeclareNamespace("dc", DublinCoreNamespace);
-  if (AnyItemParts(written, kMedia)) rss.DeclareNamespace("media", MediaRSSNamespace);
+  const unsigned parts = ItemPartKinds(written, kContent | kCreators | kMedia);
+  if (parts & kContent) rss.DeclareNamespace("content", ContentNamespace);
+  if (parts & kCreators) rss.DeclareNamespace("dc", DublinCoreNamespace);
+  if (parts & kMedia) rss.DeclareNamespace("media", MediaRSSNamespace);
   AppendGeneratorComment(simpleRSS, rss);
   AppendComment(rss, LicenceSentence);
   AppendComment(rss, LicenceAddress);
@@ -250,9 +262,10 @@ void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks&
   WriteChannelRows(channel, *simpleRSS.Channel());
   if (hooks.OnChannel) hooks.OnChannel(channel);
   TItemRoom room(document, written.size());
+  std::string scratch;  // made texts (dates) of the item rows, one allocation for all items
   for (const TRSSItem* item : written) {
     writer::TNode itemNode = AddElement(channel, "item");
-    WriteItemRows(itemNode, *item);
+    WriteItemRows(itemNode, *item, scratch);
     AddItemParts(itemNode, *item, true);
     if (hooks.OnItem) hooks.OnItem(itemNode, *item);
     room.AfterItem();

@@ -103,10 +103,8 @@ void FinishDocument(TSimpleRSS& simpleRSS, xml::TXMLBuilder& document) {
 
 void AppendComment(TNode parent, std::string_view text) { parent.AppendComment(text); }
 
-TNode WriteElement(TNode parent, std::string_view name, std::string_view text) {
-  TNode element = AddElement(parent, name);
-  SetText(element, text);
-  return element;
+void WriteElement(TNode parent, std::string_view name, std::string_view text) {
+  parent.AddTextChild(name, text, xml::TTextRule::kXmlSafe);
 }
 
 TNode AddElement(TNode parent, std::string_view name) { return parent.AddChild(name); }
@@ -139,29 +137,39 @@ bool IsWrittenItem(const TRSSItem& item) {
 }
 
 std::string LanguageText(const TRSSChannelOpt& optional) {
-  return optional.Language() == langX ? std::string(optional.XLang())
-                                      : LanguageToStr(optional.Language());
+  if (optional.Language() == langX) return std::string(optional.XLang());
+  return LanguageToStr(optional.Language());
 }
 
-bool AnyItemParts(const std::vector<const TRSSItem*>& items, unsigned kinds) {
-  for (const TRSSItem* item : items) {
-    const bool named = !item->Author()->Name().empty();
-    if (!item->HasParts()) {
-      if ((kinds & kAllCreators) && named) return true;
-      continue;
-    }
-    const TRSSItemParts& parts = *item->Parts();
-    if ((kinds & kContent) && parts.HasContent() && !parts.Content()->Binary()) return true;
-    if ((kinds & kAllCreators) && (parts.HasAuthors() || named)) return true;
-    if ((kinds & kCreators) && parts.HasAuthors() &&
-        parts.Authors()->Count() > (named || !item->Author()->EMail().empty() ? 1 : 0))
-      return true;
-    if ((kinds & kMedia) &&
-        (parts.MediaContents()->Count() > 0 || parts.MediaThumbnails()->Count() > 0 ||
-         !parts.MediaDescription().empty()))
-      return true;
+namespace {
+
+// The kinds of parts item has to write.
+unsigned PartKindsOf(const TRSSItem& item) {
+  const bool named = !item.Author()->Name().empty();
+  unsigned kinds = named ? unsigned{kAllCreators} : 0U;
+  if (!item.HasParts()) return kinds;
+  const TRSSItemParts& parts = *item.Parts();
+  if (parts.HasContent() && !parts.Content()->Binary()) kinds |= kContent;
+  if (parts.HasAuthors()) {
+    kinds |= kAllCreators;
+    if (parts.Authors()->Count() > (named || !item.Author()->EMail().empty() ? 1 : 0))
+      kinds |= kCreators;
   }
-  return false;
+  if (parts.MediaContents()->Count() > 0 || parts.MediaThumbnails()->Count() > 0 ||
+      !parts.MediaDescription().empty())
+    kinds |= kMedia;
+  return kinds;
+}
+
+}  // namespace
+
+unsigned ItemPartKinds(const std::vector<const TRSSItem*>& items, unsigned kinds) {
+  unsigned found = 0;
+  for (const TRSSItem* item : items) {
+    found |= PartKindsOf(*item) & kinds;
+    if (found == kinds) break;
+  }
+  return found;
 }
 
 namespace {

@@ -62,7 +62,7 @@ void SetAttribute(TNode element, std::string_view name, std::string_view value);
 // Writing an element: a new element of that name with text as its whole content; an empty text
 // still leaves the element. The document is written in order, so each row writes its element
 // once, its attributes before its content.
-TNode WriteElement(TNode parent, std::string_view name, std::string_view text);
+void WriteElement(TNode parent, std::string_view name, std::string_view text);
 // Adding an element: a new element appended to parent, even when one of that name exists.
 TNode AddElement(TNode parent, std::string_view name);
 
@@ -98,9 +98,9 @@ bool IsLanguageTag(std::string_view text);
 // The item parts the RSS-shaped writers (RSS, iTunes, RDF) put out beyond their own rows.
 // kCreators: authors beyond the one an author element carries; kAllCreators: any author.
 enum TItemPartKind : unsigned { kContent = 1, kCreators = 2, kMedia = 4, kAllCreators = 8 };
-// Whether any of items has a part of the kinds (an or of TItemPartKind) to write, so the
-// root declares only the namespaces the document uses.
-bool AnyItemParts(const std::vector<const TRSSItem*>& items, unsigned kinds);
+// Which of kinds (an or of TItemPartKind) some item of items has a part of to write, so the
+// root declares only the namespaces the document uses: one walk over the items for all kinds.
+unsigned ItemPartKinds(const std::vector<const TRSSItem*>& items, unsigned kinds);
 // Appends to itemNode: content:encoded (a text content; HTML), a dc:creator for each author
 // but the one the format's own author element carries (withAuthorElement: the first, when
 // the item's Author has a name or address), and Media RSS contents, thumbnails and description.

@@ -1,12 +1,18 @@
 // Elements written straight into text. The escapes are those of the document layer's save
 // (pugixml's output with carriage returns of texts as references); tests/xml/xml_builder_test.cpp
 // holds the two side by side.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 
 #include "feed/model/text.h"
+#include "feed/xml/large_text_p.h"
 #include "feed/xml/xml_builder_p.h"
 
 namespace simplerss::xml {
@@ -44,80 +50,122 @@ bool IsXmlChar(char32_t code) {
          (code >= 0x10000 && code <= 0x10FFFF);
 }
 
-// Writes the reference for c at out; returns its length.
-std::size_t PutReference(char* out, unsigned char c) {
-  std::string_view reference;
-  switch (c) {
-    case '&':
-      reference = "&amp;";
-      break;
-    case '<':
-      reference = "&lt;";
-      break;
-    case '>':
-      reference = "&gt;";
-      break;
-    case '"':
-      reference = "&quot;";
-      break;
-    default:  // a control character, as two decimal digits
-      out[0] = '&';
-      out[1] = '#';
-      out[2] = static_cast<char>('0' + c / 10);
-      out[3] = static_cast<char>('0' + c % 10);
-      out[4] = ';';
-      return 5;
+// The reference each byte that has one goes out as: the markup characters by name, control
+// characters as two decimal digits.
+struct TReferences {
+  std::array<std::array<char, 6>, 256> Text{};
+  std::array<std::uint8_t, 256> Length{};
+  constexpr TReferences() {
+    for (int c = 1; c < 0x20; ++c) {
+      Text[c] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+      Length[c] = 5;
+    }
+    Text['&'] = {'&', 'a', 'm', 'p', ';'};
+    Length['&'] = 5;
+    Text['<'] = {'&', 'l', 't', ';'};
+    Length['<'] = 4;
+    Text['>'] = {'&', 'g', 't', ';'};
+    Length['>'] = 4;
+    Text['"'] = {'&', 'q', 'u', 'o', 't', ';'};
+    Length['"'] = 6;
   }
-  std::memcpy(out, reference.data(), reference.size());
-  return reference.size();
+};
+constexpr TReferences kReferences;
+
+// Writes the reference for c at out, which has room for the longest; returns its length.
+std::size_t PutReference(char* out, unsigned char c) {
+  std::memcpy(out, kReferences.Text[c].data(), kReferences.Text[c].size());
+  return kReferences.Length[c];
 }
 
 // The most one byte of text becomes: a reference ("&quot;") or U+FFFD.
 constexpr std::size_t kWidest = 6;
 
-// Whether any of the eight bytes of word may need more than a copy: a control character, a
-// byte of a multi-byte character, or one of the three markup characters given.
-bool MayNeedEscape(std::uint64_t word, char a, char b, char c) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
-  const auto zeroIn = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-  const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHigh;  // a byte under 0x20
-  return ((word & kHigh) | below | zeroIn(word ^ (kOnes * static_cast<unsigned char>(a))) |
-          zeroIn(word ^ (kOnes * static_cast<unsigned char>(b))) |
-          zeroIn(word ^ (kOnes * static_cast<unsigned char>(c)))) != 0;
+// The bytes a run of plain text is scanned and copied by at once.
+constexpr std::size_t kBlock = 16;
+
+// A bit for each of the kBlock bytes at text that may need more than a copy: a control
+// character other than those the table keeps (tab and line feed in a text), a byte of a
+// multi-byte character unless wide bytes pass as they are, or one of the markup characters
+// (third: '>' in a text, '"' in an attribute value).
+unsigned SpecialBits(const char* text, bool attribute, bool widePlain) {
+#if defined(__SSE2__)
+  const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  // Signed, so bytes from 0x80 count as below 0x20 too.
+  __m128i special = _mm_cmplt_epi8(block, _mm_set1_epi8(0x20));
+  if (widePlain) special = _mm_and_si128(special, _mm_cmpgt_epi8(block, _mm_set1_epi8(-1)));
+  if (!attribute)
+    special = _mm_andnot_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\t')),
+                                            _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))),
+                               special);
+  special = _mm_or_si128(special, _mm_cmpeq_epi8(block, _mm_set1_epi8('&')));
+  special = _mm_or_si128(special, _mm_cmpeq_epi8(block, _mm_set1_epi8('<')));
+  special = _mm_or_si128(special, _mm_cmpeq_epi8(block, _mm_set1_epi8(attribute ? '"' : '>')));
+  return static_cast<unsigned>(_mm_movemask_epi8(special));
+#else
+  const std::array<std::uint8_t, 256>& table = attribute ? kBytes.Attribute : kBytes.Text;
+  unsigned bits = 0;
+  for (std::size_t i = 0; i < kBlock; ++i) {
+    const std::uint8_t kind = table[static_cast<unsigned char>(text[i])];
+    if (kind != kPlain && !(widePlain && kind == kWide)) bits |= 1U << i;
+  }
+  return bits;
+#endif
 }
 
-// The end of the run of plain bytes of text from i, eight bytes at a time where it can.
-std::size_t PlainEnd(std::string_view text, std::size_t i,
-                     const std::array<std::uint8_t, 256>& table, bool attribute) {
-  const char third = attribute ? '"' : '>';
-  for (;;) {
-    for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
-      std::memcpy(&word, text.data() + i, 8);
-      if (MayNeedEscape(word, '&', '<', third)) break;
-    }
-    const std::size_t stop = std::min(text.size(), i + 8);
-    while (i < stop && table[static_cast<unsigned char>(text[i])] == kPlain) ++i;
-    if (i < stop || i == text.size()) return i;
-  }
+// The length of the well-formed UTF-8 character at text[i] that XML can carry, or 0. Two- and
+// three-byte characters are checked here, the rest by the model's decoder.
+std::size_t XmlCharLength(std::string_view text, std::size_t i) {
+  const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+  const unsigned char lead = byte(i);
+  if (lead >= 0xC2 && lead <= 0xDF && i + 1 < text.size() && continuation(byte(i + 1))) return 2;
+  if (lead >= 0xE1 && lead <= 0xEC && i + 2 < text.size() && continuation(byte(i + 1)) &&
+      continuation(byte(i + 2)))
+    return 3;
+  char32_t code = 0;
+  const std::size_t length = DecodeUtf8(text, i, code);
+  return length != 0 && IsXmlChar(code) ? length : 0;
 }
 
 // Writes text escaped by table, made safe first under TTextRule::kXmlSafe, at out, which has
 // room for kWidest bytes for each byte of text; returns the length written.
-std::size_t PutEscaped(char* const out, std::string_view text,
-                       const std::array<std::uint8_t, 256>& table, TTextRule rule) {
+std::size_t PutEscaped(char* const out, std::string_view text, bool attribute, TTextRule rule) {
+  const std::array<std::uint8_t, 256>& table = attribute ? kBytes.Attribute : kBytes.Text;
   const bool safe = rule == TTextRule::kXmlSafe;
-  const bool attribute = &table == &kBytes.Attribute;
+  const std::size_t size = text.size();
   char* at = out;
-  const auto put = [&at](const char* bytes, std::size_t size) {
-    std::memcpy(at, bytes, size);
-    at += size;
+  const auto put = [&at](const char* bytes, std::size_t length) {
+    std::memcpy(at, bytes, length);
+    at += length;
   };
-  std::size_t copied = 0;  // text before this index is written
   std::size_t i = 0;
   for (;;) {
-    i = PlainEnd(text, i, table, attribute);
-    put(text.data() + copied, i - copied);
-    if (i == text.size()) return static_cast<std::size_t>(at - out);
+    // Plain runs a block at a time: each block is copied whole, and the copy is cut back to
+    // the first byte that needs more. The room holds it: before i, at most kWidest bytes went
+    // out for each byte, so a block still fits while kBlock bytes of text are left.
+    for (;;) {
+      if (i + kBlock > size) {
+        while (i < size) {
+          const std::uint8_t kind = table[static_cast<unsigned char>(text[i])];
+          if (kind != kPlain && (safe || kind != kWide)) break;
+          *at++ = text[i++];
+        }
+        break;
+      }
+      std::memcpy(at, text.data() + i, kBlock);
+      const unsigned bits = SpecialBits(text.data() + i, attribute, !safe);
+      if (bits == 0) {
+        i += kBlock;
+        at += kBlock;
+        continue;
+      }
+      const auto plain = static_cast<std::size_t>(std::countr_zero(bits));
+      i += plain;
+      at += plain;
+      break;
+    }
+    if (i == size) return static_cast<std::size_t>(at - out);
     const unsigned char c = static_cast<unsigned char>(text[i]);
     switch (table[c]) {
       case kReference:
@@ -137,23 +185,41 @@ std::size_t PutEscaped(char* const out, std::string_view text,
         ++i;
         break;
       default: {  // kWide
-        char32_t code = 0;
-        const std::size_t length = safe ? DecodeUtf8(text, i, code) : 1;
-        if (!safe || (length != 0 && IsXmlChar(code))) {
-          put(text.data() + i, safe ? length : 1);
-          i += safe ? length : 1;
+        if (!safe) {
+          *at++ = static_cast<char>(c);
+          ++i;
+          break;
+        }
+        if (const std::size_t length = XmlCharLength(text, i)) {
+          put(text.data() + i, length);
+          i += length;
         } else {
+          // A character XML cannot carry is one U+FFFD; a byte that starts none is one each.
+          char32_t code = 0;
+          const std::size_t decoded = DecodeUtf8(text, i, code);
           put(kReplacement.data(), kReplacement.size());
-          i += length == 0 ? 1 : length;
+          i += decoded == 0 ? 1 : decoded;
         }
       }
     }
-    copied = i;
   }
 }
 
 std::string_view UpToNul(std::string_view text) {
-  return text.substr(0, std::min(text.find('\0'), text.size()));
+  // Names are a few bytes: from 8 to 16 they are looked at as two words, which may overlap.
+  const std::size_t size = text.size();
+  if (size >= 8 && size <= 16) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    std::uint64_t head = 0, tail = 0;
+    std::memcpy(&head, text.data(), 8);
+    std::memcpy(&tail, text.data() + size - 8, 8);
+    if (((((head - kOnes) & ~head) | ((tail - kOnes) & ~tail)) & kHigh) == 0) return text;
+  } else if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i)
+      if (text[i] == '\0') return text.substr(0, i);
+    return text;
+  }
+  return text.substr(0, std::min(text.find('\0'), size));
 }
 
 }  // namespace
@@ -168,24 +234,30 @@ constexpr std::size_t kStep = 64 * 1024;
 
 }  // namespace
 
-char* TXMLBuilder::Room(std::size_t size) {
-  if (FText.size() - FUsed < size) FText.resize(FUsed + size + kStep);
-  return FText.data() + FUsed;
+void TXMLBuilder::Grow(std::size_t size) {
+  const std::size_t needed = FUsed + size + kStep;
+  if (needed > FText.capacity()) Reserve(std::max(needed, FText.capacity() * 2));
+  FText.resize(needed);
 }
 
-void TXMLBuilder::Put(std::string_view bytes) {
-  std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
-  FUsed += bytes.size();
-}
-
-void TXMLBuilder::Put(char c) {
-  *Room(1) = c;
-  ++FUsed;
-}
+void TXMLBuilder::Reserve(std::size_t bytes) { ReserveLargeText(FText, bytes); }
 
 void TXMLBuilder::PutEscaped(std::string_view text, bool attribute, TTextRule rule) {
   char* const at = Room(text.size() * kWidest);
-  FUsed += xml::PutEscaped(at, text, attribute ? kBytes.Attribute : kBytes.Text, rule);
+  FUsed += xml::PutEscaped(at, text, attribute, rule);
+}
+
+void TXMLBuilder::PutText(std::string_view text, TTextRule rule) {
+  // As the document layer decides, on the whole text: a load drops a text of white space alone
+  // but keeps a CDATA section.
+  if (!text.empty() && std::all_of(text.begin(), text.end(),
+                                   [](char c) { return c == ' ' || c == '\t' || c == '\n'; })) {
+    Put("<![CDATA[");
+    Put(text);
+    Put("]]>");
+  } else {
+    PutEscaped(text, /*attribute=*/false, rule);
+  }
 }
 
 void TXMLBuilder::AppendProcessingInstruction(std::string_view target, std::string_view data) {
@@ -255,6 +327,7 @@ void TXMLBuilder::BeginContent(TOpen& element) {
 TBuiltElement TXMLBuilder::Open(std::size_t depth, std::string_view name) {
   name = UpToNul(name);
   FOpen.push_back({FUsed, name.size(), FSerial, true, false});
+  FAttributes.clear();
   Put('<');
   Put(name);
   return TBuiltElement(this, depth, FSerial++);
@@ -282,15 +355,20 @@ void TBuiltElement::SetNodeValue(std::string_view text, TTextRule rule) {
                            NameOf(FBuilder->Written(), element.Start, element.NameLength) +
                            "> has content already");
   FBuilder->BeginContent(element);
-  // As the document layer decides, on the whole text: a load drops a text of white space alone
-  // but keeps a CDATA section.
-  if (!text.empty() && text.find_first_not_of(" \t\n") == std::string_view::npos) {
-    FBuilder->Put("<![CDATA[");
-    FBuilder->Put(text);
-    FBuilder->Put("]]>");
-  } else {
-    FBuilder->PutEscaped(text, /*attribute=*/false, rule);
-  }
+  FBuilder->PutText(text, rule);
+}
+
+void TBuiltElement::AddTextChild(std::string_view name, std::string_view text, TTextRule rule) {
+  FBuilder->BeginContent(FBuilder->Reach(*this));
+  // Complete at once, so it never stands among the open elements.
+  name = UpToNul(name);
+  FBuilder->Put('<');
+  FBuilder->Put(name);
+  FBuilder->Put('>');
+  FBuilder->PutText(text, rule);
+  FBuilder->Put("</");
+  FBuilder->Put(name);
+  FBuilder->Put('>');
 }
 
 void TBuiltElement::SetAttribute(std::string_view name, std::string_view value, TTextRule rule) {
@@ -300,13 +378,12 @@ void TBuiltElement::SetAttribute(std::string_view name, std::string_view value, 
     throw std::logic_error("The element <" + NameOf(written, element.Start, element.NameLength) +
                            "> has content already");
   name = UpToNul(name);
-  // Values escape their quotes, so ` name="` within the start tag is that attribute.
-  const std::string_view tag = written.substr(element.Start);
-  for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
-    if (at > 0 && tag[at - 1] == ' ' && tag.substr(at + name.size()).starts_with("=\""))
+  for (const auto& [start, length] : FBuilder->FAttributes) {
+    if (written.substr(start, length) == name)
       throw std::logic_error("The element <" + NameOf(written, element.Start, element.NameLength) +
                              "> has an attribute " + std::string(name) + " already");
   }
+  FBuilder->FAttributes.emplace_back(FBuilder->FUsed + 1, name.size());
   FBuilder->Put(' ');
   FBuilder->Put(name);
   FBuilder->Put("=\"");

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace simplerss::xml {
@@ -35,6 +37,9 @@ class TBuiltElement {
   // in a CDATA section, which a load keeps). Throws std::logic_error "The element <name> has
   // content already" after a child or a text.
   void SetNodeValue(std::string_view text, TTextRule rule = TTextRule::kAsIs);
+  // AddChild(name).SetNodeValue(text, rule), the child complete at once (no handle to it).
+  void AddTextChild(std::string_view name, std::string_view text,
+                    TTextRule rule = TTextRule::kAsIs);
   // Adds an attribute. Throws std::logic_error "The element <name> has content already" after a
   // child or a text, and "The element <name> has an attribute <attribute> already" for a name
   // it has.
@@ -75,7 +80,7 @@ class TXMLBuilder {
   std::size_t Size() const { return FUsed; }
   // Room for bytes of text in all, so a writer that knows roughly how long its document gets
   // grows it once (each growth copies the text and touches fresh memory).
-  void Reserve(std::size_t bytes) { FText.reserve(bytes); }
+  void Reserve(std::size_t bytes);
 
  private:
   friend class TBuiltElement;
@@ -96,11 +101,23 @@ class TXMLBuilder {
   void BeginContent(TOpen& element);
   TBuiltElement Open(std::size_t depth, std::string_view name);
   // Room for size more bytes at the end of the text, where the next write goes.
-  char* Room(std::size_t size);
-  void Put(std::string_view bytes);
-  void Put(char c);
+  char* Room(std::size_t size) {
+    if (FText.size() - FUsed < size) Grow(size);
+    return FText.data() + FUsed;
+  }
+  void Grow(std::size_t size);
+  void Put(std::string_view bytes) {
+    std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
+    FUsed += bytes.size();
+  }
+  void Put(char c) {
+    *Room(1) = c;
+    ++FUsed;
+  }
   // text escaped as an element's text or (attribute) an attribute value, by rule.
   void PutEscaped(std::string_view text, bool attribute, TTextRule rule);
+  // text as an element's whole content.
+  void PutText(std::string_view text, TTextRule rule);
   std::string_view Written() const { return {FText.data(), FUsed}; }
 
   // The text written is the first FUsed bytes; the rest is room, written into directly rather
@@ -108,6 +125,9 @@ class TXMLBuilder {
   std::string FText;
   std::size_t FUsed = 0;
   std::vector<TOpen> FOpen;  // FOpen[0]: the document itself
+  // Where the names of the attributes of the element last opened are in FText (start,
+  // length): only that element's start tag can still take attributes.
+  std::vector<std::pair<std::size_t, std::size_t>> FAttributes;
   std::uint64_t FSerial = 0;
   bool FStarted = false;  // whether FText holds anything (the document's first node)
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "feed/model/text.h"
+#include "feed/xml/large_text_p.h"
 #include "feed/xml/xml_encoding_p.h"
 #include "feed/xml/xml_recovery_p.h"
 #include "feed/xml/xml_references_p.h"
@@ -421,7 +422,12 @@ void TXMLDocument::SaveToStream(std::ostream& stream, bool indent) const {
 
 std::string TXMLDocument::SaveToString(bool indent) const {
   RequireActive();
-  if (FHasWrittenText && !indent) return FWrittenText;
+  if (FHasWrittenText && !indent) {
+    std::string copy;
+    ReserveLargeText(copy, FWrittenText.size());
+    copy.append(FWrittenText);
+    return copy;
+  }
   ParseWrittenText();
   std::string text;
   TStringWriter out(text);

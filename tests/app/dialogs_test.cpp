@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -98,6 +99,21 @@ TEST(QtDialogs, AnInputBoxOpensUnselectedAndSaysItsLimit) {
   EXPECT_EQ(atLimit, "Keywords:\n\nAt most 255 characters fit.");
   ASSERT_TRUE(answer);
   EXPECT_EQ(*answer, "lenss" + std::string(250, 'x'));
+}
+
+// A paste that would pass the limit goes in not at all: the box says why.
+TEST(QtDialogs, APasteBeyondTheLimitSaysItDoesNotFit) {
+  TQtDialogs dialogs;
+  QString label;
+  WhenOpen([&](QInputDialog& box) {
+    QGuiApplication::clipboard()->setText(QString(300, 'x'));
+    box.findChild<QLineEdit*>()->paste();
+    label = box.labelText();
+    PressOk(box);
+  });
+  const std::optional<std::string> answer = dialogs.InputQuery("Add Watch", "Keywords:", "lens");
+  EXPECT_EQ(label.toStdString(), "Keywords:\n\nAt most 255 characters fit.");
+  EXPECT_EQ(answer, "lens");
 }
 
 // A question's buttons are verbs: the action and Cancel, no Yes and No.

@@ -361,6 +361,25 @@ TEST_F(MainWindowTest, AWatchFileThatFailsToLoadIsReportedAndNotWrittenOver) {
   EXPECT_TRUE(std::filesystem::exists(Dir.File("proxy.ini")));
 }
 
+// The first watch added after such a start says where the file that could not be read went.
+TEST_F(MainWindowTest, AWatchAddedAfterAFailedLoadSaysWhereTheUnreadFileWent) {
+  std::filesystem::create_directory(Dir.File("watch.dat"));
+  TTestForm& form = Start();
+  Dialogs.Answer = "tv";
+  testing::Part<QAction>(form, "ToolButton1")->trigger();
+  EXPECT_EQ(Dialogs.Errors.size(), 1u);  // the load's, at start
+  EXPECT_EQ(ReadBytes(Dir.File("watch.dat")), "tv\r\n");
+  std::filesystem::path aside;
+  for (const auto& entry : std::filesystem::directory_iterator(Dir.Path()))
+    if (entry.path().filename().string().starts_with("watch.dat.unread-")) aside = entry.path();
+  ASSERT_FALSE(aside.empty());
+  EXPECT_EQ(Dialogs.Informations,
+            std::vector<std::string>{"\"" + Dir.File("watch.dat").string() +
+                                     "\" could not be read at start, so it was renamed to \"" +
+                                     aside.string() +
+                                     "\"; the watches are now kept in a new \"watch.dat\"."});
+}
+
 TEST_F(MainWindowTest, AFailedHandlerShowsItsMessageInTheErrorBox) {
   TTestForm& form = Start();
   Dialogs.ClipboardFails = true;

@@ -176,6 +176,23 @@ TEST_F(QuitTest, EveryFileIsWrittenThatCanBeAndEveryFailureIsReported) {
   }
 }
 
+// The window's place and the proxy settings share proxy.ini: when the window is shown at the
+// end, one file that cannot be written is one line of the one report, not a report of its own.
+TEST_F(QuitTest, ASettingsFileThatCannotBeWrittenAtTheEndIsReportedOnce) {
+  Start();
+  Form->show();
+  Form->move(Form->pos() + QPoint(40, 30));  // a place the file does not hold yet
+  const std::filesystem::path proxy = Dir.File("proxy.ini");
+  std::filesystem::remove(proxy);
+  std::filesystem::create_directory(proxy);
+  ::testing::internal::CaptureStderr();
+  testing::Part<QAction>(*Form, "CloseKestrel1")->trigger();
+  Form->FormDestroy();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kestrel: Unable to read " + proxy.string() + "\n");
+  EXPECT_EQ(ReadBytes(Dir.File("watch.dat")), "a\r\nb\r\n");
+}
+
 TEST_F(QuitTest, ASecondRequestToEndDoesNothingMore) {
   Start();
   testing::Part<QAction>(*Form, "CloseKestrel1")->trigger();

@@ -260,6 +260,20 @@ TEST_F(WatcherWindowTest, TheDropDownsTooltipsKeepTheWholeWatches) {
             "phone");
 }
 
+// The settings file cannot be written (a folder in its place stands in for a full or
+// read-only disk): the interval shown is the one used, and the box says it is not kept.
+TEST_F(WatcherWindowTest, AnIntervalThatCannotBeKeptIsStillUsedAndSaysSo) {
+  TWatcherController& watching = Start("camera\r\n");
+  std::filesystem::remove(Dir.File("proxy.ini"));
+  std::filesystem::create_directory(Dir.File("proxy.ini"));
+  watching.edInterval->setValue(15);
+  EXPECT_EQ(watching.Watcher().Schedule().Interval(), 15min);
+  EXPECT_EQ(Dialogs.Errors,
+            std::vector<std::string>{"Checks run every 15 minutes until Kestrel ends; the interval "
+                                     "could not be kept: Unable to read " +
+                                     Dir.File("proxy.ini").string()});
+}
+
 TEST_F(WatcherWindowTest, TheIntervalBoxKeepsItsSettingAndABadHistoryIsReportedOnce) {
   Dir.Write("history.sqlite", "no database\n");
   TWatcherController& watching = Start("camera\r\n");

@@ -3,7 +3,8 @@
 # window manager (openbox): it starts hidden with its tray icon, a double-click on the icon
 # shows the window, closing hides it, Close Kestrel from the tray menu ends it and leaves
 # "proxy.ini" and "watch.dat" beside the executable; a second start adds a watch through the
-# tray menu and is killed with SIGKILL, and the watch is on disk all the same. Against a running
+# tray menu, a copy started while it is stopped says in a box that it gets no answer, and it is
+# killed with SIGKILL, and the watch is on disk all the same. Against a running
 # kestrel-service, a third start lists the watch's offers and a double-click opens one in the
 # browser; a fourth, whose first request never gets an answer, ends on Close Kestrel all the
 # same; a fifth, with the service gone, shows the connection message. Then the quit table:
@@ -145,6 +146,19 @@ xdotool windowactivate --sync "$box"
 xdotool type --delay 20 'e2e camera'
 xdotool key Return
 wait_for 20 grep -q 'e2e camera' "$work/bin/watch.dat" || fail "the added watch is not on disk"
+# A copy started while this one cannot answer (stopped) says so in a box, not only on stderr.
+kill -STOP "$kestrel"
+"$work/bin/kestrel" >"$work/second.log" 2>&1 &
+second=$!
+pids+=("$second")
+second_box() { windows_titled "$second" '^Kestrel$'; }
+wait_for 30 second_box || fail "the copy that got no answer showed no box: $(cat "$work/second.log")"
+xdotool windowactivate --sync "$(second_box | head -n1)" key Return
+status=0
+wait "$second" || status=$?
+[ "$status" -eq 1 ] || fail "the copy that got no answer exited with status $status"
+grep -qx 'kestrel: Kestrel is already running but does not answer. End it (or wait until it answers) and start Kestrel again.' "$work/second.log" ||
+  fail "the copy that got no answer wrote: $(cat "$work/second.log")"
 kill -9 "$kestrel"
 wait "$kestrel" 2>/dev/null || true
 [ "$(cat -A "$work/bin/watch.dat")" = 'e2e camera^M$' ] ||

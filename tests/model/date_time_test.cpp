@@ -241,6 +241,10 @@ void ExpectFormats() {
       {Encode(2004, 5, 12, 10, 20, 30) + 0.99 / 86400, "", "Wed, 12 May 2004 10:20:30 "},
       {Encode(1899, 12, 29, 6), "GMT", "Fri, 29 Dec 1899 06:00:00 GMT"},
       {Encode(999, 3, 7, 23, 59, 59), "EST", "Thu, 07 Mar 0999 23:59:59 EST"},
+      // Years beyond four digits and before year 1, which only a raw value holds.
+      {2958466.0, "GMT", "Sat, 01 Jan 10000 00:00:00 GMT"},
+      {-693594.0, "GMT", "Sun, 31 Dec 0000 00:00:00 GMT"},
+      {-693960.25, "GMT", "Fri, 31 Dec -001 06:00:00 GMT"},
   };
   for (const auto& c : cases) {
     TRFC822DateTime date;
@@ -348,6 +352,23 @@ TEST(RFC822DateTime, ParseISO8601ReadsTheW3CFormsAndKeepsTheZoneAsWritten) {
       EXPECT_FALSE(date.IncludeDate()) << c.text;
     }
     EXPECT_EQ(date.TimeZone(), c.zone) << c.text;
+  }
+}
+
+TEST(DateTime, W3CTextWritesEveryYearItsDigitsAtLeastFour) {
+  const struct {
+    TDateTime Value;
+    const char* Text;
+  } cases[] = {
+      {2958466.5 + 1.0 / 86400, "10000-01-01T12:00:01+05:30"},
+      {-693594.0, "0000-12-31T00:00:00+05:30"},
+      {-693960.25, "-001-12-31T06:00:00+05:30"},
+  };
+  for (const auto& c : cases) {
+    TRFC822DateTime date;
+    date.SetDateTime(c.Value);
+    date.SetTimeZone("+0530");
+    EXPECT_EQ(W3CText(date), c.Text) << c.Value;
   }
 }
 

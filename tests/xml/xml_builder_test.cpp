@@ -76,6 +76,36 @@ TEST(XmlBuilder, SavesAsTheDocumentLayerSavesTheSameTree) {
   }
 }
 
+// Plain runs are scanned and copied many bytes at once: each character that needs more than a
+// copy, at every place in and around such a block, and two of them apart or side by side.
+TEST(XmlBuilder, EscapesTheSameWhereverTheCharacterFallsInALongText) {
+  const std::vector<std::string> specials = {"&",
+                                             "<",
+                                             ">",
+                                             "\"",
+                                             "\r",
+                                             "\t",
+                                             "\n",
+                                             "\x01",
+                                             "\x1F",
+                                             "\x7F",
+                                             "caf\xC3\xA9",
+                                             "\xE2\x82\xAC",
+                                             "\xF0\x9F\x98\x80",
+                                             std::string("\0", 1)};
+  for (const std::string& special : specials) {
+    for (std::size_t before = 0; before <= 34; ++before) {
+      for (std::size_t between : {0, 1, 17}) {
+        const std::string text = std::string(before, 'p') + special + std::string(between, 'q') +
+                                 special + std::string(18, 's');
+        TBoth both(text);
+        EXPECT_EQ(both.Builder.Finish(), both.Document.SaveToString())
+            << "before " << before << ", between " << between << ": " << text;
+      }
+    }
+  }
+}
+
 TEST(XmlBuilder, WithoutTheInstructionTheSaveDeclaresTheEncoding) {
   xml::TXMLBuilder builder;
   builder.AddChild("a").AddChild("b");
@@ -120,14 +150,68 @@ TEST(XmlBuilder, TheSafeRuleReplacesOnlyWhatXmlCannotCarry) {
       {"cut \xE2\x82", "cut " + fffd + fffd},            // cut short
       {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},   // above U+10FFFF
   };
+  // Alone, and inside a text long enough to be scanned in blocks, at each place in one.
   for (const auto& c : cases) {
-    xml::TXMLBuilder safe, plain;
-    xml::TBuiltElement a = safe.AddChild("a"), b = plain.AddChild("a");
-    a.SetAttribute("v", c.In, xml::TTextRule::kXmlSafe);
-    b.SetAttribute("v", c.Out);
-    a.SetNodeValue(c.In, xml::TTextRule::kXmlSafe);
-    b.SetNodeValue(c.Out);
-    EXPECT_EQ(safe.Finish(), plain.Finish()) << c.In;
+    for (std::size_t before : {0, 1, 7, 15, 16, 17, 31}) {
+      const std::string pad(before, 'p'), tail = before == 0 ? "" : std::string(17, 't');
+      xml::TXMLBuilder safe, plain;
+      xml::TBuiltElement a = safe.AddChild("a"), b = plain.AddChild("a");
+      a.SetAttribute("v", pad + c.In + tail, xml::TTextRule::kXmlSafe);
+      b.SetAttribute("v", pad + c.Out + tail);
+      a.SetNodeValue(pad + c.In + tail, xml::TTextRule::kXmlSafe);
+      b.SetNodeValue(pad + c.Out + tail);
+      EXPECT_EQ(safe.Finish(), plain.Finish()) << before << ": " << c.In;
+    }
+  }
+}
+
+// A text child written at once is the child added and given the text, under both rules, and
+// its parent goes on taking children after it.
+TEST(XmlBuilder, ATextChildIsTheChildWithItsText) {
+  std::vector<std::string> texts = kTexts;
+  texts.emplace_back("\x01 bell & \xFF not UTF-8, long enough for a block or two");
+  for (const std::string& text : texts) {
+    for (const xml::TTextRule rule : {xml::TTextRule::kAsIs, xml::TTextRule::kXmlSafe}) {
+      xml::TXMLBuilder added, atOnce;
+      xml::TBuiltElement a = added.AddChild("root"), b = atOnce.AddChild("root");
+      a.AddChild("t").SetNodeValue(text, rule);
+      b.AddTextChild("t", text, rule);
+      a.AddChild("next");
+      b.AddChild("next");
+      EXPECT_EQ(atOnce.Finish(), added.Finish()) << text;
+    }
+  }
+  xml::TXMLBuilder builder;
+  xml::TBuiltElement root = builder.AddChild("root");
+  xml::TBuiltElement open = root.AddChild("open");
+  root.AddTextChild("name", "x");
+  EXPECT_THROW(open.AddChild("late"), std::logic_error);
+  EXPECT_EQ(builder.Finish(),
+            R"(<?xml version="1.0" encoding="UTF-8"?><root><open/><name>x</name></root>)");
+}
+
+// A name is cut at a NUL as a text is, whatever its length.
+TEST(XmlBuilder, ANameEndsAtANul) {
+  const struct {
+    std::string Name, Written;
+  } cases[] = {
+      {std::string("ab\0c", 4), "ab"},
+      {std::string("name\0cut", 8), "name"},
+      {std::string("eightish\0", 9), "eightish"},
+      {std::string("sixteen-bytes-\0x", 16), "sixteen-bytes-"},
+      {std::string("a-long-element-name\0x", 21), "a-long-element-name"},
+      {"sixteen-bytes-ok", "sixteen-bytes-ok"},
+  };
+  for (const auto& c : cases) {
+    xml::TXMLBuilder builder;
+    xml::TBuiltElement root = builder.AddChild("root");
+    root.SetAttribute(c.Name, "v");
+    root.AddTextChild(c.Name, "x");
+    root.AddChild(c.Name);
+    EXPECT_EQ(builder.Finish(), R"(<?xml version="1.0" encoding="UTF-8"?><root )" + c.Written +
+                                    R"(="v"><)" + c.Written + ">x</" + c.Written + "><" +
+                                    c.Written + "/></root>")
+        << c.Written;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/exception_message.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_data.h"
 
 namespace kestrel {
 namespace {
@@ -89,6 +90,29 @@ TEST(SettingsFolder, ReportsAFallbackFolderThatCannotBeMade) {
   EXPECT_THROW_MSG(
       SettingsFolder("/proc/self"), std::runtime_error,
       "Cannot create folder \"" + (blocker / "kestrel").string() + "\". Not a directory");
+}
+
+// The files kept beside a program whose folder has become read-only go on in the folder that
+// takes their place; one already there is the newer and stays.
+TEST(CopyMissingFiles, CopiesEachFileTheTargetLacksByteForByte) {
+  testing::TTempDir from, to;
+  const std::string watches = "caf\xE9\r\ntv\r\n";  // as a Windows program wrote it
+  from.Write("watch.dat", watches);
+  from.Write("proxy.ini", "[Proxy Settings]\r\nServer=old\r\n");
+  to.Write("proxy.ini", "[Proxy Settings]\r\nServer=new\r\n");
+  CopyMissingFiles(from.Path(), to.Path(), {"watch.dat", "proxy.ini", "absent.dat"});
+  EXPECT_EQ(testing::ReadBytes(to.File("watch.dat")), watches);
+  EXPECT_EQ(testing::ReadBytes(to.File("proxy.ini")), "[Proxy Settings]\r\nServer=new\r\n");
+  EXPECT_FALSE(std::filesystem::exists(to.File("absent.dat")));
+}
+
+TEST(CopyMissingFiles, AFileThatCannotBeReadIsReportedAndNothingHalfCopied) {
+  testing::TTempDir from, to;
+  std::filesystem::create_directory(from.File("watch.dat"));
+  EXPECT_THROW_MSG(CopyMissingFiles(from.Path(), to.Path(), {"watch.dat"}), std::runtime_error,
+                   "Cannot copy file \"" + from.File("watch.dat").string() + "\" to \"" +
+                       to.File("watch.dat").string() + "\". Is a directory");
+  EXPECT_TRUE(std::filesystem::is_empty(to.Path()));
 }
 
 // Beside the executable, then in the prefix the executable was installed (or moved) to, then

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace kestrel {
 namespace {
 
@@ -36,6 +38,21 @@ TEST(CheckSchedule, NoWatchesNothingDue) {
   TCheckSchedule schedule;
   EXPECT_EQ(schedule.Due(kStart), std::nullopt);
   EXPECT_EQ(schedule.NextDue(), std::nullopt);
+}
+
+// A feed's ttl holds any number: one beyond the longest interval (a week) counts as a week, so
+// no feed can stop the checks for years, nor make the time of the next one overflow.
+TEST(CheckSchedule, ATtlCountsAtMostAWeek) {
+  for (const std::chrono::minutes ttl :
+       {std::chrono::minutes(7 * 24 * 60 + 1),
+        std::chrono::minutes(std::numeric_limits<int>::max()), std::chrono::minutes::max()}) {
+    TCheckSchedule schedule;
+    schedule.SetWatches({"tv"}, kStart);
+    schedule.Succeeded("tv", kStart, ttl);
+    EXPECT_EQ(schedule.NextDue(), kStart + 7 * 24h) << ttl.count();
+    schedule.CheckAllNow(kStart + 1h);
+    EXPECT_EQ(schedule.NextDue(), kStart + 7 * 24h) << ttl.count();
+  }
 }
 
 TEST(CheckSchedule, ALongerTtlWinsOverTheIntervalAndOverACheckByHand) {

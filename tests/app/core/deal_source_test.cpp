@@ -131,6 +131,36 @@ TEST_F(FetchDealsTest, EachWayOfFailingNamesWhatFailed) {
   }
 }
 
+// The service answered: a redirection the client does not follow is the service's doing, not
+// a connection that failed.
+TEST_F(FetchDealsTest, ARedirectionNotFollowedNamesTheServiceAndWhereItPointed) {
+  testing::TLoopbackServer front;
+  front.Get("/export_feeds.php",
+            [&front](const httplib::Request& request, httplib::Response& answer) {
+              answer.set_redirect(request.get_param_value("form_keyword") == "loop"
+                                      ? front.Url("/export_feeds.php?form_keyword=loop")
+                                      : "ftp://127.0.0.1/feed.xml",
+                                  302);
+            });
+  front.Start();
+  const std::string at = "The price-comparison service at " + front.Url("");
+  struct {
+    const char* Watch;
+    std::string Message;
+  } const cases[] = {
+      {"loop", at +
+                   " sent a redirection that was not followed (More than 10 redirections, the "
+                   "last to " +
+                   front.Url("/export_feeds.php?form_keyword=loop") + ")."},
+      {"ftp", at + " sent a redirection that was not followed (Refused a redirection to a scheme "
+                   "other than http and https: ftp://127.0.0.1/feed.xml)."},
+  };
+  simplerss::TCurlHTTPClient client;  // gone before the server, so it need not wait for it
+  for (const auto& c : cases)
+    EXPECT_THROW_MSG(FetchDeals(client, front.Url(""), c.Watch), EDealLoadError, c.Message)
+        << c.Watch;
+}
+
 TEST_F(FetchDealsTest, AProxyThatFailsIsNamed) {
   const int refusedPort = testing::UnusedLoopbackPort();
   Client.SetProxy({"127.0.0.1", refusedPort, "", ""});

@@ -69,6 +69,11 @@ const TReadCase kReadCases[] = {
     {"Utf8Kept", "[S]\r\nKey=Jos\xC3\xA9 \xE2\x82\xAC\r\n", "Jos\xC3\xA9 \xE2\x82\xAC"},
     // Not UTF-8: read as Windows-1252; 0x81 is undefined there and stays U+0081 as on Windows.
     {"Windows1252Read", "[S]\r\nKey=Jos\xE9 \x80\x81\r\n", "Jos\xC3\xA9 \xE2\x82\xAC\xC2\x81"},
+    // Windows reads a file that starts with a UTF-16 byte-order mark as UTF-16.
+    {"Utf16LittleEndianRead",
+     std::string("\xFF\xFE[\0S\0]\0\r\0\n\0K\0e\0y\0=\0\xE9\0\r\0\n\0", 26), "\xC3\xA9"},
+    {"Utf16BigEndianRead", std::string("\xFE\xFF\0[\0S\0]\0\n\0K\0e\0y\0=\x20\xAC", 20),
+     "\xE2\x82\xAC"},
 };
 
 std::string CaseName(const char* name) {
@@ -142,6 +147,9 @@ const TWriteCase kWriteCases[] = {
     {"Windows1252FileWrittenAsUtf8", "[S]\r\nName=Jos\xE9\r\n", "S", "Key", "\xE2\x82\xAC",
      "[S]\r\nName=Jos\xC3\xA9\r\nKey=\xE2\x82\xAC\r\n"},
     {"ByteOrderMarkDropped", "\xEF\xBB\xBF[S]\r\nKey=1\r\n", "S", "Key", "2", "[S]\r\nKey=2\r\n"},
+    {"Utf16FileWrittenAsUtf8",
+     std::string("\xFF\xFE[\0S\0]\0\r\0\n\0A\0=\0\xE9\0\r\0\n\0K\0e\0y\0=\0\x31\0\r\0\n\0", 36),
+     "S", "Key", "2", "[S]\r\nA=\xC3\xA9\r\nKey=2\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, IniWriteTest, ::testing::ValuesIn(kWriteCases),

@@ -252,6 +252,22 @@ TEST(ProxySettings, UnusableKeyFailsSaveWithoutTouchingFile) {
   EXPECT_EQ(ReadBytes(path), original);
 }
 
+// A key that cannot be made (its folder cannot be: a file in the way, a read-only or full
+// data disk) says which file was not written and why, and leaves that file as it was.
+TEST(ProxySettings, AKeyThatCannotBeMadeNamesTheFileNotWrittenAndTheReason) {
+  const TTempFolder folder;
+  const auto path = folder / "proxy.ini";
+  const std::string original = "[Proxy Settings]\r\nServer=s\r\n";
+  WriteBytes(path, original);
+  std::filesystem::create_directories(DefaultKeyPath().parent_path().parent_path());
+  WriteBytes(DefaultKeyPath().parent_path(), "a file where the key's folder belongs");
+  EXPECT_THROW_MSG(SaveProxySettings(path, {"x", 1, "u", kPassword}), EIniWriteError,
+                   "Unable to write to " + path.string() +
+                       ": the proxy password cannot be sealed, as its key \"" +
+                       DefaultKeyPath().string() + "\" cannot be made (Not a directory).");
+  EXPECT_EQ(ReadBytes(path), original);
+}
+
 // The key that sealed the password is gone (moved away) or unusable (a folder in its place):
 // the sealed text is never taken for the password, a save without a new password keeps it as
 // it is (no new key made for it), and it opens again once the key is back.

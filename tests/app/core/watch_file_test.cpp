@@ -54,7 +54,25 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{"ByteOrderMarkThenWindows1252Line",
                    "\xEF\xBB\xBF\xC3\xA9\r\n\xE9\r\n",
                    {"\xC3\xA9", "\xC3\xA9"}},
-        TParseCase{"Utf8SplitOnlyAtLineBreaks", "\xC3\r\n\xA9\r\n", {"\xC3\x83", "\xC2\xA9"}}),
+        TParseCase{"Utf8SplitOnlyAtLineBreaks", "\xC3\r\n\xA9\r\n", {"\xC3\x83", "\xC2\xA9"}},
+        // A text editor's "Unicode" save: UTF-16 after its byte-order mark, whose zero bytes
+        // must not end the text; a zero code unit does, a lone surrogate becomes U+FFFD.
+        TParseCase{"Utf16LittleEndian",
+                   "\xFF\xFE"
+                   "c\0a\0f\0\xE9\0\r\0\n\0\x3D\xD8\xF7\xDC\r\0\n\0t\0v\0"s,
+                   {"caf\xC3\xA9", "\xF0\x9F\x93\xB7", "tv"}},
+        TParseCase{"Utf16BigEndian",
+                   "\xFE\xFF"
+                   "\0c\0a\0m\0\r\0\n\x20\xAC\0\n"s,
+                   {"cam", "\xE2\x82\xAC"}},
+        TParseCase{"Utf16ZeroUnitEndsTheText",
+                   "\xFF\xFE"
+                   "a\0\r\0\n\0b\0\0\0c\0"s,
+                   {"a", "b"}},
+        TParseCase{"Utf16LoneSurrogateAndOddByte",
+                   "\xFF\xFE"
+                   "\x3D\xD8x\0y"s,
+                   {"\xEF\xBF\xBDx\xEF\xBF\xBD"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(WatchTextFormat, EndsEveryLineWithCrLfAndAnEmptyListWithNothing) {
@@ -79,6 +97,16 @@ TEST(WatchFile, MixedFileWritesBackInUtf8WithoutEncodingAnyLineTwice) {
   EXPECT_EQ(ReadBytes(path), "\xC3\xA9t\xC3\xA9\r\nt\xC3\xA9l\xC3\xA9\r\n");
   WriteWatchFile(path, ReadWatchFile(path));
   EXPECT_EQ(ReadBytes(path), "\xC3\xA9t\xC3\xA9\r\nt\xC3\xA9l\xC3\xA9\r\n");
+}
+
+// A file saved as UTF-16 keeps every watch through a run, written back in UTF-8.
+TEST(WatchFile, Utf16FileWritesBackEveryWatchInUtf8) {
+  testing::TTempDir dir;
+  const auto path = dir.Write("watch.dat",
+                              "\xFF\xFE"
+                              "c\0a\0m\0\r\0\n\0t\0v\0\r\0\n\0"s);
+  WriteWatchFile(path, ReadWatchFile(path));
+  EXPECT_EQ(ReadBytes(path), "cam\r\ntv\r\n");
 }
 
 TEST(WatchFile, EmptyListWritesZeroBytesAndReadsBackEmpty) {

@@ -241,6 +241,28 @@ TEST_F(WatchListTest, AFileThatFailedToLoadIsNotWrittenOverUntilTheListChanges) 
   EXPECT_EQ(ReadBytes(File()), "tv\r\n");
 }
 
+// A file that could not be read (another owner's, a failing disk) is not empty: once the list
+// changed, it is renamed aside, never written over. A folder stands in for it, for root too.
+TEST_F(WatchListTest, AFileThatFailedToLoadIsSetAsideBeforeTheChangedListIsWritten) {
+  std::filesystem::create_directory(File());
+  Dir.Write("watch.dat/kept", "camera\r\n");
+  EXPECT_THROW(List.LoadWatches(File()), EFileError);
+  Prompts.Answer = "tv";
+  List.Add();
+  EXPECT_EQ(ReadBytes(File()), "tv\r\n");
+  const std::optional<std::filesystem::path> aside = List.TakeSetAside();
+  ASSERT_TRUE(aside);
+  EXPECT_TRUE(aside->filename().string().starts_with("watch.dat.unread-")) << *aside;
+  EXPECT_EQ(aside->parent_path(), Dir.Path());
+  EXPECT_EQ(ReadBytes(*aside / "kept"), "camera\r\n");
+  EXPECT_EQ(List.TakeSetAside(), std::nullopt);
+  // Written as any file from now on.
+  Prompts.Answer = "radio";
+  List.Add();
+  EXPECT_EQ(ReadBytes(File()), "tv\r\nradio\r\n");
+  EXPECT_EQ(List.TakeSetAside(), std::nullopt);
+}
+
 TEST_F(WatchListTest, AWatchThatCannotBeWrittenIsAddedAndShownBeforeTheFailure) {
   const std::filesystem::path file = Dir.File("missing/watch.dat");
   List.SetFileName(file);

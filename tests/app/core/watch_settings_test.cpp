@@ -7,7 +7,6 @@
 #include <iterator>
 
 #include "app/core/ini_file.h"
-#include "feed/model/errors.h"
 #include "tests/support/exception_message.h"
 #include "tests/support/temp_dir.h"
 
@@ -26,14 +25,18 @@ TEST(WatchSettings, IntervalIsKeptInItsOwnSectionBesideTheProxySettings) {
             "[Proxy Settings]\r\nServer=proxy\r\nPort=3128\r\n[Watching]\r\nInterval=15\r\n");
 }
 
-TEST(WatchSettings, BadIntervalsAreRefusedWithTheirValue) {
+// The message says which setting of which file is wrong, and what the program does instead.
+TEST(WatchSettings, BadIntervalsAreRefusedWithTheirValueFileAndWhatHappensInstead) {
   testing::TTempDir dir;
-  const auto file = dir.Write("proxy.ini", "[Watching]\r\nInterval=soon\r\n");
-  EXPECT_THROW_MSG(LoadCheckInterval(file), simplerss::EConvertError,
-                   "'soon' is not a valid integer value");
+  const auto file = dir.File("proxy.ini");
+  for (const char* value : {"soon", "0", "10081", "", "99999999999"}) {
+    dir.Write("proxy.ini", "[Watching]\r\nInterval=" + std::string(value) + "\r\n");
+    EXPECT_THROW_MSG(LoadCheckInterval(file), ECheckIntervalError,
+                     "The check interval '" + std::string(value) + "' in \"" + file.string() +
+                         "\" is not a whole number of minutes from 1 to 10080; every watch is "
+                         "checked every 60 minutes.");
+  }
   dir.Write("proxy.ini", "[Watching]\r\nInterval=0\r\n");
-  EXPECT_THROW_MSG(LoadCheckInterval(file), std::out_of_range,
-                   "The check interval must be 1 to 10080 minutes, not 0.");
   EXPECT_THROW_MSG(SaveCheckInterval(file, 10081), std::out_of_range,
                    "The check interval must be 1 to 10080 minutes, not 10081.");
   std::ifstream in(file, std::ios::binary);

@@ -30,10 +30,20 @@ TEST(WindowSettings, AnUnusableValueGivesNone) {
         "Left=1\r\nTop=2\r\nWidth=300\r\nHeight=20x\r\n",
         "Left=1\r\nTop=2\r\nWidth=0\r\nHeight=200\r\n",
         "Left=1\r\nTop=2\r\nWidth=300\r\nHeight=-5\r\n",
-        "Left=99999999999\r\nTop=2\r\nWidth=300\r\nHeight=200\r\n"}) {
+        "Left=99999999999\r\nTop=2\r\nWidth=300\r\nHeight=200\r\n",
+        // Whole numbers, but no screen's: the window's own arithmetic would overflow.
+        "Left=2147483600\r\nTop=2\r\nWidth=300\r\nHeight=200\r\n",
+        "Left=1\r\nTop=-2147483600\r\nWidth=300\r\nHeight=200\r\n",
+        "Left=1\r\nTop=2\r\nWidth=2147483000\r\nHeight=200\r\n",
+        "Left=1\r\nTop=2\r\nWidth=300\r\nHeight=1048577\r\n",
+        "Left=-1048577\r\nTop=2\r\nWidth=300\r\nHeight=200\r\n"}) {
     testing::WriteBytes(file, std::string("[Window]\r\n") + window);
     EXPECT_EQ(LoadWindowGeometry(file), std::nullopt) << window;
   }
+  testing::WriteBytes(file,
+                      "[Window]\r\nLeft=-1048576\r\nTop=1048576\r\nWidth=1048576\r\n"
+                      "Height=1\r\n");
+  EXPECT_EQ(LoadWindowGeometry(file), (TWindowGeometry{-1048576, 1048576, 1048576, 1})) << "limits";
 }
 
 }  // namespace
