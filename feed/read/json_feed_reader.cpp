@@ -17,6 +17,7 @@
 #include "feed/json_feed_p.h"
 #include "feed/model/simple_rss_const.h"
 #include "feed/read/json_values_p.h"
+#include "feed/read/kept_texts_p.h"
 
 namespace simplerss {
 
@@ -28,27 +29,28 @@ using namespace json_feed;
 
 // An author object: name and url (kept as the person's URI); the avatar has no place in the
 // model. An author with neither is left out.
-void ReadPerson(TJSONReading& reading, element value, std::string_view path, TRSSPeople* people) {
+void ReadPerson(TJSONReading& reading, element value, std::string_view path, TRSSPeople* people,
+                const TKeep& keep) {
   const std::optional<element> typed = Typed(reading, value, element_type::OBJECT, path);
   if (!typed) return;
   struct TPerson {
-    std::string Name, URL;
+    std::string_view Name, URL;
   } person;
   static constexpr TKeyRow<TPerson> kRows[] = {
       {"name",
        [](TJSONReading& r, element v, TPerson& p) {
-         if (auto text = Text(r, v, "name")) p.Name = std::move(*text);
+         if (auto text = TextView(r, v, "name")) p.Name = *text;
        }},
       {"url",
        [](TJSONReading& r, element v, TPerson& p) {
-         if (auto text = Text(r, v, "url")) p.URL = std::move(*text);
+         if (auto text = TextView(r, v, "url")) p.URL = *text;
        }},
   };
   ReadKeys(reading, object(*typed), kRows, path, person);
   if (person.Name.empty() && person.URL.empty()) return;
   TRSSPerson* added = people->Add();
-  added->SetName(std::move(person.Name));
-  added->SetURI(std::move(person.URL));
+  added->SetName(keep(person.Name));
+  added->SetURI(keep(person.URL));
 }
 
 // authors (1.1) is an array of people; author (1.0) one person, read only when authors is
@@ -57,19 +59,20 @@ struct TAuthors {
   std::optional<element> Authors, Author;
 };
 
-void ReadAuthors(TJSONReading& reading, const TAuthors& found, TRSSPeople* people) {
+void ReadAuthors(TJSONReading& reading, const TAuthors& found, TRSSPeople* people,
+                 const TKeep& keep) {
   if (found.Authors) {
     ForEach(reading, *found.Authors, "authors", [&](element entry, std::size_t number) {
-      ReadPerson(reading, entry, "author " + std::to_string(number), people);
+      ReadPerson(reading, entry, "author " + std::to_string(number), people, keep);
     });
   } else if (found.Author) {
-    ReadPerson(reading, *found.Author, "author", people);
+    ReadPerson(reading, *found.Author, "author", people, keep);
   }
 }
 
 // Links ----------------------------------------------------------------------------------------
 
-TRSSLink* AddLink(TRSSLinks* links, std::string rel, std::string href) {
+TRSSLink* AddLink(TRSSLinks* links, TText rel, TText href) {
   TRSSLink* link = links->Add();
   link->SetRel(std::move(rel));
   link->SetHref(std::move(href));
@@ -82,7 +85,7 @@ TRSSLink* AddLink(TRSSLinks* links, std::string rel, std::string href) {
 // depend on each other.
 struct TItemRead {
   TRSSItem* Item = nullptr;
-  std::optional<std::string> HTML, Text;
+  std::optional<std::string_view> HTML, Text;
   TAuthors Authors;
   bool HasId = false;
   bool HasPublished = false;
@@ -130,23 +133,24 @@ void ReadAttachment(TJSONReading& reading, element value, std::size_t number, TR
     reading.Warn(RequiredMissing(path + " -> url"));
     return;
   }
+  const TKeep keep(item);
   TRSSItemParts* parts = item->Parts();
   TRSSFile* file = parts->Enclosures()->Add();
-  file->SetURL(attachment.URL);
-  file->SetType(attachment.Type);
+  file->SetURL(keep(attachment.URL));
+  file->SetType(keep(attachment.Type));
   file->SetLength(attachment.Size);
   // A title, which a file has no place for, is kept on an enclosure link of the address.
   if (!attachment.Title.empty()) {
-    TRSSLink* link = AddLink(parts->Links(), "enclosure", attachment.URL);
-    link->SetType(attachment.Type);
+    TRSSLink* link = AddLink(parts->Links(), TText::Literal("enclosure"), keep.Again(file->URL()));
+    link->SetType(keep.Again(file->Type()));
     link->SetLength(attachment.Size);
-    link->SetTitle(std::move(attachment.Title));
+    link->SetTitle(keep(attachment.Title));
   }
   TRSSItemEnclosure* enclosure = item->Enclosure();
   if (!enclosure->Include()) {
     enclosure->SetInclude(true);
-    enclosure->SetURL(std::move(attachment.URL));
-    enclosure->SetEnclosureType(std::move(attachment.Type));
+    enclosure->SetURL(keep.Again(file->URL()));
+    enclosure->SetEnclosureType(keep.Again(file->Type()));
     enclosure->SetLength(attachment.Size.value_or(0));
     // The first attachment's length of play is the episode's, as a podcast states it.
     if (attachment.Duration) {
@@ -162,8 +166,8 @@ void ReadAttachment(TJSONReading& reading, element value, std::size_t number, TR
 
 template <void (TRSSItem::*Set)(TText)>
 void ItemText(TJSONReading& reading, element value, std::string_view path, TItemRead& read) {
-  if (std::optional<std::string> text = Text(reading, value, path))
-    (read.Item->*Set)(std::move(*text));
+  if (std::optional<std::string_view> text = TextView(reading, value, path))
+    (read.Item->*Set)(TKeep(read.Item)(*text));
 }
 
 constexpr TKeyRow<TItemRead> kItemRows[] = {
@@ -180,39 +184,42 @@ constexpr TKeyRow<TItemRead> kItemRows[] = {
        else
          return r.Warn("id is " + std::string(TypeName(v.type())) + ", not a string");
        read.Item->GUID()->SetInclude(true);
-       read.Item->GUID()->SetGUID(std::move(id));
+       read.Item->GUID()->SetGUID(TKeep(read.Item)(id));
      }},
     {"url", [](TJSONReading& r, element v,
                TItemRead& read) { ItemText<&TRSSItem::SetLink>(r, v, "url", read); }},
     {"external_url",
      [](TJSONReading& r, element v, TItemRead& read) {
-       if (auto text = Text(r, v, "external_url"))
-         AddLink(read.Item->Parts()->Links(), std::string(json_feed::kExternalRel),
-                 std::move(*text));
+       if (auto text = TextView(r, v, "external_url")) {
+         const TKeep keep(read.Item);
+         AddLink(read.Item->Parts()->Links(), keep(json_feed::kExternalRel), keep(*text));
+       }
      }},
     {"title", [](TJSONReading& r, element v,
                  TItemRead& read) { ItemText<&TRSSItem::SetTitle>(r, v, "title", read); }},
-    {"content_html",
-     [](TJSONReading& r, element v, TItemRead& read) { read.HTML = Text(r, v, "content_html"); }},
-    {"content_text",
-     [](TJSONReading& r, element v, TItemRead& read) { read.Text = Text(r, v, "content_text"); }},
+    {"content_html", [](TJSONReading& r, element v,
+                        TItemRead& read) { read.HTML = TextView(r, v, "content_html"); }},
+    {"content_text", [](TJSONReading& r, element v,
+                        TItemRead& read) { read.Text = TextView(r, v, "content_text"); }},
     {"summary",
      [](TJSONReading& r, element v, TItemRead& read) {
-       if (std::optional<std::string> text = Text(r, v, "summary")) {
+       if (std::optional<std::string_view> text = TextView(r, v, "summary")) {
          TRSSText* summary = read.Item->Parts()->Summary();
-         summary->SetValue(std::move(*text));
+         summary->SetValue(TKeep(read.Item)(*text));
          summary->SetInclude(true);
        }
      }},
     {"image",
      [](TJSONReading& r, element v, TItemRead& read) {
-       if (auto text = Text(r, v, "image"))
-         read.Item->Parts()->MediaThumbnails()->Add()->SetURL(std::move(*text));
+       if (auto text = TextView(r, v, "image"))
+         read.Item->Parts()->MediaThumbnails()->Add()->SetURL(TKeep(read.Item)(*text));
      }},
     {"banner_image",
      [](TJSONReading& r, element v, TItemRead& read) {
-       if (auto text = Text(r, v, "banner_image"))
-         AddLink(read.Item->Parts()->Links(), std::string(json_feed::kBannerRel), std::move(*text));
+       if (auto text = TextView(r, v, "banner_image")) {
+         const TKeep keep(read.Item);
+         AddLink(read.Item->Parts()->Links(), keep(json_feed::kBannerRel), keep(*text));
+       }
      }},
     {"date_published",
      [](TJSONReading& r, element v, TItemRead& read) {
@@ -225,13 +232,14 @@ constexpr TKeyRow<TItemRead> kItemRows[] = {
     {"tags",
      [](TJSONReading& r, element v, TItemRead& read) {
        ForEach(r, v, "tags", [&](element tag, std::size_t number) {
-         if (auto text = Text(r, tag, "tag " + std::to_string(number)))
-           read.Item->Categories()->Add()->SetTitle(std::move(*text));
+         if (auto text = TextView(r, tag, "tag " + std::to_string(number)))
+           read.Item->Categories()->Add()->SetTitle(TKeep(read.Item)(*text));
        });
      }},
     {"language",
      [](TJSONReading& r, element v, TItemRead& read) {
-       if (auto text = Text(r, v, "language")) read.Item->Parts()->SetLanguage(std::move(*text));
+       if (auto text = TextView(r, v, "language"))
+         read.Item->Parts()->SetLanguage(TKeep(read.Item)(*text));
      }},
     {"attachments",
      [](TJSONReading& r, element v, TItemRead& read) {
@@ -245,20 +253,21 @@ constexpr TKeyRow<TItemRead> kItemRows[] = {
 // alone, is both (kind "text"); beside content_html it is the description, as plain text.
 void PlaceBodies(TItemRead& read) {
   TRSSItem* item = read.Item;
+  const TKeep keep(item);
   if (read.HTML) {
     TRSSText* content = item->Parts()->Content();
-    content->SetValue(std::move(*read.HTML));
-    content->SetType("html");
+    content->SetValue(keep(*read.HTML));
+    content->SetType(TText::Literal("html"));
     content->SetInclude(true);
     if (read.Text) {
-      item->SetDescription(std::move(*read.Text));
+      item->SetDescription(keep(*read.Text));
     } else {
       item->ShareDescription(content);
       item->SetContentType(ctHTML);
     }
   } else if (read.Text) {
     TRSSText* content = item->Parts()->Content();
-    content->SetValue(std::move(*read.Text));
+    content->SetValue(keep(*read.Text));
     content->SetInclude(true);
     item->ShareDescription(content);
   }
@@ -278,11 +287,12 @@ void ReadItem(TJSONReading& reading, element value, std::size_t number, TRSSItem
     ReadDate(reading, *read.Modified, "date_modified", read.Item->PubDate());
   if (read.Authors.Authors || read.Authors.Author) {
     TRSSPeople* people = read.Item->Parts()->Authors();
-    ReadAuthors(reading, read.Authors, people);
+    const TKeep keep(read.Item);
+    ReadAuthors(reading, read.Authors, people, keep);
     if (people->Count() > 0) {
       const TRSSPerson* first = people->Items(0);
-      read.Item->Author()->SetName(first->Name());
-      read.Item->Author()->SetURL(first->URI());
+      read.Item->Author()->SetName(keep.Again(first->Name()));
+      read.Item->Author()->SetURL(keep.Again(first->URI()));
     }
   }
 }
@@ -443,7 +453,7 @@ void TSimpleParserJSONFeed::Parse() {
   reading.AtChannel();
   if (!read.HasTitle) reading.Warn(RequiredMissing("title"));
   if (!read.HasItems) reading.Warn(RequiredMissing("items"));
-  ReadAuthors(reading, read.Authors, FSimpleRSS->Channel()->Authors());
+  ReadAuthors(reading, read.Authors, FSimpleRSS->Channel()->Authors(), TKeep(nullptr));
   PlaceIcon(read);
 }
 

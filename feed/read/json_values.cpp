@@ -101,10 +101,17 @@ std::optional<element> Typed(TJSONReading& reading, element value, element_type 
   return std::nullopt;
 }
 
-std::optional<std::string> Text(TJSONReading& reading, element value, std::string_view path) {
+std::optional<std::string_view> TextView(TJSONReading& reading, element value,
+                                         std::string_view path) {
   const std::optional<element> typed = Typed(reading, value, element_type::STRING, path);
   if (!typed) return std::nullopt;
-  return std::string(std::string_view(*typed));
+  return std::string_view(*typed);
+}
+
+std::optional<std::string> Text(TJSONReading& reading, element value, std::string_view path) {
+  const std::optional<std::string_view> text = TextView(reading, value, path);
+  if (!text) return std::nullopt;
+  return std::string(*text);
 }
 
 // The text of key of the object at path into field, when it is a text.

@@ -69,6 +69,9 @@ std::optional<element> Typed(TJSONReading& reading, element value, element_type 
                              std::string_view path);
 
 std::optional<std::string> Text(TJSONReading& reading, element value, std::string_view path);
+// The same, a view into the parsed document.
+std::optional<std::string_view> TextView(TJSONReading& reading, element value,
+                                         std::string_view path);
 
 // The text of key of the object at path into field, when it is a text.
 void TextInto(TJSONReading& reading, element value, const std::string& path, std::string_view key,
