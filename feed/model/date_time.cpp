@@ -453,7 +453,7 @@ std::string TRFC822DateTime::FormatRFC822() const {
   return text;
 }
 
-bool TRFC822DateTime::ParseRFC822(const std::string& text) {
+bool TRFC822DateTime::ParseRFC822(std::string_view text) {
   TDateTime value = 0;
   std::string zone;
   if (!TryParseInternetDate(text, value, zone) && !TryParseW3CDate(text, value, zone)) return false;
@@ -462,7 +462,7 @@ bool TRFC822DateTime::ParseRFC822(const std::string& text) {
   return true;
 }
 
-bool TRFC822DateTime::ParseISO8601(const std::string& text) {
+bool TRFC822DateTime::ParseISO8601(std::string_view text) {
   TDateTime value = 0;
   std::string zone;
   if (!TryParseW3CDate(text, value, zone) && !TryParseInternetDate(text, value, zone)) return false;

@@ -135,11 +135,16 @@ T* TRSSItem::MadeOnUse(TPartPtr<T>& part, TArgs&&... args) {
   if (TRSSItems* items = Collection()) {
     void* room = items->PartRoom(sizeof(T), alignof(T));
     // The blocks are freed with the collection: the part is only destroyed in place.
-    part = TPartPtr<T>(new (room) T(std::forward<TArgs>(args)...), TPartDeleter{true});
+    part = TPartPtr<T>::InPlace(new (room) T(std::forward<TArgs>(args)...));
   } else {
-    part = TPartPtr<T>(new T(std::forward<TArgs>(args)...));
+    part = TPartPtr<T>(std::make_unique<T>(std::forward<TArgs>(args)...));
   }
   return part.get();
+}
+
+void TRSSItem::ResetPubDate(TDateTime value) {
+  FPubDate.reset();
+  MadeOnUse(FPubDate, value);
 }
 
 TRSSItem::TRSSItem(TRSSItems* collection) : TCollectionItem(collection) {

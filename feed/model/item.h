@@ -298,6 +298,9 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   void SetPubDate(std::unique_ptr<TRFC822DateTime> value) {
     FPubDate = AdoptPart(std::move(value));
   }
+  /// Replaces the date by a fresh one of value, IncludeDate false (a date that holds no moment
+  /// of its own), made where the item makes its parts: for a reader whose item gave no date.
+  void ResetPubDate(TDateTime value);
   ///@}
   ///@{
   /// The source feed the item came from, never null; its Include() tells whether there is one.
@@ -320,7 +323,7 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   TiTunesItemExtra* iTunes();
   ///@}
   /// Whether the item holds its iTunes part (the mutable iTunes() was called or one was set).
-  bool HasiTunes() const { return FiTunes != nullptr; }
+  bool HasiTunes() const { return static_cast<bool>(FiTunes); }
   /// A null value leaves the item without one until the next mutable iTunes() makes a fresh one.
   void SetiTunes(std::unique_ptr<TiTunesItemExtra> value) { FiTunes = AdoptPart(std::move(value)); }
   ///@{
@@ -330,7 +333,7 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   TPodcastItemExtra* Podcast();
   ///@}
   /// Whether the item holds its podcast part (the mutable Podcast() was called or one was set).
-  bool HasPodcast() const { return FPodcast != nullptr; }
+  bool HasPodcast() const { return static_cast<bool>(FPodcast); }
   /// A null value leaves the item without one until the next mutable Podcast() makes one.
   void SetPodcast(std::unique_ptr<TPodcastItemExtra> value) {
     FPodcast = AdoptPart(std::move(value));

@@ -2,6 +2,7 @@
 // shared channel rows.
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "feed/feed_component.h"
 #include "feed/model/text.h"
@@ -194,7 +195,7 @@ void ReadItem(TElement element, TReading& reading, const TItemTable& table) {
     reading.Optional([&] { table.Every[child.Name - subject - 1].Action(child.Element, item); });
   }
   // An item that gave no date holds none: not the moment it was read.
-  if (!item->PubDate()->IncludeDate()) item->SetPubDate(std::make_unique<TRFC822DateTime>(0.0));
+  if (!std::as_const(*item).PubDate()->IncludeDate()) item->ResetPubDate(0.0);
   reading.ItemRead(*item);
 }
 

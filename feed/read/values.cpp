@@ -52,8 +52,8 @@ std::string ElementNumberText(TElement element) {
   return element.Text();
 }
 
-[[noreturn]] void NotADate(const std::string& text) {
-  throw EConvertError("'" + text + "' is not a valid date and time");
+[[noreturn]] void NotADate(std::string_view text) {
+  throw EConvertError("'" + std::string(text) + "' is not a valid date and time");
 }
 
 }  // namespace
@@ -109,13 +109,26 @@ std::optional<std::int64_t> ByteCount(std::string_view text) {
   return std::stoll(std::string(text));
 }
 
+namespace {
+
+// The element's text as a view: into the document when it is one node, else into joined.
+std::string_view TextOf(TElement element, std::string& joined) {
+  if (const std::optional<std::string_view> text = element.TextView()) return *text;
+  joined = element.Text();
+  return joined;
+}
+
+}  // namespace
+
 void ReadRFC822Date(TElement element, TRFC822DateTime* date) {
-  const std::string text = element.Text();
+  std::string joined;
+  const std::string_view text = TextOf(element, joined);
   if (!TrimBlanks(text).empty() && !date->ParseRFC822(text)) NotADate(text);
 }
 
 void ReadW3CDate(TElement element, TRFC822DateTime* date) {
-  const std::string text = element.Text();
+  std::string joined;
+  const std::string_view text = TextOf(element, joined);
   if (!TrimBlanks(text).empty() && !date->ParseISO8601(text)) NotADate(text);
 }
 
