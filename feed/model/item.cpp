@@ -188,7 +188,10 @@ const TRSSItemSource* TRSSItem::Source() const { return PartOrEmpty<TRSSItemSour
 TRSSItemSource* TRSSItem::Source() { return MadeOnUse(FSource); }
 
 const TRSSItemParts* TRSSItem::Parts() const { return PartOrEmpty<TRSSItemParts>(FParts); }
-TRSSItemParts* TRSSItem::Parts() { return MadeOnUse(FParts); }
+TRSSItemParts* TRSSItem::Parts() {
+  if (!FParts) MadeOnUse(FParts)->FBlocks = Collection();
+  return FParts.get();
+}
 
 const TiTunesItemExtra* TRSSItem::iTunes() const { return PartOrEmpty<TiTunesItemExtra>(FiTunes); }
 TiTunesItemExtra* TRSSItem::iTunes() { return MadeOnUse(FiTunes); }

@@ -435,9 +435,10 @@ class SIMPLERSS_API TRSSItems : public TOwnedCollection<TRSSItems, TRSSItem> {
   ~TRSSItems() override;
 
  private:
-  friend class TSimpleRSS;  // names itself the owner again when it moves
-  friend class TRSSItem;    // makes its parts in the blocks
-  friend class TKeep;       // the readers keep the texts of the items they read here
+  friend class TSimpleRSS;     // names itself the owner again when it moves
+  friend class TRSSItem;       // makes its parts in the blocks
+  friend class TKeep;          // the readers keep the texts of the items they read here
+  friend class TRSSItemParts;  // makes an item's further parts in the blocks
 
   // Room for a part of size bytes, aligned for any part.
   void* PartRoom(std::size_t size, std::size_t alignment);

@@ -1,38 +1,51 @@
 // The item parts made on first use, and the split of RSS author texts.
 #include "feed/model/item_parts.h"
 
+#include <memory>
+#include <new>
 #include <string_view>
 
+#include "feed/model/item.h"
 #include "feed/model/text.h"
 
 namespace simplerss {
 
 TRSSItemParts::TRSSItemParts() = default;
 
+template <class T>
+T* TRSSItemParts::Made(TPartPtr<T>& part) {
+  if (part) return part.get();
+  if (FBlocks)
+    part = TPartPtr<T>::InPlace(new (FBlocks->PartRoom(sizeof(T), alignof(T))) T());
+  else
+    part = TPartPtr<T>(std::make_unique<T>());
+  return part.get();
+}
+
 TRSSItemParts::~TRSSItemParts() = default;
 
 const TRSSText* TRSSItemParts::Content() const { return PartOrEmpty<TRSSText>(FContent); }
-TRSSText* TRSSItemParts::Content() { return PartMadeOnUse<TRSSText>(FContent); }
+TRSSText* TRSSItemParts::Content() { return Made<TRSSText>(FContent); }
 const TRSSText* TRSSItemParts::Summary() const { return PartOrEmpty<TRSSText>(FSummary); }
-TRSSText* TRSSItemParts::Summary() { return PartMadeOnUse<TRSSText>(FSummary); }
+TRSSText* TRSSItemParts::Summary() { return Made<TRSSText>(FSummary); }
 const TRSSPeople* TRSSItemParts::Authors() const { return PartOrEmpty<TRSSPeople>(FAuthors); }
-TRSSPeople* TRSSItemParts::Authors() { return PartMadeOnUse<TRSSPeople>(FAuthors); }
+TRSSPeople* TRSSItemParts::Authors() { return Made<TRSSPeople>(FAuthors); }
 const TRSSPeople* TRSSItemParts::Contributors() const {
   return PartOrEmpty<TRSSPeople>(FContributors);
 }
-TRSSPeople* TRSSItemParts::Contributors() { return PartMadeOnUse<TRSSPeople>(FContributors); }
+TRSSPeople* TRSSItemParts::Contributors() { return Made<TRSSPeople>(FContributors); }
 const TRSSFiles* TRSSItemParts::Enclosures() const { return PartOrEmpty<TRSSFiles>(FEnclosures); }
-TRSSFiles* TRSSItemParts::Enclosures() { return PartMadeOnUse<TRSSFiles>(FEnclosures); }
+TRSSFiles* TRSSItemParts::Enclosures() { return Made<TRSSFiles>(FEnclosures); }
 const TRSSLinks* TRSSItemParts::Links() const { return PartOrEmpty<TRSSLinks>(FLinks); }
-TRSSLinks* TRSSItemParts::Links() { return PartMadeOnUse<TRSSLinks>(FLinks); }
+TRSSLinks* TRSSItemParts::Links() { return Made<TRSSLinks>(FLinks); }
 const TRSSFiles* TRSSItemParts::MediaContents() const {
   return PartOrEmpty<TRSSFiles>(FMediaContents);
 }
-TRSSFiles* TRSSItemParts::MediaContents() { return PartMadeOnUse<TRSSFiles>(FMediaContents); }
+TRSSFiles* TRSSItemParts::MediaContents() { return Made<TRSSFiles>(FMediaContents); }
 const TRSSFiles* TRSSItemParts::MediaThumbnails() const {
   return PartOrEmpty<TRSSFiles>(FMediaThumbnails);
 }
-TRSSFiles* TRSSItemParts::MediaThumbnails() { return PartMadeOnUse<TRSSFiles>(FMediaThumbnails); }
+TRSSFiles* TRSSItemParts::MediaThumbnails() { return Made<TRSSFiles>(FMediaThumbnails); }
 
 TPersonParts SplitPersonParts(std::string_view text) {
   const std::string_view whole = TrimBlanks(text);

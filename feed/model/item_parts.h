@@ -15,6 +15,8 @@
 
 namespace simplerss {
 
+class TRSSItems;
+
 /// A text of the item together with its kind: "text", "html", "xhtml", or a media type (Atom
 /// content of another type). For a media type that is neither text nor XML, Value holds the
 /// bytes decoded from the document's Base64 and Binary() is true.
@@ -315,14 +317,19 @@ class SIMPLERSS_API TRSSItemParts : public TPersistent {
  private:
   friend class TRSSItem;
 
-  std::unique_ptr<TRSSText> FContent;
-  std::unique_ptr<TRSSText> FSummary;
-  std::unique_ptr<TRSSPeople> FAuthors;
-  std::unique_ptr<TRSSPeople> FContributors;
-  std::unique_ptr<TRSSFiles> FEnclosures;
-  std::unique_ptr<TRSSLinks> FLinks;
-  std::unique_ptr<TRSSFiles> FMediaContents;
-  std::unique_ptr<TRSSFiles> FMediaThumbnails;
+  // The part held in part, made first when there is none: in FBlocks when the item has them.
+  template <class T>
+  T* Made(TPartPtr<T>& part);
+
+  TRSSItems* FBlocks = nullptr;  // the blocks of the item's collection (TRSSItem::Parts)
+  TPartPtr<TRSSText> FContent;
+  TPartPtr<TRSSText> FSummary;
+  TPartPtr<TRSSPeople> FAuthors;
+  TPartPtr<TRSSPeople> FContributors;
+  TPartPtr<TRSSFiles> FEnclosures;
+  TPartPtr<TRSSLinks> FLinks;
+  TPartPtr<TRSSFiles> FMediaContents;
+  TPartPtr<TRSSFiles> FMediaThumbnails;
   enum { kMediaDescription, kWrittenLink, kLanguage };
   TText FAbout;
   TRareTexts<3> FRare;
