@@ -24,6 +24,11 @@ QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// The body as text, for a service that reads markup in it ("AT&T" would be broken markup).
+QString EscapedMarkup(QString text) {
+  return text.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+}
+
 }  // namespace
 
 TDesktopNotifier::TDesktopNotifier(TTrayIcon& tray) : FTray(tray) {}
@@ -45,6 +50,24 @@ void TDesktopNotifier::Notify(const TNotification& notification, std::function<v
     Balloon(notification, std::move(onClick));
     return;
   }
+  if (FBodyMarkup) {
+    Send(notification, std::move(onClick));
+    return;
+  }
+  QDBusMessage ask = QDBusMessage::createMethodCall(kService, kPath, kInterface, "GetCapabilities");
+  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(ask), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this,
+          [this, watcher, notification, onClick = std::move(onClick)]() mutable {
+            watcher->deleteLater();
+            const QDBusPendingReply<QStringList> reply = *watcher;
+            // No answer is no markup: the body goes as it is, as to a service without it.
+            if (!FBodyMarkup)
+              FBodyMarkup = reply.isValid() && reply.value().contains("body-markup");
+            Send(notification, std::move(onClick));
+          });
+}
+
+void TDesktopNotifier::Send(const TNotification& notification, std::function<void()> onClick) {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!FListening) {
     bus.connect(kService, kPath, kInterface, "ActionInvoked", this,
@@ -54,8 +77,9 @@ void TDesktopNotifier::Notify(const TNotification& notification, std::function<v
     FListening = true;
   }
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, "Notify");
+  const QString body = FromUtf8(notification.Body);
   call << QString(kAppTitle) << 0u << QString("kestrel") << FromUtf8(notification.Title)
-       << FromUtf8(notification.Body) << QStringList{kDefaultAction, "Show deals"}
+       << (*FBodyMarkup ? EscapedMarkup(body) : body) << QStringList{kDefaultAction, "Show deals"}
        << QVariantMap{{"desktop-entry", QString("kestrel")}} << -1;
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,

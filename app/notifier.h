@@ -5,6 +5,7 @@
 #include <QObject>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "app/core/offer_changes.h"
 #include "app/tray_icon.h"
@@ -27,6 +28,8 @@ class TDesktopNotifier final : public QObject, public TNotifier {
 
   // Asks org.freedesktop.Notifications without waiting for its answer, so a slow service never
   // holds up the window; a service that is missing or refuses gives the tray balloon instead.
+  // A service that reads markup in the body (its capability "body-markup", asked once) gets
+  // the body's "&", "<" and ">" escaped, so watch and offer names show as written.
   void Notify(const TNotification& notification, std::function<void()> onClick) override;
 
  private slots:
@@ -35,11 +38,13 @@ class TDesktopNotifier final : public QObject, public TNotifier {
 
  private:
   bool ServiceThere() const;
+  void Send(const TNotification& notification, std::function<void()> onClick);
   void Balloon(const TNotification& notification, std::function<void()> onClick);
 
   TTrayIcon& FTray;
   std::map<uint, std::function<void()>> FClicks;  // by the id the service gave
   bool FListening = false;
+  std::optional<bool> FBodyMarkup;  // the service's answer, once it gave one
 };
 
 }  // namespace kestrel

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <climits>
 #include <stdexcept>
 
@@ -81,6 +82,12 @@ void TWatcherController::Start() {
     // The current watch's news is being looked at; the drop-down may have been filled anew.
     if (list.ItemIndex() >= 0) std::erase(FNews, list.Watches()[std::size_t(list.ItemIndex())]);
     MarkNews();
+    // A removed watch never succeeds again to clear its failure from the tooltip.
+    if (FFailure && std::find(list.Watches().begin(), list.Watches().end(), FFailure->first) ==
+                        list.Watches().end()) {
+      FFailure.reset();
+      if (FContext.Window.HasTray()) FTray.SetHint(TrayHint());
+    }
     Arm();
   };
   schedule.SetWatches(window.Watches().Watches(), Now());
@@ -267,6 +274,15 @@ void TWatcherController::ShowPriceHistory() {
     FDialogs.ShowInformation(
         "No price history for this offer yet: the background checks record it from their "
         "next check on.");
+    return;
+  }
+  // Prices without an amount ("call us") draw nothing: the text seen says why.
+  if (std::none_of(history->Points.begin(), history->Points.end(),
+                   [](const TPricePoint& point) { return point.Price.has_value(); })) {
+    FDialogs.ShowInformation(
+        "No price of this offer could be read to draw: it was seen as \"" +
+        ElideCaption(history->Points.empty() ? row->Price : history->Points.back().PriceText) +
+        "\".");
     return;
   }
   auto* chart = new TPriceChartDialog(*history, target, &window);

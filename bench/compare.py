@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Times kestrel_feed against a bare pugixml load (the floor) and the feed libraries users pick
-instead, on the same generated documents in one run, and prints a Markdown table.
+"""Times kestrel_feed against a bare pugixml load (the floor; a bare simdjson parse for JSON Feed)
+and the feed libraries users pick instead, on the same generated documents in one run, and
+prints a Markdown table.
 
-    python3 bench/compare.py [--counts 50000] [--formats rss atom rdf itunes]
+    python3 bench/compare.py [--counts 50000] [--formats rss atom rdf itunes json]
                              [--readers "pugixml load (floor)" "kestrel_feed (in-process)" ...]
 
 Installs the peers (tools/bootstrap.sh --bench, npm ci in bench/peers), builds a Release (-O2)
@@ -31,7 +32,11 @@ PEERS = os.path.join(ROOT, "bench", "peers")
 PEER_BUILD = os.path.join(BUILD, "bench", "peers")
 SYSTEM_PYTHON = "/usr/bin/python3"  # the interpreter python3-feedparser installs into
 FLOOR = "pugixml load (floor)"
+JSON_FLOOR = "simdjson parse (floor)"
 OURS = "kestrel_feed (in-process)"
+# The readers that take a JSON Feed through the same entry point as the XML formats (KDE
+# Syndication reads no JSON Feed).
+JSON_READERS = {JSON_FLOOR, OURS, "kestrel-feed read", "gofeed", "feedsmith", "feedparser"}
 
 
 def run(command, **options):
@@ -68,6 +73,7 @@ def tools():
     loop = os.path.join(BUILD, "bench", "kestrel-parse-loop")
     return [
         (FLOOR, [loop, "pugixml"], True),
+        (JSON_FLOOR, [loop, "simdjson"], True),
         (OURS, [loop, "kestrel"], True),
         ("kestrel-feed read", [os.path.join(BUILD, "cli", "kestrel-feed"), "read"], False),
         ("KDE Syndication", [os.path.join(PEER_BUILD, "syndication-driver")], True),
@@ -75,6 +81,20 @@ def tools():
         ("feedsmith", ["node", os.path.join(PEERS, "feedsmith_driver.mjs")], True),
         ("feedparser", [SYSTEM_PYTHON, os.path.join(PEERS, "feedparser_driver.py")], True),
     ]
+
+
+def document(kind, count):
+    return os.path.join(FEEDS, f"{kind}-{count}." + ("json" if kind == "json" else "xml"))
+
+
+def floor_of(kind):
+    return JSON_FLOOR if kind == "json" else FLOOR
+
+
+def tools_for(kind):
+    """The readers of a document of kind, its floor first."""
+    return [tool for tool in tools()
+            if (tool[0] in JSON_READERS if kind == "json" else tool[0] != JSON_FLOOR)]
 
 
 def repeats_for(name, size):
@@ -113,15 +133,16 @@ def table(results, counts, formats):
              "|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for kind in formats:
         for count in counts:
-            path = os.path.join(FEEDS, f"{kind}-{count}.xml")
+            path = document(kind, count)
             size = os.path.getsize(path)
             rows = results[(kind, count)]
-            floor = rows[FLOOR]["best_cpu"]
+            floor = rows[floor_of(kind)]["best_cpu"]
             ours = rows[OURS]["best_cpu"]
             for name, row in rows.items():
                 cpu = row["best_cpu"]
-                speedup = "" if name.startswith("kestrel") or name == FLOOR else f"{cpu / ours:.1f}x"
-                items = "" if row["items"] is None or name == FLOOR else row["items"]
+                is_floor = name == floor_of(kind)
+                speedup = "" if name.startswith("kestrel") or is_floor else f"{cpu / ours:.1f}x"
+                items = "" if row["items"] is None or is_floor else row["items"]
                 # What the parse itself added: peak minus the resident set before it started
                 # (interpreter, libraries and the document's bytes already in memory).
                 added = ("" if "baseline_kb" not in row else
@@ -137,10 +158,10 @@ def table(results, counts, formats):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--counts", type=int, nargs="+", default=[50000])
-    parser.add_argument("--formats", nargs="+", default=["rss", "atom", "rdf", "itunes"])
+    parser.add_argument("--formats", nargs="+", default=["rss", "atom", "rdf", "itunes", "json"])
     names = [name for name, _, _ in tools()]
     parser.add_argument("--readers", nargs="+", choices=names, default=names,
-                        help="time only these readers (the floor and kestrel_feed (in-process) "
+                        help="time only these readers (the floors and kestrel_feed (in-process) "
                         "are always timed: the ratios need them), e.g. to leave out the slow "
                         "ones on large documents")
     parser.add_argument("--no-prepare", action="store_true",
@@ -152,15 +173,15 @@ def main():
     results = {}
     for kind in arguments.formats:
         for count in arguments.counts:
-            path = os.path.join(FEEDS, f"{kind}-{count}.xml")
+            path = document(kind, count)
             results[(kind, count)] = {}
-            for name, prefix, protocol in tools():
-                if name not in arguments.readers and name not in (FLOOR, OURS):
+            for name, prefix, protocol in tools_for(kind):
+                if name not in arguments.readers and name not in (floor_of(kind), OURS):
                     continue
                 print(f"compare: {name} on {kind}-{count}", file=sys.stderr)
                 row = measure(name, prefix, protocol, path)
                 # The floor builds no model, so it has no items to count.
-                if row["items"] is not None and row["items"] != count and name != FLOOR:
+                if row["items"] is not None and row["items"] != count and name != floor_of(kind):
                     print(f"compare: {name} read {row['items']} of {count} items",
                           file=sys.stderr)
                 results[(kind, count)][name] = row

@@ -1,6 +1,7 @@
 // Reading the first 10 items of a 50,000-item document through the item event, paired in one
 // run with reading it whole and with the document load alone (what the event cannot stop: the
-// whole text is decoded and parsed before the first item is read).
+// whole text is decoded and parsed before the first item is read; for JSON Feed the bare
+// parse).
 #include "bench/bench_support.h"
 
 namespace kestrel::bench {
@@ -36,6 +37,11 @@ void LoadDocument(benchmark::State& state, std::string_view format) {
   Guarded(state, [&] {
     const std::string& bytes = FeedBytes(format, kCount);
     for (auto _ : state) {
+      // A JSON Feed's load is its parse, which checks the whole document first.
+      if (format == "json") {
+        ParseBareJSON(bytes);
+        continue;
+      }
       simplerss::TXMLDocument document;
       document.LoadFromString(bytes);
       benchmark::DoNotOptimize(document.DocumentElement());

@@ -1,7 +1,11 @@
-// The in-memory stream buffer and feed load of memory_stream.h.
+// The in-memory stream buffer, feed load and bare JSON parse of memory_stream.h.
 #include "bench/memory_stream.h"
 
+#include <simdjson.h>
+
 #include <istream>
+#include <stdexcept>
+#include <string>
 
 namespace kestrel::bench {
 
@@ -23,6 +27,16 @@ TMemoryBuffer::pos_type TMemoryBuffer::seekoff(off_type offset, std::ios_base::s
 
 TMemoryBuffer::pos_type TMemoryBuffer::seekpos(pos_type position, std::ios_base::openmode which) {
   return seekoff(off_type(position), std::ios_base::beg, which);
+}
+
+void ParseBareJSON(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() + simdjson::SIMDJSON_PADDING);
+  text.assign(bytes);
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (const auto error = parser.parse(text.data(), text.size(), false).get(root))
+    throw std::runtime_error(simdjson::error_message(error));
 }
 
 void LoadFeed(simplerss::TSimpleRSS& rss, std::string_view bytes) {

@@ -1,5 +1,6 @@
-// Loading a feed from bytes in memory: a seekable stream buffer over bytes owned elsewhere.
-// Used by kestrel-bench and kestrel-parse-loop alike, so both time the same load.
+// Loading a feed from bytes in memory: a seekable stream buffer over bytes owned elsewhere, and
+// the bare JSON parse a JSON Feed read is set against. Used by kestrel-bench and
+// kestrel-parse-loop alike, so both time the same load and the same floor.
 #pragma once
 
 #include <streambuf>
@@ -23,5 +24,10 @@ class TMemoryBuffer : public std::streambuf {
 
 // rss.LoadFromStream over bytes; the load's and the reader's errors pass through.
 void LoadFeed(simplerss::TSimpleRSS& rss, std::string_view bytes);
+
+// As the JSON Feed reader parses: a fresh simdjson DOM parser over a copy of bytes with the
+// parser's padding (the copy is part of the floor, as it is of a load). Throws
+// std::runtime_error with simdjson's message for bytes that are not JSON.
+void ParseBareJSON(std::string_view bytes);
 
 }  // namespace kestrel::bench

@@ -2,8 +2,6 @@
 // load of the same bytes (a bare simdjson DOM parse for JSON Feed): the floor that no reader
 // built on that parser can go below. For JSON Feed also a bare nlohmann-json parse, the other
 // parser Debian offers, by which the reader's parser was chosen.
-#include <simdjson.h>
-
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
@@ -48,21 +46,10 @@ void LoadPugixml(benchmark::State& state, std::string_view format, int count) {
   });
 }
 
-// As the JSON Feed reader parses: a fresh parser, the document padded as the component pads it
-// (the copy of the bytes is part of the floor, as it is of a load).
 void ParseSimdjson(benchmark::State& state, std::string_view format, int count) {
   Guarded(state, [&] {
     const std::string& bytes = FeedBytes(format, count);
-    for (auto _ : state) {
-      std::string text;
-      text.reserve(bytes.size() + simdjson::SIMDJSON_PADDING);
-      text.assign(bytes);
-      simdjson::dom::parser parser;
-      simdjson::dom::element root;
-      if (const auto error = parser.parse(text.data(), text.size(), false).get(root))
-        throw std::runtime_error(simdjson::error_message(error));
-      benchmark::DoNotOptimize(root);
-    }
+    for (auto _ : state) ParseBareJSON(bytes);
     SetCounters(state, bytes.size(), count);
   });
 }

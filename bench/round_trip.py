@@ -12,14 +12,17 @@ with `KESTREL_FEED read -` and compares each item's fields with the first read:
 title, link, description, date (as an instant: clock time less the zone's
 offset), GUID, enclosure and categories, and the item parts: the content (its text;
 Atom keeps its kind too), the authors (each one's name, else address) and every
-enclosure (address and type).
+enclosure (address and type); for Atom also the title's kind where it is markup, the
+its whole source feed (id, title, date, rights, authors, links); for RSS, iTunes and Atom
+the item's rights, its comments feed and its place.
 
 Only fields both formats carry are compared, and only where the first read has
 them: RDF carries no GUID, enclosure or category (it carries content and authors); Atom carries a GUID only when it
 is an absolute IRI (an id must be one), a category's domain only when it is an
 IRI (a scheme must be one), no isPermaLink, and no enclosure length of 0. A field
 the first read lacks but the second has is counted apart, as invented; the Atom
-updated date and id that RFC 4287 requires are counted apart too, as stand-ins.
+updated date and id that RFC 4287 requires are counted apart too, as stand-ins, and so
+is the "no" the iTunes writer writes for an episode whose explicit state is unknown.
 
 Last line:
   round trips: E/F fields equal (P%) over N conversions of R files; W well-formed with namespaces
@@ -40,12 +43,15 @@ DEFAULT_CORPUS = os.environ.get('REALWORLD_CORPUS') or os.path.join(
     HERE, '..', '..', 'shared', 'realworld')
 FORMATS = ('rss', 'itunes', 'rdf', 'atom')
 FIELDS = ('title', 'link', 'description', 'date', 'guid', 'enclosure', 'categories',
-          'content', 'authors', 'enclosures', 'itunes', 'podcast')
+          'content', 'authors', 'enclosures', 'itunes', 'explicit', 'podcast', 'title kind',
+          'rights', 'source feed', 'comments feed', 'point')
 # The item's iTunes extension and podcast namespace part: only the iTunes writer has a place.
-PODCAST_FIELDS = {'itunes', 'podcast'}
+PODCAST_FIELDS = {'itunes', 'explicit', 'podcast'}
+# The item's details only Atom has a place for: a title's kind and a whole source feed.
+DETAIL_FIELDS = {'title kind', 'source feed'}
 CARRIED = {
-    'rss': set(FIELDS) - PODCAST_FIELDS,
-    'itunes': set(FIELDS),
+    'rss': set(FIELDS) - PODCAST_FIELDS - DETAIL_FIELDS,
+    'itunes': set(FIELDS) - DETAIL_FIELDS,
     'rdf': {'title', 'link', 'description', 'date', 'content', 'authors'},
     'atom': set(FIELDS) - PODCAST_FIELDS,
 }
@@ -109,6 +115,32 @@ def content_field(content, fmt):
     return (content.get('Value'), content.get('Type') if fmt == 'atom' else None)
 
 
+def text_kind(text):
+    """A text's kind as Atom writes it ("html" and "xhtml" kept, any other plain) with its
+    value; None when the feed gave none."""
+    if not text:
+        return None
+    kind = text.get('Type') if text.get('Type') in ('html', 'xhtml') else 'text'
+    return (kind, text.get('Value'))
+
+
+def source_feed(item, fmt):
+    """The whole source feed; for Atom, whose source is always a feed, an item's single source
+    (a title and an address) as the feed a reader makes of it."""
+    feed = (item.get('Details') or {}).get('SourceFeed')
+    source = item.get('Source') or {}
+    if not feed and fmt == 'atom' and source.get('Include'):
+        title = ('text', source['Title']) if source.get('Title') else None
+        links = (('self', source['URL']),) if source.get('URL') else ()
+        return ('', title, None, None, (), links)
+    if not feed:
+        return None
+    return (feed.get('Id'), text_kind(feed.get('Title')), instant(feed.get('Updated')),
+            text_kind(feed.get('Rights')),
+            tuple((a.get('Name'), a.get('Email'), a.get('URI')) for a in feed.get('Authors') or []),
+            tuple(sorted((l.get('Rel'), l.get('Href')) for l in feed.get('Links') or [])))
+
+
 def fields(item, fmt):
     """The comparable fields of one item of a read, as the format fmt keeps them; None for
     a field the item does not have."""
@@ -125,10 +157,15 @@ def fields(item, fmt):
         length = 0
     itunes = item.get('iTunes') or {}
     itunes_values = tuple((key, json.dumps(itunes.get(key), sort_keys=True))
-                          for key in sorted(itunes) if itunes.get(key) not in ITUNES_DEFAULTS)
+                          for key in sorted(itunes)
+                          if key != 'ExplicitState' and itunes.get(key) not in ITUNES_DEFAULTS)
+    state = itunes.get('ExplicitState')
     podcast = item.get('Podcast')
     values = {
         'itunes': itunes_values or None,
+        # Only a state the feed stated: an unknown one goes out as the "no" the directory
+        # asks every episode for, counted as a stand-in.
+        'explicit': state if state in ('esExplicit', 'esClean') else None,
         'podcast': json.dumps(podcast, sort_keys=True) if podcast else None,
         'title': item.get('Title') or None,
         'link': item.get('Link') or None,
@@ -148,6 +185,16 @@ def fields(item, fmt):
                          for a in item.get('Authors') or []) or None,
         'enclosures': tuple((e.get('URL'), e.get('Type') or '')
                             for e in item.get('Enclosures') or []) or None,
+        # A plain title with nothing of its own has no detail: only markup kinds count.
+        'title kind': (lambda k: k if k and k[0] != 'text' else None)(
+            text_kind((item.get('Details') or {}).get('Title'))),
+        # RSS keeps the rights' text (dc:rights), Atom its kind too.
+        'rights': (lambda r: r if fmt == 'atom' or not r else r[1])(
+            text_kind((item.get('Details') or {}).get('Rights'))),
+        'comments feed': (item.get('Details') or {}).get('CommentsFeed') or None,
+        'point': json.dumps((item.get('Details') or {}).get('Point'), sort_keys=True)
+                 if (item.get('Details') or {}).get('Point') else None,
+        'source feed': source_feed(item, fmt),
     }
     return values
 
@@ -219,6 +266,9 @@ def compare(first, second, fmt):
                 counts['stand-ins'] += vb is not None
                 continue
             if fmt == 'atom' and name == 'date' and va is None:
+                counts['stand-ins'] += vb is not None
+                continue
+            if name == 'explicit' and va is None:
                 counts['stand-ins'] += vb is not None
                 continue
             if va is None:

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
   // A reader that went away makes a write fail, so the tool reports it and exits with 1 as
   // for a full disk, instead of dying of SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
-  CLI::App app("Reads and converts RSS, RDF, Atom and iTunes podcast feeds.", "kestrel-feed");
+  CLI::App app("Reads and converts RSS, RDF, Atom, iTunes podcast feeds and JSON Feed.",
+               "kestrel-feed");
   app.set_version_flag("--version", std::string("kestrel-feed ") + KESTREL_VERSION);
   app.require_subcommand(1);
   app.footer(

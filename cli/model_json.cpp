@@ -148,11 +148,14 @@ void WriteOptional(TJsonWriter& json, const TRSSChannelOpt* opt) {
   json.EndObject();
 }
 
+const char* ExplicitStateName(TExplicitState state);
+
 void WriteChanneliTunes(TJsonWriter& json, const TiTunesChannelExtra* extra) {
   json.BeginObject();
   json.Member("Block", extra->Block());
   WriteCategory(json.Key("Category"), extra->Category());
   json.Member("Explict", extra->Explict());
+  json.Member("ExplicitState", ExplicitStateName(extra->ExplicitState()));
   WriteKeywords(json.Key("KeyWords"), extra->KeyWords());
   json.Key("Owner").BeginObject();
   json.Member("Name", extra->Owner()->Name());
@@ -248,6 +251,42 @@ void WriteItemPodcast(TJsonWriter& json, const TRSSItem* item) {
 
 void WritePeople(TJsonWriter& json, const TRSSPeople* people);
 void WriteLinks(TJsonWriter& json, const TRSSLinks* links);
+void WriteChannelDetails(TJsonWriter& json, const TRSSChannelDetails* details);
+
+void WriteExtensions(TJsonWriter& json, const TRSSExtensions& extensions) {
+  json.BeginArray();
+  for (const TRSSExtension& extension : extensions) {
+    json.BeginObject();
+    json.Member("Key", extension.Key);
+    json.Member("Value", extension.Value);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+// Only for a channel that holds them, as a JSON Feed's does.
+void WriteChannelExtras(TJsonWriter& json, const TRSSChannel* channel) {
+  if (!channel->HasExtras()) return;
+  const TRSSChannelExtras* extras = channel->Extras();
+  json.Key("Extras").BeginObject();
+  if (extras->Expired())
+    json.Member("Expired", *extras->Expired());
+  else
+    json.Member("Expired", nullptr);
+  json.Member("UserComment", extras->UserComment());
+  WriteExtensions(json.Key("Extensions"), extras->Extensions());
+  json.EndObject();
+}
+
+// Only for an item that holds them.
+void WriteItemExtras(TJsonWriter& json, const TRSSItem* item) {
+  if (!item->HasExtras()) return;
+  const TRSSItemExtras* extras = item->Extras();
+  json.Key("Extras").BeginObject();
+  WriteDate(json.Key("Modified"), extras->Modified());
+  WriteExtensions(json.Key("Extensions"), extras->Extensions());
+  json.EndObject();
+}
 
 void WriteChannel(TJsonWriter& json, const TRSSChannel* channel) {
   const TRSSChannelReq* req = channel->Required();
@@ -264,6 +303,8 @@ void WriteChannel(TJsonWriter& json, const TRSSChannel* channel) {
   WritePeople(json.Key("Authors"), channel->Authors());
   WriteLinks(json.Key("Links"), channel->Links());
   json.Member("Publisher", channel->Publisher());
+  WriteChannelDetails(json.Key("Details"), channel->Details());
+  WriteChannelExtras(json, channel);
   json.EndObject();
 }
 
@@ -274,6 +315,7 @@ void WriteItemiTunes(TJsonWriter& json, const TiTunesItemExtra* extra) {
   json.Member("Block", extra->Block());
   WriteCategory(json.Key("Category"), extra->Category());
   json.Member("Explict", extra->Explict());
+  json.Member("ExplicitState", ExplicitStateName(extra->ExplicitState()));
   WriteKeywords(json.Key("KeyWords"), extra->KeyWords());
   json.Member("Subtitle", extra->Subtitle());
   json.Member("Summary", extra->Summary());
@@ -283,6 +325,18 @@ void WriteItemiTunes(TJsonWriter& json, const TiTunesItemExtra* extra) {
   json.Member("Season", extra->Season());
   json.Member("EpisodeType", extra->EpisodeType());
   json.EndObject();
+}
+
+const char* ExplicitStateName(TExplicitState state) {
+  switch (state) {
+    case esExplicit:
+      return "esExplicit";
+    case esClean:
+      return "esClean";
+    case esUnknown:
+      break;
+  }
+  return "esUnknown";
 }
 
 const char* ContentTypeName(TContentType type) {
@@ -326,18 +380,99 @@ void WriteText(TJsonWriter& json, const TRSSText* text) {
   json.EndObject();
 }
 
+void WritePerson(TJsonWriter& json, const TRSSPerson* person) {
+  json.BeginObject();
+  json.Member("Name", person->Name());
+  json.Member("Email", person->EMail());
+  json.Member("URI", person->URI());
+  if (!person->Avatar().empty()) json.Member("Avatar", person->Avatar());
+  json.EndObject();
+}
+
 void WritePeople(TJsonWriter& json, const TRSSPeople* people) {
   json.BeginArray();
   if (people) {
-    for (const TRSSPerson* person : *people) {
-      json.BeginObject();
-      json.Member("Name", person->Name());
-      json.Member("Email", person->EMail());
-      json.Member("URI", person->URI());
-      json.EndObject();
-    }
+    for (const TRSSPerson* person : *people) WritePerson(json, person);
   }
   json.EndArray();
+}
+
+// A text with its kind, language and base, or null when the feed gave none.
+void WriteTextDetail(TJsonWriter& json, const TRSSText* text) {
+  if (!text->Include()) {
+    json.Value(nullptr);
+    return;
+  }
+  json.BeginObject();
+  json.Member("Value", text->Value());
+  json.Member("Type", text->Type());
+  json.Member("Language", text->Language());
+  json.Member("Base", text->Base());
+  json.EndObject();
+}
+
+// A person split from a text, or null when the feed named nobody.
+void WriteSplitPerson(TJsonWriter& json, const TRSSPerson* person) {
+  if (person->Name().empty() && person->EMail().empty() && person->URI().empty())
+    json.Value(nullptr);
+  else
+    WritePerson(json, person);
+}
+
+void WriteChannelDetails(TJsonWriter& json, const TRSSChannelDetails* details) {
+  json.BeginObject();
+  WriteTextDetail(json.Key("Title"), details->Title());
+  WriteTextDetail(json.Key("Subtitle"), details->Subtitle());
+  WriteTextDetail(json.Key("Rights"), details->Rights());
+  WriteTextDetail(json.Key("Info"), details->Info());
+  json.Member("Id", details->Id());
+  const TRSSGenerator* generator = details->Generator();
+  json.Key("Generator").BeginObject();
+  json.Member("Name", generator->Name());
+  json.Member("URI", generator->URI());
+  json.Member("Version", generator->Version());
+  json.EndObject();
+  WritePeople(json.Key("Contributors"), details->Contributors());
+  WriteSplitPerson(json.Key("ManagingEditor"), details->ManagingEditor());
+  WriteSplitPerson(json.Key("WebMaster"), details->WebMaster());
+  WriteSplitPerson(json.Key("Publisher"), details->Publisher());
+  json.Member("DescriptionGiven", details->DescriptionGiven());
+  json.EndObject();
+}
+
+// null for an item without details.
+void WriteItemDetails(TJsonWriter& json, const TRSSItem* item) {
+  if (!item->HasDetails()) {
+    json.Value(nullptr);
+    return;
+  }
+  const TRSSItemDetails* details = item->Details();
+  json.BeginObject();
+  WriteTextDetail(json.Key("Title"), details->Title());
+  WriteTextDetail(json.Key("Rights"), details->Rights());
+  if (details->HasSourceFeed()) {
+    const TRSSSourceFeed* feed = details->SourceFeed();
+    json.Key("SourceFeed").BeginObject();
+    WriteTextDetail(json.Key("Title"), feed->Title());
+    WriteLinks(json.Key("Links"), feed->Links());
+    json.Member("Id", feed->Id());
+    WriteDate(json.Key("Updated"), feed->Updated());
+    WriteTextDetail(json.Key("Rights"), feed->Rights());
+    WritePeople(json.Key("Authors"), feed->Authors());
+    json.EndObject();
+  } else {
+    json.Member("SourceFeed", nullptr);
+  }
+  json.Member("CommentsFeed", details->CommentsFeed());
+  if (const std::optional<TGeoPoint>& point = details->Point()) {
+    json.Key("Point").BeginObject();
+    json.Member("Latitude", point->Latitude);
+    json.Member("Longitude", point->Longitude);
+    json.EndObject();
+  } else {
+    json.Member("Point", nullptr);
+  }
+  json.EndObject();
 }
 
 void WriteLength(TJsonWriter& json, std::optional<std::int64_t> length) {
@@ -356,6 +491,7 @@ void WriteFiles(TJsonWriter& json, const TRSSFiles* files) {
       WriteLength(json, file->Length());
       json.Member("Type", file->Type());
       if (!file->Medium().empty()) json.Member("Medium", file->Medium());
+      if (file->Duration()) json.Member("Duration", *file->Duration());
       json.EndObject();
     }
   }
@@ -490,6 +626,8 @@ void WriteItem(TJsonWriter& json, const TRSSItem* item) {
   json.Member("IncludeLink", item->IncludeLink());
   json.Member("IncludeDescription", item->IncludeDescription());
   WriteItemParts(json, item);
+  WriteItemDetails(json.Key("Details"), item);
+  WriteItemExtras(json, item);
   json.EndObject();
 }
 

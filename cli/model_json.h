@@ -14,9 +14,17 @@
 //   no two runs share. UnixTime is the instant in seconds since 1970-01-01 UTC, ZoneOffset the
 //   zone's minutes east of UTC, null for a zone text not understood (UnixTime then takes UTC);
 // - the channel's and each item's "Podcast" part prints as null when it has none (the part is
-//   made on first use);
+//   made on first use), and so does each item's "Details"; the channel's "Details" always
+//   prints (its placeholders read empty). In them a text with its kind is {"Value", "Type",
+//   "Language", "Base"}, null when the feed gave none; a person split from a text (managing
+//   editor, webmaster, publisher) is {"Name", "Email", "URI"}, null when the feed named none;
+//   an item's "SourceFeed" is null when the item holds none;
 // - an item's GUID prints as null while GUID.Include is false, for the same reason (a fresh
 //   item holds a newly generated identifier);
+// - "Extras" of the channel and of an item (feed_extras.h) print only when the model holds them
+//   (a JSON Feed with expired, user_comment, date_modified beside date_published or extensions),
+//   each extension as {"Key", "Value"} with the value as its JSON text; a person's "Avatar"
+//   and a file's "Duration" print only when given;
 // - skip hours print as the sorted list of hour numbers set, skip days as the list of day
 //   names set, Monday first; keywords as a list of strings; a duration as its Duration text.
 #pragma once

@@ -178,15 +178,16 @@ class SIMPLERSS_API TSimpleRSS : public TPersistent {
   const TItemEvent& OnItem() const { return FOnItem; }
   /// Sets the event each read calls with each item once the item is read whole (its fields,
   /// parts, categories and the date it defaults to) and is the last of Items(), in document
-  /// order, in each XML format (a JSON Feed is read whole without calling it). Never called for an
-  /// item left out (one a fault in the document cuts short), nor by a load that fails before the
-  /// items are walked (a document that is not well-formed and not recovered, an unknown format); a
-  /// read that fails further on (in strict mode, on what defines the feed) has called it for each
-  /// item before the failure. iaStop ends the read after that item, and the read succeeds
-  /// (OnParseXML fires) with the channel and Items() as read so far: a channel element after the
-  /// item is not read, and Warnings() hold what was found up to there. The document is loaded whole
-  /// all the same. An exception the event throws ends the read and is passed on, the model keeping
-  /// what was read. Kept across loads; an empty event lets every item be read.
+  /// order, in every format. Never called for an item left out (one a fault in the document cuts
+  /// short), nor by a load that fails before the items are walked (a document that is not
+  /// well-formed and not recovered, an unknown format); a read that fails further on (in strict
+  /// mode, on what defines the feed) has called it for each item before the failure. iaStop ends
+  /// the read after that item, and the read succeeds (OnParseXML fires) with the channel and
+  /// Items() as read so far: a channel element after the item is not read (a JSON Feed's own keys
+  /// are, wherever they stand beside its items), and Warnings() hold what was found up to there.
+  /// The document is loaded whole all the same. An exception the event throws ends the read and is
+  /// passed on, the model keeping what was read. Kept across loads; an empty event lets every item
+  /// be read.
   void SetOnItem(TItemEvent value) { FOnItem = std::move(value); }
 
   /// Fetches url with IndyHTTP into memory and loads what arrived (LoadFromStream).
@@ -336,11 +337,16 @@ class SIMPLERSS_API TSimpleParserAtom : public TSimpleParserBase {
 /// id"), a value of the wrong type ("title is a number, not a string"), a number out of its
 /// range ("attachment 1 -> size_in_bytes: -5 is not a number of bytes"), a date that is not
 /// one, a key repeated in its object (the first is read). Strict mode makes the first warning
-/// the failure, with its message. Keys beginning with "_" (extensions), keys no version
-/// defines, the keys the model has no place for (user_comment, expired, an author's avatar,
-/// an item's date_modified beside its date_published) and null values are passed over without
-/// a warning, as JSON Feed asks of readers.
+/// the failure, with its message. Keys beginning with "_" (extensions) of the feed object and
+/// of each item are kept as compact JSON text (TRSSChannel::Extras, TRSSItem::Extras) and
+/// written back; those inside authors, attachments and hubs, whose parts in the model have no
+/// room for them, are passed over, as are keys no version defines and null values, without a
+/// warning, as JSON Feed asks of readers.
 /// Writing: JSON Feed 1.1, indented by two blanks, into JSONDocument(); XMLFile() is emptied.
+/// The first of the authors goes out as author too, for readers of 1.0; the kept extensions
+/// after the keys JSON Feed defines. An extension whose key does not begin with "_" or whose
+/// value is not JSON fails the write with ESimpleRSSException "JSON Feed: the extension key
+/// '<key>' does not begin with _" or "JSON Feed: the extension <key> is not JSON: <value>".
 /// JSON has no comments: the generator comment (and SOURCE_DATE_EPOCH) play no part.
 class SIMPLERSS_API TSimpleParserJSONFeed : public TSimpleParserBase {
  public:

@@ -10,6 +10,7 @@
 #include "feed/model/channel_image.h"
 #include "feed/model/date_time.h"
 #include "feed/model/errors.h"
+#include "feed/model/feed_extras.h"
 #include "feed/model/item.h"
 #include "feed/model/itunes.h"
 #include "feed/model/languages.h"

@@ -15,5 +15,6 @@ set(write_tests
   ${CMAKE_CURRENT_SOURCE_DIR}/write/rss_writer_test.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/write/writer_support_test.cpp)
 if(write_tests)
-  kestrel_add_test(write_test SOURCES ${write_tests} LIBS kestrel_write_test_support)
+  kestrel_add_test(write_test SOURCES ${write_tests} LIBS kestrel_write_test_support
+                   nlohmann_json::nlohmann_json)
 endif()

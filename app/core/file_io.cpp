@@ -32,6 +32,20 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
   return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
+// The file path names once its links are followed (a relative link from the link's folder),
+// existing or not: a rename over the link itself would make it a file of its own.
+std::filesystem::path LinkTarget(const std::filesystem::path& path) {
+  constexpr int kMostLinks = 40;  // as the kernel follows, so a loop of links ends
+  std::filesystem::path target = path;
+  std::error_code error;
+  for (int links = 0; links < kMostLinks && std::filesystem::is_symlink(target, error); ++links) {
+    const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+    if (error) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
 }  // namespace
 
 std::filesystem::path RenameAside(const std::filesystem::path& path, const std::string& why,
@@ -51,8 +65,9 @@ std::filesystem::path RenameAside(const std::filesystem::path& path, const std::
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t newFileMode) {
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  const std::filesystem::path target = LinkTarget(path);
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), temp);
 
@@ -63,7 +78,7 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     throw std::system_error(error, std::generic_category(), what);
   };
   struct stat existing;
-  const mode_t mode = stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : newFileMode;
+  const mode_t mode = stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : newFileMode;
   if (fchmod(fd, mode) != 0) fail("fchmod", true);
   for (std::size_t done = 0; done < bytes.size();) {
     const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
@@ -76,7 +91,7 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
   // Flushed before the rename, so a crash cannot leave an empty file under the final name.
   if (fsync(fd) != 0) fail("fsync", true);
   if (close(fd) != 0) fail("close", false);
-  if (rename(temp.c_str(), path.c_str()) != 0) fail("rename", false);
+  if (rename(temp.c_str(), target.c_str()) != 0) fail("rename", false);
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path) {

@@ -15,7 +15,8 @@ namespace kestrel {
 // Replaces the file at path with bytes: they go to a temporary file in the same folder, which
 // is flushed to disk and renamed over path, so readers see the old or the new file, never half
 // of one. An existing file keeps its permission bits; a new one gets newFileMode. Throws
-// std::system_error on any failure, leaving path and the folder as they were.
+// std::system_error on any failure, leaving path and the folder as they were. A path that is a
+// link stays one: the file it points to is replaced, in that file's folder.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          mode_t newFileMode);
 

@@ -1,5 +1,6 @@
 // kestrel-parse-loop TOOL FILE REPEATS: parses FILE from memory REPEATS times with TOOL
-// ("kestrel": the feed component into its model; "pugixml": a bare DOM load, the floor) and
+// ("kestrel": the feed component into its model; "pugixml": a bare DOM load, the floor of the
+// XML formats; "simdjson": a bare DOM parse of a padded copy, the floor of JSON Feed) and
 // prints one JSON line {"items", "best", "median", "best_cpu", "baseline_kb"} in the protocol every
 // peer driver of bench/compare.py follows. The file is read before the clock starts.
 #include <algorithm>
@@ -36,6 +37,10 @@ int ParseOnce(const std::string& tool, const std::string& bytes) {
     kestrel::bench::LoadFeed(rss, bytes);
     return rss.Items()->Count();
   }
+  if (tool == "simdjson") {
+    kestrel::bench::ParseBareJSON(bytes);
+    return -1;
+  }
   pugi::xml_document document;
   const pugi::xml_parse_result result = document.load_buffer(bytes.data(), bytes.size());
   if (!result) throw std::runtime_error(result.description());
@@ -45,8 +50,9 @@ int ParseOnce(const std::string& tool, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 || (std::string(argv[1]) != "kestrel" && std::string(argv[1]) != "pugixml")) {
-    std::cerr << "usage: kestrel-parse-loop kestrel|pugixml FILE REPEATS\n";
+  const std::string tools[] = {"kestrel", "pugixml", "simdjson"};
+  if (argc != 4 || std::find(std::begin(tools), std::end(tools), argv[1]) == std::end(tools)) {
+    std::cerr << "usage: kestrel-parse-loop kestrel|pugixml|simdjson FILE REPEATS\n";
     return 2;
   }
   const std::string tool = argv[1];

@@ -142,6 +142,7 @@ TRSSChannel::TRSSChannel() {
 }
 
 TRSSChannel::~TRSSChannel() {
+  FExtras.reset();
   FPodcast.reset();
   FiTunes.reset();
   FOptional.reset();
@@ -154,5 +155,10 @@ const TPodcastChannelExtra* TRSSChannel::Podcast() const {
 TPodcastChannelExtra* TRSSChannel::Podcast() {
   return PartMadeOnUse<TPodcastChannelExtra>(FPodcast);
 }
+
+const TRSSChannelExtras* TRSSChannel::Extras() const {
+  return PartOrEmpty<TRSSChannelExtras>(FExtras);
+}
+TRSSChannelExtras* TRSSChannel::Extras() { return PartMadeOnUse<TRSSChannelExtras>(FExtras); }
 
 }  // namespace simplerss

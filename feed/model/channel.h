@@ -8,8 +8,10 @@
 #include <string>
 
 #include "feed/export.h"
+#include "feed/model/channel_details.h"
 #include "feed/model/channel_image.h"
 #include "feed/model/date_time.h"
+#include "feed/model/feed_extras.h"
 #include "feed/model/item_parts.h"
 #include "feed/model/itunes.h"
 #include "feed/model/languages.h"
@@ -494,10 +496,27 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
   void SetPublisher(TText value) { FPublisher = std::move(value); }
   ///@}
   ///@{
+  /// What a JSON Feed says beyond the fields above (feed_extras.h). The mutable getter makes it
+  /// on first use; the const getter returns a shared empty part while there is none.
+  const TRSSChannelExtras* Extras() const;
+  TRSSChannelExtras* Extras();
+  ///@}
+  /// Whether the channel holds its extras (Extras() was called).
+  bool HasExtras() const { return FExtras != nullptr; }
+  ///@{
   /// The channel link as written when it was resolved against a base; empty otherwise.
   std::string_view WrittenLink() const { return FWrittenLink; }
   void SetWrittenLink(TText value) { FWrittenLink = std::move(value); }
   ///@}
+  ///@{
+  /// The channel's details (channel_details.h): text kinds, id, generator, info,
+  /// contributors, editor, webmaster and publisher as people. The mutable getter makes them on
+  /// first use; the const getter returns a shared empty part while there is none.
+  const TRSSChannelDetails* Details() const;
+  TRSSChannelDetails* Details();
+  ///@}
+  /// Whether the channel holds its details (Details() was called through a mutable channel).
+  bool HasDetails() const { return FDetails != nullptr; }
 
  private:
   std::unique_ptr<TRSSPeople> FAuthors = std::make_unique<TRSSPeople>(this);
@@ -509,6 +528,8 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
   TText FAboutURL;
   std::unique_ptr<TiTunesChannelExtra> FiTunes;
   std::unique_ptr<TPodcastChannelExtra> FPodcast;
+  std::unique_ptr<TRSSChannelDetails> FDetails;
+  std::unique_ptr<TRSSChannelExtras> FExtras;
 };
 
 }  // namespace simplerss

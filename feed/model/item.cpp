@@ -161,6 +161,8 @@ TRSSItem::~TRSSItem() {
   FiTunes.reset();
   FParts.reset();
   FPodcast.reset();
+  FDetails.reset();
+  FExtras.reset();
 }
 
 // Parts made on first use: the const getters give a shared empty part while there is none.
@@ -193,6 +195,9 @@ TRSSItemParts* TRSSItem::Parts() {
   return FParts.get();
 }
 
+const TRSSItemDetails* TRSSItem::Details() const { return PartOrEmpty<TRSSItemDetails>(FDetails); }
+TRSSItemDetails* TRSSItem::Details() { return MadeOnUse(FDetails); }
+
 const TiTunesItemExtra* TRSSItem::iTunes() const { return PartOrEmpty<TiTunesItemExtra>(FiTunes); }
 TiTunesItemExtra* TRSSItem::iTunes() { return MadeOnUse(FiTunes); }
 
@@ -200,6 +205,9 @@ const TPodcastItemExtra* TRSSItem::Podcast() const {
   return PartOrEmpty<TPodcastItemExtra>(FPodcast);
 }
 TPodcastItemExtra* TRSSItem::Podcast() { return MadeOnUse(FPodcast); }
+
+const TRSSItemExtras* TRSSItem::Extras() const { return PartOrEmpty<TRSSItemExtras>(FExtras); }
+TRSSItemExtras* TRSSItem::Extras() { return MadeOnUse(FExtras); }
 
 std::string_view ContentTypeKind(TContentType type) {
   switch (type) {

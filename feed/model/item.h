@@ -11,6 +11,8 @@
 
 #include "feed/export.h"
 #include "feed/model/date_time.h"
+#include "feed/model/feed_extras.h"
+#include "feed/model/item_details.h"
 #include "feed/model/item_parts.h"
 #include "feed/model/itunes.h"
 #include "feed/model/persistent.h"
@@ -292,7 +294,8 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@}
   ///@{
   /// The item's date, never null: RSS pubDate over dc:date; Atom published (issued) over
-  /// updated (modified). The setter takes ownership of the given one.
+  /// updated (modified), which is then kept in Extras()->Modified(). The setter takes ownership of
+  /// the given one.
   const TRFC822DateTime* PubDate() const;
   TRFC822DateTime* PubDate();
   void SetPubDate(std::unique_ptr<TRFC822DateTime> value) {
@@ -349,6 +352,21 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@}
   /// Whether the item holds its further parts: it carries (or was given) some of those data.
   bool HasParts() const { return static_cast<bool>(FParts); }
+  ///@{
+  /// The item's details (item_details.h): its title's kind, its rights, its whole source
+  /// feed. Made on first use as Parts() is; the const getter returns a shared empty part.
+  const TRSSItemDetails* Details() const;
+  TRSSItemDetails* Details();
+  ///@}
+  /// Whether the item holds its details: it carries (or was given) some of those data.
+  bool HasDetails() const { return static_cast<bool>(FDetails); }
+  /// What a JSON Feed item says beyond the fields and parts above (feed_extras.h), made on
+  /// first use as Parts() are; the const getter returns a shared empty part while there is none.
+  const TRSSItemExtras* Extras() const;
+  TRSSItemExtras* Extras();
+  ///@}
+  /// Whether the item holds its extras.
+  bool HasExtras() const { return static_cast<bool>(FExtras); }
 
   /// @name One way to the common things
   /// What an item says, whatever its format; each reads through const and makes nothing.
@@ -420,11 +438,13 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   TPartPtr<TiTunesItemExtra> FiTunes;
   TPartPtr<TRSSItemParts> FParts;
   TPartPtr<TPodcastItemExtra> FPodcast;
+  TPartPtr<TRSSItemDetails> FDetails;
+  TPartPtr<TRSSItemExtras> FExtras;
 };
 
-/// The feed's items in document order; owned by the feed component.
 /// The feed's items in document order; owned by the feed component. The parts its items make
-/// on first use (author, enclosure, source, categories, iTunes, podcast and further parts) are
+/// on first use (author, enclosure, source, categories, iTunes, podcast, further parts and
+/// details) are
 /// laid out in blocks the collection holds, so a read costs no allocation per part and
 /// freeing the model returns a few large blocks; a part replaced by a setter keeps its room
 /// there until the collection goes.

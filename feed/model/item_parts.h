@@ -17,9 +17,10 @@ namespace simplerss {
 
 class TRSSItems;
 
-/// A text of the item together with its kind: "text", "html", "xhtml", or a media type (Atom
-/// content of another type). For a media type that is neither text nor XML, Value holds the
-/// bytes decoded from the document's Base64 and Binary() is true.
+/// A text of the feed or of an item together with its kind: "text", "html", "xhtml", or a
+/// media type (Atom content of another type), and the language and base in force where it
+/// stands. For a media type that is neither text nor XML, Value holds the bytes decoded from
+/// the document's Base64 and Binary() is true.
 class SIMPLERSS_API TRSSText : public TPersistent {
  public:
   ///@{
@@ -47,9 +48,21 @@ class SIMPLERSS_API TRSSText : public TPersistent {
   bool Include() const { return FInclude; }
   void SetInclude(bool value) { FInclude = value; }
   ///@}
+  ///@{
+  /// The xml:lang in force where the text stands, as written; empty when none was stated.
+  std::string_view Language() const { return FRare.Get(kLanguage); }
+  void SetLanguage(TText value) { FRare.Set(kLanguage, std::move(value)); }
+  ///@}
+  ///@{
+  /// The base its relative references resolve against when an xml:base is in force there
+  /// (resolved itself); empty when only the document's address applies.
+  std::string_view Base() const { return FRare.Get(kBase); }
+  void SetBase(TText value) { FRare.Set(kBase, std::move(value)); }
+  ///@}
 
  private:
   friend class TRSSItem;
+  enum { kLanguage, kBase };
 
   TText FValue;
   // The owning item's Description when the reader found the two equal (the usual case: the
@@ -59,6 +72,7 @@ class SIMPLERSS_API TRSSText : public TPersistent {
   TText FType = TText::Literal("text");
   bool FBinary = false;
   bool FInclude = false;
+  TRareTexts<2> FRare;
 };
 
 class TRSSPeople;
@@ -84,11 +98,18 @@ class SIMPLERSS_API TRSSPerson : public TCollectionItem<TRSSPeople> {
   std::string_view URI() const { return FURI; }
   void SetURI(TText value) { FURI = std::move(value); }
   ///@}
+  ///@{
+  /// The address of the person's picture (a JSON Feed author's avatar); empty when not given.
+  std::string_view Avatar() const { return FRare.Get(kAvatar); }
+  void SetAvatar(TText value) { FRare.Set(kAvatar, std::move(value)); }
+  ///@}
 
  private:
+  enum { kAvatar };
   TText FName;
   TText FEMail;
   TText FURI;
+  TRareTexts<1> FRare;
 };
 
 /// People in document order (authors, creators, contributors).
@@ -153,11 +174,18 @@ class SIMPLERSS_API TRSSFile : public TCollectionItem<TRSSFiles> {
   std::string_view Medium() const { return FMedium; }
   void SetMedium(TText value) { FMedium = std::move(value); }
   ///@}
+  ///@{
+  /// The length of play in seconds (a JSON Feed attachment's duration_in_seconds); empty when
+  /// not given.
+  std::optional<double> Duration() const { return FDuration; }
+  void SetDuration(std::optional<double> value) { FDuration = value; }
+  ///@}
 
  private:
   enum { kWrittenURL };
   TText FURL;
   std::optional<std::int64_t> FLength;
+  std::optional<double> FDuration;
   TText FType;
   TText FMedium;  // short ("image") and common in Media RSS: kept inline
   TRareTexts<1> FRare;

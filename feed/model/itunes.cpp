@@ -22,6 +22,15 @@ std::string ExplicitText(bool value) {
 
 }  // namespace
 
+TExplicitState ExplicitStateOf(std::string_view text) {
+  const std::string_view value = TrimBlanks(text);
+  for (const std::string_view yes : {"yes", "true", "explicit"})
+    if (EqualsIgnoreCase(value, yes)) return esExplicit;
+  for (const std::string_view no : {"no", "false", "clean"})
+    if (EqualsIgnoreCase(value, no)) return esClean;
+  return esUnknown;
+}
+
 // Keyword texts
 
 void StrToKeyWords(const std::string& text, TiTunesKeywords* keywords) {
@@ -106,7 +115,9 @@ TiTunesChannelExtra::~TiTunesChannelExtra() {
 }
 
 void TiTunesChannelExtra::SetSummary(TText value) { FSummary = LimitSummary(std::move(value)); }
-std::string TiTunesChannelExtra::ExplictText() const { return ExplicitText(FExplict); }
+std::string TiTunesChannelExtra::ExplictText() const {
+  return ExplicitText(FExplict || FExplicitState == esExplicit);
+}
 void TiTunesChannelExtra::SetKeyWordsText(const std::string& text) {
   StrToKeyWords(text, FKeyWords.get());
 }
@@ -127,7 +138,9 @@ TiTunesItemExtra::~TiTunesItemExtra() {
 }
 
 void TiTunesItemExtra::SetSummary(TText value) { FSummary = LimitSummary(std::move(value)); }
-std::string TiTunesItemExtra::ExplictText() const { return ExplicitText(FExplict); }
+std::string TiTunesItemExtra::ExplictText() const {
+  return ExplicitText(FExplict || FExplicitState == esExplicit);
+}
 void TiTunesItemExtra::SetKeyWordsText(const std::string& text) {
   StrToKeyWords(text, FKeyWords.get());
 }

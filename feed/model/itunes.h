@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "feed/export.h"
@@ -171,6 +172,17 @@ class SIMPLERSS_API TiTunesDuration : public TPersistent {
   int FHour = 0;
 };
 
+/// What itunes:explicit says, with room for a value that says neither.
+enum TExplicitState : int {
+  esUnknown,   ///< no itunes:explicit, an empty one, or a value outside the two lists below
+  esExplicit,  ///< "yes", "true" or "explicit"
+  esClean,     ///< "no", "false" or "clean"
+};
+
+/// The state an itunes:explicit text states: compared without the blanks around it and
+/// ignoring letter case ("YES" is esExplicit, " Clean " esClean), anything else esUnknown.
+SIMPLERSS_API TExplicitState ExplicitStateOf(std::string_view text);
+
 /// The iTunes data of a channel (itunes: elements). Texts are empty, flags false and lists
 /// empty until read or set; the parts are never null.
 class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
@@ -196,6 +208,13 @@ class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
   /// "clean", an empty element or anything else do not. False until set; ExplictText() writes it.
   bool Explict() const { return FExplict; }
   void SetExplict(bool value) { FExplict = value; }
+  ///@}
+  ///@{
+  /// What the feed's itunes:explicit states (ExplicitStateOf), esUnknown until set. Explict()
+  /// keeps its own, exact reading: "YES" is esExplicit here but not Explict(). The writers
+  /// write Explict() (or esExplicit) as "yes", anything else as "no".
+  TExplicitState ExplicitState() const { return FExplicitState; }
+  void SetExplicitState(TExplicitState value) { FExplicitState = value; }
   ///@}
   ///@{
   /// The keywords of itunes:keywords (see CommaTextToKeyWords), never null, owned here. The
@@ -242,7 +261,7 @@ class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
   TiTunesCategories* Categories() { return FCategories.get(); }
   ///@}
 
-  /// "yes" or "no".
+  /// "yes" when Explict() or ExplicitState() is esExplicit, else "no".
   std::string ExplictText() const;
   /// StrToKeyWords(text, KeyWords()): appends, never clears.
   void SetKeyWordsText(const std::string& text);
@@ -251,6 +270,7 @@ class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
 
  private:
   bool FExplict = false;
+  TExplicitState FExplicitState = esUnknown;
   std::unique_ptr<TiTunesOwner> FOwner;
   TText FSubtitle;
   TText FSummary;
@@ -307,6 +327,13 @@ class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
   void SetExplict(bool value) { FExplict = value; }
   ///@}
   ///@{
+  /// What the feed's itunes:explicit states (ExplicitStateOf), esUnknown until set. Explict()
+  /// keeps its own, exact reading: "YES" is esExplicit here but not Explict(). The writers
+  /// write Explict() (or esExplicit) as "yes", anything else as "no".
+  TExplicitState ExplicitState() const { return FExplicitState; }
+  void SetExplicitState(TExplicitState value) { FExplicitState = value; }
+  ///@}
+  ///@{
   /// The keywords of itunes:keywords (see CommaTextToKeyWords), never null, owned here. The
   /// setter takes ownership of the given list.
   const TiTunesKeywords* KeyWords() const { return FKeyWords.get(); }
@@ -354,7 +381,7 @@ class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
   void SetEpisodeType(TText value) { FEpisodeType = std::move(value); }
   ///@}
 
-  /// "yes" or "no".
+  /// "yes" when Explict() or ExplicitState() is esExplicit, else "no".
   std::string ExplictText() const;
   /// StrToKeyWords(text, KeyWords()): appends, never clears.
   void SetKeyWordsText(const std::string& text);
@@ -365,6 +392,7 @@ class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
   TInlinePart<TiTunesKeywords> FKeyWordsRoom;
   TInlinePart<TiTunesDuration> FDurationRoom;
   bool FExplict = false;
+  TExplicitState FExplicitState = esUnknown;
   TText FSubtitle;
   TText FSummary;
   TPartPtr<TiTunesCategory> FCategory;

@@ -23,6 +23,15 @@ std::optional<std::string> BaseAt(TElement element) {
   return base;
 }
 
+}  // namespace
+
+std::string StatedBase(TElement element) {
+  if (element.BasesInForce().empty()) return {};
+  return BaseAt(element).value_or(std::string());
+}
+
+namespace {
+
 // The attributes of HTML whose value is an address.
 constexpr std::string_view kAddressAttributes[] = {
     "action",   "background", "cite",    "classid", "codebase", "data",

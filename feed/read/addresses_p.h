@@ -23,6 +23,10 @@ TAddress ReadAddress(std::string text, TElement element);
 TAddress ReadAddress(TElement element);
 TAddress ReadAddress(TAttribute attribute);
 
+// The base in force at element when an xml:base is (each resolved against the one above, the
+// outermost against the document's address); empty when no element up to the root states one.
+std::string StatedBase(TElement element);
+
 // markup, HTML or XHTML read from element, with the relative address in each URI attribute of
 // its tags (href, src, cite, poster, ... in any letter case, quoted or not) resolved as
 // ReadAddress resolves one; everything else, comments included, is kept byte for byte. Markup

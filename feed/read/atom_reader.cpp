@@ -112,7 +112,8 @@ TRSSLink* ReadLinkInto(TElement link, TRSSLinks* links, const TKeep& keep) {
 
 // Every link of the entry, from first on: each kept in the entry's Links; the alternate one
 // (see AlternateLink) is the item's link; each with rel="enclosure" an enclosure, the first
-// of them also Enclosure (URL from href, required; Length and EnclosureType when there).
+// of them also Enclosure (URL from href, required; Length and EnclosureType when there); the
+// first with rel="replies" not of type text/html the comments feed.
 void ReadEntryLinks(TElement first, TRSSItem* item) {
   const TKeep keep(item);
   const TElement alternate = AlternateLink(first);
@@ -127,6 +128,10 @@ void ReadEntryLinks(TElement first, TRSSItem* item) {
   });
   bool firstEnclosure = true;
   for (const TRSSLink* link : *links) {
+    // A feed of the replies (RFC 4685); text/html ones are pages.
+    if (link->Rel() == "replies" && !EqualsIgnoreCase(link->Type(), "text/html") &&
+        !item->Details()->HasCommentsFeed())
+      item->Details()->SetCommentsFeed(link->Href());
     if (link->Rel() != "enclosure") continue;
     TRSSFile* file = item->Parts()->Enclosures()->Add();
     file->SetURL(keep.Again(link->Href()));
@@ -229,13 +234,77 @@ TText KeptPlainText(TElement element, const TKeep& keep) {
   return keep(PlainText(element));
 }
 
+// A text construct with its kind, language and base into text, its value as written: the
+// markup of "html" and "xhtml" (inside XHTML's wrapping div) and of Atom 0.3's inline markup
+// (child elements, kind "xhtml" when no other is stated), Base64 decoded. The addresses inside
+// markup are resolved.
+void ReadTextDetail(TElement element, TRSSText* text) {
+  const TAttribute mode = element.Attribute("mode");
+  TText kind = TextKind(element, TKeep(nullptr));
+  const bool inlineMarkup = element.HasChildElement();
+  if (inlineMarkup && kind == "text") kind = TText::Literal("xhtml");
+  std::string value;
+  if (mode ? mode.Value() == "base64" : !IsTextType(kind))
+    value = ValidUtf8(DecodeAtomContent(0, element.Text()));
+  else if (kind == "html" || kind == "xhtml")
+    value = ResolveMarkupAddresses(inlineMarkup ? ContentText(element) : element.Text(), element);
+  else
+    value = element.Text();
+  text->SetValue(std::move(value));
+  text->SetType(std::move(kind));
+  text->SetLanguage(std::string(element.Language()));
+  text->SetBase(StatedBase(element));
+  text->SetInclude(true);
+}
+
+// Whether a title or subtitle says more than its text: a kind other than plain text, inline
+// markup, or a language or base of its own. Only such texts are kept beside the plain one.
+bool HasTextDetail(TElement element) {
+  const std::string_view names[] = {"type", "xml:lang", "xml:base"};
+  TAttribute found[std::size(names)];
+  element.FindAttributes(names, found);
+  return (found[0] && TextKind(element, TKeep(nullptr)) != "text") || found[1] || found[2] ||
+         element.HasChildElement();
+}
+
 TRSSChannelReq* Req(TReading& r) { return r.Channel()->Required(); }
 TRSSChannelOpt* Opt(TReading& r) { return r.Channel()->Optional(); }
+TRSSChannelDetails* Details(TReading& r) { return r.Channel()->Details(); }
+
+// The subtitle: the description, given even when empty.
+void ReadSubtitle(TElement e, TReading& r) {
+  Req(r)->SetDesc(PlainText(e));
+  Details(r)->SetDescriptionGiven(true);
+  if (HasTextDetail(e)) ReadTextDetail(e, Details(r)->Subtitle());
+}
+
+// The rights: the text, and always with its kind.
+void ReadRights(TElement e, TReading& r) {
+  Opt(r)->SetCopyright(PlainText(e));
+  ReadTextDetail(e, Details(r)->Rights());
+}
+
+// The generator's name (its text), and its address (Atom 0.3: url) and version.
+void ReadGenerator(TElement e, TReading& r) {
+  Opt(r)->SetGenerator(e.Text());
+  TRSSGenerator* generator = Details(r)->Generator();
+  generator->SetName(TrimmedText(e));
+  const std::string_view names[] = {"uri", "url", "version"};
+  TAttribute found[std::size(names)];
+  e.FindAttributes(names, found);
+  if (const TAttribute uri = found[0] ? found[0] : found[1])
+    generator->SetURI(ReadAddress(uri).Resolved);
+  if (found[2]) generator->SetVersion(found[2].Text());
+}
 
 // Every child of head is visited, so a repeated element's last occurrence wins; the link is
 // chosen among all of them, once, by the row of the first.
 constexpr TElementRow kHeadRows[] = {
-    {"title", [](TElement e, TReading& r) { Req(r)->SetTitle(PlainText(e)); }},
+    {"title",
+     [](TElement e, TReading& r) {
+       Req(r)->SetTitle(PlainText(e));
+       if (HasTextDetail(e)) ReadTextDetail(e, Details(r)->Title());
+     }},
     {"link",
      [](TElement e, TReading& r) {
        ForEachNamesake(
@@ -245,16 +314,22 @@ constexpr TElementRow kHeadRows[] = {
          StoreChannelLink(std::move(*address), r);
      },
      false, true},
-    {"tagline", [](TElement e, TReading& r) { Req(r)->SetDesc(PlainText(e)); }},
-    {"subtitle", [](TElement e, TReading& r) { Req(r)->SetDesc(PlainText(e)); }},
+    {"tagline", ReadSubtitle},
+    {"subtitle", ReadSubtitle},
     {"author",
      [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add(), TKeep(nullptr)); }},
-    {"copyright", [](TElement e, TReading& r) { Opt(r)->SetCopyright(PlainText(e)); }},
-    {"generator", [](TElement e, TReading& r) { Opt(r)->SetGenerator(e.Text()); }},
+    {"contributor",
+     [](TElement e, TReading& r) {
+       ReadPerson(e, Details(r)->Contributors()->Add(), TKeep(nullptr));
+     }},
+    {"copyright", ReadRights},
+    {"generator", ReadGenerator},
     {"modified", [](TElement e, TReading& r) { ReadW3CDate(e, Opt(r)->PubDate()); }},
     {"updated", [](TElement e, TReading& r) { ReadW3CDate(e, Opt(r)->PubDate()); }},
-    {"rights", [](TElement e, TReading& r) { Opt(r)->SetCopyright(PlainText(e)); }},
+    {"rights", ReadRights},
     {"category", [](TElement e, TReading& r) { ReadChannelCategory(e, r.Channel()); }},
+    {"id", [](TElement e, TReading& r) { Details(r)->SetId(TrimmedText(e)); }},
+    {"info", [](TElement e, TReading& r) { ReadTextDetail(e, Details(r)->Info()); }},
 };
 
 // Entries --------------------------------------------------------------------------------------
@@ -295,24 +370,60 @@ void ReadContent(TElement e, TRSSItem* item) {
   SetDescription(e, content, item);
 }
 
+// The whole source feed goes into the item's details: its title, links, id, date of change,
+// rights and authors.
+void ReadSourceFeed(TElement element, TRSSSourceFeed* feed) {
+  const std::string_view names[] = {"title",  "link",   "id",       "updated",
+                                    "rights", "author", "modified", "copyright"};
+  TElement found[std::size(names)];
+  FindChildren(element, names, found);
+  const auto& [title, link, id, updated, rights, author, modified, copyright] = found;
+  if (title) ReadTextDetail(title, feed->Title());
+  if (link)
+    ForEachNamesake(link,
+                    [&](TElement node) { ReadLinkInto(node, feed->Links(), TKeep(nullptr)); });
+  if (id) feed->SetId(TrimmedText(id));
+  if (rights || copyright) ReadTextDetail(rights ? rights : copyright, feed->Rights());
+  if (author)
+    ForEachNamesake(
+        author, [&](TElement node) { ReadPerson(node, feed->Authors()->Add(), TKeep(nullptr)); });
+  if (updated || modified) ReadW3CDate(updated ? updated : modified, feed->Updated());
+}
+
 // Atom 1.0's source holds the source feed's own elements: its title, and its address as the
-// link rel="self" (else its alternate link). The RSS form, a url attribute around the title,
-// and a source holding neither are read as the RSS reader reads them.
+// link rel="self" (else its alternate link); the whole of it goes into the item's details, even
+// without title and link (an id and authors name a feed too). The RSS form, a url attribute
+// around the title, and a source holding no element are read as the RSS reader reads them.
 void ReadEntrySource(TElement element, TRSSItem* item) {
+  if (element.Attribute("url") || !element.HasChildElement()) return ReadSource(element, item);
   const TElement title = FindChild(element, "title");
   const TElement link = FindChild(element, "link");
-  if (element.Attribute("url") || (!title && !link)) return ReadSource(element, item);
-  TRSSItemSource* source = item->Source();
-  const TKeep keep(item);
-  source->SetInclude(true);
-  if (title) source->SetTitle(KeptPlainText(title, keep));
-  if (!link) return;
-  const TElement self = LinkWithRel(link, "self");
-  const TAttribute href = self ? self.Attribute("href") : TAttribute();
-  if (href)
-    source->SetURL(keep.Value(href));
-  else if (std::optional<std::string> alternate = AlternateHref(link))
-    source->SetURL(keep(*alternate));
+  if (title || link) {
+    TRSSItemSource* source = item->Source();
+    const TKeep keep(item);
+    source->SetInclude(true);
+    if (title) source->SetTitle(KeptPlainText(title, keep));
+    const TElement self = link ? LinkWithRel(link, "self") : TElement();
+    const TAttribute href = self ? self.Attribute("href") : TAttribute();
+    if (href)
+      source->SetURL(keep.Value(href));
+    else if (std::optional<std::string> alternate = link ? AlternateHref(link) : std::nullopt)
+      source->SetURL(keep(*alternate));
+  }
+  // Last: a date it cannot read fails only the date.
+  ReadSourceFeed(element, item->Details()->SourceFeed());
+}
+
+// The date of publication, read after that of the last change (updated, modified), which is
+// kept beside it (TRSSItem::Extras) when the entry has both.
+void ReadPublished(TElement element, TRSSItem* item) {
+  TRFC822DateTime* date = item->PubDate();
+  if (date->IncludeDate()) {
+    TRFC822DateTime* modified = item->Extras()->Modified();
+    modified->SetDateTime(date->DateTime());
+    modified->SetTimeZone(date->TimeZone());
+  }
+  ReadW3CDate(element, date);
 }
 
 // Each row reads the first child of its name; later rows win: the date of publication (Atom
@@ -320,7 +431,11 @@ void ReadEntrySource(TElement element, TRSSItem* item) {
 // pubDate over both, an RSS enclosure over an enclosure link. A summary is the description
 // only where the content gives none, so it is not read for nothing.
 constexpr TItemRow kEntryRows[] = {
-    {"title", [](TElement e, TRSSItem* item) { item->SetTitle(KeptPlainText(e, TKeep(item))); }},
+    {"title",
+     [](TElement e, TRSSItem* item) {
+       item->SetTitle(KeptPlainText(e, TKeep(item)));
+       if (HasTextDetail(e)) ReadTextDetail(e, item->Details()->Title());
+     }},
     {"link", ReadEntryLinks},
     {"content", ReadContent},
     {"summary",
@@ -334,8 +449,8 @@ constexpr TItemRow kEntryRows[] = {
     {"comments", ReadComments},
     {"modified", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
     {"updated", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
-    {"issued", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
-    {"published", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
+    {"issued", ReadPublished},
+    {"published", ReadPublished},
     {"enclosure", ReadEnclosure},
     // An id is no address, so IsPermaLink is left false.
     {"id",
@@ -345,6 +460,7 @@ constexpr TItemRow kEntryRows[] = {
      }},
     {"pubDate", [](TElement e, TRSSItem* item) { ReadRFC822Date(e, item->PubDate()); }},
     {"source", ReadEntrySource},
+    {"rights", [](TElement e, TRSSItem* item) { ReadTextDetail(e, item->Details()->Rights()); }},
     {"content:encoded", ReadEncodedContent},
     {"dc:creator", ReadCreators},
     {"media:content", ReadMediaContents},
@@ -353,6 +469,8 @@ constexpr TItemRow kEntryRows[] = {
     {"media:group", ReadMediaGroups},
     {"media:title", ReadTitleAlias},
     {"media:category", ReadMediaCategories},
+    {"wfw:commentRss", ReadCommentsFeed},
+    {"georss:point", ReadGeoPoint},
 };
 
 constexpr TItemTable kEntryTable = {"entry", {"title", "content"}, kEntryRows};

@@ -1,6 +1,13 @@
 // The item parts the RSS, RDF and Atom readers share, and their rows.
 #include "feed/model/item_parts.h"
 
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <system_error>
+
+#include "feed/model/errors.h"
+#include "feed/model/text.h"
 #include "feed/read/addresses_p.h"
 #include "feed/read/blocks_p.h"
 #include "feed/read/item_parts_p.h"
@@ -136,6 +143,26 @@ void ReadTitleAlias(TElement element, TRSSItem* item) {
   if (!item->IncludeTitle()) item->SetTitle(TKeep(item).Text(element));
 }
 
+void ReadCommentsFeed(TElement element, TRSSItem* item) {
+  item->Details()->SetCommentsFeed(ReadAddress(element).Resolved);
+}
+
+void ReadGeoPoint(TElement element, TRSSItem* item) {
+  const std::string text = element.Text();
+  std::string_view rest = TrimBlanks(text);
+  double numbers[2];
+  for (double& number : numbers) {
+    const std::from_chars_result read =
+        std::from_chars(rest.data(), rest.data() + rest.size(), number);
+    if (read.ec != std::errc() || !std::isfinite(number))
+      throw EConvertError("georss:point: '" + text + "' is not a latitude and longitude");
+    rest = TrimBlanks(rest.substr(static_cast<std::size_t>(read.ptr - rest.data())));
+  }
+  if (!rest.empty() || std::abs(numbers[0]) > 90 || std::abs(numbers[1]) > 180)
+    throw EConvertError("georss:point: '" + text + "' is not a latitude and longitude");
+  item->Details()->SetPoint(TGeoPoint{numbers[0], numbers[1]});
+}
+
 namespace {
 
 constexpr TItemRow kSharedItemRows[] = {
@@ -158,6 +185,14 @@ constexpr TItemRow kSharedItemRows[] = {
          ReadPerson(node, item->Parts()->Contributors()->Add(), TKeep(item));
        });
      }},
+    {"dc:rights",
+     [](TElement e, TRSSItem* item) {
+       TRSSText* rights = item->Details()->Rights();
+       rights->SetValue(e.Text());
+       rights->SetInclude(true);
+     }},
+    {"wfw:commentRss", ReadCommentsFeed},
+    {"georss:point", ReadGeoPoint},
     {"dcterms:modified", ReadTermsDate},
     {"dcterms:created", ReadTermsDate},
     {"dcterms:issued", ReadTermsDate},

@@ -29,11 +29,19 @@ void ReadMediaDescription(TElement element, TRSSItem* item);
 void ReadMediaGroups(TElement element, TRSSItem* item);
 void ReadMediaCategories(TElement element, TRSSItem* item);
 void ReadTitleAlias(TElement element, TRSSItem* item);
+// The comments feed's address (wfw:commentRss), resolved.
+void ReadCommentsFeed(TElement element, TRSSItem* item);
+// The place of georss:point: two numbers, latitude then longitude, separated by blanks; any
+// other text throws EConvertError "georss:point: '<text>' is not a latitude and longitude"
+// and stores nothing.
+void ReadGeoPoint(TElement element, TRSSItem* item);
 
 // The rows of the item parts above, for the RSS and RDF item tables (the dcterms dates only
 // fill a date not read otherwise), with the Dublin Core stand-ins for core elements: dc:title
 // and dc:description fill the title and description when the item has none, dc:author is
-// read as dc:creator when the item has no author, each dc:contributor is a contributor.
+// read as dc:creator when the item has no author, each dc:contributor is a contributor;
+// dc:rights is the item's rights, as plain text; wfw:commentRss the comments feed, georss:point
+// the place.
 std::span<const TItemRow> SharedItemRows();
 
 }  // namespace simplerss

@@ -74,9 +74,12 @@ bool IsBlocked(TElement element) {
 
 // "yes" and "true" say explicit; "no", "false", "clean", an empty element or anything else
 // do not.
-bool IsExplicit(TElement element) {
+// Beside it, the state read leniently (ExplicitStateOf), with an unknown one.
+template <class TExtra>
+void ReadExplicit(TElement element, TExtra* extra) {
   const std::string value = element.Text();
-  return value == SimpleRSSConst::YesText || value == SimpleRSSConst::TrueText;
+  extra->SetExplict(value == SimpleRSSConst::YesText || value == SimpleRSSConst::TrueText);
+  extra->SetExplicitState(ExplicitStateOf(value));
 }
 
 // The address in the href attribute, as podcasts write it, else in a url attribute, as some
@@ -212,7 +215,7 @@ constexpr TElementRow kChannelRows[] = {
     {"itunes:author", [](TElement e, TReading& r) { Extra(r)->SetAuthor(e.Text()); }},
     {"itunes:block", [](TElement e, TReading& r) { Extra(r)->SetBlock(IsBlocked(e)); }},
     {"itunes:category", [](TElement e, TReading& r) { ReadChannelCategory(e, Extra(r)); }},
-    {"itunes:explicit", [](TElement e, TReading& r) { Extra(r)->SetExplict(IsExplicit(e)); }},
+    {"itunes:explicit", [](TElement e, TReading& r) { ReadExplicit(e, Extra(r)); }},
     {"itunes:keywords",
      [](TElement e, TReading& r) { CommaTextToKeyWords(e.Text(), Extra(r)->KeyWords()); }},
     // Both parts read first: an owner without its name or e-mail address is left out.
@@ -251,7 +254,7 @@ constexpr TItemRow kItemRows[] = {
     {"itunes:block", [](TElement e, TRSSItem* i) { i->iTunes()->SetBlock(IsBlocked(e)); }},
     {"itunes:category",
      [](TElement e, TRSSItem* i) { ReadiTunesCategory(e, i->iTunes()->Category(), TKeep(i)); }},
-    {"itunes:explicit", [](TElement e, TRSSItem* i) { i->iTunes()->SetExplict(IsExplicit(e)); }},
+    {"itunes:explicit", [](TElement e, TRSSItem* i) { ReadExplicit(e, i->iTunes()); }},
     {"itunes:keywords",
      [](TElement e, TRSSItem* i) {
        const TKeep keep(i);

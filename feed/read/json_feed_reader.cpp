@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "feed/feed_component.h"
@@ -24,33 +25,55 @@ namespace simplerss {
 namespace {
 
 using namespace json_feed;
+using simdjson::dom::key_value_pair;
+
+// Extensions -----------------------------------------------------------------------------------
+
+// A key beginning with "_" is kept with its value as compact JSON, once: a key that comes again
+// is the warning "<key> repeated", as a defined key is. One reader per object; the keys seen
+// are looked up in a set only from the second one on, so an object with none or one pays
+// nothing for it. The set holds views of the parsed document's keys, which last the read.
+class TExtensionReader {
+ public:
+  explicit TExtensionReader(TJSONReading& reading) : FReading(reading) {}
+
+  void operator()(const key_value_pair& field, TRSSExtensions& kept) {
+    if (FCount == 1) FKeys.insert(FFirst);
+    if (FCount >= 1 && !FKeys.insert(field.key).second)
+      return FReading.Warn(std::string(field.key) + " repeated");
+    if (FCount++ == 0) FFirst = field.key;
+    kept.push_back({std::string(field.key), simdjson::minify(field.value)});
+  }
+
+ private:
+  TJSONReading& FReading;
+  std::size_t FCount = 0;
+  std::string_view FFirst;
+  std::unordered_set<std::string_view> FKeys;
+};
 
 // People ---------------------------------------------------------------------------------------
 
-// An author object: name and url (kept as the person's URI); the avatar has no place in the
-// model. An author with neither is left out.
-void ReadPerson(TJSONReading& reading, element value, std::string_view path, TRSSPeople* people,
-                const TKeep& keep) {
+// An author object: name, url (kept as the person's URI) and avatar. An author with none of
+// them is left out.
+void ReadPerson(TJSONReading& reading, element value, const TPath& path, TRSSPeople* people) {
   const std::optional<element> typed = Typed(reading, value, element_type::OBJECT, path);
   if (!typed) return;
   struct TPerson {
-    std::string_view Name, URL;
-  } person;
+    const TPath& Path;
+    std::string_view Name, URL, Avatar;
+  } person{path, {}, {}, {}};
   static constexpr TKeyRow<TPerson> kRows[] = {
-      {"name",
-       [](TJSONReading& r, element v, TPerson& p) {
-         if (auto text = TextView(r, v, "name")) p.Name = *text;
-       }},
-      {"url",
-       [](TJSONReading& r, element v, TPerson& p) {
-         if (auto text = TextView(r, v, "url")) p.URL = *text;
-       }},
+      TextRow<"name", &TPerson::Name>(),
+      TextRow<"url", &TPerson::URL>(),
+      TextRow<"avatar", &TPerson::Avatar>(),
   };
-  ReadKeys(reading, object(*typed), kRows, path, person);
-  if (person.Name.empty() && person.URL.empty()) return;
+  ReadKeys<kRows>(reading, object(*typed), path, person);
+  if (person.Name.empty() && person.URL.empty() && person.Avatar.empty()) return;
   TRSSPerson* added = people->Add();
-  added->SetName(keep(person.Name));
-  added->SetURI(keep(person.URL));
+  added->SetName(std::string(person.Name));
+  added->SetURI(std::string(person.URL));
+  added->SetAvatar(std::string(person.Avatar));
 }
 
 // authors (1.1) is an array of people; author (1.0) one person, read only when authors is
@@ -59,30 +82,29 @@ struct TAuthors {
   std::optional<element> Authors, Author;
 };
 
-void ReadAuthors(TJSONReading& reading, const TAuthors& found, TRSSPeople* people,
-                 const TKeep& keep) {
+void ReadAuthors(TJSONReading& reading, const TAuthors& found, TRSSPeople* people) {
   if (found.Authors) {
-    ForEach(reading, *found.Authors, "authors", [&](element entry, std::size_t number) {
-      ReadPerson(reading, entry, "author " + std::to_string(number), people, keep);
+    ForEach(reading, *found.Authors, {"authors"}, [&](element entry, std::size_t number) {
+      ReadPerson(reading, entry, {"author", number}, people);
     });
   } else if (found.Author) {
-    ReadPerson(reading, *found.Author, "author", people, keep);
+    ReadPerson(reading, *found.Author, {"author"}, people);
   }
 }
 
 // Links ----------------------------------------------------------------------------------------
 
-TRSSLink* AddLink(TRSSLinks* links, TText rel, TText href) {
+TRSSLink* AddLink(TRSSLinks* links, std::string_view rel, std::string_view href) {
   TRSSLink* link = links->Add();
-  link->SetRel(std::move(rel));
-  link->SetHref(std::move(href));
+  link->SetRel(std::string(rel));
+  link->SetHref(std::string(href));
   return link;
 }
 
 // Items ----------------------------------------------------------------------------------------
 
-// What an item's keys give before they are put in place: the two bodies and the author keys
-// depend on each other.
+// What an item's keys give before they are put in place: the two bodies, the two dates and the
+// author keys depend on each other.
 struct TItemRead {
   TRSSItem* Item = nullptr;
   std::optional<std::string_view> HTML, Text;
@@ -93,64 +115,48 @@ struct TItemRead {
 };
 
 void ReadAttachment(TJSONReading& reading, element value, std::size_t number, TRSSItem* item) {
-  const std::string path = "attachment " + std::to_string(number);
+  const TPath path{"attachment", number};
   const std::optional<element> typed = Typed(reading, value, element_type::OBJECT, path);
   if (!typed) return;
   struct TAttachment {
-    std::string Path, URL, Type, Title;
+    const TPath& Path;
+    std::string_view URL, Type, Title;
     std::optional<std::int64_t> Size;
     std::optional<double> Duration;
   } attachment{path, {}, {}, {}, {}, {}};
   static constexpr TKeyRow<TAttachment> kRows[] = {
-      {"url",
-       [](TJSONReading& r, element v, TAttachment& a) { TextInto(r, v, a.Path, "url", a.URL); }},
-      {"mime_type", [](TJSONReading& r, element v,
-                       TAttachment& a) { TextInto(r, v, a.Path, "mime_type", a.Type); }},
-      {"title", [](TJSONReading& r, element v,
-                   TAttachment& a) { TextInto(r, v, a.Path, "title", a.Title); }},
+      TextRow<"url", &TAttachment::URL>(),
+      TextRow<"mime_type", &TAttachment::Type>(),
+      TextRow<"title", &TAttachment::Title>(),
       {"size_in_bytes",
        [](TJSONReading& r, element v, TAttachment& a) {
-         a.Size = Count(r, v, a.Path + " -> size_in_bytes", "a number of bytes");
+         a.Size = Count(r, v, a.Path / "size_in_bytes", "a number of bytes");
        }},
       {"duration_in_seconds",
        [](TJSONReading& r, element v, TAttachment& a) {
-         const std::string path = a.Path + " -> duration_in_seconds";
-         const element_type type = v.type();
-         if (type == element_type::NULL_VALUE) return;
-         if (!IsNumber(type)) {
-           r.Warn(path + " is " + std::string(TypeName(type)) + ", not a number");
-           return;
-         }
-         const double seconds = double(v);
-         if (seconds >= 0 && seconds <= json_feed::kMaxDurationSeconds)
-           a.Duration = seconds;
-         else
-           r.WarnConvert(path + ": " + NumberText(v) + " is not a duration");
+         a.Duration = Seconds(r, v, a.Path / "duration_in_seconds");
        }},
   };
-  ReadKeys(reading, object(*typed), kRows, path, attachment);
-  if (attachment.URL.empty()) {
-    reading.Warn(RequiredMissing(path + " -> url"));
-    return;
-  }
-  const TKeep keep(item);
+  ReadKeys<kRows>(reading, object(*typed), path, attachment);
+  if (attachment.URL.empty()) return reading.Warn(RequiredMissing(path.Text() + " -> url"));
   TRSSItemParts* parts = item->Parts();
   TRSSFile* file = parts->Enclosures()->Add();
-  file->SetURL(keep(attachment.URL));
-  file->SetType(keep(attachment.Type));
+  file->SetURL(std::string(attachment.URL));
+  file->SetType(std::string(attachment.Type));
   file->SetLength(attachment.Size);
+  file->SetDuration(attachment.Duration);
   // A title, which a file has no place for, is kept on an enclosure link of the address.
   if (!attachment.Title.empty()) {
-    TRSSLink* link = AddLink(parts->Links(), TText::Literal("enclosure"), keep.Again(file->URL()));
-    link->SetType(keep.Again(file->Type()));
+    TRSSLink* link = AddLink(parts->Links(), "enclosure", attachment.URL);
+    link->SetType(std::string(attachment.Type));
     link->SetLength(attachment.Size);
-    link->SetTitle(keep(attachment.Title));
+    link->SetTitle(std::string(attachment.Title));
   }
   TRSSItemEnclosure* enclosure = item->Enclosure();
   if (!enclosure->Include()) {
     enclosure->SetInclude(true);
-    enclosure->SetURL(keep.Again(file->URL()));
-    enclosure->SetEnclosureType(keep.Again(file->Type()));
+    enclosure->SetURL(std::string(attachment.URL));
+    enclosure->SetEnclosureType(std::string(attachment.Type));
     enclosure->SetLength(attachment.Size.value_or(0));
     // The first attachment's length of play is the episode's, as a podcast states it.
     if (attachment.Duration) {
@@ -165,9 +171,16 @@ void ReadAttachment(TJSONReading& reading, element value, std::size_t number, TR
 }
 
 template <void (TRSSItem::*Set)(TText)>
-void ItemText(TJSONReading& reading, element value, std::string_view path, TItemRead& read) {
-  if (std::optional<std::string_view> text = TextView(reading, value, path))
+void ItemText(TJSONReading& reading, element value, std::string_view key, TItemRead& read) {
+  if (std::optional<std::string_view> text = Text(reading, value, {key}))
     (read.Item->*Set)(TKeep(read.Item)(*text));
+}
+
+// A text kept on an item link of rel.
+void ItemLink(TJSONReading& reading, element value, std::string_view key, std::string_view rel,
+              TItemRead& read) {
+  if (std::optional<std::string_view> text = Text(reading, value, {key}))
+    AddLink(read.Item->Parts()->Links(), rel, *text);
 }
 
 constexpr TKeyRow<TItemRead> kItemRows[] = {
@@ -184,66 +197,55 @@ constexpr TKeyRow<TItemRead> kItemRows[] = {
        else
          return r.Warn("id is " + std::string(TypeName(v.type())) + ", not a string");
        read.Item->GUID()->SetInclude(true);
-       read.Item->GUID()->SetGUID(TKeep(read.Item)(id));
+       read.Item->GUID()->SetGUID(std::move(id));
      }},
     {"url", [](TJSONReading& r, element v,
                TItemRead& read) { ItemText<&TRSSItem::SetLink>(r, v, "url", read); }},
-    {"external_url",
-     [](TJSONReading& r, element v, TItemRead& read) {
-       if (auto text = TextView(r, v, "external_url")) {
-         const TKeep keep(read.Item);
-         AddLink(read.Item->Parts()->Links(), keep(json_feed::kExternalRel), keep(*text));
-       }
-     }},
+    {"external_url", [](TJSONReading& r, element v,
+                        TItemRead& read) { ItemLink(r, v, "external_url", kExternalRel, read); }},
     {"title", [](TJSONReading& r, element v,
                  TItemRead& read) { ItemText<&TRSSItem::SetTitle>(r, v, "title", read); }},
-    {"content_html", [](TJSONReading& r, element v,
-                        TItemRead& read) { read.HTML = TextView(r, v, "content_html"); }},
-    {"content_text", [](TJSONReading& r, element v,
-                        TItemRead& read) { read.Text = TextView(r, v, "content_text"); }},
+    {"content_html",
+     [](TJSONReading& r, element v, TItemRead& read) { read.HTML = Text(r, v, {"content_html"}); }},
+    {"content_text",
+     [](TJSONReading& r, element v, TItemRead& read) { read.Text = Text(r, v, {"content_text"}); }},
     {"summary",
      [](TJSONReading& r, element v, TItemRead& read) {
-       if (std::optional<std::string_view> text = TextView(r, v, "summary")) {
+       if (std::optional<std::string_view> text = Text(r, v, {"summary"})) {
          TRSSText* summary = read.Item->Parts()->Summary();
-         summary->SetValue(TKeep(read.Item)(*text));
+         summary->SetValue(std::string(*text));
          summary->SetInclude(true);
        }
      }},
     {"image",
      [](TJSONReading& r, element v, TItemRead& read) {
-       if (auto text = TextView(r, v, "image"))
-         read.Item->Parts()->MediaThumbnails()->Add()->SetURL(TKeep(read.Item)(*text));
+       if (std::optional<std::string_view> text = Text(r, v, {"image"}))
+         read.Item->Parts()->MediaThumbnails()->Add()->SetURL(std::string(*text));
      }},
-    {"banner_image",
-     [](TJSONReading& r, element v, TItemRead& read) {
-       if (auto text = TextView(r, v, "banner_image")) {
-         const TKeep keep(read.Item);
-         AddLink(read.Item->Parts()->Links(), keep(json_feed::kBannerRel), keep(*text));
-       }
-     }},
+    {"banner_image", [](TJSONReading& r, element v,
+                        TItemRead& read) { ItemLink(r, v, "banner_image", kBannerRel, read); }},
     {"date_published",
      [](TJSONReading& r, element v, TItemRead& read) {
-       ReadDate(r, v, "date_published", read.Item->PubDate());
-       read.HasPublished = read.Item->PubDate()->IncludeDate();
+       read.HasPublished = ReadDate(r, v, {"date_published"}, read.Item->PubDate());
      }},
     {"date_modified", [](TJSONReading&, element v, TItemRead& read) { read.Modified = v; }},
     {"authors", [](TJSONReading&, element v, TItemRead& read) { read.Authors.Authors = v; }},
     {"author", [](TJSONReading&, element v, TItemRead& read) { read.Authors.Author = v; }},
     {"tags",
      [](TJSONReading& r, element v, TItemRead& read) {
-       ForEach(r, v, "tags", [&](element tag, std::size_t number) {
-         if (auto text = TextView(r, tag, "tag " + std::to_string(number)))
-           read.Item->Categories()->Add()->SetTitle(TKeep(read.Item)(*text));
+       ForEach(r, v, {"tags"}, [&](element tag, std::size_t number) {
+         if (std::optional<std::string_view> text = Text(r, tag, {"tag", number}))
+           read.Item->Categories()->Add()->SetTitle(std::string(*text));
        });
      }},
     {"language",
      [](TJSONReading& r, element v, TItemRead& read) {
-       if (auto text = TextView(r, v, "language"))
-         read.Item->Parts()->SetLanguage(TKeep(read.Item)(*text));
+       if (std::optional<std::string_view> text = Text(r, v, {"language"}))
+         read.Item->Parts()->SetLanguage(std::string(*text));
      }},
     {"attachments",
      [](TJSONReading& r, element v, TItemRead& read) {
-       ForEach(r, v, "attachments", [&](element entry, std::size_t number) {
+       ForEach(r, v, {"attachments"}, [&](element entry, std::size_t number) {
          ReadAttachment(r, entry, number, read.Item);
        });
      }},
@@ -253,21 +255,20 @@ constexpr TKeyRow<TItemRead> kItemRows[] = {
 // alone, is both (kind "text"); beside content_html it is the description, as plain text.
 void PlaceBodies(TItemRead& read) {
   TRSSItem* item = read.Item;
-  const TKeep keep(item);
   if (read.HTML) {
     TRSSText* content = item->Parts()->Content();
-    content->SetValue(keep(*read.HTML));
-    content->SetType(TText::Literal("html"));
+    content->SetValue(std::string(*read.HTML));
+    content->SetType("html");
     content->SetInclude(true);
     if (read.Text) {
-      item->SetDescription(keep(*read.Text));
+      item->SetDescription(std::string(*read.Text));
     } else {
       item->ShareDescription(content);
       item->SetContentType(ctHTML);
     }
   } else if (read.Text) {
     TRSSText* content = item->Parts()->Content();
-    content->SetValue(keep(*read.Text));
+    content->SetValue(std::string(*read.Text));
     content->SetInclude(true);
     item->ShareDescription(content);
   }
@@ -275,26 +276,48 @@ void PlaceBodies(TItemRead& read) {
 
 void ReadItem(TJSONReading& reading, element value, std::size_t number, TRSSItems* items) {
   reading.AtItem(number);
-  const std::optional<element> typed = Typed(reading, value, element_type::OBJECT, "item");
+  const std::optional<element> typed = Typed(reading, value, element_type::OBJECT, {"item"});
   if (!typed) return;
   TItemRead read;
   read.Item = items->Add();
-  ReadKeys(reading, object(*typed), kItemRows, "", read);
+  TExtensionReader extensions(reading);
+  ReadKeys<kItemRows>(reading, object(*typed), {}, read, [&](const key_value_pair& field) {
+    if (field.key.starts_with('_')) extensions(field, read.Item->Extras()->Extensions());
+  });
   if (!read.HasId) reading.Warn(RequiredMissing("item -> id"));
   PlaceBodies(read);
-  // The model keeps one date: the date of publication, else that of the last change.
-  if (read.Modified && !read.HasPublished)
-    ReadDate(reading, *read.Modified, "date_modified", read.Item->PubDate());
+  // The date of publication is the item's date; that of the last change beside it is kept
+  // apart, and alone stands in for it.
+  if (read.Modified)
+    ReadDate(reading, *read.Modified, {"date_modified"},
+             read.HasPublished ? read.Item->Extras()->Modified() : read.Item->PubDate());
   if (read.Authors.Authors || read.Authors.Author) {
     TRSSPeople* people = read.Item->Parts()->Authors();
-    const TKeep keep(read.Item);
-    ReadAuthors(reading, read.Authors, people, keep);
+    ReadAuthors(reading, read.Authors, people);
     if (people->Count() > 0) {
       const TRSSPerson* first = people->Items(0);
-      read.Item->Author()->SetName(keep.Again(first->Name()));
-      read.Item->Author()->SetURL(keep.Again(first->URI()));
+      read.Item->Author()->SetName(first->Name());
+      read.Item->Author()->SetURL(first->URI());
     }
   }
+}
+
+// The items in document order, each told to the item event once read; iaStop ends the walk.
+void ReadItems(TJSONReading& reading, element value, TSimpleRSS* simpleRSS) {
+  TRSSItems* items = simpleRSS->Items();
+  const TItemEvent& event = simpleRSS->OnItem();
+  const std::optional<element> typed = Typed(reading, value, element_type::ARRAY, {"items"});
+  if (!typed) return;
+  std::size_t number = 0;
+  for (const element entry : array(*typed)) {
+    const std::size_t before = items->Count();
+    ReadItem(reading, entry, ++number, items);
+    // An entry that is no object makes no item, so it is told nothing.
+    if (event && items->Count() > before &&
+        event(*items->Items(items->Count() - 1)) == TItemAction::iaStop)
+      break;
+  }
+  reading.AtChannel();
 }
 
 // The feed -------------------------------------------------------------------------------------
@@ -302,7 +325,7 @@ void ReadItem(TJSONReading& reading, element value, std::size_t number, TRSSItem
 struct TFeedRead {
   TSimpleRSS* SimpleRSS = nullptr;
   TAuthors Authors;
-  std::optional<std::string> Icon;
+  std::optional<std::string_view> Icon;
   bool HasTitle = false;
   bool HasItems = false;
 };
@@ -310,15 +333,33 @@ struct TFeedRead {
 TRSSChannel* Channel(TFeedRead& read) { return read.SimpleRSS->Channel(); }
 
 template <void (TRSSChannelReq::*Set)(TText)>
-void ChannelText(TJSONReading& reading, element value, std::string_view path, TFeedRead& read) {
-  if (std::optional<std::string> text = Text(reading, value, path))
-    (Channel(read)->Required()->*Set)(std::move(*text));
+void ChannelText(TJSONReading& reading, element value, std::string_view key, TFeedRead& read) {
+  if (std::optional<std::string_view> text = Text(reading, value, {key}))
+    (Channel(read)->Required()->*Set)(*text);
 }
 
-void AddChannelLink(TJSONReading& reading, element value, std::string_view path,
+void AddChannelLink(TJSONReading& reading, element value, std::string_view key,
                     std::string_view rel, TFeedRead& read) {
-  if (std::optional<std::string> text = Text(reading, value, path))
-    AddLink(Channel(read)->Links(), std::string(rel), std::move(*text));
+  if (std::optional<std::string_view> text = Text(reading, value, {key}))
+    AddLink(Channel(read)->Links(), rel, *text);
+}
+
+void ReadHub(TJSONReading& reading, element value, std::size_t number, TRSSLinks* links) {
+  const TPath path{"hub", number};
+  const std::optional<element> typed = Typed(reading, value, element_type::OBJECT, path);
+  if (!typed) return;
+  struct THub {
+    const TPath& Path;
+    std::string_view Type, URL;
+  } found{path, {}, {}};
+  static constexpr TKeyRow<THub> kRows[] = {
+      TextRow<"type", &THub::Type>(),
+      TextRow<"url", &THub::URL>(),
+  };
+  ReadKeys<kRows>(reading, object(*typed), path, found);
+  if (found.URL.empty()) return reading.Warn(RequiredMissing(path.Text() + " -> url"));
+  // The hub's protocol ("WebSub", "rssCloud") is the link's title.
+  AddLink(links, "hub", found.URL)->SetTitle(std::string(found.Type));
 }
 
 constexpr TKeyRow<TFeedRead> kFeedRows[] = {
@@ -337,52 +378,41 @@ constexpr TKeyRow<TFeedRead> kFeedRows[] = {
      [](TJSONReading& r, element v, TFeedRead& read) {
        ChannelText<&TRSSChannelReq::SetDesc>(r, v, "description", read);
      }},
+    {"user_comment",
+     [](TJSONReading& r, element v, TFeedRead& read) {
+       if (std::optional<std::string_view> text = Text(r, v, {"user_comment"}))
+         Channel(read)->Extras()->SetUserComment(std::string(*text));
+     }},
     {"next_url", [](TJSONReading& r, element v,
                     TFeedRead& read) { AddChannelLink(r, v, "next_url", "next", read); }},
-    {"icon", [](TJSONReading& r, element v, TFeedRead& read) { read.Icon = Text(r, v, "icon"); }},
-    {"favicon",
-     [](TJSONReading& r, element v, TFeedRead& read) {
-       AddChannelLink(r, v, "favicon", json_feed::kFaviconRel, read);
-     }},
+    {"icon", [](TJSONReading& r, element v, TFeedRead& read) { read.Icon = Text(r, v, {"icon"}); }},
+    {"favicon", [](TJSONReading& r, element v,
+                   TFeedRead& read) { AddChannelLink(r, v, "favicon", kFaviconRel, read); }},
     {"authors", [](TJSONReading&, element v, TFeedRead& read) { read.Authors.Authors = v; }},
     {"author", [](TJSONReading&, element v, TFeedRead& read) { read.Authors.Author = v; }},
     {"language",
      [](TJSONReading& r, element v, TFeedRead& read) {
-       if (std::optional<std::string> code = Text(r, v, "language")) {
+       if (std::optional<std::string_view> code = Text(r, v, {"language"})) {
          TRSSChannelOpt* optional = Channel(read)->Optional();
-         optional->SetLanguage(StrToLanguage(*code));
-         if (optional->Language() == langX) optional->SetXLang(std::move(*code));
+         optional->SetLanguage(StrToLanguage(std::string(*code)));
+         if (optional->Language() == langX) optional->SetXLang(std::string(*code));
        }
+     }},
+    {"expired",
+     [](TJSONReading& r, element v, TFeedRead& read) {
+       if (std::optional<bool> expired = Flag(r, v, {"expired"}))
+         Channel(read)->Extras()->SetExpired(expired);
      }},
     {"hubs",
      [](TJSONReading& r, element v, TFeedRead& read) {
-       ForEach(r, v, "hubs", [&](element hub, std::size_t number) {
-         const std::string path = "hub " + std::to_string(number);
-         const std::optional<element> typed = Typed(r, hub, element_type::OBJECT, path);
-         if (!typed) return;
-         struct THub {
-           std::string Path, Type, URL;
-         } found{path, {}, {}};
-         static constexpr TKeyRow<THub> kRows[] = {
-             {"type", [](TJSONReading& hr, element hv,
-                         THub& h) { TextInto(hr, hv, h.Path, "type", h.Type); }},
-             {"url", [](TJSONReading& hr, element hv,
-                        THub& h) { TextInto(hr, hv, h.Path, "url", h.URL); }},
-         };
-         ReadKeys(r, object(*typed), kRows, path, found);
-         if (found.URL.empty()) return r.Warn(RequiredMissing(path + " -> url"));
-         // The hub's protocol ("WebSub", "rssCloud") is the link's title.
-         AddLink(Channel(read)->Links(), "hub", std::move(found.URL))
-             ->SetTitle(std::move(found.Type));
+       ForEach(r, v, {"hubs"}, [&](element hub, std::size_t number) {
+         ReadHub(r, hub, number, Channel(read)->Links());
        });
      }},
     {"items",
      [](TJSONReading& r, element v, TFeedRead& read) {
        read.HasItems = true;
-       TRSSItems* items = read.SimpleRSS->Items();
-       ForEach(r, v, "items",
-               [&](element item, std::size_t number) { ReadItem(r, item, number, items); });
-       r.AtChannel();
+       ReadItems(r, v, read.SimpleRSS);
      }},
 };
 
@@ -392,7 +422,7 @@ void PlaceIcon(TFeedRead& read) {
   if (!read.Icon) return;
   TRSSChannel* channel = Channel(read);
   TRSSImage* image = channel->Optional()->Image();
-  image->Required()->SetURL(std::move(*read.Icon));
+  image->Required()->SetURL(std::string(*read.Icon));
   image->Required()->SetTitle(channel->Required()->StoredTitle());
   image->Required()->SetLink(channel->Required()->StoredLink());
   image->SetInclude(true);
@@ -449,11 +479,15 @@ void TSimpleParserJSONFeed::Parse() {
   TJSONReading reading(Warnings(), FSimpleRSS->Strict());
   TFeedRead read;
   read.SimpleRSS = FSimpleRSS;
-  ReadKeys(reading, feed, kFeedRows, "", read);
+  TExtensionReader extensions(reading);
+  ReadKeys<kFeedRows>(reading, feed, {}, read, [&](const key_value_pair& field) {
+    if (field.key.starts_with('_'))
+      extensions(field, FSimpleRSS->Channel()->Extras()->Extensions());
+  });
   reading.AtChannel();
   if (!read.HasTitle) reading.Warn(RequiredMissing("title"));
   if (!read.HasItems) reading.Warn(RequiredMissing("items"));
-  ReadAuthors(reading, read.Authors, FSimpleRSS->Channel()->Authors(), TKeep(nullptr));
+  ReadAuthors(reading, read.Authors, FSimpleRSS->Channel()->Authors());
   PlaceIcon(read);
 }
 

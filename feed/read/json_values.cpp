@@ -25,6 +25,13 @@ namespace simplerss::json_feed {
   }
 }
 
+std::string TPath::Text() const {
+  std::string text(Name);
+  if (Number != 0) text += " " + std::to_string(Number);
+  if (!Key.empty()) (text += " -> ") += Key;
+  return text;
+}
+
 std::string RequiredMissing(std::string_view path) {
   return std::string(SimpleRSSConst::RequiredFieldMissing) + std::string(path);
 }
@@ -92,33 +99,25 @@ std::string RepairedUTF8(std::string_view text) {
 // The value when it has the type wanted; otherwise a warning "<path> is <type>, not <wanted>".
 // A null is taken as the key left out, without a warning: feeds write null for "none".
 std::optional<element> Typed(TJSONReading& reading, element value, element_type wanted,
-                             std::string_view path) {
+                             const TPath& path) {
   const element_type type = value.type();
   if (type == wanted) return value;
   if (type != element_type::NULL_VALUE)
-    reading.Warn(std::string(path) + " is " + std::string(TypeName(type)) + ", not " +
+    reading.Warn(path.Text() + " is " + std::string(TypeName(type)) + ", not " +
                  std::string(TypeName(wanted)));
   return std::nullopt;
 }
 
-std::optional<std::string_view> TextView(TJSONReading& reading, element value,
-                                         std::string_view path) {
+std::optional<std::string_view> Text(TJSONReading& reading, element value, const TPath& path) {
   const std::optional<element> typed = Typed(reading, value, element_type::STRING, path);
   if (!typed) return std::nullopt;
   return std::string_view(*typed);
 }
 
-std::optional<std::string> Text(TJSONReading& reading, element value, std::string_view path) {
-  const std::optional<std::string_view> text = TextView(reading, value, path);
-  if (!text) return std::nullopt;
-  return std::string(*text);
-}
-
-// The text of key of the object at path into field, when it is a text.
-void TextInto(TJSONReading& reading, element value, const std::string& path, std::string_view key,
-              std::string& field) {
-  if (std::optional<std::string> text = Text(reading, value, path + " -> " + std::string(key)))
-    field = std::move(*text);
+std::optional<bool> Flag(TJSONReading& reading, element value, const TPath& path) {
+  const std::optional<element> typed = Typed(reading, value, element_type::BOOL, path);
+  if (!typed) return std::nullopt;
+  return bool(*typed);
 }
 
 // The text of a JSON number as the document could have written it ("12", "-3", "2.5").
@@ -144,24 +143,41 @@ bool IsNumber(element_type type) {
 
 // A whole number from 0 to INT64_MAX; a warning "<path>: <number> is not <what>" for any other
 // number (negative, fractional, beyond the range).
-std::optional<std::int64_t> Count(TJSONReading& reading, element value, std::string_view path,
-                                  std::string_view what) {
+namespace {
+
+// The number, when value is one; a null is none, any other type the warning.
+bool IsNumberValue(TJSONReading& reading, element value, const TPath& path) {
   const element_type type = value.type();
-  if (type == element_type::NULL_VALUE) return std::nullopt;
-  if (!IsNumber(type)) {
-    reading.Warn(std::string(path) + " is " + std::string(TypeName(type)) + ", not a number");
-    return std::nullopt;
-  }
-  if (type == element_type::INT64 && int64_t(value) >= 0) return int64_t(value);
-  reading.WarnConvert(std::string(path) + ": " + NumberText(value) + " is not " +
-                      std::string(what));
+  if (type == element_type::NULL_VALUE) return false;
+  if (IsNumber(type)) return true;
+  reading.Warn(path.Text() + " is " + std::string(TypeName(type)) + ", not a number");
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> Count(TJSONReading& reading, element value, const TPath& path,
+                                  std::string_view what) {
+  if (!IsNumberValue(reading, value, path)) return std::nullopt;
+  if (value.type() == element_type::INT64 && int64_t(value) >= 0) return int64_t(value);
+  reading.WarnConvert(path.Text() + ": " + NumberText(value) + " is not " + std::string(what));
   return std::nullopt;
 }
 
-void ReadDate(TJSONReading& reading, element value, std::string_view path, TRFC822DateTime* date) {
-  const std::optional<std::string> text = Text(reading, value, path);
-  if (text && !date->ParseISO8601(*text))
-    reading.WarnConvert(std::string(path) + ": '" + *text + "' is not a valid date and time");
+std::optional<double> Seconds(TJSONReading& reading, element value, const TPath& path) {
+  if (!IsNumberValue(reading, value, path)) return std::nullopt;
+  const double seconds = double(value);
+  if (seconds >= 0 && seconds <= kMaxDurationSeconds) return seconds;
+  reading.WarnConvert(path.Text() + ": " + NumberText(value) + " is not a duration");
+  return std::nullopt;
+}
+
+bool ReadDate(TJSONReading& reading, element value, const TPath& path, TRFC822DateTime* date) {
+  const std::optional<std::string_view> text = Text(reading, value, path);
+  if (!text) return false;
+  if (date->ParseISO8601(*text)) return true;
+  reading.WarnConvert(path.Text() + ": '" + std::string(*text) + "' is not a valid date and time");
+  return false;
 }
 
 }  // namespace simplerss::json_feed

@@ -34,7 +34,13 @@ TReading::TReading(TSimpleRSS* simpleRSS, std::vector<std::string>& warnings, bo
       FWarnings(warnings),
       FStrict(strict),
       FTree(simpleRSS->XMLFile()->DocumentElement(), simpleRSS->DocumentURL(),
-            simpleRSS->XMLFile()->OpenElements()) {}
+            simpleRSS->XMLFile()->OpenElements()) {
+  // A prefix nothing declares names as written; a careful reader still says so, once.
+  FTree.OnUnboundPrefix([this](std::string_view prefix) {
+    Lenient(ESimpleRSSException("Undeclared namespace prefix '" + std::string(prefix) +
+                                "', read as written"));
+  });
+}
 
 TReading::~TReading() = default;
 

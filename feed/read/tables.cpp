@@ -210,11 +210,24 @@ constexpr TElementRow kChannelRows[] = {
     {"category", [](TElement e, TReading& r) { ReadChannelCategory(e, r.Channel()); }},
     {"title", [](TElement e, TReading& r) { Req(r)->SetTitle(e.Text()); }},
     {"link", [](TElement e, TReading& r) { StoreChannelLink(ReadAddress(e), r); }},
-    {"description", [](TElement e, TReading& r) { Req(r)->SetDesc(ReadMarkup(e)); }},
+    {"description",
+     [](TElement e, TReading& r) {
+       Req(r)->SetDesc(ReadMarkup(e));
+       r.Channel()->Details()->SetDescriptionGiven(true);
+     }},
     {"language", [](TElement e, TReading& r) { ReadLanguage(e, r.Channel()); }},
     {"copyright", [](TElement e, TReading& r) { Opt(r)->SetCopyright(e.Text()); }},
-    {"managingEditor", [](TElement e, TReading& r) { Opt(r)->SetManagingEditor(e.Text()); }},
-    {"webMaster", [](TElement e, TReading& r) { Opt(r)->SetWebMaster(e.Text()); }},
+    // The texts as written, and split as author texts are.
+    {"managingEditor",
+     [](TElement e, TReading& r) {
+       Opt(r)->SetManagingEditor(e.Text());
+       ReadPerson(e, r.Channel()->Details()->ManagingEditor(), TKeep(nullptr));
+     }},
+    {"webMaster",
+     [](TElement e, TReading& r) {
+       Opt(r)->SetWebMaster(e.Text());
+       ReadPerson(e, r.Channel()->Details()->WebMaster(), TKeep(nullptr));
+     }},
     {"pubDate", [](TElement e, TReading& r) { ReadRFC822Date(e, Opt(r)->PubDate()); }},
     {"lastBuildDate", [](TElement e, TReading& r) { ReadRFC822Date(e, Opt(r)->LastBuildDate()); }},
     {"dc:date", [](TElement e, TReading& r) { ReadW3CDate(e, Opt(r)->PubDate()); }},
@@ -239,6 +252,7 @@ constexpr TElementRow kChannelRows[] = {
     {"dc:description",
      [](TElement e, TReading& r) {
        if (TrimBlanks(Req(r)->StoredDesc()).empty()) Req(r)->SetDesc(ReadMarkup(e));
+       r.Channel()->Details()->SetDescriptionGiven(true);
      }},
     {"dcterms:issued",
      [](TElement e, TReading& r) {
@@ -250,7 +264,15 @@ constexpr TElementRow kChannelRows[] = {
        category->SetCategory(TrimmedText(e));
        if (const TAttribute scheme = e.Attribute("scheme")) category->SetDomain(scheme.Text());
      }},
-    {"dc:publisher", [](TElement e, TReading& r) { r.Channel()->SetPublisher(e.Text()); }},
+    {"dc:publisher",
+     [](TElement e, TReading& r) {
+       r.Channel()->SetPublisher(e.Text());
+       ReadPerson(e, r.Channel()->Details()->Publisher(), TKeep(nullptr));
+     }},
+    {"dc:contributor",
+     [](TElement e, TReading& r) {
+       ReadPerson(e, r.Channel()->Details()->Contributors()->Add(), TKeep(nullptr));
+     }},
     {"dc:rights",
      [](TElement e, TReading& r) {
        if (!Opt(r)->IncludeCopyright()) Opt(r)->SetCopyright(e.Text());
@@ -278,6 +300,8 @@ void ReadChildren(TElement parent, TReading& reading, std::span<const TElementRo
   std::vector<const TElementRow*> namesakesRead;  // rows that read their namesakes, run once
   xml::TChildElements children(parent, true);
   while (!reading.Stopped() && children.Next()) {
+    // Naming the child may warn (an unbound prefix): the warning is the channel's.
+    reading.AtChannel();
     const TElementRow* row = FindRow(rows, children);
     if (row == nullptr) continue;
     const TElement child = children.Current();
@@ -293,7 +317,6 @@ void ReadChildren(TElement parent, TReading& reading, std::span<const TElementRo
         continue;
       namesakesRead.push_back(row);
     }
-    reading.AtChannel();
     reading.Optional([&] { row->Action(child, reading); });
   }
 }

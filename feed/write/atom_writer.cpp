@@ -48,9 +48,10 @@ std::optional<std::string> RegistryGUIDAsURN(std::string_view guid) {
   return urn;
 }
 
-// The feed's id: its RDF about address or its link when either is an absolute IRI, else an
-// identifier named by its title, link and description.
+// The feed's id: the one it was read with; else its RDF about address or its link when either
+// is an absolute IRI, else an identifier named by its title, link and description.
 std::string FeedId(const TRSSChannel& channel) {
+  if (!channel.Details()->Id().empty()) return std::string(channel.Details()->Id());
   if (IsAbsoluteIRI(channel.AboutURL())) return std::string(channel.AboutURL());
   const TRSSChannelReq& required = *channel.Required();
   if (IsAbsoluteIRI(required.StoredLink())) return std::string(required.StoredLink());
@@ -107,10 +108,31 @@ void AddLink(writer::TNode parent, std::string_view rel, std::string_view href) 
   SetAttribute(link, "href", href);
 }
 
+// A text construct: plain text, or of the kind its detail names when that is "html" or
+// "xhtml" (XHTML inside the div Atom wraps it in; markup that is no well-formed fragment goes
+// out as the plain text there).
+void AddTextConstruct(writer::TNode parent, std::string_view name, std::string_view plain,
+                      const TRSSText& detail) {
+  const bool xhtml = detail.Include() && detail.Type() == "xhtml";
+  if (!xhtml && !(detail.Include() && detail.Type() == "html")) {
+    WriteElement(parent, name, plain);
+    return;
+  }
+  writer::TNode element = AddElement(parent, name);
+  SetAttribute(element, "type", detail.Type());
+  if (!xhtml) {
+    writer::SetText(element, detail.Value());
+    return;
+  }
+  writer::TNode div = AddElement(element, "div");
+  div.DeclareNamespace("", XHTMLNamespace);
+  if (!div.AppendMarkup(detail.Value())) writer::SetText(div, plain);
+}
+
 // A person: name (required by Atom, so present even when empty), then email and uri when set.
 void AddPerson(writer::TNode parent, std::string_view name, std::string_view email,
-               std::string_view uri) {
-  writer::TNode person = AddElement(parent, "author");
+               std::string_view uri, std::string_view role = "author") {
+  writer::TNode person = AddElement(parent, role);
   WriteElement(person, "name", name);
   if (!email.empty()) WriteElement(person, "email", email);
   if (!uri.empty()) WriteElement(person, "uri", uri);
@@ -149,22 +171,52 @@ void AddEnclosure(writer::TNode entry, const TRSSItemEnclosure& enclosure) {
   if (enclosure.Length() > 0) SetAttribute(link, "length", std::to_string(enclosure.Length()));
 }
 
-// The channel the item came from: its title and the address of its document.
-void AddSource(writer::TNode entry, const TRSSItemSource& source) {
+// The channel the item came from: its title and the address of its document; with the whole
+// source feed where the item holds one (its address then among its links).
+void AddSource(writer::TNode entry, const TRSSItem& item) {
+  const TRSSItemSource& source = *item.Source();
   writer::TNode element = AddElement(entry, "source");
-  if (!source.Title().empty()) WriteElement(element, "title", source.Title());
-  if (!source.URL().empty()) AddLink(element, "self", source.URL());
+  const TRSSSourceFeed* feed =
+      item.HasDetails() && item.Details()->HasSourceFeed() ? item.Details()->SourceFeed() : nullptr;
+  if (feed && !feed->Id().empty()) WriteElement(element, "id", feed->Id());
+  if (!source.Title().empty() || (feed && feed->Title()->Include()))
+    AddTextConstruct(element, "title", source.Title(),
+                     feed ? *feed->Title() : *EmptyPart<TRSSText>());
+  bool self = false;
+  if (feed) {
+    for (const TRSSLink* link : *feed->Links()) {
+      writer::TNode node = AddElement(element, "link");
+      if (!link->Rel().empty()) SetAttribute(node, "rel", link->Rel());
+      SetAttribute(node, "href", link->Href());
+      if (!link->Type().empty()) SetAttribute(node, "type", link->Type());
+      self = self || link->Href() == source.URL();
+    }
+  }
+  if (!self && !source.URL().empty()) AddLink(element, "self", source.URL());
+  if (!feed) return;
+  if (feed->Updated()->IncludeDate()) WriteElement(element, "updated", W3CText(*feed->Updated()));
+  if (feed->Rights()->Include())
+    AddTextConstruct(element, "rights", feed->Rights()->Value(), *feed->Rights());
+  for (const TRSSPerson* person : *feed->Authors())
+    AddPerson(element, person->Name(), person->EMail(), person->URI());
 }
 
-// The links the entry was read with besides its own link and enclosures, with all their
-// attributes. Further alternate links go out only after the item's own, which a reader then
-// takes for the link.
-void AddLinks(writer::TNode entry, const TRSSItem& item, const TRSSLinks& links) {
+// link when it was written; none otherwise.
+std::optional<std::string_view> IfWritten(bool written, std::string_view link) {
+  if (written) return link;
+  return std::nullopt;
+}
+
+// The links the feed or entry was read with besides its own link (written: none, and then no
+// alternate link either) and its enclosures, with all their attributes. Further alternate
+// links go out only after the own one, which a reader then takes for the link.
+void AddLinks(writer::TNode parent, std::optional<std::string_view> written,
+              const TRSSLinks& links) {
   for (const TRSSLink* link : links) {
     const bool alternate = link->Rel().empty() || link->Rel() == "alternate";
     if (link->Rel() == "enclosure") continue;
-    if (alternate && (!item.IncludeLink() || link->Href() == item.Link())) continue;
-    writer::TNode element = AddElement(entry, "link");
+    if (alternate && (!written || link->Href() == *written)) continue;
+    writer::TNode element = AddElement(parent, "link");
     if (!link->Rel().empty()) SetAttribute(element, "rel", link->Rel());
     SetAttribute(element, "href", link->Href());
     if (!link->Type().empty()) SetAttribute(element, "type", link->Type());
@@ -191,20 +243,42 @@ void AddText(writer::TNode entry, std::string_view name, const TRSSText& text) {
   }
 }
 
+// The comments feed as a replies link (unless the entry's links hold it already), and the
+// place.
+void AddDetailLinks(writer::TNode entry, const TRSSItem& item) {
+  if (!item.HasDetails()) return;
+  const TRSSItemDetails& details = *item.Details();
+  if (details.HasCommentsFeed()) {
+    const TRSSLinks& links = *item.Links();
+    const bool linked = std::any_of(links.begin(), links.end(), [&](const TRSSLink* link) {
+      return link->Rel() == "replies" && link->Href() == details.CommentsFeed();
+    });
+    if (!linked) AddLink(entry, "replies", details.CommentsFeed());
+  }
+  if (details.Point()) WriteElement(entry, "georss:point", writer::GeoPointText(*details.Point()));
+}
+
 // scratch: room for the entry's made texts, kept from entry to entry.
 void AddEntry(writer::TNode feed, const TRSSItem& item, std::string_view feedId,
               std::string_view feedUpdated, std::string& scratch) {
   writer::TNode entry = AddElement(feed, "entry");
   WriteElement(entry, "id", EntryId(item, feedId, scratch));
   // Required by Atom, so written even when empty; an empty title reads back as none.
-  WriteElement(entry, "title", item.Title());
+  AddTextConstruct(entry, "title", item.Title(), *item.Details()->Title());
   const TRSSItemParts* parts = item.HasParts() ? item.Parts() : nullptr;
   if (item.IncludeLink()) AddLink(entry, "alternate", item.Link());
-  if (parts && parts->HasLinks()) AddLinks(entry, item, *parts->Links());
-  if (item.PubDate()->IncludeDate())
+  if (parts && parts->HasLinks())
+    AddLinks(entry, IfWritten(item.IncludeLink(), item.Link()), *parts->Links());
+  // The date of the last change beside that of publication goes out as both.
+  if (item.HasExtras() && item.Extras()->Modified()->IncludeDate() &&
+      item.PubDate()->IncludeDate()) {
+    WriteElement(entry, "updated", scratch = W3CText(*item.Extras()->Modified()));
+    WriteElement(entry, "published", scratch = W3CText(*item.PubDate()));
+  } else if (item.PubDate()->IncludeDate()) {
     WriteElement(entry, "updated", scratch = W3CText(*item.PubDate()));
-  else
+  } else {
     WriteElement(entry, "updated", feedUpdated);
+  }
   // Every author as a person (an RSS author text "address (name)" split), else the item's one.
   if (parts && parts->HasAuthors()) {
     for (const TRSSPerson* person : *parts->Authors())
@@ -213,12 +287,8 @@ void AddEntry(writer::TNode feed, const TRSSItem& item, std::string_view feedId,
     AddPerson(entry, item.Author()->Name(), item.Author()->EMail(), item.Author()->URL());
   }
   if (parts) {
-    for (const TRSSPerson* person : *parts->Contributors()) {
-      writer::TNode contributor = AddElement(entry, "contributor");
-      WriteElement(contributor, "name", person->Name());
-      if (!person->EMail().empty()) WriteElement(contributor, "email", person->EMail());
-      if (!person->URI().empty()) WriteElement(contributor, "uri", person->URI());
-    }
+    for (const TRSSPerson* person : *parts->Contributors())
+      AddPerson(entry, person->Name(), person->EMail(), person->URI(), "contributor");
   }
   const TRSSItemCategories& categories = *item.Categories();
   for (std::size_t i = 0; i < categories.Count(); ++i)
@@ -238,6 +308,9 @@ void AddEntry(writer::TNode feed, const TRSSItem& item, std::string_view feedId,
         if (!file->Type().empty()) SetAttribute(link, "type", file->Type());
         if (file->Length().value_or(0) > 0)
           SetAttribute(link, "length", std::to_string(*file->Length()));
+        if (const std::string_view title = writer::EnclosureTitle(parts, file->URL());
+            !title.empty())
+          SetAttribute(link, "title", title);
       }
     } else if (item.Enclosure()->Include()) {
       AddEnclosure(entry, *item.Enclosure());
@@ -254,13 +327,23 @@ void AddEntry(writer::TNode feed, const TRSSItem& item, std::string_view feedId,
   } else if (item.IncludeDescription()) {
     AddContent(entry, item);
   }
-  if (item.Source()->Include()) AddSource(entry, *item.Source());
+  if (const TRSSText& rights = *item.Details()->Rights(); rights.Include())
+    AddTextConstruct(entry, "rights", rights.Value(), rights);
+  AddDetailLinks(entry, item);
+  if (item.Source()->Include() || (item.HasDetails() && item.Details()->HasSourceFeed()))
+    AddSource(entry, item);
 }
 
-// The feed's author: the podcast's author or the managing editor. Atom asks for one unless
-// every entry has its own, and then gets an empty name rather than an invented one.
+// The feed's own authors; without them one named by the podcast's author or the managing
+// editor. Atom asks for one unless every entry has its own, and then gets an empty name rather
+// than an invented one.
 void AddFeedAuthor(writer::TNode feed, const TRSSChannel& channel,
                    const std::vector<const TRSSItem*>& items) {
+  if (channel.Authors()->Count() > 0) {
+    for (const TRSSPerson* person : *channel.Authors())
+      AddPerson(feed, person->Name(), person->EMail(), person->URI());
+    return;
+  }
   std::string_view name = channel.iTunes()->Author();
   if (name.empty() && channel.Optional()->IncludeManagingEditor())
     name = channel.Optional()->ManagingEditor();
@@ -281,30 +364,44 @@ void TSimpleParserAtom::Generate() {
   if (const std::string language = writer::LanguageText(optional);
       optional.IncludeLanguage() && writer::IsLanguageTag(language))
     SetAttribute(feed, "xml:lang", language);
-  writer::AppendGeneratorComment(*FSimpleRSS, feed);
-
   std::vector<const TRSSItem*> items;
   const TRSSItems& all = *FSimpleRSS->Items();
   for (std::size_t i = 0; i < all.Count(); ++i) {
     if (writer::IsWrittenItem(*all.Items(i))) items.push_back(all.Items(i));
   }
+  writer::DeclareDetailNamespaces(feed, items);
+  writer::AppendGeneratorComment(*FSimpleRSS, feed);
 
   const std::string id = FeedId(channel);
   const std::string updated = FeedUpdated(channel, items);
   const TRSSChannelReq& required = *channel.Required();
+  const TRSSChannelDetails& details = *channel.Details();
   WriteElement(feed, "id", id);
-  WriteElement(feed, "title", required.StoredTitle());
-  if (!required.StoredDesc().empty()) WriteElement(feed, "subtitle", required.StoredDesc());
+  AddTextConstruct(feed, "title", required.StoredTitle(), *details.Title());
+  if (!required.StoredDesc().empty())
+    AddTextConstruct(feed, "subtitle", required.StoredDesc(), *details.Subtitle());
   if (!required.StoredLink().empty()) AddLink(feed, "alternate", required.StoredLink());
+  AddLinks(feed, IfWritten(!required.StoredLink().empty(), required.StoredLink()),
+           *channel.Links());
   WriteElement(feed, "updated", updated);
   AddFeedAuthor(feed, channel, items);
+  for (const TRSSPerson* person : *details.Contributors())
+    AddPerson(feed, person->Name(), person->EMail(), person->URI(), "contributor");
   const TRSSChannelCategories& categories = *optional.Categories();
   for (std::size_t i = 0; i < categories.Count(); ++i)
     AddCategory(feed, categories.Items(i)->Category(), *categories.Items(i));
-  if (optional.IncludeGenerator()) WriteElement(feed, "generator", optional.Generator());
+  if (optional.IncludeGenerator()) {
+    writer::TNode generator = AddElement(feed, "generator");
+    if (!details.Generator()->URI().empty())
+      SetAttribute(generator, "uri", details.Generator()->URI());
+    if (!details.Generator()->Version().empty())
+      SetAttribute(generator, "version", details.Generator()->Version());
+    writer::SetText(generator, optional.Generator());
+  }
   if (optional.Image()->Include() && !optional.Image()->Required()->StoredURL().empty())
     WriteElement(feed, "logo", optional.Image()->Required()->StoredURL());
-  if (optional.IncludeCopyright()) WriteElement(feed, "rights", optional.Copyright());
+  if (optional.IncludeCopyright())
+    AddTextConstruct(feed, "rights", optional.Copyright(), *details.Rights());
   writer::TItemRoom room(document, items.size());
   std::string scratch;
   for (const TRSSItem* item : items) {

@@ -1,5 +1,6 @@
 // The RSS 2.0 writer (TSimpleParserRSS::Generate) and the document routine that the iTunes
 // writer extends through hooks.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,54 +90,85 @@ struct TChannelRow {
 
 const TRSSChannelOpt& Opt(const TRSSChannel& channel) { return *channel.Optional(); }
 
+// A person as RSS writes one: "address (name)", the address alone without a name; the
+// channel's text as written wins (see the rows). RSS asks for an address: a name alone is
+// not written.
+std::string PersonText(const TRSSPerson& person) {
+  std::string text(person.EMail());
+  if (person.Name().empty()) return text;
+  return text.append(" (").append(person.Name()).append(")");
+}
+
 // A text a row makes, kept in the row's scratch while it is written.
 std::string_view Made(std::string& scratch, std::string text) {
   scratch = std::move(text);
   return scratch;
 }
 
-// Short names for the row functions' parameters, so each row stays on a line or two.
-using TC = const TRSSChannel&;
-using TS = std::string&;
+// The row functions' parameters, named once so that each row stays on a line or two.
+using TChannelRef = const TRSSChannel&;
+using TScratch = std::string&;
 
 const TChannelRow ChannelRows[] = {
     // Required by RSS, so written even when blank; as stored, never as placeholders.
-    {"title", nullptr, [](TC c, TS) -> std::string_view { return c.Required()->StoredTitle(); },
+    {"title", nullptr,
+     [](TChannelRef c, TScratch) -> std::string_view { return c.Required()->StoredTitle(); },
      nullptr},
-    {"link", nullptr, [](TC c, TS) -> std::string_view { return c.Required()->StoredLink(); },
+    {"link", nullptr,
+     [](TChannelRef c, TScratch) -> std::string_view { return c.Required()->StoredLink(); },
      nullptr},
     {"description", nullptr,
-     [](TC c, TS) -> std::string_view { return c.Required()->StoredDesc(); }, nullptr},
+     [](TChannelRef c, TScratch) -> std::string_view { return c.Required()->StoredDesc(); },
+     nullptr},
     // Only a language the feed stated: the model's default is no statement.
-    {"language", [](TC c) { return Opt(c).IncludeLanguage(); },
-     [](TC c, TS s) { return Made(s, writer::LanguageText(Opt(c))); }, nullptr},
-    {"copyright", [](TC c) { return Opt(c).IncludeCopyright(); },
-     [](TC c, TS) -> std::string_view { return Opt(c).Copyright(); }, nullptr},
-    {"managingEditor", [](TC c) { return Opt(c).IncludeManagingEditor(); },
-     [](TC c, TS) -> std::string_view { return Opt(c).ManagingEditor(); }, nullptr},
-    {"webMaster", [](TC c) { return Opt(c).IncludeWebMaster(); },
-     [](TC c, TS) -> std::string_view { return Opt(c).WebMaster(); }, nullptr},
-    {"pubDate", [](TC c) { return Opt(c).PubDate()->IncludeDate(); },
-     [](TC c, TS s) { return Made(s, RFC822Text(*Opt(c).PubDate())); }, nullptr},
-    {"lastBuildDate", [](TC c) { return Opt(c).LastBuildDate()->IncludeDate(); },
-     [](TC c, TS s) { return Made(s, RFC822Text(*Opt(c).LastBuildDate())); }, nullptr},
+    {"language", [](TChannelRef c) { return Opt(c).IncludeLanguage(); },
+     [](TChannelRef c, TScratch s) { return Made(s, writer::LanguageText(Opt(c))); }, nullptr},
+    {"copyright", [](TChannelRef c) { return Opt(c).IncludeCopyright(); },
+     [](TChannelRef c, TScratch) -> std::string_view { return Opt(c).Copyright(); }, nullptr},
+    {"managingEditor",
+     [](TChannelRef c) {
+       return Opt(c).IncludeManagingEditor() || !c.Details()->ManagingEditor()->EMail().empty();
+     },
+     [](TChannelRef c, TScratch s) -> std::string_view {
+       if (Opt(c).IncludeManagingEditor()) return Opt(c).ManagingEditor();
+       return Made(s, PersonText(*c.Details()->ManagingEditor()));
+     },
+     nullptr},
+    {"webMaster",
+     [](TChannelRef c) {
+       return Opt(c).IncludeWebMaster() || !c.Details()->WebMaster()->EMail().empty();
+     },
+     [](TChannelRef c, TScratch s) -> std::string_view {
+       if (Opt(c).IncludeWebMaster()) return Opt(c).WebMaster();
+       return Made(s, PersonText(*c.Details()->WebMaster()));
+     },
+     nullptr},
+    {"pubDate", [](TChannelRef c) { return Opt(c).PubDate()->IncludeDate(); },
+     [](TChannelRef c, TScratch s) { return Made(s, RFC822Text(*Opt(c).PubDate())); }, nullptr},
+    {"lastBuildDate", [](TChannelRef c) { return Opt(c).LastBuildDate()->IncludeDate(); },
+     [](TChannelRef c, TScratch s) { return Made(s, RFC822Text(*Opt(c).LastBuildDate())); },
+     nullptr},
     {"category", nullptr, nullptr,
      [](writer::TNode channel, const TRSSChannelOpt& o) {
        AddCategories(channel, *o.Categories(),
                      [](const TRSSChannelCategory& c) -> std::string_view { return c.Category(); });
      }},
-    {"docs", nullptr, [](TC c, TS) -> std::string_view { return Opt(c).Docs(); }, nullptr},
-    {"cloud", [](TC c) { return Opt(c).Cloud()->Include(); }, nullptr, WriteCloud},
-    {"ttl", [](TC c) { return Opt(c).IncludeTTL(); },
-     [](TC c, TS s) { return Made(s, std::to_string(Opt(c).TTL())); }, nullptr},
-    {"image", [](TC c) { return Opt(c).Image()->Include(); }, nullptr, AddImage},
-    {"skipHours", [](TC c) { return Opt(c).SkipHours()->Any(); }, nullptr, WriteSkipHours},
-    {"skipDays", [](TC c) { return Opt(c).SkipDays()->Any(); }, nullptr, WriteSkipDays},
-    {"textInput", [](TC c) { return Opt(c).TextInput()->Include(); }, nullptr, WriteTextInput},
-    {"generator", [](TC c) { return Opt(c).IncludeGenerator(); },
-     [](TC c, TS) -> std::string_view { return Opt(c).Generator(); }, nullptr},
-    {"rating", [](TC c) { return Opt(c).IncludeRating(); },
-     [](TC c, TS) -> std::string_view { return Opt(c).Rating(); }, nullptr},
+    {"docs", nullptr, [](TChannelRef c, TScratch) -> std::string_view { return Opt(c).Docs(); },
+     nullptr},
+    {"cloud", [](TChannelRef c) { return Opt(c).Cloud()->Include(); }, nullptr, WriteCloud},
+    {"ttl", [](TChannelRef c) { return Opt(c).IncludeTTL(); },
+     [](TChannelRef c, TScratch s) { return Made(s, std::to_string(Opt(c).TTL())); }, nullptr},
+    {"image", [](TChannelRef c) { return Opt(c).Image()->Include(); }, nullptr, AddImage},
+    {"skipHours", [](TChannelRef c) { return Opt(c).SkipHours()->Any(); }, nullptr, WriteSkipHours},
+    {"skipDays", [](TChannelRef c) { return Opt(c).SkipDays()->Any(); }, nullptr, WriteSkipDays},
+    {"textInput", [](TChannelRef c) { return Opt(c).TextInput()->Include(); }, nullptr,
+     WriteTextInput},
+    {"generator", [](TChannelRef c) { return Opt(c).IncludeGenerator(); },
+     [](TChannelRef c, TScratch) -> std::string_view { return Opt(c).Generator(); }, nullptr},
+    {"rating", [](TChannelRef c) { return Opt(c).IncludeRating(); },
+     [](TChannelRef c, TScratch) -> std::string_view { return Opt(c).Rating(); }, nullptr},
+    {"dc:publisher", [](TChannelRef c) { return !c.Publisher().empty(); },
+     [](TChannelRef c, TScratch) -> std::string_view { return c.Publisher(); }, nullptr},
 };
 
 void WriteChannelRows(writer::TNode channel, const TRSSChannel& model) {
@@ -192,39 +224,47 @@ struct TItemRow {
   void (*Write)(writer::TNode itemNode, const TRSSItem&);
 };
 
-using TI = const TRSSItem&;
+using TItemRef = const TRSSItem&;
 
 const TItemRow ItemRows[] = {
-    {"title", [](TI i) { return i.IncludeTitle(); },
-     [](TI i, TS) -> std::string_view { return i.Title(); }, nullptr},
-    {"link", [](TI i) { return i.IncludeLink(); },
-     [](TI i, TS) -> std::string_view { return i.Link(); }, nullptr},
+    {"title", [](TItemRef i) { return i.IncludeTitle(); },
+     [](TItemRef i, TScratch) -> std::string_view { return i.Title(); }, nullptr},
+    {"link", [](TItemRef i) { return i.IncludeLink(); },
+     [](TItemRef i, TScratch) -> std::string_view { return i.Link(); }, nullptr},
     // Plain text whatever the content type.
-    {"description", [](TI i) { return i.IncludeDescription(); },
-     [](TI i, TS) -> std::string_view { return i.Description(); }, nullptr},
+    {"description", [](TItemRef i) { return i.IncludeDescription(); },
+     [](TItemRef i, TScratch) -> std::string_view { return i.Description(); }, nullptr},
     // RSS has one author text: the name, or the address when there is no name. IncludeAuthor
     // is never set, so a filled author counts as included.
     {"author",
-     [](TI i) {
+     [](TItemRef i) {
        return i.IncludeAuthor() || !i.Author()->Name().empty() || !i.Author()->EMail().empty();
      },
-     [](TI i, TS) -> std::string_view {
+     [](TItemRef i, TScratch) -> std::string_view {
        if (i.Author()->Name().empty()) return i.Author()->EMail();
        return i.Author()->Name();
      },
      nullptr},
     {"category", nullptr, nullptr,
-     [](writer::TNode itemNode, TI i) {
+     [](writer::TNode itemNode, TItemRef i) {
        AddCategories(itemNode, *i.Categories(),
                      [](const TRSSItemCategory& c) -> std::string_view { return c.Title(); });
      }},
-    {"comments", [](TI i) { return i.IncludeComments(); },
-     [](TI i, TS) -> std::string_view { return i.Comments(); }, nullptr},
-    {"enclosure", [](TI i) { return i.Enclosure()->Include(); }, nullptr, AddEnclosure},
-    {"guid", [](TI i) { return i.GUID()->Include(); }, nullptr, AddGUID},
-    {"pubDate", [](TI i) { return i.PubDate()->IncludeDate(); },
-     [](TI i, TS s) { return Made(s, RFC822Text(*i.PubDate())); }, nullptr},
-    {"source", [](TI i) { return i.Source()->Include(); }, nullptr, AddSource},
+    {"comments", [](TItemRef i) { return i.IncludeComments(); },
+     [](TItemRef i, TScratch) -> std::string_view { return i.Comments(); }, nullptr},
+    {"enclosure", [](TItemRef i) { return i.Enclosure()->Include(); }, nullptr, AddEnclosure},
+    {"guid", [](TItemRef i) { return i.GUID()->Include(); }, nullptr, AddGUID},
+    {"pubDate", [](TItemRef i) { return i.PubDate()->IncludeDate(); },
+     [](TItemRef i, TScratch s) { return Made(s, RFC822Text(*i.PubDate())); }, nullptr},
+    {"source", [](TItemRef i) { return i.Source()->Include(); }, nullptr, AddSource},
+    {"dc:rights", [](TItemRef i) { return i.HasDetails() && i.Details()->Rights()->Include(); },
+     [](TItemRef i, TScratch) -> std::string_view { return i.Details()->Rights()->Value(); },
+     nullptr},
+    {"wfw:commentRss", [](TItemRef i) { return i.HasDetails() && i.Details()->HasCommentsFeed(); },
+     [](TItemRef i, TScratch) -> std::string_view { return i.Details()->CommentsFeed(); }, nullptr},
+    {"georss:point", [](TItemRef i) { return i.HasDetails() && i.Details()->Point().has_value(); },
+     [](TItemRef i, TScratch s) { return Made(s, writer::GeoPointText(*i.Details()->Point())); },
+     nullptr},
 };
 
 void WriteItemRows(writer::TNode itemNode, const TRSSItem& item, std::string& scratch) {
@@ -252,8 +292,14 @@ void writer::GenerateRSSDocument(TSimpleRSS& simpleRSS, const TRSSDocumentHooks&
   // The namespaces of the item parts, declared on the root when some item uses them.
   const unsigned parts = ItemPartKinds(written, kContent | kCreators | kMedia);
   if (parts & kContent) rss.DeclareNamespace("content", ContentNamespace);
-  if (parts & kCreators) rss.DeclareNamespace("dc", DublinCoreNamespace);
+  // Dublin Core also for the publisher and the items' rights.
+  const bool rights = std::any_of(written.begin(), written.end(), [](const TRSSItem* item) {
+    return item->HasDetails() && item->Details()->Rights()->Include();
+  });
+  if ((parts & kCreators) || rights || !simpleRSS.Channel()->Publisher().empty())
+    rss.DeclareNamespace("dc", DublinCoreNamespace);
   if (parts & kMedia) rss.DeclareNamespace("media", MediaRSSNamespace);
+  DeclareDetailNamespaces(rss, written);
   AppendGeneratorComment(simpleRSS, rss);
   AppendComment(rss, LicenceSentence);
   AppendComment(rss, LicenceAddress);

@@ -136,9 +136,36 @@ bool IsWrittenItem(const TRSSItem& item) {
   return item.IncludeTitle() || item.IncludeDescription();
 }
 
+std::string_view EnclosureTitle(const TRSSItemParts* parts, std::string_view url) {
+  if (!parts || !parts->HasLinks()) return {};
+  for (const TRSSLink* link : *parts->Links())
+    if (link->Rel() == "enclosure" && link->Href() == url) return link->Title();
+  return {};
+}
+
 std::string LanguageText(const TRSSChannelOpt& optional) {
   if (optional.Language() == langX) return std::string(optional.XLang());
   return LanguageToStr(optional.Language());
+}
+
+std::string GeoPointText(const TGeoPoint& point) {
+  char text[64];
+  char* end = std::to_chars(text, text + sizeof text, point.Latitude).ptr;
+  *end++ = ' ';
+  end = std::to_chars(end, text + sizeof text, point.Longitude).ptr;
+  return std::string(text, end);
+}
+
+void DeclareDetailNamespaces(TNode root, const std::vector<const TRSSItem*>& items) {
+  bool feeds = false;
+  bool points = false;
+  for (const TRSSItem* item : items) {
+    if (!item->HasDetails()) continue;
+    feeds = feeds || item->Details()->HasCommentsFeed();
+    points = points || item->Details()->Point().has_value();
+  }
+  if (feeds) root.DeclareNamespace("wfw", WellFormedWebNamespace);
+  if (points) root.DeclareNamespace("georss", GeoRSSNamespace);
 }
 
 namespace {

@@ -88,12 +88,22 @@ std::string NamedUUID(std::string_view name);
 
 // Only an item with a title or a description is written, by every writer.
 bool IsWrittenItem(const TRSSItem& item);
+// The title of an enclosure, which the model keeps on the item's enclosure link of the same
+// address (an Atom link, a JSON Feed attachment); empty when there is none.
+std::string_view EnclosureTitle(const TRSSItemParts* parts, std::string_view url);
 // The channel's language code; for langX the XLang text, even when empty.
 std::string LanguageText(const TRSSChannelOpt& optional);
 
 // Whether text has the shape of a language tag (RFC 5646): letters, then groups of letters and
 // digits, each of 1 to 8 characters, joined by hyphens ("en", "zh-cn", "de-CH-1996").
 bool IsLanguageTag(std::string_view text);
+
+// A place as georss:point writes it: latitude and longitude, each in the shortest form that
+// reads back as the same number, separated by a blank.
+std::string GeoPointText(const TGeoPoint& point);
+// Declares on root the namespaces of the item details some of items use (wfw for a comments
+// feed, georss for a place).
+void DeclareDetailNamespaces(TNode root, const std::vector<const TRSSItem*>& items);
 
 // The item parts the RSS-shaped writers (RSS, iTunes, RDF) put out beyond their own rows.
 // kCreators: authors beyond the one an author element carries; kAllCreators: any author.

@@ -295,7 +295,10 @@ std::string_view TChildElements::NameCurrent() {
   }
   const std::string_view uri =
       DeclaresAny(child) ? xml::LookupNamespace(child, FWrittenPrefix) : InParent(FWrittenPrefix);
-  if (uri.empty()) return FWrittenPrefix;
+  if (uri.empty()) {
+    tree.Unbound(FWrittenPrefix);
+    return FWrittenPrefix;
+  }
   if (SameNamespace(uri, Own())) {
     // A module's element (itunes:category, media:group) names its children of the module by
     // the module's prefix, as readers name them everywhere; an Atom element names its own
@@ -333,6 +336,15 @@ TElementTree::TElementTree(const TXMLNode& root, std::string documentURL,
 }
 
 TElement TElementTree::Root() const { return Wrap(this, FRoot); }
+
+void TElementTree::Unbound(std::string_view prefix) const {
+  if (!FTellUnbound) return;
+  // Few: a document that leaves prefixes unbound leaves one or two, on every item.
+  for (const std::string& told : FToldUnbound)
+    if (told == prefix) return;
+  FToldUnbound.emplace_back(prefix);
+  FTellUnbound(prefix);
+}
 
 TElement TElementTree::Wrap(const TElementTree* tree, const void* node) {
   TElement element;

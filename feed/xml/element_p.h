@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -206,6 +207,14 @@ class TElementTree {
   /// The root element; a false handle when root was no element.
   TElement Root() const;
 
+  /// Asks told(prefix) once per prefix that names a child element (TChildElements::
+  /// ReaderPrefix) where no declaration binds it, at the first such child: a document that
+  /// binds its prefixes costs nothing more. A child whose local name no reader asks about is
+  /// never named, so its prefix is not told. told may throw; that child is then not named.
+  void OnUnboundPrefix(std::function<void(std::string_view)> told) {
+    FTellUnbound = std::move(told);
+  }
+
  private:
   friend class TElement;
   friend class TAttribute;
@@ -222,6 +231,8 @@ class TElementTree {
   static TElement Wrap(const TElementTree* tree, const void* node);
   std::string_view Lookup(const void* element, std::string_view prefix) const;
   TNaming Naming(std::string_view uri) const;
+  // Tells an unbound prefix once.
+  void Unbound(std::string_view prefix) const;
 
   struct TBinding {
     const void* Element;
@@ -240,6 +251,8 @@ class TElementTree {
   std::vector<const void*> FOpen;  // sorted
   mutable std::vector<TBinding> FBindings;
   mutable std::vector<TNamed> FNamed;
+  std::function<void(std::string_view)> FTellUnbound;
+  mutable std::vector<std::string> FToldUnbound;
 };
 
 }  // namespace xml

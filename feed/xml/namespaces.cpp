@@ -30,6 +30,8 @@ constexpr std::string_view kPodcast[] = {
 // RSS 2.0's name as its first publisher wrote it, then as its later home did.
 constexpr std::string_view kRSS2[] = {RSS2Namespace, "http://blogs.law.harvard.edu/tech/rss"};
 constexpr std::string_view kXHTML[] = {XHTMLNamespace};
+constexpr std::string_view kWellFormedWeb[] = {WellFormedWebNamespace};
+constexpr std::string_view kGeoRSS[] = {GeoRSSNamespace};
 
 struct TEntry {
   TVocabulary Vocabulary;
@@ -38,7 +40,7 @@ struct TEntry {
 };
 
 // In the order of TVocabulary, vcNone first.
-constexpr std::array<TEntry, 15> kTable = {{
+constexpr std::array<TEntry, 17> kTable = {{
     {TVocabulary::vcNone, {}, {}},
     {TVocabulary::vcXML, kXML, "xml"},
     {TVocabulary::vcRDF, kRDF, "rdf"},
@@ -54,6 +56,8 @@ constexpr std::array<TEntry, 15> kTable = {{
     {TVocabulary::vcPodcast, kPodcast, "podcast"},
     {TVocabulary::vcRSS2, kRSS2, {}},
     {TVocabulary::vcXHTML, kXHTML, "xhtml"},
+    {TVocabulary::vcWellFormedWeb, kWellFormedWeb, "wfw"},
+    {TVocabulary::vcGeoRSS, kGeoRSS, "georss"},
 }};
 
 const TEntry& EntryOf(TVocabulary vocabulary) {

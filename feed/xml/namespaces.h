@@ -43,6 +43,10 @@ inline constexpr std::string_view PodcastNamespace = "https://podcastindex.org/n
 inline constexpr std::string_view RSS2Namespace = "http://backend.userland.com/rss2";
 /// XHTML, whose body some RSS items carry (xhtml:body).
 inline constexpr std::string_view XHTMLNamespace = "http://www.w3.org/1999/xhtml";
+/// The Well-Formed Web comment API (wfw:commentRss, an item's comments feed).
+inline constexpr std::string_view WellFormedWebNamespace = "http://wellformedweb.org/CommentAPI/";
+/// GeoRSS Simple (georss:point, a place as latitude and longitude).
+inline constexpr std::string_view GeoRSSNamespace = "http://www.georss.org/georss";
 
 /// The vocabularies the readers and writers know, each one namespace with its published
 /// variants.
@@ -62,6 +66,8 @@ enum class TVocabulary : std::uint8_t {
   vcPodcast,
   vcRSS2,
   vcXHTML,
+  vcWellFormedWeb,
+  vcGeoRSS,
 };
 
 /// Whether two namespace names are the same as publishers write them: the letters A to Z

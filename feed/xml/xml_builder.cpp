@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <pugixml.hpp>
 #include <stdexcept>
 
 #include "feed/model/text.h"
@@ -366,9 +367,12 @@ void TBuiltElement::AddTextChild(std::string_view name, std::string_view text, T
   FBuilder->Put(name);
   FBuilder->Put('>');
   FBuilder->PutText(text, rule);
-  FBuilder->Put("</");
-  FBuilder->Put(name);
-  FBuilder->Put('>');
+  char* const at = FBuilder->Room(name.size() + 3);
+  at[0] = '<';
+  at[1] = '/';
+  std::memcpy(at + 2, name.data(), name.size());
+  at[name.size() + 2] = '>';
+  FBuilder->FUsed += name.size() + 3;
 }
 
 void TBuiltElement::SetAttribute(std::string_view name, std::string_view value, TTextRule rule) {
@@ -384,15 +388,75 @@ void TBuiltElement::SetAttribute(std::string_view name, std::string_view value, 
                              "> has an attribute " + std::string(name) + " already");
   }
   FBuilder->FAttributes.emplace_back(FBuilder->FUsed + 1, name.size());
-  FBuilder->Put(' ');
-  FBuilder->Put(name);
-  FBuilder->Put("=\"");
-  FBuilder->PutEscaped(value, /*attribute=*/true, rule);
-  FBuilder->Put('"');
+  // ` name="value"` in the room made for it at once.
+  char* const start = FBuilder->Room(name.size() + 4 + value.size() * kWidest);
+  char* at = start;
+  *at++ = ' ';
+  std::memcpy(at, name.data(), name.size());
+  at += name.size();
+  *at++ = '=';
+  *at++ = '"';
+  at += xml::PutEscaped(at, value, /*attribute=*/true, rule);
+  *at++ = '"';
+  FBuilder->FUsed += static_cast<std::size_t>(at - start);
 }
 
 void TBuiltElement::DeclareNamespace(std::string_view prefix, std::string_view uri) {
   SetAttribute(prefix.empty() ? std::string("xmlns") : "xmlns:" + std::string(prefix), uri);
+}
+
+namespace {
+
+// Whether every reference in markup is one a document without a DTD may hold (the five
+// predefined entities, character references), no attribute value holds "<" and every byte is
+// one XML carries: the parser below takes those as they are.
+bool HasOnlyPlainReferencesAndCharacters(std::string_view markup) {
+  char quote = 0;  // the quote of the attribute value the scan is in
+  bool inTag = false;
+  for (std::size_t at = 0; at < markup.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(markup[at]);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+    if (quote != 0) {
+      if (c == '<') return false;
+      if (c == static_cast<unsigned char>(quote)) quote = 0;
+    } else if (inTag && (c == '"' || c == '\'')) {
+      quote = static_cast<char>(c);
+    } else if (c == '<' || c == '>') {
+      inTag = c == '<';
+    }
+    if (c != '&') continue;
+    const std::size_t end = markup.find(';', at);
+    if (end == std::string_view::npos) return false;
+    const std::string_view name = markup.substr(at + 1, end - at - 1);
+    bool known = name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos";
+    if (!known && name.size() > 1 && name[0] == '#') {
+      const bool hex = name[1] == 'x';
+      const std::string_view digits = name.substr(hex ? 2 : 1);
+      known = !digits.empty() &&
+              digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") ==
+                  std::string_view::npos;
+    }
+    if (!known) return false;
+    at = end;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TBuiltElement::AppendMarkup(std::string_view markup) {
+  if (markup.empty()) return true;
+  if (!HasOnlyPlainReferencesAndCharacters(markup)) return false;
+  std::string wrapped = "<x>";
+  wrapped.append(markup);
+  wrapped += "</x>";
+  pugi::xml_document fragment;
+  if (!fragment.load_buffer_inplace(wrapped.data(), wrapped.size(),
+                                    pugi::parse_default & ~pugi::parse_eol, pugi::encoding_utf8))
+    return false;
+  FBuilder->BeginContent(FBuilder->Reach(*this));
+  FBuilder->Put(markup);
+  return true;
 }
 
 void TBuiltElement::AppendComment(std::string_view text) {

@@ -49,6 +49,10 @@ class TBuiltElement {
   void DeclareNamespace(std::string_view prefix, std::string_view uri);
   // Appends a comment holding text, written as it is.
   void AppendComment(std::string_view text);
+  // Appends markup, an XML fragment (texts and elements, as TElement::InnerMarkup gives it),
+  // as it is. Returns false and writes nothing when markup is no well-formed fragment (checked
+  // by parsing it, linear in its size).
+  bool AppendMarkup(std::string_view markup);
 
  private:
   friend class TXMLBuilder;

@@ -318,12 +318,14 @@ class TSmallService {
         Server.WaitUntil([] { return false; }, 60s);
         return;
       }
+      bool broken = Broken;
       {
         // Requests come on the server's threads: the map grows under the lock it is read with.
         std::lock_guard lock(Mutex);
         ++Answered[keyword];
+        broken = broken || keyword == BrokenWatch;
       }
-      if (Broken) {
+      if (broken) {
         res.status = 500;
         res.set_content("Internal Server Error", "text/plain");
         return;
@@ -339,7 +341,10 @@ class TSmallService {
           "<rss version=\"2.0\"><channel><title>t</title><link>http://x/</link>"
           "<description>d</description><item><title>Offer " +
               keyword + "</title><link>/offer/" + keyword + "</link><description>Prices from: " +
-              (fallen ? "$50.00" : "$100.00") + " at 3 stores</description></item></channel></rss>",
+              (keyword == "call" ? "call us"
+               : fallen          ? "$50.00"
+                                 : "$100.00") +
+              " at 3 stores</description></item></channel></rss>",
           "application/rss+xml");
     });
     Server.Start();
@@ -352,6 +357,7 @@ class TSmallService {
   testing::TLoopbackServer Server;
   std::atomic<bool> Fallen = false;
   std::atomic<bool> Broken = false;  // every answer a 500
+  std::string BrokenWatch;           // this watch's answers 500s (under Mutex)
   std::atomic<int> Hung = 0;
   std::mutex Mutex;
   std::map<std::string, int> Answered;
@@ -425,6 +431,37 @@ TEST_F(SmallServiceWindowTest, AServiceThatNeverAnswersHoldsUpNeitherTheWindowNo
 
 // The service breaks while the window is hidden in the tray: no box, one notification that
 // says what failed, and the tray tooltip says it too until a check succeeds again.
+// An offer whose price texts hold no amount has nothing to draw: a box says so and names the
+// text, in place of an empty chart.
+TEST_F(SmallServiceWindowTest, APriceHistoryWithoutAnAmountSaysSoInPlaceOfAnEmptyChart) {
+  TWatcherController& watching = Start("call\r\n");
+  ASSERT_TRUE(testing::WaitFor([&] { return Service.AnsweredFor("call") >= 2; }, 15000));
+  ASSERT_TRUE(testing::WaitFor([&] { return watching.Watcher().Running() == 0; }, 5000));
+  auto* deals = testing::Part<QTreeWidget>(*Form, "lvDeals");
+  ASSERT_EQ(deals->topLevelItemCount(), 1);
+  deals->setCurrentItem(deals->topLevelItem(0));
+  watching.PriceHistory1->trigger();
+  EXPECT_EQ(Form->findChild<TPriceChartDialog*>("frmPriceChart"), nullptr);
+  EXPECT_EQ(Dialogs.Informations,
+            std::vector<std::string>{"No price of this offer could be read to draw: it was seen "
+                                     "as \"call us at 3 stores\"."});
+}
+
+// The tray's tooltip speaks of the watches there are: a failed watch, once removed, is not
+// said to fail any more (it can never succeed again to clear it).
+TEST_F(SmallServiceWindowTest, ARemovedWatchLeavesTheTooltipsFailure) {
+  {
+    std::lock_guard lock(Service.Mutex);
+    Service.BrokenWatch = "tv";
+  }
+  Start("tv\r\nradio\r\n");
+  ASSERT_TRUE(testing::WaitFor([&] { return Tray.Hint.contains("Checking \"tv\" failed"); }, 15000))
+      << Tray.Hint.toStdString();
+  Form->Watches().RemoveCurrent();  // tv, the first
+  ASSERT_EQ(Form->Watches().Watches(), std::vector<std::string>{"radio"});
+  EXPECT_FALSE(Tray.Hint.contains("failed")) << Tray.Hint.toStdString();
+}
+
 TEST_F(SmallServiceWindowTest, AServiceThatBreaksIsToldOnceWithoutABox) {
   Start("tv\r\n");
   ASSERT_TRUE(testing::WaitFor([&] { return Service.AnsweredFor("tv") >= 2; }, 15000));

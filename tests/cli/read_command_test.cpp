@@ -141,18 +141,23 @@ TEST(ReadCommand, UsageErrorsExitWithTwoAndHelpWithZero) {
 }
 
 TEST(ReadCommand, LimitReadsOnlyTheFirstItems) {
-  const std::string golden = kestrel::testing::ReadBytes(kGolden);
-  const nlohmann::json whole = nlohmann::json::parse(RunTool({"read", kGolden}).Out);
-  ASSERT_EQ(whole["Items"].size(), 3u);
-  for (const std::size_t limit : {1u, 2u, 3u, 4u}) {
-    const TToolRun run = RunTool({"read", "--limit", std::to_string(limit), "-"}, golden);
-    EXPECT_EQ(run.ExitStatus, 0) << limit;
-    EXPECT_EQ(run.Err, "") << limit;
-    const nlohmann::json read = nlohmann::json::parse(run.Out);
-    const std::size_t kept = std::min<std::size_t>(limit, 3);
-    ASSERT_EQ(read["Items"].size(), kept) << limit;
-    for (std::size_t i = 0; i < kept; ++i) EXPECT_EQ(read["Items"][i], whole["Items"][i]) << limit;
-    EXPECT_EQ(read["Channel"]["Required"], whole["Channel"]["Required"]) << limit;
+  // An XML feed and a JSON Feed of three items each.
+  for (const std::string& path :
+       {kGolden, std::string(KESTREL_TEST_DATA) + "/golden/json_feed_podcast.json"}) {
+    const std::string golden = kestrel::testing::ReadBytes(path);
+    const nlohmann::json whole = nlohmann::json::parse(RunTool({"read", path}).Out);
+    ASSERT_EQ(whole["Items"].size(), 3u) << path;
+    for (const std::size_t limit : {1u, 2u, 3u, 4u}) {
+      const TToolRun run = RunTool({"read", "--limit", std::to_string(limit), "-"}, golden);
+      EXPECT_EQ(run.ExitStatus, 0) << path << limit;
+      EXPECT_EQ(run.Err, "") << path << limit;
+      const nlohmann::json read = nlohmann::json::parse(run.Out);
+      const std::size_t kept = std::min<std::size_t>(limit, 3);
+      ASSERT_EQ(read["Items"].size(), kept) << path << limit;
+      for (std::size_t i = 0; i < kept; ++i)
+        EXPECT_EQ(read["Items"][i], whole["Items"][i]) << path << limit;
+      EXPECT_EQ(read["Channel"]["Required"], whole["Channel"]["Required"]) << path << limit;
+    }
   }
   for (const char* bad : {"0", "-1", "many"}) {
     const TToolRun run = RunTool({"read", "--limit", bad, kGolden});

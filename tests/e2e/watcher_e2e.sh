@@ -46,7 +46,8 @@ mkdir -p "$work/bin" "$work/runtime" "$work/home"
 chmod 0700 "$work/runtime"
 cp "$exe" "$work/bin/kestrel"
 export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
-export XDG_DATA_HOME="$work/home/.local/share"
+# An "&" in the data folder's name reaches a notification's body (the locked history's).
+export XDG_DATA_HOME="$work/home/data&more"
 unset WAYLAND_DISPLAY
 
 # A session bus of the test's own, and the recorder as its notification service.
@@ -211,6 +212,9 @@ checked() { [ "$(count 'GET /export_feeds.php' "$work/service.log")" -ge $((chec
 wait_for 20 checked || fail "no background checks while the history is locked"
 [ "$((SECONDS - locked_at))" -lt 25 ] || fail "the lock ended before the checks were seen"
 [ "$(count "$locked_note" "$work/notifications")" -eq 1 ] || fail "the locked history was reported more than once"
+# The recorder reads markup in bodies, as most notification services do: "&" comes escaped.
+grep -qF 'data&amp;more/kestrel/history.sqlite' "$work/notifications" ||
+  fail "the body's \"&\" was not escaped for a service that reads markup"
 ls "$XDG_DATA_HOME/kestrel" | grep -q 'locked-' && fail "the locked history was renamed away"
 
 # Read-only for root too: an immutable folder refuses new files to every user.

@@ -48,6 +48,19 @@ TEST(Channel, FreshChannelHoldsTheDefaults) {
   EXPECT_EQ(channel.iTunes()->ExplictText(), "no");
 }
 
+TEST(Channel, DetailsAreMadeOnFirstUseAndHoldEmptyPeople) {
+  TRSSChannel channel;
+  const TRSSChannel& reader = channel;
+  EXPECT_FALSE(reader.Details()->DescriptionGiven());
+  EXPECT_EQ(reader.Details()->ManagingEditor()->Name(), "");
+  EXPECT_TRUE(reader.Details()->Contributors()->empty());
+  EXPECT_FALSE(channel.HasDetails());
+  channel.Details()->Publisher()->SetEMail("pub@example.org");
+  EXPECT_TRUE(channel.HasDetails());
+  EXPECT_EQ(reader.Details()->Publisher()->EMail(), "pub@example.org");
+  EXPECT_EQ(channel.Details()->Contributors()->Add()->Index(), 0u);
+}
+
 TEST(Channel, RequiredTextsReadAsPlaceholdersOnlyWhileBlankAndAreStoredAsGiven) {
   const struct {
     std::string stored;

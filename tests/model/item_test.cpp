@@ -287,6 +287,27 @@ TEST(Item, ConstGettersOfAbsentPartsGiveEmptyOnesAndMakeNothing) {
   EXPECT_EQ(other.Parts()->Content()->Value(), "");
 }
 
+// The details are made on first use as the parts are, and so is the source feed inside them.
+TEST(Item, DetailsAndTheirSourceFeedAreMadeOnlyThroughMutableGetters) {
+  TRSSItems items;
+  const TRSSItem& item = *items.Add();
+  const TRSSItemDetails* details = item.Details();
+  EXPECT_FALSE(details->Title()->Include() || details->Rights()->Include());
+  EXPECT_FALSE(details->HasSourceFeed());
+  EXPECT_EQ(details->SourceFeed()->Id(), "");
+  EXPECT_FALSE(details->SourceFeed()->Updated()->IncludeDate());
+  EXPECT_FALSE(item.HasDetails() || details->HasSourceFeed());
+
+  TRSSItemDetails* made = items.Items(0)->Details();
+  made->Rights()->SetValue("CC BY");
+  EXPECT_TRUE(item.HasDetails());
+  EXPECT_FALSE(made->HasSourceFeed());
+  made->SourceFeed()->SetId("urn:x");
+  EXPECT_TRUE(made->HasSourceFeed());
+  EXPECT_EQ(item.Details()->SourceFeed()->Id(), "urn:x");
+  EXPECT_EQ(items.Add()->Details()->Rights()->Value(), "");
+}
+
 // Through a const item every part is const, down to the collections' items.
 template <class T>
 concept CanSetTitle = requires(T part) {

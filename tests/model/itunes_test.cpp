@@ -47,6 +47,32 @@ TEST(iTunes, ExplictTextFollowsTheFlag) {
   EXPECT_EQ(item.ExplictText(), "yes");
 }
 
+TEST(iTunes, ExplicitStateOfReadsCaseAndBlanksLeniently) {
+  const struct {
+    const char* Text;
+    TExplicitState State;
+  } cases[] = {
+      {"yes", esExplicit},      {"YES", esExplicit}, {" true\n", esExplicit},
+      {"Explicit", esExplicit}, {"no", esClean},     {"FALSE", esClean},
+      {"clean", esClean},       {"", esUnknown},     {"maybe", esUnknown},
+      {"yes!", esUnknown},      {"y", esUnknown},    {"not explicit", esUnknown},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExplicitStateOf(c.Text), c.State) << '"' << c.Text << '"';
+}
+
+// A state of esExplicit is written "yes" even where the exact flag is false ("YES" read).
+TEST(iTunes, ExplictTextSaysYesForTheExplicitStateToo) {
+  TiTunesItemExtra item;
+  EXPECT_EQ(item.ExplicitState(), esUnknown);
+  item.SetExplicitState(esExplicit);
+  EXPECT_EQ(item.ExplictText(), "yes");
+  item.SetExplicitState(esClean);
+  EXPECT_EQ(item.ExplictText(), "no");
+  TiTunesChannelExtra channel;
+  channel.SetExplicitState(esExplicit);
+  EXPECT_EQ(channel.ExplictText(), "yes");
+}
+
 TEST(iTunes, SetKeyWordsTextSplitsAtBlanksOnlyAndAppends) {
   struct Case {
     const char* text;

@@ -2,6 +2,7 @@
 // and the two Atom golden documents.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -335,6 +336,44 @@ TEST(AtomReader, ReadsTheAtom10SourceOfAnEntry) {
 
 // Entry fields --------------------------------------------------------------------------------
 
+// The date of publication is the entry's date; that of the last change is kept beside it only
+// when both are given, whichever comes first.
+TEST(AtomReader, UpdatedBesidePublishedIsKeptApart) {
+  const struct {
+    const char* Dates;
+    const char* PubDate;   // PubDate() as written, without its zone
+    const char* Modified;  // "" for no Extras
+  } cases[] = {
+      {"<updated>2004-05-12T10:00:00Z</updated><published>2004-05-11T09:00:00+02:00</published>",
+       "2004-05-11 09:00", "2004-05-12 10:00"},
+      {"<published>2004-05-11T09:00:00+02:00</published><updated>2004-05-12T10:00:00Z</updated>",
+       "2004-05-11 09:00", "2004-05-12 10:00"},
+      {"<modified>2004-05-12T10:00:00Z</modified><issued>2004-05-11T09:00:00+02:00</issued>",
+       "2004-05-11 09:00", "2004-05-12 10:00"},
+      {"<updated>2004-05-12T10:00:00Z</updated>", "2004-05-12 10:00", ""},
+      {"<published>2004-05-11T09:00:00+02:00</published>", "2004-05-11 09:00", ""},
+  };
+  const auto text = [](const TRFC822DateTime& date) {
+    const TDateTimeParts p = DecodeDateTime(date.DateTime());
+    char out[32];
+    std::snprintf(out, sizeof out, "%04d-%02d-%02d %02d:%02d", p.Year, p.Month, p.Day, p.Hour,
+                  p.Minute);
+    return std::string(out);
+  };
+  for (const auto& c : cases) {
+    TSimpleRSS rss;
+    rss.LoadFromMemory(std::string("<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>T</title>"
+                                   "<entry><title>e</title>") +
+                       c.Dates + "</entry></feed>");
+    const TRSSItem& item = *rss.Items()->Items(0);
+    EXPECT_EQ(text(*item.PubDate()), c.PubDate) << c.Dates;
+    EXPECT_EQ(item.HasExtras(), *c.Modified != '\0') << c.Dates;
+    if (item.HasExtras()) {
+      EXPECT_EQ(text(*item.Extras()->Modified()), c.Modified) << c.Dates;
+    }
+  }
+}
+
 TEST(AtomReader, ReadsEveryEntryField) {
   TSimpleRSS rss;
   ASSERT_NO_THROW(LoadFixture(rss, "atom/entry_fields.xml"));
@@ -377,6 +416,134 @@ TEST(AtomReader, ReadsEveryEntryField) {
   const std::string fresh(rss.Items()->Items(1)->GUID()->GUID());
   EXPECT_EQ(fresh.size(), 38u);
   EXPECT_EQ(second->GUID()->GUID(), fresh);
+}
+
+// Text kinds, identity and source feeds -------------------------------------------------------
+
+// A text's value, kind, language and base, as one comparable row.
+struct TTextRow {
+  std::string Value;
+  std::string Type;
+  std::string Language;
+  std::string Base;
+  bool operator==(const TTextRow&) const = default;
+};
+
+TTextRow RowOf(const TRSSText* text) {
+  EXPECT_TRUE(text->Include());
+  return {std::string(text->Value()), std::string(text->Type()), std::string(text->Language()),
+          std::string(text->Base())};
+}
+
+void PrintTo(const TTextRow& row, std::ostream* out) {
+  *out << '{' << row.Value << " | " << row.Type << " | " << row.Language << " | " << row.Base
+       << '}';
+}
+
+TEST(AtomReader, TitlesSubtitleAndRightsKeepTheirKindLanguageAndBase) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/text_kinds.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  const TRSSChannel* channel = rss.Channel();
+  // The plain texts keep their meaning: the XHTML title flattened, the HTML subtitle as markup.
+  EXPECT_EQ(channel->Required()->Title(), "Deals today");
+  EXPECT_EQ(channel->Required()->Desc(), "See <a href=\"http://example.org/deals/all\">all</a>");
+  EXPECT_EQ(channel->Optional()->Copyright(), "Tous droits réservés");
+  const TRSSChannelDetails* details = channel->Details();
+  EXPECT_EQ(RowOf(details->Title()), (TTextRow{"Deals <b>today</b>", "xhtml", "en", ""}));
+  EXPECT_EQ(RowOf(details->Subtitle()),
+            (TTextRow{"See <a href=\"http://example.org/deals/all\">all</a>", "html", "en",
+                      "http://example.org/deals/"}));
+  EXPECT_EQ(RowOf(details->Rights()), (TTextRow{"Tous droits réservés", "text", "fr", ""}));
+  EXPECT_TRUE(details->DescriptionGiven());
+  EXPECT_EQ(details->Id(), "urn:example:deals");
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  const TRSSItem* html = rss.Items()->Items(0);
+  EXPECT_EQ(html->Title(), "Half <em>off</em>");
+  EXPECT_EQ(RowOf(html->Details()->Title()), (TTextRow{"Half <em>off</em>", "html", "en", ""}));
+  EXPECT_EQ(RowOf(html->Details()->Rights()), (TTextRow{"Copyright 2024 Ann", "text", "en", ""}));
+  // A plain title says nothing more: the item makes no details for it.
+  EXPECT_FALSE(rss.Items()->Items(1)->HasDetails());
+}
+
+TEST(AtomReader, Atom03InlineMarkupInTitlesIsKeptAsXHTML) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/atom03_inline_title.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  const TRSSChannelDetails* details = rss.Channel()->Details();
+  EXPECT_EQ(rss.Channel()->Required()->Title(), "Bold deals");
+  EXPECT_EQ(
+      RowOf(details->Title()),
+      (TTextRow{"<b xmlns=\"http://www.w3.org/1999/xhtml\">Bold</b> deals", "xhtml", "", ""}));
+  EXPECT_EQ(RowOf(details->Info()), (TTextRow{"This is an Atom feed.", "text", "", ""}));
+  EXPECT_EQ(details->Generator()->Name(), "Example Generator");
+  EXPECT_EQ(details->Generator()->URI(), "http://generator.example.org/");
+  EXPECT_EQ(details->Generator()->Version(), "2.1");
+  EXPECT_EQ(rss.Channel()->Optional()->Generator(), "Example Generator");
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  const TRSSItem* item = rss.Items()->Items(0);
+  EXPECT_EQ(item->Title(), "Leaning entry");
+  EXPECT_EQ(
+      RowOf(item->Details()->Title()),
+      (TTextRow{"<i xmlns=\"http://www.w3.org/1999/xhtml\">Leaning</i> entry", "xhtml", "", ""}));
+}
+
+TEST(AtomReader, EntrySourceKeepsTheWholeSourceFeed) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/entry_source_feed.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  const TRSSItem* copied = rss.Items()->Items(0);
+  // The single source as before: its title and its self link.
+  EXPECT_TRUE(copied->Source()->Include());
+  EXPECT_EQ(copied->Source()->Title(), "Origin &amp; Co");
+  EXPECT_EQ(copied->Source()->URL(), "http://origin.example.org/feed.atom");
+  ASSERT_TRUE(copied->Details()->HasSourceFeed());
+  const TRSSSourceFeed* feed = copied->Details()->SourceFeed();
+  EXPECT_EQ(RowOf(feed->Title()), (TTextRow{"Origin &amp; Co", "html", "", "http://example.org/"}));
+  ASSERT_EQ(feed->Links()->Count(), 2);
+  EXPECT_EQ(feed->Links()->Items(0)->Rel(), "self");
+  EXPECT_EQ(feed->Links()->Items(1)->Href(), "http://example.org/");
+  EXPECT_EQ(feed->Id(), "urn:example:origin");
+  EXPECT_TRUE(feed->Updated()->IncludeDate());
+  EXPECT_EQ(feed->Updated()->DateTime(), Date(2024, 5, 1, 10, 0, 0));
+  EXPECT_EQ(RowOf(feed->Rights()), (TTextRow{"CC BY", "text", "", "http://example.org/"}));
+  ASSERT_EQ(feed->Authors()->Count(), 2);
+  EXPECT_EQ(feed->Authors()->Items(0)->URI(), "http://example.org/ann");
+  EXPECT_EQ(feed->Authors()->Items(1)->Name(), "Bob");
+  // An id and an author name a feed without title or link; the single source stays empty.
+  const TRSSItem* bare = rss.Items()->Items(1);
+  EXPECT_FALSE(bare->Source()->Include());
+  ASSERT_TRUE(bare->Details()->HasSourceFeed());
+  EXPECT_EQ(bare->Details()->SourceFeed()->Id(), "urn:example:bare");
+  EXPECT_FALSE(bare->Details()->SourceFeed()->Title()->Include());
+  EXPECT_EQ(bare->Details()->SourceFeed()->Authors()->Items(0)->Name(), "Eve");
+}
+
+TEST(AtomReader, FeedContributorsAndGeneratorAreKept) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/entry_source_feed.xml");
+  const TRSSChannelDetails* details = rss.Channel()->Details();
+  EXPECT_EQ(details->Id(), "urn:example:aggregate");
+  ASSERT_EQ(details->Contributors()->Count(), 2);
+  EXPECT_EQ(details->Contributors()->Items(0)->EMail(), "cy@example.org");
+  EXPECT_EQ(details->Contributors()->Items(1)->Name(), "Di");
+  EXPECT_EQ(details->Generator()->Name(), "Aggregator");
+  // Resolved where no base is known: kept as written.
+  EXPECT_EQ(details->Generator()->URI(), "/about");
+  EXPECT_EQ(details->Generator()->Version(), "1.0");
+  // No description was given.
+  EXPECT_FALSE(details->DescriptionGiven());
+}
+
+TEST(AtomReader, ARepliesLinkToAFeedIsTheCommentsFeed) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "atom/replies_links.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  const TRSSItemDetails* details = rss.Items()->Items(0)->Details();
+  EXPECT_EQ(details->CommentsFeed(), "http://example.org/1/replies.atom");
+  EXPECT_EQ(details->Point(), (TGeoPoint{-33.86, 151.21}));
 }
 
 }  // namespace

@@ -123,10 +123,24 @@ TEST(iTunesReader, ExplicitIsTrueOnlyForExactlyYesOrTrue) {
   TSimpleRSS rss;
   LoadFixture(rss, "itunes/explicit_values.xml");
   EXPECT_TRUE(rss.Channel()->iTunes()->Explict());
-  const bool expected[] = {true, false, false, false, false, true, false};
-  ASSERT_EQ(rss.Items()->Count(), 7);
-  for (int i = 0; i < 7; ++i)
+  const bool expected[] = {true,  false, false, false, false, true,
+                           false, false, false, false, false, false};
+  ASSERT_EQ(rss.Items()->Count(), 12);
+  for (int i = 0; i < 12; ++i)
     EXPECT_EQ(rss.Items()->Items(i)->iTunes()->Explict(), expected[i])
+        << rss.Items()->Items(i)->Title();
+}
+
+TEST(iTunesReader, ExplicitStateKnowsUnknownAndIgnoresCaseAndBlanks) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "itunes/explicit_values.xml");
+  EXPECT_EQ(rss.Channel()->iTunes()->ExplicitState(), esExplicit);
+  const TExplicitState expected[] = {esExplicit, esExplicit, esClean,   esClean,
+                                     esUnknown,  esExplicit, esClean,   esExplicit,
+                                     esExplicit, esClean,    esUnknown, esUnknown};
+  ASSERT_EQ(rss.Items()->Count(), 12);
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(rss.Items()->Items(i)->iTunes()->ExplicitState(), expected[i])
         << rss.Items()->Items(i)->Title();
 }
 

@@ -178,8 +178,21 @@ TEST(JSONFeedReader, EveryKeyOfVersion11LandsInItsPlace) {
   ASSERT_EQ(channel.Authors()->Count(), 2);
   EXPECT_EQ(channel.Authors()->Items(0)->Name(), "Ines Duarte");
   EXPECT_EQ(channel.Authors()->Items(0)->URI(), "https://notes.example.org/ines");
+  EXPECT_EQ(channel.Authors()->Items(0)->Avatar(), "https://notes.example.org/ines.png");
   EXPECT_EQ(channel.Authors()->Items(1)->Name(), "Tomás Reyes");
   EXPECT_EQ(channel.Authors()->Items(1)->URI(), "");
+  EXPECT_EQ(channel.Authors()->Items(1)->Avatar(), "");
+  // The feed's extensions in document order as compact JSON; those of its authors and hubs
+  // are not kept.
+  ASSERT_TRUE(channel.HasExtras());
+  EXPECT_EQ(channel.Extras()->Expired(), false);
+  EXPECT_EQ(channel.Extras()->UserComment(),
+            "Every key of JSON Feed 1.1 once, with an extension at each level; made for the "
+            "reader's mapping test.");
+  EXPECT_EQ(channel.Extras()->Extensions(),
+            (TRSSExtensions{{"_notes", R"({"about":"https://notes.example.org/extension",)"
+                                       R"("level":{"deep":[1,2.5,true,null]}})"},
+                            {"_mirror", R"("https://mirror.example.org/feed.json")"}}));
   EXPECT_EQ(Links(*channel.Links()),
             "self https://notes.example.org/feed.json \"\"\n"
             "next https://notes.example.org/feed.json?page=2 \"\"\n"
@@ -205,10 +218,16 @@ TEST(JSONFeedReader, EveryKeyOfVersion11LandsInItsPlace) {
   EXPECT_EQ(parts.Summary()->Type(), "text");
   ASSERT_EQ(parts.MediaThumbnails()->Count(), 1);
   EXPECT_EQ(parts.MediaThumbnails()->Items(0)->URL(), "https://notes.example.org/img/rain.jpg");
-  // The date of publication; the model keeps one date.
+  // The date of publication is the item's; that of the last change beside it its own.
   EXPECT_TRUE(item.PubDate()->IncludeDate());
   EXPECT_EQ(item.PubDate()->DateTime(), Date(2024, 5, 17, 21, 5, 0));
   EXPECT_EQ(item.PubDate()->TimeZone(), "-03:00");
+  ASSERT_TRUE(item.HasExtras());
+  EXPECT_TRUE(item.Extras()->Modified()->IncludeDate());
+  EXPECT_EQ(item.Extras()->Modified()->DateTime(), Date(2024, 5, 18, 8, 0, 0));
+  EXPECT_EQ(item.Extras()->Modified()->TimeZone(), "-03:00");
+  // The item's extension; the attachment's is not kept.
+  EXPECT_EQ(item.Extras()->Extensions(), (TRSSExtensions{{"_notes", R"({"mood":"glad"})"}}));
   ASSERT_EQ(parts.Authors()->Count(), 1);
   EXPECT_EQ(item.Author()->Name(), "Ines Duarte");
   EXPECT_EQ(item.Author()->URL(), "https://notes.example.org/ines");
@@ -219,9 +238,11 @@ TEST(JSONFeedReader, EveryKeyOfVersion11LandsInItsPlace) {
   // Attachments: every one an enclosure, a titled one an enclosure link too (which keeps the
   // title); the first is the item's enclosure, its duration the episode's.
   ASSERT_EQ(parts.Enclosures()->Count(), 2);
+  EXPECT_EQ(parts.Enclosures()->Items(0)->Duration(), 3725);
   EXPECT_EQ(parts.Enclosures()->Items(1)->URL(), "https://notes.example.org/audio/rain.ogg");
   EXPECT_EQ(parts.Enclosures()->Items(1)->Type(), "audio/ogg");
   EXPECT_EQ(parts.Enclosures()->Items(1)->Length(), 3900001);
+  EXPECT_EQ(parts.Enclosures()->Items(1)->Duration(), 3724.5);
   EXPECT_TRUE(item.Enclosure()->Include());
   EXPECT_EQ(item.Enclosure()->URL(), "https://notes.example.org/audio/rain.mp3");
   EXPECT_EQ(item.Enclosure()->EnclosureType(), "audio/mpeg");
@@ -243,6 +264,7 @@ TEST(JSONFeedReader, EveryKeyOfVersion11LandsInItsPlace) {
   EXPECT_EQ(plain.Parts()->Content()->Type(), "text");
   EXPECT_EQ(plain.PubDate()->DateTime(), Date(2024, 5, 16, 12, 0, 0));
   EXPECT_EQ(plain.PubDate()->TimeZone(), "Z");
+  EXPECT_FALSE(plain.HasExtras());
   EXPECT_FALSE(plain.Enclosure()->Include());
 }
 
@@ -315,14 +337,23 @@ TEST(JSONFeedReader, HostileDocumentsAreRefusedWithTheirMessage) {
        "superfluous commas, braces, missing keys, etc."},
   };
   for (const auto& c : cases) {
+    // A model holding an RSS feed, which a refused document leaves as it is.
     TSimpleRSS rss;
+    rss.LoadFromMemory(
+        "<rss version=\"2.0\"><channel><title>Kept</title><link>l</link><description>d"
+        "</description><item><title>Kept item</title></item></channel></rss>");
+    const TRSSItems* items = rss.Items();
     if (*c.Message == '\0') {
       EXPECT_NO_THROW(rss.LoadFromMemory(c.Document)) << c.What;
       continue;
     }
     EXPECT_THROW_MSG(rss.LoadFromMemory(c.Document), ESimpleRSSException, c.Message) << c.What;
     EXPECT_EQ(rss.XMLType(), xtRSS) << c.What;
-    EXPECT_EQ(rss.Items()->Count(), 0) << c.What;
+    EXPECT_EQ(rss.Version(), "2.0") << c.What;
+    EXPECT_EQ(rss.Channel()->Required()->Title(), "Kept") << c.What;
+    EXPECT_EQ(rss.Items(), items) << c.What;
+    ASSERT_EQ(rss.Items()->Count(), 1) << c.What;
+    EXPECT_EQ(rss.Items()->Items(0)->Title(), "Kept item") << c.What;
   }
 }
 
@@ -383,6 +414,18 @@ TEST(JSONFeedReader, FaultyKeysAreWarningsAndStrictFailures) {
        "Required Field Missing. Field: title"},
       {Feed("", R"("title": ["T"])"), "channel: title is an array, not a string",
        "title is an array, not a string"},
+      {Feed("", R"("title": "T", "expired": "yes")"),
+       "channel: expired is a string, not true or false", "expired is a string, not true or false"},
+      {Feed("", R"("title": "T", "authors": [{"name": "n", "avatar": 5}])"),
+       "channel: author 1 -> avatar is a number, not a string",
+       "author 1 -> avatar is a number, not a string"},
+      {Feed(R"({"id": "1", "_x": 1, "_y": 2, "_x": 3})"), "item 1: _x repeated", "_x repeated"},
+      {Feed(R"({"id": "1", "date_published": "2024-01-01T00:00:00Z", "date_modified": "later"})"),
+       "item 1: date_modified: 'later' is not a valid date and time",
+       "date_modified: 'later' is not a valid date and time"},
+      {Feed(
+           R"({"id": "1", "attachments": [{"url": "u"}, {"url": "v", "title": "t", "title": "w"}]})"),
+       "item 1: attachment 2 -> title repeated", "attachment 2 -> title repeated"},
       {R"({"version": "https://jsonfeed.org/version/1.1", "title": "T"})",
        "channel: Required Field Missing. Field: items", "Required Field Missing. Field: items"},
       {Feed(R"({"id": "1", "title": "caf)"
@@ -413,18 +456,95 @@ TEST(JSONFeedReader, AFaultyKeyLosesOnlyItself) {
   EXPECT_EQ(item.Parts()->Enclosures()->Items(0)->Length(), std::nullopt);
 }
 
-// Extensions, the keys JSON Feed defines that the model has no place for, keys of no version,
-// and null values are passed over without a warning.
-TEST(JSONFeedReader, ExtensionsUnknownKeysAndNullsArePassedOverSilently) {
+// Keys of no version and null values are passed over without a warning, and so are the
+// extensions inside authors, attachments and hubs; the feed's and the items' are kept, each
+// once, the first time.
+TEST(JSONFeedReader, UnknownKeysNullsAndInnerExtensionsArePassedOverSilently) {
   TSimpleRSS rss;
   rss.LoadFromMemory(Feed(R"({"id": "1", "title": null, "_x": {"title": "no"}, "novel": 1,
-                              "summary": null, "attachments": null})",
-                          R"("title": "T", "expired": true, "user_comment": "c",
-                              "_ext": [1, {"a": "b"}], "future_key": {"x": 1})"));
+                              "summary": null, "attachments": null,
+                              "authors": [{"name": "a", "_y": 1}]})",
+                          R"("title": "T", "_ext": [1, {"a": "b"}], "future_key": {"x": 1},
+                              "hubs": [{"type": "WebSub", "url": "h", "_z": 2}])"));
   EXPECT_TRUE(rss.Warnings().empty()) << rss.Warnings().front();
+  EXPECT_EQ(rss.Channel()->Extras()->Extensions(), (TRSSExtensions{{"_ext", R"([1,{"a":"b"}])"}}));
+  EXPECT_FALSE(rss.Channel()->Extras()->Expired().has_value());
   const TRSSItem& item = *rss.Items()->Items(0);
   EXPECT_EQ(item.Title(), "");
-  EXPECT_FALSE(item.HasParts());
+  EXPECT_EQ(item.Extras()->Extensions(), (TRSSExtensions{{"_x", R"({"title":"no"})"}}));
+  EXPECT_FALSE(item.Extras()->Modified()->IncludeDate());
+  ASSERT_EQ(item.Parts()->Authors()->Count(), 1);
+  EXPECT_FALSE(item.Parts()->HasSummary());
+  EXPECT_FALSE(item.Parts()->HasEnclosures());
+}
+
+// A feed without extensions, expired, user_comment or a second date makes no extras.
+TEST(JSONFeedReader, AFeedWithoutExtrasMakesNone) {
+  TSimpleRSS rss;
+  rss.LoadFromMemory(Feed(R"({"id": "1", "date_modified": "2024-01-01T00:00:00Z"})"));
+  EXPECT_FALSE(rss.Channel()->HasExtras());
+  EXPECT_FALSE(rss.Items()->Items(0)->HasExtras());
+  EXPECT_TRUE(rss.Items()->Items(0)->PubDate()->IncludeDate());
+}
+
+// The item event ---------------------------------------------------------------------------------
+
+// Three items and an entry that is no object, then keys of the feed after them.
+std::string ThreeItemsThenKeys() {
+  std::string document = Feed(
+      R"({"id": "1", "title": "one"}, 7, {"id": "2", "title": "two"}, {"id": "3", "title": "three"})");
+  document.insert(document.size() - 1, R"(, "description": "after the items", "expired": true)");
+  return document;
+}
+
+std::vector<std::string> Titles(const TSimpleRSS& rss) {
+  std::vector<std::string> titles;
+  for (const TRSSItem* item : *rss.Items()) titles.emplace_back(item->Title());
+  return titles;
+}
+
+TEST(JSONFeedReader, TheItemEventSeesEachItemInOrderAndStopKeepsTheFeedsKeys) {
+  const struct {
+    const char* Shows;
+    int StopAt;  // 0: never
+    std::vector<std::string> Seen;
+  } cases[] = {
+      {"every item, the entry that is no object told nothing", 0, {"one", "two", "three"}},
+      {"stopped at the second", 2, {"one", "two"}},
+      {"stopped at the first", 1, {"one"}},
+  };
+  for (const auto& c : cases) {
+    TSimpleRSS rss;
+    bool parsed = false;
+    rss.SetOnParseXML([&](TSimpleRSS*) { parsed = true; });
+    std::vector<std::string> seen;
+    rss.SetOnItem([&](const TRSSItem& item) {
+      seen.emplace_back(item.Title());
+      EXPECT_EQ(&item, rss.Items()->Items(rss.Items()->Count() - 1)) << c.Shows;
+      EXPECT_TRUE(item.GUID()->Include()) << c.Shows;  // read whole before it is told
+      return static_cast<int>(seen.size()) == c.StopAt ? TItemAction::iaStop
+                                                       : TItemAction::iaContinue;
+    });
+    rss.LoadFromMemory(ThreeItemsThenKeys());
+    EXPECT_EQ(seen, c.Seen) << c.Shows;
+    EXPECT_EQ(Titles(rss), c.Seen) << c.Shows;
+    EXPECT_TRUE(parsed) << c.Shows;
+    // The feed's keys after its items are read all the same.
+    EXPECT_EQ(rss.Channel()->Required()->Desc(), "after the items") << c.Shows;
+    EXPECT_EQ(rss.Channel()->Extras()->Expired(), true) << c.Shows;
+    // The entry that is no object is read (and warned of) only when the walk reaches it.
+    EXPECT_EQ(rss.Warnings().size(), c.StopAt == 1 ? 0u : 1u) << c.Shows;
+  }
+}
+
+TEST(JSONFeedReader, AnExceptionOfTheItemEventEndsTheReadAndIsPassedOn) {
+  TSimpleRSS rss;
+  rss.SetOnItem([](const TRSSItem& item) -> TItemAction {
+    if (item.Title() == "two") throw std::runtime_error("enough");
+    return TItemAction::iaContinue;
+  });
+  EXPECT_THROW_MSG(rss.LoadFromMemory(ThreeItemsThenKeys()), std::runtime_error, "enough");
+  EXPECT_EQ(Titles(rss), (std::vector<std::string>{"one", "two"}));
 }
 
 }  // namespace

@@ -144,7 +144,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "Invalid character reference '&#0;'\nLine: 4\n  "
                      "<item><title>cut&#0;here</title></item\nColumn: 19"},
         TWarningCase{"unreadable_pub_date.xml", "item 1: 'yesterday' is not a valid date and time",
-                     "'yesterday' is not a valid date and time"}),
+                     "'yesterday' is not a valid date and time"},
+        TWarningCase{"georss_point_out_of_range.xml",
+                     "item 1: georss:point: '91 10' is not a latitude and longitude",
+                     "georss:point: '91 10' is not a latitude and longitude"},
+        TWarningCase{"undeclared_prefix.xml",
+                     "item 1: Undeclared namespace prefix 'foo', read as written",
+                     "Undeclared namespace prefix 'foo', read as written"}),
     testing::FixtureName<TWarningCase>);
 
 TEST(RSSReader, RepairedTextsAreReadWhole) {
@@ -375,6 +381,86 @@ TEST(RSSReader, GUIDIsAPermaLinkUnlessTheAttributeSaysOtherThanTrue) {
     EXPECT_EQ(guid->IsPermaLink(), expected[i]) << rss.Items()->Items(i)->Title();
     EXPECT_EQ(guid->GUID(), "g" + std::to_string(i + 1));
     EXPECT_TRUE(guid->Include());
+  }
+}
+
+TEST(RSSReader, UndeclaredPrefixNamesAsWritten) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/undeclared_prefix.xml");
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  EXPECT_EQ(rss.Items()->Items(0)->Title(), "i");
+  EXPECT_EQ(rss.Items()->Items(1)->Title(), "j");
+  EXPECT_FALSE(rss.Items()->Items(1)->IncludeLink());
+}
+
+TEST(RSSReader, EditorWebmasterAndPublisherAreSplitIntoPeople) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/channel_people.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  const TRSSChannelDetails* details = rss.Channel()->Details();
+  struct TPersonRow {
+    const TRSSPerson* Person;
+    const char* Name;
+    const char* EMail;
+  };
+  const TPersonRow rows[] = {
+      {details->ManagingEditor(), "Ed Itor", "editor@example.org"},
+      {details->WebMaster(), "Web Master", "web@example.org"},
+      {details->Publisher(), "Example Press", ""},
+      {details->Contributors()->Items(0), "", "helper@example.org"},
+  };
+  for (const TPersonRow& row : rows) {
+    EXPECT_EQ(row.Person->Name(), row.Name);
+    EXPECT_EQ(row.Person->EMail(), row.EMail);
+  }
+  // The texts as written stay.
+  EXPECT_EQ(rss.Channel()->Optional()->ManagingEditor(), "editor@example.org (Ed Itor)");
+  EXPECT_EQ(rss.Channel()->Publisher(), "Example Press");
+  ASSERT_EQ(rss.Items()->Count(), 1);
+  EXPECT_EQ(rss.Items()->Items(0)->Details()->Rights()->Value(), "Item rights");
+}
+
+TEST(RSSReader, AnEmptyDescriptionIsToldFromAMissingOne) {
+  TSimpleRSS given;
+  LoadFixture(given, "rss/channel_people.xml");
+  EXPECT_EQ(given.Channel()->Required()->Desc(), "Description Required");
+  EXPECT_TRUE(given.Channel()->Details()->DescriptionGiven());
+  TSimpleRSS missing;
+  LoadFixture(missing, "rss/channel_without_description.xml");
+  EXPECT_EQ(missing.Channel()->Required()->Desc(), "Description Required");
+  EXPECT_FALSE(missing.Channel()->Details()->DescriptionGiven());
+}
+
+TEST(RSSReader, CommentsFeedAndPlaceAreKeptBesideTheCommentsPage) {
+  TSimpleRSS rss;
+  LoadFixture(rss, "rss/comments_feed_and_point.xml");
+  EXPECT_THAT(rss.Warnings(), ::testing::IsEmpty());
+  ASSERT_EQ(rss.Items()->Count(), 2);
+  const TRSSItem* item = rss.Items()->Items(0);
+  EXPECT_EQ(item->Comments(), "http://example.org/1#comments");
+  EXPECT_EQ(item->Details()->CommentsFeed(), "http://example.org/1/comments.rss");
+  EXPECT_EQ(item->Details()->Point(), (TGeoPoint{45.256, -71.92}));
+  EXPECT_FALSE(rss.Items()->Items(1)->HasDetails());
+}
+
+// Only two finite numbers in range make a point; each other text is left out on its own.
+TEST(RSSReader, GeoPointTakesTwoNumbersInRangeOnly) {
+  const struct {
+    const char* Text;
+    std::optional<TGeoPoint> Point;
+  } cases[] = {
+      {"0 0", TGeoPoint{0, 0}}, {"-90 180", TGeoPoint{-90, 180}}, {"1.5e1 2", TGeoPoint{15, 2}},
+      {"45", std::nullopt},     {"45 12 3", std::nullopt},        {"45,12", std::nullopt},
+      {"nan 1", std::nullopt},  {"1 -180.5", std::nullopt},       {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    TSimpleRSS rss;
+    rss.LoadFromMemory(std::string("<rss xmlns:georss=\"http://www.georss.org/georss\"><channel>"
+                                   "<title>t</title><link>l</link><description>d</description>"
+                                   "<item><title>i</title><georss:point>") +
+                       c.Text + "</georss:point></item></channel></rss>");
+    EXPECT_EQ(rss.Items()->Items(0)->Details()->Point(), c.Point) << c.Text;
+    EXPECT_EQ(rss.Warnings().size(), c.Point ? 0u : 1u) << c.Text;
   }
 }
 

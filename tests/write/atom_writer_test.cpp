@@ -4,6 +4,7 @@
 
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "feed/simple_rss.h"
 #include "tests/write/write_test_support.h"
@@ -11,6 +12,7 @@
 using namespace simplerss;
 using kestrel::testing::Dump;
 using kestrel::testing::SampleDate;
+using kestrel::testing::Serialized;
 
 namespace {
 
@@ -294,4 +296,86 @@ TEST(AtomWriter, EveryElementIsInTheAtomNamespaceForAnIndependentParser) {
   EXPECT_EQ(
       kestrel::testing::XPathString("//*[local-name()=\"entry\"]/*[local-name()=\"title\"]", text),
       "Line\r\nbreak");
+}
+
+// What a careful reader keeps beside the plain texts goes out where Atom has a place for it.
+TEST(AtomWriter, TextKindsIdentityRightsAndTheSourceFeedAreWritten) {
+  TSimpleRSS rss;
+  TRSSChannel& channel = *rss.Channel();
+  channel.Required()->SetTitle("Deals today");
+  channel.Required()->SetDesc("See <a href=\"x\">x</a>");
+  channel.Optional()->SetGenerator("Aggregator");
+  channel.Optional()->SetCopyright("CC BY");
+  TRSSChannelDetails& details = *channel.Details();
+  details.SetId("urn:example:feed");
+  details.Title()->SetValue("Deals <b>today</b>");
+  details.Title()->SetType("xhtml");
+  details.Title()->SetInclude(true);
+  details.Subtitle()->SetValue("See <a href=\"x\">x</a>");
+  details.Subtitle()->SetType("html");
+  details.Subtitle()->SetInclude(true);
+  details.Generator()->SetURI("http://example.org/agg");
+  details.Generator()->SetVersion("2.0");
+  details.Contributors()->Add()->SetName("Cy");
+  TRSSItem& item = *rss.Items()->Add();
+  item.SetTitle("Copied");
+  item.Details()->Rights()->SetValue("Ann's");
+  item.Details()->Rights()->SetInclude(true);
+  TRSSSourceFeed& source = *item.Details()->SourceFeed();
+  source.SetId("urn:example:origin");
+  source.Authors()->Add()->SetName("Bob");
+  source.Links()->Add()->SetHref("http://origin.example.org/");
+  TSimpleParserAtom(&rss).Generate();
+  const struct {
+    const char* XPath;
+    const char* Value;
+  } cases[] = {
+      {"/feed/id", "urn:example:feed"},
+      {"/feed/title/@type", "xhtml"},
+      {"/feed/title/div/b", "today"},
+      {"/feed/subtitle/@type", "html"},
+      {"/feed/subtitle", "See <a href=\"x\">x</a>"},
+      {"/feed/generator", "Aggregator"},
+      {"/feed/generator/@uri", "http://example.org/agg"},
+      {"/feed/generator/@version", "2.0"},
+      {"/feed/contributor/name", "Cy"},
+      {"/feed/rights", "CC BY"},
+      {"/feed/entry/rights", "Ann's"},
+      {"/feed/entry/source/id", "urn:example:origin"},
+      {"/feed/entry/source/link/@href", "http://origin.example.org/"},
+      {"/feed/entry/source/author/name", "Bob"},
+  };
+  for (const auto& c : cases) {
+    const pugi::xpath_node found = rss.XMLFile()->Raw().select_node(c.XPath);
+    EXPECT_EQ(found.attribute() ? found.attribute().value() : found.node().text().get(),
+              std::string(c.Value))
+        << c.XPath;
+  }
+  EXPECT_STREQ(
+      rss.XMLFile()->Raw().select_node("/feed/title/div").node().attribute("xmlns").value(),
+      "http://www.w3.org/1999/xhtml");
+  EXPECT_STREQ(
+      rss.XMLFile()->Raw().select_node("/feed/title/div").node().attribute("xmlns").value(),
+      "http://www.w3.org/1999/xhtml");
+  EXPECT_EQ(kestrel::testing::XPathCount("//*[local-name()='source']/*[local-name()='title']",
+                                         Serialized(rss)),
+            0);
+}
+
+// Markup the model holds as XHTML but that is no well-formed fragment goes out as plain text
+// inside the div: the document stays well-formed and the plain title is kept.
+TEST(AtomWriter, MalformedXHTMLTitleGoesOutAsItsPlainText) {
+  TSimpleRSS rss;
+  rss.Channel()->Required()->SetTitle("Broken bold");
+  TRSSText& title = *rss.Channel()->Details()->Title();
+  title.SetValue("Broken <b>bold");
+  title.SetType("xhtml");
+  title.SetInclude(true);
+  TSimpleParserAtom(&rss).Generate();
+  EXPECT_EQ(Value(rss, "/feed/title/div"), "Broken bold");
+  TSimpleRSS copy;
+  std::istringstream stream(Serialized(rss));
+  copy.LoadFromStream(stream);
+  EXPECT_EQ(copy.Channel()->Required()->Title(), "Broken bold");
+  EXPECT_EQ(copy.Channel()->Details()->Title()->Type(), "xhtml");
 }

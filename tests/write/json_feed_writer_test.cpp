@@ -5,6 +5,7 @@
 #include <string>
 
 #include "feed/simple_rss.h"
+#include "tests/support/exception_message.h"
 #include "tests/write/write_test_support.h"
 
 namespace simplerss {
@@ -27,6 +28,10 @@ TEST(JSONFeedWriter, WritesEachModelFieldUnderItsKey) {
   TRSSPerson* author = channel.Authors()->Add();
   author->SetName("Ines");
   author->SetURI("https://notes.example.org/ines");
+  author->SetAvatar("https://notes.example.org/ines.png");
+  channel.Extras()->SetExpired(true);
+  channel.Extras()->SetUserComment("Read me with a feed reader");
+  channel.Extras()->Extensions() = {{"_notes", R"({"level":[1,2.5]})"}, {"_flag", "false"}};
   TRSSLink* hub = channel.Links()->Add();
   hub->SetRel("hub");
   hub->SetHref("https://hub.example.org/");
@@ -46,6 +51,9 @@ TEST(JSONFeedWriter, WritesEachModelFieldUnderItsKey) {
   item->SetDescription("Rain, plainly");
   item->PubDate()->SetDateTime(kestrel::testing::SampleDate());
   item->PubDate()->SetTimeZone("+02:00");
+  item->Extras()->Modified()->SetDateTime(kestrel::testing::SampleDate(30));
+  item->Extras()->Modified()->SetTimeZone("Z");
+  item->Extras()->Extensions() = {{"_mood", R"("glad")"}};
   item->Categories()->Add()->SetTitle("weather");
   TRSSPerson* writer = item->Parts()->Authors()->Add();
   writer->SetEMail("ines@notes.example.org");
@@ -53,7 +61,11 @@ TEST(JSONFeedWriter, WritesEachModelFieldUnderItsKey) {
   file->SetURL("https://notes.example.org/rain.mp3");
   file->SetType("audio/mpeg");
   file->SetLength(1200);
+  // The episode's duration goes to the first attachment, which has none of its own.
   item->iTunes()->Duration()->SetDuration("0:01:05");
+  TRSSFile* second = item->Parts()->Enclosures()->Add();
+  second->SetURL("https://notes.example.org/rain.ogg");
+  second->SetDuration(64.5);
   item->Parts()->MediaThumbnails()->Add()->SetURL("https://notes.example.org/rain.jpg");
 
   EXPECT_EQ(Written(rss), R"({
@@ -62,14 +74,22 @@ TEST(JSONFeedWriter, WritesEachModelFieldUnderItsKey) {
   "home_page_url": "https://notes.example.org/",
   "feed_url": "https://notes.example.org/feed.json",
   "description": "Short notes",
+  "user_comment": "Read me with a feed reader",
   "icon": "https://notes.example.org/icon.png",
+  "author": {
+    "name": "Ines",
+    "url": "https://notes.example.org/ines",
+    "avatar": "https://notes.example.org/ines.png"
+  },
   "authors": [
     {
       "name": "Ines",
-      "url": "https://notes.example.org/ines"
+      "url": "https://notes.example.org/ines",
+      "avatar": "https://notes.example.org/ines.png"
     }
   ],
   "language": "de",
+  "expired": true,
   "hubs": [
     {
       "type": "WebSub",
@@ -85,6 +105,10 @@ TEST(JSONFeedWriter, WritesEachModelFieldUnderItsKey) {
       "content_text": "Rain, plainly",
       "image": "https://notes.example.org/rain.jpg",
       "date_published": "2004-05-12T10:20:30+02:00",
+      "date_modified": "2004-05-12T10:50:30Z",
+      "author": {
+        "url": "mailto:ines@notes.example.org"
+      },
       "authors": [
         {
           "url": "mailto:ines@notes.example.org"
@@ -99,12 +123,46 @@ TEST(JSONFeedWriter, WritesEachModelFieldUnderItsKey) {
           "mime_type": "audio/mpeg",
           "size_in_bytes": 1200,
           "duration_in_seconds": 65
+        },
+        {
+          "url": "https://notes.example.org/rain.ogg",
+          "duration_in_seconds": 64.5
         }
-      ]
+      ],
+      "_mood": "glad"
     }
-  ]
+  ],
+  "_notes": {
+    "level": [
+      1,
+      2.5
+    ]
+  },
+  "_flag": false
 }
 )");
+}
+
+// An extension set by a program must be one a reader takes back: a key beginning with "_"
+// and a JSON value. Anything else fails the write, naming it.
+TEST(JSONFeedWriter, AnExtensionThatIsNoneFailsWithItsName) {
+  const struct {
+    TRSSExtension Extension;
+    const char* Failure;
+  } cases[] = {
+      {{"title", R"("x")"}, "JSON Feed: the extension key 'title' does not begin with _"},
+      {{"_x", "{oops"}, "JSON Feed: the extension _x is not JSON: {oops"},
+      {{"_x", ""}, "JSON Feed: the extension _x is not JSON: "},
+  };
+  for (const auto& c : cases) {
+    TSimpleRSS rss;
+    rss.Items()->Add()->SetTitle("t");
+    rss.Items()->Items(0)->Extras()->Extensions() = {c.Extension};
+    EXPECT_THROW_MSG(Written(rss), ESimpleRSSException, c.Failure);
+    TSimpleRSS feed;
+    feed.Channel()->Extras()->Extensions() = {c.Extension};
+    EXPECT_THROW_MSG(Written(feed), ESimpleRSSException, c.Failure);
+  }
 }
 
 // A description alone goes out as text when it cannot hold markup, as HTML otherwise (RSS

@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "feed/simple_rss.h"
 #include "tests/write/write_test_support.h"
@@ -114,5 +120,102 @@ TEST(Conversion, DocumentsStateTheirOwnFormatsVersion) {
     else
       EXPECT_FALSE(version) << kestrel::testing::FormatName(c.Format);
     EXPECT_EQ(rss.Version(), "0.3");  // the model keeps what it read
+  }
+}
+
+// JSON Feed through each format and back to JSON Feed: every key the format has a place for
+// comes back with its value, and nothing comes back that the feed did not say (but the HTML
+// form of a plain text with "<", which the XML formats carry as markup).
+namespace {
+
+using TJSON = nlohmann::json;
+
+// The leaves of a JSON value by their JSON pointers; an array of texts is one leaf.
+void Leaves(const TJSON& value, const std::string& path, std::map<std::string, TJSON>& leaves) {
+  if (value.is_object()) {
+    for (const auto& [key, member] : value.items()) Leaves(member, path + "/" + key, leaves);
+  } else if (value.is_array() && !value.empty() && value[0].is_structured()) {
+    for (std::size_t i = 0; i < value.size(); ++i)
+      Leaves(value[i], path + "/" + std::to_string(i), leaves);
+  } else {
+    leaves[path] = value;
+  }
+}
+
+std::map<std::string, TJSON> LeavesOf(const std::string& text) {
+  std::map<std::string, TJSON> leaves;
+  Leaves(TJSON::parse(text), "", leaves);
+  return leaves;
+}
+
+// The blank-separated paths of text.
+std::vector<std::string> Paths(const std::string& text) {
+  std::vector<std::string> paths;
+  std::istringstream words(text);
+  for (std::string path; words >> path;) paths.push_back(path);
+  return paths;
+}
+
+std::string JSONFeedOf(TSimpleRSS& rss) {
+  kestrel::testing::Generate(rss, kestrel::testing::fmJSON);
+  return rss.JSONDocument();
+}
+
+}  // namespace
+
+TEST(JSONFeedRoundTrip, EachFormatKeepsTheKeysItHasAPlaceFor) {
+  const std::vector<std::string> common = Paths(
+      "/version /title /home_page_url /description /items/0/id /items/0/url /items/0/title "
+      "/items/0/content_html /items/0/date_published /items/0/author/name "
+      "/items/0/authors/0/name /items/1/title /items/1/date_published");
+  const std::string rssKeys =
+      "/icon /language /items/0/content_text /items/0/image /items/0/tags "
+      "/items/0/attachments/0/url /items/0/attachments/0/mime_type "
+      "/items/0/attachments/0/size_in_bytes /items/0/attachments/1/url "
+      "/items/0/attachments/1/mime_type /items/0/attachments/1/size_in_bytes /items/1/id";
+  const std::vector<std::string> rss = Paths(rssKeys);
+  const std::vector<std::string> itunes =
+      Paths(rssKeys + " /items/0/attachments/0/duration_in_seconds");
+  const std::vector<std::string> rdf = Paths("/icon /items/0/content_text /items/0/image");
+  const std::vector<std::string> atom = Paths(
+      "/feed_url /next_url /favicon /language /author/name /author/url /authors/0/name "
+      "/authors/0/url /authors/1/name /hubs/0/type /hubs/0/url /hubs/1/type /hubs/1/url "
+      "/items/0/external_url /items/0/summary /items/0/banner_image /items/0/date_modified "
+      "/items/0/author/url /items/0/authors/0/url /items/0/tags /items/0/attachments/0/url "
+      "/items/0/attachments/0/mime_type /items/0/attachments/0/size_in_bytes "
+      "/items/0/attachments/0/title /items/0/attachments/1/url "
+      "/items/0/attachments/1/mime_type /items/0/attachments/1/size_in_bytes "
+      "/items/1/content_text");
+  const struct {
+    kestrel::testing::TFormat Format;
+    const std::vector<std::string>& Kept;  // beside the common keys
+    std::set<std::string> Gained;
+  } cases[] = {
+      {kestrel::testing::fmRSS, rss, {"/items/1/content_html"}},
+      {kestrel::testing::fmITunes, itunes, {"/items/1/content_html"}},
+      {kestrel::testing::fmRDF, rdf, {"/items/1/content_html"}},
+      {kestrel::testing::fmAtom, atom, {}},
+  };
+  for (const auto& c : cases) {
+    const std::string name = kestrel::testing::FormatName(c.Format);
+    TSimpleRSS source;
+    std::ifstream file(std::string(KESTREL_TEST_DATA) + "/json/every_field_1_1.json");
+    source.LoadFromStream(file);
+    const std::map<std::string, TJSON> before = LeavesOf(JSONFeedOf(source));
+    TSimpleRSS copy;
+    kestrel::testing::RoundTrip(source, c.Format, copy);
+    const std::map<std::string, TJSON> after = LeavesOf(JSONFeedOf(copy));
+    for (const std::vector<std::string>* kept : {&common, &c.Kept}) {
+      for (const std::string& path : *kept) {
+        ASSERT_TRUE(before.contains(path)) << path;  // the fixture says it
+        EXPECT_TRUE(after.contains(path) && after.at(path) == before.at(path))
+            << name << " " << path << ": " << before.at(path).dump();
+      }
+    }
+    for (const auto& [path, value] : after) {
+      if (!before.contains(path)) {
+        EXPECT_TRUE(c.Gained.contains(path)) << name << " gained " << path << ": " << value.dump();
+      }
+    }
   }
 }

@@ -4,6 +4,9 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "feed/simple_rss.h"
 #include "tests/write/write_test_support.h"
@@ -253,6 +256,43 @@ TEST(RSSWriter, OnlyItemsWithTitleOrDescriptionAreWrittenWithTheirFlaggedRows) {
                                "      guid @isPermaLink=\"false\" = abc\n");
 }
 
+// The root declares the namespace of an item part when any item has one, the last as well as
+// the first, and only those.
+TEST(RSSWriter, TheRootDeclaresTheNamespacesOfThePartsAnyItemHas) {
+  const struct {
+    const char* Part;
+    void (*Give)(TRSSItem& item);
+    std::vector<std::string> Declared;
+  } cases[] = {
+      {"none", [](TRSSItem&) {}, {}},
+      {"content",
+       [](TRSSItem& item) {
+         item.Parts()->Content()->SetValue("<p>more</p>");
+         item.Parts()->Content()->SetInclude(true);
+       },
+       {"xmlns:content"}},
+      {"a further author",
+       [](TRSSItem& item) { item.Parts()->Authors()->Add()->SetName("Ines"); },
+       {"xmlns:dc"}},
+      {"a media thumbnail",
+       [](TRSSItem& item) {
+         item.Parts()->MediaThumbnails()->Add()->SetURL("http://example.org/t.jpg");
+       },
+       {"xmlns:media"}},
+  };
+  for (const auto& c : cases) {
+    TSimpleRSS rss;
+    for (int i = 0; i < 3; ++i) rss.Items()->Add()->SetTitle("item " + std::to_string(i));
+    c.Give(*rss.Items()->Items(2));
+    TSimpleParserRSS(&rss).Generate();
+    std::vector<std::string> declared;
+    for (const pugi::xml_attribute attribute : rss.XMLFile()->DocumentElement().Raw().attributes())
+      if (std::string_view(attribute.name()).starts_with("xmlns:"))
+        declared.emplace_back(attribute.name());
+    EXPECT_EQ(declared, c.Declared) << c.Part;
+  }
+}
+
 TEST(RSSWriter, EmptyTextsStillGiveTheirElements) {
   TSimpleRSS rss;
   TRSSTextInput& input = *rss.Channel()->Optional()->TextInput();
@@ -416,4 +456,65 @@ TEST(RSSWriter, RoundTripThroughTheRSSReaderKeepsEveryWrittenField) {
   // Written as isPermaLink="false", so it does not come back as the reader's default true.
   EXPECT_EQ(copy.Items()->Items(1)->GUID()->GUID(), "tag:example.org,2004:2");
   EXPECT_FALSE(copy.Items()->Items(1)->GUID()->IsPermaLink());
+}
+
+// A managing editor or webmaster given only as a person goes out in the form the reader splits;
+// the text as written wins, and a name without an address is no RSS person.
+TEST(RSSWriter, PeopleGivenOnlyAsPeopleAreWrittenAsAddressAndName) {
+  TSimpleRSS rss;
+  rss.Channel()->Details()->ManagingEditor()->SetName("Ed Itor");
+  rss.Channel()->Details()->ManagingEditor()->SetEMail("ed@example.org");
+  rss.Channel()->Details()->WebMaster()->SetName("Name Only");
+  WriteRSS(rss);
+  EXPECT_STREQ(Channel(rss).child("managingEditor").text().get(), "ed@example.org (Ed Itor)");
+  EXPECT_FALSE(Channel(rss).child("webMaster"));
+  rss.Channel()->Details()->WebMaster()->SetEMail("web@example.org");
+  rss.Channel()->Optional()->SetManagingEditor("as written");
+  WriteRSS(rss);
+  EXPECT_STREQ(Channel(rss).child("managingEditor").text().get(), "as written");
+  EXPECT_STREQ(Channel(rss).child("webMaster").text().get(), "web@example.org (Name Only)");
+  TSimpleRSS copy;
+  std::istringstream stream(kestrel::testing::Serialized(rss));
+  copy.LoadFromStream(stream);
+  EXPECT_EQ(copy.Channel()->Details()->WebMaster()->Name(), "Name Only");
+  EXPECT_EQ(copy.Channel()->Details()->WebMaster()->EMail(), "web@example.org");
+}
+
+// The comments feed and the place go out under namespaces the root declares only when an item
+// uses them, each number in the shortest form that reads back the same.
+TEST(RSSWriter, CommentsFeedAndPlaceAreWrittenWithTheirNamespaces) {
+  TSimpleRSS rss;
+  TRSSItem& item = *rss.Items()->Add();
+  item.SetTitle("Harbour");
+  rss.Items()->Add()->SetTitle("Plain");
+  WriteRSS(rss);
+  EXPECT_FALSE(rss.XMLFile()->DocumentElement().Raw().attribute("xmlns:wfw"));
+  EXPECT_FALSE(rss.XMLFile()->DocumentElement().Raw().attribute("xmlns:georss"));
+  item.Details()->SetCommentsFeed("http://example.org/1/comments.rss");
+  item.Details()->SetPoint(TGeoPoint{45.256, -0.1});
+  WriteRSS(rss);
+  const pugi::xml_node root = rss.XMLFile()->DocumentElement().Raw();
+  EXPECT_STREQ(root.attribute("xmlns:wfw").value(), "http://wellformedweb.org/CommentAPI/");
+  EXPECT_STREQ(root.attribute("xmlns:georss").value(), "http://www.georss.org/georss");
+  const pugi::xml_node first = Channel(rss).child("item");
+  EXPECT_STREQ(first.child("wfw:commentRss").text().get(), "http://example.org/1/comments.rss");
+  EXPECT_STREQ(first.child("georss:point").text().get(), "45.256 -0.1");
+  EXPECT_FALSE(first.next_sibling("item").child("georss:point"));
+}
+
+// The publisher and an item's rights go out as Dublin Core, declared only then.
+TEST(RSSWriter, PublisherAndItemRightsAreWrittenAsDublinCore) {
+  TSimpleRSS rss;
+  rss.Items()->Add()->SetTitle("Plain");
+  WriteRSS(rss);
+  EXPECT_FALSE(rss.XMLFile()->DocumentElement().Raw().attribute("xmlns:dc"));
+  rss.Channel()->SetPublisher("Example Press");
+  TRSSItem& item = *rss.Items()->Items(0);
+  item.Details()->Rights()->SetValue("CC BY");
+  item.Details()->Rights()->SetInclude(true);
+  WriteRSS(rss);
+  EXPECT_STREQ(rss.XMLFile()->DocumentElement().Raw().attribute("xmlns:dc").value(),
+               "http://purl.org/dc/elements/1.1/");
+  EXPECT_STREQ(Channel(rss).child("dc:publisher").text().get(), "Example Press");
+  EXPECT_STREQ(Channel(rss).child("item").child("dc:rights").text().get(), "CC BY");
 }

@@ -205,6 +205,22 @@ std::string Keywords(const TiTunesKeywords* keywords) {
   return text;
 }
 
+std::string Extensions(const TRSSExtensions& extensions) {
+  std::string text;
+  for (const TRSSExtension& extension : extensions)
+    text += "[" + extension.Key + " " + extension.Value + "]";
+  return text;
+}
+
+// The people's avatars, each with its person's position.
+std::string Avatars(const TRSSPeople& people) {
+  std::string text;
+  for (const TRSSPerson* person : people)
+    if (!person->Avatar().empty())
+      text += "[" + std::to_string(person->Index()) + " " + person->Avatar() + "]";
+  return text;
+}
+
 std::string ITunesCategory(const TiTunesCategory& category) {
   return category.Category() + " / " + category.SubCategory();
 }
@@ -220,6 +236,19 @@ struct TRowValue {
   std::string operator()(const T& object, TFormat format) const { return Call(object, format); }
   std::string (*Call)(const T&, TFormat);
 };
+
+// A text's kind as Atom writes it: "html" and "xhtml" keep theirs, every other text is plain.
+std::string Kind(const TRSSText& text) {
+  const bool markup = text.Include() && (text.Type() == "html" || text.Type() == "xhtml");
+  return markup ? text.Type() + " " + text.Value() : "text";
+}
+
+std::string People(const TRSSPeople& people) {
+  std::string text;
+  for (const TRSSPerson* person : people)
+    text += "[" + person->Name() + " <" + person->EMail() + "> " + person->URI() + "]";
+  return text;
+}
 
 template <class T>
 struct TRow {
@@ -329,6 +358,31 @@ const TChannelRow kChannelRows[] = {
          if (Opt(c).SkipDays()->Day(day)) text += std::to_string(day) + " ";
        return text;
      }},
+    // Atom's id is required: a feed read without one gets a stand-in.
+    {"id", fmAtom, [](const TRSSChannel& c, TFormat) { return c.Details()->Id(); },
+     [](const TRSSChannel& c) { return !c.Details()->Id().empty(); }},
+    {"title kind", fmAtom,
+     [](const TRSSChannel& c, TFormat) { return Kind(*c.Details()->Title()); }},
+    {"subtitle kind", fmAtom,
+     [](const TRSSChannel& c, TFormat) { return Kind(*c.Details()->Subtitle()); }},
+    {"rights kind", fmAtom,
+     [](const TRSSChannel& c, TFormat) { return Kind(*c.Details()->Rights()); }},
+    {"generator detail", fmAtom,
+     [](const TRSSChannel& c, TFormat) {
+       const TRSSGenerator& g = *c.Details()->Generator();
+       return g.URI() + " " + g.Version();
+     }},
+    {"publisher", kRSSFamily, [](const TRSSChannel& c, TFormat) { return c.Publisher(); }},
+    {"contributors", fmAtom,
+     [](const TRSSChannel& c, TFormat) { return People(*c.Details()->Contributors()); }},
+    // What only JSON Feed has a place for.
+    {"json feed", fmJSON,
+     [](const TRSSChannel& c, TFormat) {
+       const TRSSChannelExtras& x = *c.Extras();
+       return std::string(x.Expired() ? (*x.Expired() ? "expired" : "not expired") : "") + " | " +
+              x.UserComment() + " | " + Extensions(x.Extensions());
+     }},
+    {"avatars", fmJSON, [](const TRSSChannel& c, TFormat) { return Avatars(*c.Authors()); }},
     {"itunes", fmITunes,
      [](const TRSSChannel& c, TFormat) {
        const TiTunesChannelExtra& x = *c.iTunes();
@@ -408,6 +462,39 @@ const TItemRow kItemRows[] = {
      [](const TRSSItem& i, TFormat) {
        return Flagged(i.Source()->Include(), i.Source()->Title() + " @" + i.Source()->URL());
      }},
+    {"title kind", fmAtom, [](const TRSSItem& i, TFormat) { return Kind(*i.Details()->Title()); }},
+    // RSS keeps the text (as dc:rights), Atom its kind too.
+    {"rights", kRSSFamily | fmAtom,
+     [](const TRSSItem& i, TFormat format) {
+       const TRSSText& rights = *i.Details()->Rights();
+       return Flagged(rights.Include(),
+                      (format == fmAtom ? Kind(rights) + " " : std::string()) + rights.Value());
+     }},
+    {"comments feed", kRSSFamily | fmAtom,
+     [](const TRSSItem& i, TFormat) { return i.Details()->CommentsFeed(); }},
+    {"point", kRSSFamily | fmAtom,
+     [](const TRSSItem& i, TFormat) {
+       const std::optional<TGeoPoint>& p = i.Details()->Point();
+       return p ? writer::GeoPointText(*p) : std::string();
+     }},
+    // Atom's source is a feed: one holding only a title and an address reads back as one.
+    {"source feed", fmAtom,
+     [](const TRSSItem& i, TFormat format) {
+       if (!i.Details()->HasSourceFeed()) {
+         const TRSSItemSource& source = *i.Source();
+         if (!source.Include() || format != fmAtom) return std::string();
+         return " | text |  |  |  |" +
+                (source.URL().empty() ? std::string() : " [self " + source.URL() + " ]");
+       }
+       const TRSSSourceFeed& f = *i.Details()->SourceFeed();
+       std::string text =
+           f.Id() + " | " + Kind(*f.Title()) + " | " + DateText(*f.Updated()) + " | " +
+           Flagged(f.Rights()->Include(), Kind(*f.Rights()) + " " + f.Rights()->Value()) + " | " +
+           People(*f.Authors()) + " |";
+       for (const TRSSLink* link : *f.Links())
+         text += " [" + link->Rel() + " " + link->Href() + " " + link->Type() + "]";
+       return text;
+     }},
     {"categories", kRSSFamily | kPeopleFormats,
      [](const TRSSItem& i, TFormat format) {
        std::string text;
@@ -426,6 +513,23 @@ const TItemRow kItemRows[] = {
               ITunesCategory(*x.Category()) + " | " +
               (format == fmITunes ? x.Duration()->Duration() : "") + " | " +
               (x.Block() ? "block" : "") + " | " + x.ExplictText() + " | " + Keywords(x.KeyWords());
+     }},
+    // The date of the last change beside that of publication.
+    {"modified", fmJSON | fmAtom,
+     [](const TRSSItem& i, TFormat) { return DateText(*i.Extras()->Modified()); }},
+    {"json feed", fmJSON,
+     [](const TRSSItem& i, TFormat) {
+       const TRSSItemExtras& x = *i.Extras();
+       std::string text =
+           Extensions(x.Extensions()) + " | " + Avatars(*i.Parts()->Authors()) + " |";
+       // The first file's duration when it is the episode's is the duration row's.
+       const TiTunesDuration& d = *i.iTunes()->Duration();
+       const double episode = d.Hour() * 3600.0 + d.Minute() * 60.0 + d.Second();
+       for (const TRSSFile* file : *i.Parts()->Enclosures())
+         if (file->Duration() && !(file->Index() == 0 && *file->Duration() == episode))
+           text +=
+               " [" + std::to_string(file->Index()) + " " + std::to_string(*file->Duration()) + "]";
+       return text;
      }},
     // JSON Feed keeps the episode's duration on its first attachment; iTunes in the row above.
     {"duration", fmJSON | fmITunes,

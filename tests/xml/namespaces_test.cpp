@@ -54,6 +54,8 @@ TEST(VocabularyOf, KnowsEveryNamespaceWithItsPublishedVariants) {
       {"http://www.w3.org/2005/Atom", TVocabulary::vcAtom, "atom"},
       {"http://www.w3.org/1999/02/22-rdf-syntax-ns#", TVocabulary::vcRDF, "rdf"},
       {"http://www.w3.org/XML/1998/namespace", TVocabulary::vcXML, "xml"},
+      {"http://wellformedweb.org/CommentAPI/", TVocabulary::vcWellFormedWeb, "wfw"},
+      {"http://www.georss.org/georss", TVocabulary::vcGeoRSS, "georss"},
       {"", TVocabulary::vcNone, ""},
       {"urn:example:x", TVocabulary::vcNone, ""},
       // A namespace of a later version is another namespace.

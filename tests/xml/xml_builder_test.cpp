@@ -265,6 +265,35 @@ TEST(XmlBuilder, OutOfOrderUseIsALogicError) {
   }
 }
 
+// Markup goes in as it is when it is a well-formed fragment; anything else is refused whole.
+TEST(XmlBuilder, MarkupIsAppendedOnlyWhenItIsAWellFormedFragment) {
+  const struct {
+    const char* Markup;
+    bool Taken;
+  } cases[] = {
+      {"Deals <b>today</b> &amp; more", true},
+      {"<svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\"/>", true},
+      {"", true},
+      {"<b>open", false},
+      {"a </b> b", false},
+      {"<b>x</i>", false},
+      {"AT&T", false},
+      {"&nbsp;", false},
+      {"&#160; &#xA0; &lt;&gt;&quot;&apos;", true},
+      {"&#x;", false},
+      {"<a title=\"<\">x</a>", false},
+      {"bell\x07", false},
+  };
+  for (const auto& c : cases) {
+    xml::TXMLBuilder builder;
+    xml::TBuiltElement title = builder.AddChild("title");
+    EXPECT_EQ(title.AppendMarkup(c.Markup), c.Taken) << c.Markup;
+    const std::string inside = c.Taken ? c.Markup : "";
+    const std::string written = inside.empty() ? "<title/>" : "<title>" + inside + "</title>";
+    EXPECT_EQ(builder.Finish(), R"(<?xml version="1.0" encoding="UTF-8"?>)" + written) << c.Markup;
+  }
+}
+
 // Going back to an ancestor completes the elements inside it, in order.
 TEST(XmlBuilder, AddingToAnAncestorCompletesTheElementsInsideIt) {
   xml::TXMLBuilder builder;

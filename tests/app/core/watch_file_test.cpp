@@ -109,6 +109,25 @@ TEST(WatchFile, Utf16FileWritesBackEveryWatchInUtf8) {
   EXPECT_EQ(ReadBytes(path), "cam\r\ntv\r\n");
 }
 
+// A watch.dat that is a link (into a folder of kept settings files) stays one: the file it
+// points to gets the list, in that file's folder, and its mode stays.
+TEST(WatchFile, ALinkIsKeptAndTheFileItPointsToWritten) {
+  testing::TTempDir dir;
+  std::filesystem::create_directory(dir.File("kept"));
+  const auto target = dir.Write("kept/watch.dat", "old\r\n");
+  std::filesystem::permissions(target, std::filesystem::perms(0640));
+  std::filesystem::create_symlink("kept/watch.dat", dir.File("watch.dat"));
+  WriteWatchFile(dir.File("watch.dat"), {"tv"});
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("watch.dat")));
+  EXPECT_EQ(ReadBytes(target), "tv\r\n");
+  EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
+  // A link to a file not made yet gets it.
+  std::filesystem::create_symlink("kept/new.dat", dir.File("new.dat"));
+  WriteWatchFile(dir.File("new.dat"), {"radio"});
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("new.dat")));
+  EXPECT_EQ(ReadBytes(dir.File("kept/new.dat")), "radio\r\n");
+}
+
 TEST(WatchFile, EmptyListWritesZeroBytesAndReadsBackEmpty) {
   testing::TTempDir dir;
   const auto path = dir.Write("watch.dat", "old\r\n");
