@@ -314,3 +314,50 @@ TEST(ItemEvent, AnExceptionItThrowsEndsTheReadAndIsPassedOn) {
 
 }  // namespace
 }  // namespace simplerss
+
+// Kept texts ------------------------------------------------------------------------------------
+
+namespace simplerss {
+namespace {
+
+// The texts an item keeps outlive the document they were read from, survive the component's
+// move, and stay valid in a copy made after the component is gone (the sanitizer build reads
+// freed memory as a failure).
+TEST(KeptTexts, OutliveTheDocumentAndTheComponentsMove) {
+  const std::string longTitle = "A title long enough that no string keeps it inline";
+  std::string document = kChannelHead + Item(longTitle) + "<item><title><![CDATA[x]]>y</title>" +
+                         "<enclosure url=\"http://x.test/a.mp3\" type=\"audio/mpeg\"/>" +
+                         "<description>d</description></item></channel></rss>";
+  TSimpleRSS rss;
+  rss.LoadFromMemory(document);
+  document.assign(document.size(), '#');  // the caller's buffer: never viewed
+  rss.ClearXML();                         // the document and its parsed text
+  TSimpleRSS moved(std::move(rss));
+  ASSERT_EQ(moved.Items()->size(), 2u);
+  const TRSSItem* second = moved.Items()->Items(1);
+  EXPECT_EQ(Titles(moved), (std::vector<std::string>{longTitle, "xy"}));
+  EXPECT_EQ(second->Enclosure()->URL(), "http://x.test/a.mp3");
+  EXPECT_EQ(second->Parts()->Enclosures()->Items(0)->URL(), "http://x.test/a.mp3");
+  EXPECT_EQ(second->Enclosure()->EnclosureType(), "audio/mpeg");
+}
+
+// A setter owns what it is given: the caller's string may change or go.
+TEST(KeptTexts, SettersOwnACopy) {
+  TSimpleRSS rss;
+  rss.LoadFromMemory(kChannelHead + Item("read") + "</channel></rss>");
+  TRSSItem* item = rss.Items()->Items(0);
+  {
+    std::string title = "set by the caller, long enough for a heap block";
+    item->SetTitle(title);
+    title.assign(title.size(), '#');
+  }
+  EXPECT_EQ(item->Title(), "set by the caller, long enough for a heap block");
+  EXPECT_TRUE(item->IncludeTitle());
+  item->SetTitle("");
+  EXPECT_EQ(item->Title(), "");
+  EXPECT_NE(item->Title().data(), nullptr);
+  EXPECT_FALSE(item->IncludeTitle());
+}
+
+}  // namespace
+}  // namespace simplerss
