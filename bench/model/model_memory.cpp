@@ -3,7 +3,8 @@
 // LoadFromMemory and ClearXML (which drops the document and its parsed text, leaving the
 // model), less the heap in use before the load; read and teardown are the best of five rounds
 // of LoadFromMemory and of destroying the component. One line a document:
-// "<file> bytes=<n> items=<n> model=<bytes> model/file=<x> read=<s> teardown=<s> teardown/read=<x>".
+// "<file> bytes=<n> items=<n> model=<bytes> model/file=<x> read=<s> teardown=<s>
+// teardown/read=<x>".
 #include <malloc.h>
 
 #include <algorithm>
@@ -65,11 +66,12 @@ int main(int argc, char** argv) {
         read = std::min(read, Seconds(loaded - start));
         teardown = std::min(teardown, Seconds(freed - loaded));
       }
-      std::printf("%s bytes=%zu items=%zu model=%zu model/file=%.2f read=%.3f teardown=%.3f "
-                  "teardown/read=%.2f\n",
-                  argv[i], document.size(), items, model,
-                  static_cast<double>(model) / static_cast<double>(document.size()), read,
-                  teardown, teardown / read);
+      std::printf(
+          "%s bytes=%zu items=%zu model=%zu model/file=%.2f read=%.3f teardown=%.3f "
+          "teardown/read=%.2f\n",
+          argv[i], document.size(), items, model,
+          static_cast<double>(model) / static_cast<double>(document.size()), read, teardown,
+          teardown / read);
     } catch (const std::exception& error) {
       std::cerr << "kestrel-model-memory: " << argv[i] << ": " << error.what() << "\n";
       return 1;
