@@ -250,7 +250,7 @@ void ReadTextDetail(TElement element, TRSSText* text) {
     value = ResolveMarkupAddresses(inlineMarkup ? ContentText(element) : element.Text(), element);
   else
     value = element.Text();
-  text->SetValue(std::move(value));
+  text->SetValue(value);
   text->SetType(std::move(kind));
   text->SetLanguage(std::string(element.Language()));
   text->SetBase(StatedBase(element));

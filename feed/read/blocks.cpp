@@ -54,11 +54,11 @@ void ReadCloud(TElement element, TRSSChannel* channel) {
   std::string path = RequiredAttributeText(element, "path");
   std::string procedure = RequiredAttributeText(element, "registerProcedure");
   std::string protocol = RequiredAttributeText(element, "protocol");
-  cloud->SetDomain(std::move(domain));
+  cloud->SetDomain(domain);
   cloud->SetPort(port);
-  cloud->SetPath(std::move(path));
-  cloud->SetRegisterProcedure(std::move(procedure));
-  cloud->SetProtocol(std::move(protocol));
+  cloud->SetPath(path);
+  cloud->SetRegisterProcedure(procedure);
+  cloud->SetProtocol(protocol);
   cloud->SetInclude(true);
 }
 
@@ -130,9 +130,9 @@ void ReadSkipDays(TElement element, TRSSChannel* channel) {
   }
 }
 
-void StoreChannelLink(TAddress address, TReading& reading) {
-  if (!address.Written.empty()) reading.Channel()->SetWrittenLink(std::move(address.Written));
-  reading.Channel()->Required()->SetLink(std::move(address.Resolved));
+void StoreChannelLink(const TAddress& address, TReading& reading) {
+  if (!address.Written.empty()) reading.Channel()->SetWrittenLink(address.Written);
+  reading.Channel()->Required()->SetLink(address.Resolved);
 }
 
 // Item blocks ----------------------------------------------------------------------------------

@@ -52,7 +52,7 @@ void ReadSkipHours(TElement element, TRSSChannel* channel);
 void ReadSkipDays(TElement element, TRSSChannel* channel);
 // The channel's link: the address resolved, the written text kept as WrittenLink when it
 // differs.
-void StoreChannelLink(TAddress address, TReading& reading);
+void StoreChannelLink(const TAddress& address, TReading& reading);
 
 // Item blocks ----------------------------------------------------------------------------------
 

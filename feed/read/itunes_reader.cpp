@@ -62,7 +62,7 @@ void ReadChannelCategory(TElement element, TiTunesChannelExtra* extra) {
     if (!subCategories.empty()) extra->Category()->SetSubCategory(subCategories.front());
   }
   TiTunesCategoryItem* category = extra->Categories()->Add();
-  category->SetCategory(std::move(name));
+  category->SetCategory(name);
   for (std::string& sub : subCategories) category->AddSubCategory(std::move(sub));
 }
 
@@ -154,7 +154,7 @@ template <class TOwner>
 void ReadFunding(TElement element, TOwner* owner) {
   std::string url = PodcastAttribute(element, "url");
   TPodcastFunding* funding = owner->Podcast()->Fundings()->Add();
-  funding->SetURL(std::move(url));
+  funding->SetURL(url);
   funding->SetText(element.Text());
 }
 
@@ -173,8 +173,8 @@ void ReadTranscript(TElement element, TRSSItem* item) {
   std::string url = PodcastAttribute(element, "url");
   std::string type = PodcastAttribute(element, "type");
   TPodcastTranscript* transcript = item->Podcast()->Transcripts()->Add();
-  transcript->SetURL(std::move(url));
-  transcript->SetTranscriptType(std::move(type));
+  transcript->SetURL(url);
+  transcript->SetTranscriptType(type);
   transcript->SetLanguage(AttributeText(element, "language"));
   transcript->SetRel(AttributeText(element, "rel"));
 }
@@ -184,8 +184,8 @@ void ReadChapters(TElement element, TRSSItem* item) {
   std::string url = PodcastAttribute(element, "url");
   std::string type = PodcastAttribute(element, "type");
   TPodcastItemExtra* podcast = item->Podcast();
-  podcast->SetChaptersURL(std::move(url));
-  podcast->SetChaptersType(std::move(type));
+  podcast->SetChaptersURL(url);
+  podcast->SetChaptersType(type);
 }
 
 // The podcast elements of an item, each in document order; each one that fails is left out
@@ -206,7 +206,7 @@ constexpr TItemRow kPodcastItemRows[] = {
        std::string episode(TrimControl(e.Text()));
        if (!IsDecimal(episode))
          throw EConvertError("'" + episode + "' is not a valid episode number");
-       i->Podcast()->SetEpisode(std::move(episode));
+       i->Podcast()->SetEpisode(episode);
        i->Podcast()->SetEpisodeDisplay(AttributeText(e, "display"));
      }},
 };
@@ -223,8 +223,8 @@ constexpr TElementRow kChannelRows[] = {
      [](TElement e, TReading& r) {
        std::string name = RequiredChildText(e, "itunes:name");
        std::string email = RequiredChildText(e, "itunes:email");
-       Extra(r)->Owner()->SetName(std::move(name));
-       Extra(r)->Owner()->SetEmailAddress(std::move(email));
+       Extra(r)->Owner()->SetName(name);
+       Extra(r)->Owner()->SetEmailAddress(email);
      }},
     {"itunes:subtitle", [](TElement e, TReading& r) { Extra(r)->SetSubtitle(e.Text()); }},
     {"itunes:summary", [](TElement e, TReading& r) { Extra(r)->SetSummary(e.Text()); }},
@@ -234,7 +234,7 @@ constexpr TElementRow kChannelRows[] = {
     {"itunes:link",
      [](TElement e, TReading& r) {
        std::optional<std::string> image = LinkedImage(e);
-       if (image && Extra(r)->Image().empty()) Extra(r)->SetImage(std::move(*image));
+       if (image && Extra(r)->Image().empty()) Extra(r)->SetImage(*image);
      },
      false, true},
     {"podcast:guid", [](TElement e, TReading& r) { Podcast(r)->SetGUID(e.Text()); }},
@@ -272,7 +272,7 @@ constexpr TItemRow kItemRows[] = {
     {"itunes:link",
      [](TElement e, TRSSItem* i) {
        std::optional<std::string> image = LinkedImage(e);
-       if (image && i->iTunes()->Image().empty()) i->iTunes()->SetImage(std::move(*image));
+       if (image && i->iTunes()->Image().empty()) i->iTunes()->SetImage(*image);
      }},
     {"itunes:title", [](TElement e, TRSSItem* i) { i->iTunes()->SetTitle(TKeep(i).Text(e)); }},
     {"itunes:episode", [](TElement e, TRSSItem* i) { i->iTunes()->SetEpisode(Number(e)); }},

@@ -197,7 +197,7 @@ constexpr TKeyRow<TItemRead> kItemRows[] = {
        else
          return r.Warn("id is " + std::string(TypeName(v.type())) + ", not a string");
        read.Item->GUID()->SetInclude(true);
-       read.Item->GUID()->SetGUID(std::move(id));
+       read.Item->GUID()->SetGUID(id);
      }},
     {"url", [](TJSONReading& r, element v,
                TItemRead& read) { ItemText<&TRSSItem::SetLink>(r, v, "url", read); }},
