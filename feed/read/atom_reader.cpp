@@ -311,7 +311,7 @@ constexpr TElementRow kHeadRows[] = {
            e, [&](TElement link) { ReadLinkInto(link, r.Channel()->Links(), TKeep(nullptr)); });
        const TElement alternate = AlternateLink(e);
        if (std::optional<TAddress> address = alternate ? LinkAddress(alternate) : std::nullopt)
-         StoreChannelLink(std::move(*address), r);
+         StoreChannelLink(*address, r);
      },
      false, true},
     {"tagline", ReadSubtitle},
