@@ -72,7 +72,7 @@ class TWatcherController final : public QObject {
   void OpenWatch(const std::string& watch);
   // The watches whose news the user has not looked at yet, in the order the news came.
   const std::vector<std::string>& News() const { return FNews; }
-  // "Kestrel 0.9" and a second line: "No check has succeeded yet" or "Last check succeeded
+  // "Kestrel 0.10" and a second line: "No check has succeeded yet" or "Last check succeeded
   // at <time>" (a date too when not today); while the last check of a watch failed, a third:
   // "Checking "<watch>" failed: <ShortFailure>".
   QString TrayHint() const;

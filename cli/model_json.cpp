@@ -351,7 +351,7 @@ const char* ContentTypeName(TContentType type) {
   return "?";
 }
 
-std::string Base64(const std::string& bytes) {
+std::string Base64(std::string_view bytes) {
   static constexpr char kDigits[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string text;
@@ -374,7 +374,7 @@ void WriteText(TJsonWriter& json, const TRSSText* text) {
     return;
   }
   json.BeginObject();
-  json.Member("Value", text->Binary() ? Base64(text->Value()) : text->Value());
+  json.Member("Value", text->Binary() ? Base64(text->Value()) : std::string(text->Value()));
   json.Member("Type", text->Type());
   if (text->Binary()) json.Member("Base64", true);
   json.EndObject();

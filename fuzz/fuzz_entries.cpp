@@ -45,12 +45,14 @@ bool Load(TSimpleRSS& rss, std::string_view data) {
 // Every text the model holds is valid UTF-8, whatever the document's bytes were.
 void ExpectValidTexts(const TSimpleRSS& rss) {
   const TRSSChannelReq* channel = rss.Channel()->Required();
-  for (const std::string& text : {channel->Title(), channel->Link(), channel->Desc()})
-    if (!IsValidUtf8(text)) throw std::logic_error("invalid UTF-8 in the channel: " + text);
+  for (std::string_view text : {channel->Title(), channel->Link(), channel->Desc()})
+    if (!IsValidUtf8(text))
+      throw std::logic_error("invalid UTF-8 in the channel: " + std::string(text));
   for (const TRSSItem* item : *rss.Items()) {
-    for (const std::string& text :
+    for (std::string_view text :
          {item->Title(), item->Link(), item->Description(), item->Author()->Name()})
-      if (!IsValidUtf8(text)) throw std::logic_error("invalid UTF-8 in an item: " + text);
+      if (!IsValidUtf8(text))
+        throw std::logic_error("invalid UTF-8 in an item: " + std::string(text));
   }
   for (const std::string& warning : rss.Warnings())
     if (!IsValidUtf8(warning)) throw std::logic_error("invalid UTF-8 in a warning: " + warning);

@@ -35,6 +35,8 @@ bench_packages=(
   # peers of bench/compare.py: gofeed (built offline with Go), KDE Syndication (feedparser
   # is in the list above)
   golang-go golang-github-mmcdole-gofeed-dev libkf5syndication-dev
+  # allocation counts of the model figures (doc/performance.md)
+  heaptrack
 )
 if [ "${1:-}" = "--bench" ]; then packages+=("${bench_packages[@]}"); fi
 

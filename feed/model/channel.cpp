@@ -16,28 +16,26 @@ using detail::SetFlaggedText;
 namespace {
 
 // The stored text, or the placeholder while it is empty or made only of characters <= 32.
-const std::string& OrPlaceholder(const std::string& stored, const std::string& placeholder) {
-  return TrimControl(stored).empty() ? placeholder : stored;
+std::string_view OrPlaceholder(const TText& stored, std::string_view placeholder) {
+  return TrimControl(stored).empty() ? placeholder : stored.View();
 }
 
-const std::string kTitleRequired = "Title Required";
-const std::string kLinkRequired = "Link Required";
-const std::string kDescriptionRequired = "Description Required";
-const std::string kURLRequired = "URL Required";
+constexpr std::string_view kTitleRequired = "Title Required";
+constexpr std::string_view kLinkRequired = "Link Required";
+constexpr std::string_view kDescriptionRequired = "Description Required";
+constexpr std::string_view kURLRequired = "URL Required";
 
 }  // namespace
 
 // Required texts
 
-const std::string& TRSSChannelReq::Title() const { return OrPlaceholder(FTitle, kTitleRequired); }
-const std::string& TRSSChannelReq::Link() const { return OrPlaceholder(FLink, kLinkRequired); }
-const std::string& TRSSChannelReq::Desc() const {
-  return OrPlaceholder(FDesc, kDescriptionRequired);
-}
+std::string_view TRSSChannelReq::Title() const { return OrPlaceholder(FTitle, kTitleRequired); }
+std::string_view TRSSChannelReq::Link() const { return OrPlaceholder(FLink, kLinkRequired); }
+std::string_view TRSSChannelReq::Desc() const { return OrPlaceholder(FDesc, kDescriptionRequired); }
 
-const std::string& TRSSImageReq::URL() const { return OrPlaceholder(FURL, kURLRequired); }
-const std::string& TRSSImageReq::Title() const { return OrPlaceholder(FTitle, kTitleRequired); }
-const std::string& TRSSImageReq::Link() const { return OrPlaceholder(FLink, kLinkRequired); }
+std::string_view TRSSImageReq::URL() const { return OrPlaceholder(FURL, kURLRequired); }
+std::string_view TRSSImageReq::Title() const { return OrPlaceholder(FTitle, kTitleRequired); }
+std::string_view TRSSImageReq::Link() const { return OrPlaceholder(FLink, kLinkRequired); }
 
 // Image
 
@@ -45,7 +43,7 @@ void TRSSImageOpt::SetWidth(int value) { SetFlaggedNumber(FWidth, FIncludeWidth,
 void TRSSImageOpt::SetHeight(int value) {
   SetFlaggedNumber(FHeight, FIncludeHeight, value, 0, 400);
 }
-void TRSSImageOpt::SetDescription(std::string value) {
+void TRSSImageOpt::SetDescription(TText value) {
   SetFlaggedText(FDescription, FIncludeDescription, std::move(value));
 }
 
@@ -62,7 +60,7 @@ TRSSImage::~TRSSImage() {
 
 // Categories, skip hours and days
 
-void TRSSChannelCategory::SetDomain(std::string value) {
+void TRSSChannelCategory::SetDomain(TText value) {
   SetFlaggedText(FDomain, FIncludeDomain, std::move(value));
 }
 
@@ -115,19 +113,19 @@ TRSSChannelOpt::~TRSSChannelOpt() {
   FPubDate.reset();
 }
 
-void TRSSChannelOpt::SetCopyright(std::string value) {
+void TRSSChannelOpt::SetCopyright(TText value) {
   SetFlaggedText(FCopyright, FIncludeCopyright, std::move(value));
 }
-void TRSSChannelOpt::SetManagingEditor(std::string value) {
+void TRSSChannelOpt::SetManagingEditor(TText value) {
   SetFlaggedText(FManagingEditor, FIncludeManagingEditor, std::move(value));
 }
-void TRSSChannelOpt::SetWebMaster(std::string value) {
+void TRSSChannelOpt::SetWebMaster(TText value) {
   SetFlaggedText(FWebMaster, FIncludeWebMaster, std::move(value));
 }
-void TRSSChannelOpt::SetGenerator(std::string value) {
+void TRSSChannelOpt::SetGenerator(TText value) {
   SetFlaggedText(FGenerator, FIncludeGenerator, std::move(value));
 }
-void TRSSChannelOpt::SetRating(std::string value) {
+void TRSSChannelOpt::SetRating(TText value) {
   SetFlaggedText(FRating, FIncludeRating, std::move(value));
 }
 void TRSSChannelOpt::SetTTL(int value) {

@@ -28,34 +28,34 @@ class SIMPLERSS_API TRSSChannelReq : public TPersistent {
   ///@{
   /// The channel's title (RSS, RDF or Atom title; an Atom mode="base64" one decoded), or
   /// "Title Required" while the stored text is blank. The setter stores any text as given.
-  const std::string& Title() const;
-  void SetTitle(std::string value) { FTitle = std::move(value); }
+  std::string_view Title() const;
+  void SetTitle(TText value) { FTitle = std::move(value); }
   ///@}
   ///@{
   /// The channel's address, resolved against the document's base (TRSSChannel::WrittenLink()
   /// keeps it as written): RSS link, or the Atom feed's alternate link; "Link Required" while
   /// blank.
-  const std::string& Link() const;
-  void SetLink(std::string value) { FLink = std::move(value); }
+  std::string_view Link() const;
+  void SetLink(TText value) { FLink = std::move(value); }
   ///@}
   ///@{
   /// The channel's description (RSS description as markup text, Atom subtitle or tagline), or
   /// "Description Required" while blank.
-  const std::string& Desc() const;
-  void SetDesc(std::string value) { FDesc = std::move(value); }
+  std::string_view Desc() const;
+  void SetDesc(TText value) { FDesc = std::move(value); }
   ///@}
   ///@{
   /// The texts as stored, blank ones included: what the writers put out, so that a placeholder
   /// never comes back from a written document as the feed's own text.
-  const std::string& StoredTitle() const { return FTitle; }
-  const std::string& StoredLink() const { return FLink; }
-  const std::string& StoredDesc() const { return FDesc; }
+  std::string_view StoredTitle() const { return FTitle; }
+  std::string_view StoredLink() const { return FLink; }
+  std::string_view StoredDesc() const { return FDesc; }
   ///@}
 
  private:
-  std::string FTitle;
-  std::string FDesc;
-  std::string FLink;
+  TText FTitle;
+  TText FDesc;
+  TText FLink;
 };
 
 /// The channel's update notification service (RSS cloud). Plain stores except Port.
@@ -63,8 +63,8 @@ class SIMPLERSS_API TRSSCloud : public TPersistent {
  public:
   ///@{
   /// The host of the channel's update notification service (cloud's domain); empty until set.
-  const std::string& Domain() const { return FDomain; }
-  void SetDomain(std::string value) { FDomain = std::move(value); }
+  std::string_view Domain() const { return FDomain; }
+  void SetDomain(TText value) { FDomain = std::move(value); }
   ///@}
   ///@{
   /// 0 until assigned; a value below 2 is stored as 1, no upper bound.
@@ -73,18 +73,18 @@ class SIMPLERSS_API TRSSCloud : public TPersistent {
   ///@}
   ///@{
   /// The service's path (cloud's path attribute); empty until set.
-  const std::string& Path() const { return FPath; }
-  void SetPath(std::string value) { FPath = std::move(value); }
+  std::string_view Path() const { return FPath; }
+  void SetPath(TText value) { FPath = std::move(value); }
   ///@}
   ///@{
   /// The procedure to call to register for notifications (registerProcedure); empty until set.
-  const std::string& RegisterProcedure() const { return FRegisterProcedure; }
-  void SetRegisterProcedure(std::string value) { FRegisterProcedure = std::move(value); }
+  std::string_view RegisterProcedure() const { return FRegisterProcedure; }
+  void SetRegisterProcedure(TText value) { FRegisterProcedure = std::move(value); }
   ///@}
   ///@{
   /// The protocol of the service: "xml-rpc", "soap" or "http-post" as written; empty until set.
-  const std::string& Protocol() const { return FProtocol; }
-  void SetProtocol(std::string value) { FProtocol = std::move(value); }
+  std::string_view Protocol() const { return FProtocol; }
+  void SetProtocol(TText value) { FProtocol = std::move(value); }
   ///@}
   ///@{
   /// Whether the channel names a cloud: set by the reader when the cloud element has attributes
@@ -96,10 +96,10 @@ class SIMPLERSS_API TRSSCloud : public TPersistent {
 
  private:
   int FPort = 0;
-  std::string FProtocol;
-  std::string FDomain;
-  std::string FRegisterProcedure;
-  std::string FPath;
+  TText FProtocol;
+  TText FDomain;
+  TText FRegisterProcedure;
+  TText FPath;
   bool FInclude = false;
 };
 
@@ -108,23 +108,23 @@ class SIMPLERSS_API TRSSTextInput : public TPersistent {
  public:
   ///@{
   /// The label of the text input's submit button (textInput's title); empty until set.
-  const std::string& Title() const { return FTitle; }
-  void SetTitle(std::string value) { FTitle = std::move(value); }
+  std::string_view Title() const { return FTitle; }
+  void SetTitle(TText value) { FTitle = std::move(value); }
   ///@}
   ///@{
   /// What the text input is for (its description); empty until set.
-  const std::string& Description() const { return FDescription; }
-  void SetDescription(std::string value) { FDescription = std::move(value); }
+  std::string_view Description() const { return FDescription; }
+  void SetDescription(TText value) { FDescription = std::move(value); }
   ///@}
   ///@{
   /// The name of the text field (textInput's name); empty until set.
-  const std::string& TextInputName() const { return FTextInputName; }
-  void SetTextInputName(std::string value) { FTextInputName = std::move(value); }
+  std::string_view TextInputName() const { return FTextInputName; }
+  void SetTextInputName(TText value) { FTextInputName = std::move(value); }
   ///@}
   ///@{
   /// The address that handles the submitted text (textInput's link); empty until set.
-  const std::string& Link() const { return FLink; }
-  void SetLink(std::string value) { FLink = std::move(value); }
+  std::string_view Link() const { return FLink; }
+  void SetLink(TText value) { FLink = std::move(value); }
   ///@}
   ///@{
   /// Whether the channel has a text input: set by the reader that found one with all four of
@@ -135,10 +135,10 @@ class SIMPLERSS_API TRSSTextInput : public TPersistent {
   ///@}
 
  private:
-  std::string FTitle;
-  std::string FDescription;
-  std::string FLink;
-  std::string FTextInputName;
+  TText FTitle;
+  TText FDescription;
+  TText FLink;
+  TText FTextInputName;
   bool FInclude = false;
 };
 
@@ -153,20 +153,20 @@ class SIMPLERSS_API TRSSChannelCategory : public TCollectionItem<TRSSChannelCate
   ///@{
   /// The category's text: an RSS category's text, dc:subject, an Atom category's term; empty
   /// until set.
-  const std::string& Category() const { return FCategory; }
-  void SetCategory(std::string value) { FCategory = std::move(value); }
+  std::string_view Category() const { return FCategory; }
+  void SetCategory(TText value) { FCategory = std::move(value); }
   ///@}
   ///@{
   /// A different text is stored; IncludeDomain tells whether it is non-empty.
-  const std::string& Domain() const { return FDomain; }
-  void SetDomain(std::string value);
+  std::string_view Domain() const { return FDomain; }
+  void SetDomain(TText value);
   ///@}
   /// Whether Domain is non-empty (as last set); only then is the domain (Atom: scheme) written.
   bool IncludeDomain() const { return FIncludeDomain; }
 
  private:
-  std::string FCategory;
-  std::string FDomain;
+  TText FCategory;
+  TText FDomain;
   bool FIncludeDomain = false;
 };
 
@@ -288,25 +288,25 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   ///@{
   /// The language code as written when Language() is langX (a code the library does not know);
   /// empty otherwise and until set.
-  const std::string& XLang() const { return FXLang; }
-  void SetXLang(std::string value) { FXLang = std::move(value); }
+  std::string_view XLang() const { return FXLang; }
+  void SetXLang(TText value) { FXLang = std::move(value); }
   ///@}
   ///@{
   /// The copyright notice: RSS copyright, else dc:rights, Atom rights (copyright in Atom 0.3).
   /// Flagged setter: IncludeCopyright().
-  const std::string& Copyright() const { return FCopyright; }
-  void SetCopyright(std::string value);
+  std::string_view Copyright() const { return FCopyright; }
+  void SetCopyright(TText value);
   ///@}
   ///@{
   /// The managing editor's e-mail address as written (managingEditor). Flagged setter:
   /// IncludeManagingEditor().
-  const std::string& ManagingEditor() const { return FManagingEditor; }
-  void SetManagingEditor(std::string value);
+  std::string_view ManagingEditor() const { return FManagingEditor; }
+  void SetManagingEditor(TText value);
   ///@}
   ///@{
   /// The webmaster's e-mail address as written (webMaster). Flagged setter: IncludeWebMaster().
-  const std::string& WebMaster() const { return FWebMaster; }
-  void SetWebMaster(std::string value);
+  std::string_view WebMaster() const { return FWebMaster; }
+  void SetWebMaster(TText value);
   ///@}
   ///@{
   /// The channel's publication date, never null, owned here: RSS pubDate, dc:date, Atom updated
@@ -337,14 +337,14 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   ///@{
   /// The program that made the feed; "SimpleRSS ver 0.4 (ZovaVudav) Release 1" until set.
   /// Flagged setter: IncludeGenerator() (false for the default text).
-  const std::string& Generator() const { return FGenerator; }
-  void SetGenerator(std::string value);
+  std::string_view Generator() const { return FGenerator; }
+  void SetGenerator(TText value);
   ///@}
   ///@{
   /// The address of the format's documentation (docs); "https://cyber.harvard.edu/rss/rss.html"
   /// until set. A plain store, without an Include flag.
-  const std::string& Docs() const { return FDocs; }
-  void SetDocs(std::string value) { FDocs = std::move(value); }
+  std::string_view Docs() const { return FDocs; }
+  void SetDocs(TText value) { FDocs = std::move(value); }
   ///@}
   ///@{
   /// The update notification service (cloud), never null, owned here; its Include() tells
@@ -369,8 +369,8 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   ///@}
   ///@{
   /// The PICS rating as written (rating). Flagged setter: IncludeRating().
-  const std::string& Rating() const { return FRating; }
-  void SetRating(std::string value);
+  std::string_view Rating() const { return FRating; }
+  void SetRating(TText value);
   ///@}
   ///@{
   /// The channel's text input box, never null, owned here; its Include() tells whether there is
@@ -409,10 +409,10 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
 
  private:
   int FTTL = 60;
-  std::string FGenerator;
-  std::string FManagingEditor;
-  std::string FWebMaster;
-  std::string FCopyright;
+  TText FGenerator;
+  TText FManagingEditor;
+  TText FWebMaster;
+  TText FCopyright;
   std::unique_ptr<TRFC822DateTime> FLastBuildDate;
   std::unique_ptr<TRFC822DateTime> FPubDate;
   std::unique_ptr<TRSSImage> FImage;
@@ -427,10 +427,10 @@ class SIMPLERSS_API TRSSChannelOpt : public TPersistent {
   std::unique_ptr<TRSSChannelSkipHours> FSkipHours;
   std::unique_ptr<TRSSChannelSkipDays> FSkipDays;
   std::unique_ptr<TRSSTextInput> FTextInput;
-  std::string FDocs;
+  TText FDocs;
   bool FIncludeRating = false;
-  std::string FRating;
-  std::string FXLang;
+  TText FRating;
+  TText FXLang;
   bool FIncludeLanguage = false;
 };
 
@@ -475,8 +475,8 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
   void SetPodcast(std::unique_ptr<TPodcastChannelExtra> value) { FPodcast = std::move(value); }
   ///@{
   /// The channel's own address, written by the RDF writer as rdf:about; no reader sets it.
-  const std::string& AboutURL() const { return FAboutURL; }
-  void SetAboutURL(std::string value) { FAboutURL = std::move(value); }
+  std::string_view AboutURL() const { return FAboutURL; }
+  void SetAboutURL(TText value) { FAboutURL = std::move(value); }
   ///@}
 
   ///@{
@@ -492,8 +492,8 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
   ///@}
   ///@{
   /// dc:publisher; empty when none.
-  const std::string& Publisher() const { return FPublisher; }
-  void SetPublisher(std::string value) { FPublisher = std::move(value); }
+  std::string_view Publisher() const { return FPublisher; }
+  void SetPublisher(TText value) { FPublisher = std::move(value); }
   ///@}
   ///@{
   /// What a JSON Feed says beyond the fields above (feed_extras.h). The mutable getter makes it
@@ -505,8 +505,8 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
   bool HasExtras() const { return FExtras != nullptr; }
   ///@{
   /// The channel link as written when it was resolved against a base; empty otherwise.
-  const std::string& WrittenLink() const { return FWrittenLink; }
-  void SetWrittenLink(std::string value) { FWrittenLink = std::move(value); }
+  std::string_view WrittenLink() const { return FWrittenLink; }
+  void SetWrittenLink(TText value) { FWrittenLink = std::move(value); }
   ///@}
   ///@{
   /// The channel's details (channel_details.h): text kinds, id, generator, info,
@@ -521,11 +521,11 @@ class SIMPLERSS_API TRSSChannel : public TPersistent {
  private:
   std::unique_ptr<TRSSPeople> FAuthors = std::make_unique<TRSSPeople>(this);
   std::unique_ptr<TRSSLinks> FLinks = std::make_unique<TRSSLinks>(this);
-  std::string FPublisher;
-  std::string FWrittenLink;
+  TText FPublisher;
+  TText FWrittenLink;
   std::unique_ptr<TRSSChannelOpt> FOptional;
   std::unique_ptr<TRSSChannelReq> FRequired;
-  std::string FAboutURL;
+  TText FAboutURL;
   std::unique_ptr<TiTunesChannelExtra> FiTunes;
   std::unique_ptr<TPodcastChannelExtra> FPodcast;
   std::unique_ptr<TRSSChannelDetails> FDetails;

@@ -20,24 +20,24 @@ class SIMPLERSS_API TRSSGenerator : public TPersistent {
  public:
   ///@{
   /// The program's name (the element's text); TRSSChannelOpt::Generator() holds the same text.
-  const std::string& Name() const { return FName; }
-  void SetName(std::string value) { FName = std::move(value); }
+  std::string_view Name() const { return FName; }
+  void SetName(TText value) { FName = std::move(value); }
   ///@}
   ///@{
   /// The program's address (Atom 1.0 uri, Atom 0.3 url), resolved; empty when not given.
-  const std::string& URI() const { return FURI; }
-  void SetURI(std::string value) { FURI = std::move(value); }
+  std::string_view URI() const { return FURI; }
+  void SetURI(TText value) { FURI = std::move(value); }
   ///@}
   ///@{
   /// The program's version as written; empty when not given.
-  const std::string& Version() const { return FVersion; }
-  void SetVersion(std::string value) { FVersion = std::move(value); }
+  std::string_view Version() const { return FVersion; }
+  void SetVersion(TText value) { FVersion = std::move(value); }
   ///@}
 
  private:
-  std::string FName;
-  std::string FURI;
-  std::string FVersion;
+  TText FName;
+  TText FURI;
+  TText FVersion;
 };
 
 /// The channel's details. Texts: Include() tells whether the feed gave them. People: any of
@@ -74,8 +74,8 @@ class SIMPLERSS_API TRSSChannelDetails : public TPersistent {
   ///@}
   ///@{
   /// The feed's id, without the blanks around it; empty when not given.
-  const std::string& Id() const { return FId; }
-  void SetId(std::string value) { FId = std::move(value); }
+  std::string_view Id() const { return FId; }
+  void SetId(TText value) { FId = std::move(value); }
   ///@}
   ///@{
   /// The generator with its address and version; all empty when the feed names none.
@@ -111,7 +111,7 @@ class SIMPLERSS_API TRSSChannelDetails : public TPersistent {
   TRSSTextDetail FSubtitle;
   TRSSTextDetail FRights;
   TRSSTextDetail FInfo;
-  std::string FId;
+  TText FId;
   TRSSGenerator FGenerator;
   std::unique_ptr<TRSSPeople> FContributors;
   TRSSPerson FManagingEditor{nullptr};

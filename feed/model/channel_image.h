@@ -17,30 +17,30 @@ class SIMPLERSS_API TRSSImageReq : public TPersistent {
  public:
   ///@{
   /// The image's address, resolved against the document's base; "URL Required" while blank.
-  const std::string& URL() const;
-  void SetURL(std::string value) { FURL = std::move(value); }
+  std::string_view URL() const;
+  void SetURL(TText value) { FURL = std::move(value); }
   ///@}
   ///@{
   /// The image's title (its alt text); "Title Required" while blank.
-  const std::string& Title() const;
-  void SetTitle(std::string value) { FTitle = std::move(value); }
+  std::string_view Title() const;
+  void SetTitle(TText value) { FTitle = std::move(value); }
   ///@}
   ///@{
   /// The page the image links to; "Link Required" while blank.
-  const std::string& Link() const;
-  void SetLink(std::string value) { FLink = std::move(value); }
+  std::string_view Link() const;
+  void SetLink(TText value) { FLink = std::move(value); }
   ///@}
   ///@{
   /// As stored, blank ones included (see TRSSChannelReq).
-  const std::string& StoredURL() const { return FURL; }
-  const std::string& StoredTitle() const { return FTitle; }
-  const std::string& StoredLink() const { return FLink; }
+  std::string_view StoredURL() const { return FURL; }
+  std::string_view StoredTitle() const { return FTitle; }
+  std::string_view StoredLink() const { return FLink; }
   ///@}
 
  private:
-  std::string FTitle;
-  std::string FURL;
-  std::string FLink;
+  TText FTitle;
+  TText FURL;
+  TText FLink;
 };
 
 /// Width, height and description of the channel image. A setter given a value different from
@@ -59,8 +59,8 @@ class SIMPLERSS_API TRSSImageOpt : public TPersistent {
   ///@}
   ///@{
   /// A different text is stored; IncludeDescription tells whether it is non-empty.
-  const std::string& Description() const { return FDescription; }
-  void SetDescription(std::string value);
+  std::string_view Description() const { return FDescription; }
+  void SetDescription(TText value);
   ///@}
   /// Whether Description is non-empty (as last set); the writers put it out only then.
   bool IncludeDescription() const { return FIncludeDescription; }
@@ -72,7 +72,7 @@ class SIMPLERSS_API TRSSImageOpt : public TPersistent {
  private:
   int FHeight = 0;
   int FWidth = 0;
-  std::string FDescription;
+  TText FDescription;
   bool FIncludeDescription = false;
   bool FIncludeHeight = false;
   bool FIncludeWidth = false;

@@ -453,7 +453,7 @@ std::string TRFC822DateTime::FormatRFC822() const {
   return text;
 }
 
-bool TRFC822DateTime::ParseRFC822(const std::string& text) {
+bool TRFC822DateTime::ParseRFC822(std::string_view text) {
   TDateTime value = 0;
   std::string zone;
   if (!TryParseInternetDate(text, value, zone) && !TryParseW3CDate(text, value, zone)) return false;

@@ -113,7 +113,7 @@ class SIMPLERSS_API TRFC822DateTime : public TPersistent {
   /// RFC 822 elements) and TimeZone to the zone as written when the text has one, so the date
   /// formats back as it was read. Returns false for a text that is neither, leaving the date
   /// as it was (a fresh date stays not included).
-  bool ParseRFC822(const std::string& text);
+  bool ParseRFC822(std::string_view text);
   /// The same, trying the W3C form first: sets DateTime and, when the text carries a zone, the
   /// zone text as written (stored without the setter: a zone alone does not include a date).
   bool ParseISO8601(std::string_view text);

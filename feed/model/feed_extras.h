@@ -39,8 +39,8 @@ class SIMPLERSS_API TRSSChannelExtras : public TPersistent {
   ///@}
   ///@{
   /// JSON Feed user_comment: a note to whoever opens the document itself; empty when none.
-  const std::string& UserComment() const { return FUserComment; }
-  void SetUserComment(std::string value) { FUserComment = std::move(value); }
+  std::string_view UserComment() const { return FUserComment; }
+  void SetUserComment(TText value) { FUserComment = std::move(value); }
   ///@}
   ///@{
   /// The feed object's extensions; empty when none.
@@ -50,7 +50,7 @@ class SIMPLERSS_API TRSSChannelExtras : public TPersistent {
 
  private:
   std::optional<bool> FExpired;
-  std::string FUserComment;
+  TText FUserComment;
   TRSSExtensions FExtensions;
 };
 

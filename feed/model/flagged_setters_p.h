@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <string>
 
+#include "feed/model/compact_text.h"
+
 namespace simplerss::detail {
 
 // Stores a different text (case-sensitive) and records whether it is non-empty; an equal text
 // changes nothing, so the flag keeps its state.
-inline void SetFlaggedText(std::string& field, bool& include, std::string&& value) {
-  if (value == field) return;
+inline void SetFlaggedText(TText& field, bool& include, TText&& value) {
+  if (value.View() == field.View()) return;
   field = std::move(value);
   include = !field.empty();
 }

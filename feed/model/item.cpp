@@ -81,7 +81,7 @@ std::string NewGUIDText() {
 
 TRSSItemGUID::TRSSItemGUID() = default;
 
-void TRSSItemCategory::SetDomain(std::string value) {
+void TRSSItemCategory::SetDomain(TText value) {
   SetFlaggedText(FDomain, FIncludeDomain, std::move(value));
 }
 
@@ -107,17 +107,44 @@ void* TRSSItems::PartRoom(std::size_t size, std::size_t alignment) {
   return room;
 }
 
+TText TRSSItems::KeepText(std::string_view text) {
+  if (text.empty()) return {};
+  char* room;
+  if (text.size() > kLargestTextBlock / 4 || (FTextBlock != 0 && text.size() > FTextBlock / 4)) {
+    // A large text alone: the current block's room stays for the next ones.
+    FTextBlocks.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
+    room = FTextBlocks.back().get();
+  } else {
+    if (text.size() > FTextLeft) {
+      FTextBlock = FTextBlock == 0 ? kFirstTextBlock : std::min(2 * FTextBlock, kLargestTextBlock);
+      FTextBlocks.push_back(std::make_unique_for_overwrite<char[]>(FTextBlock));
+      FTextFree = FTextBlocks.back().get();
+      FTextLeft = FTextBlock;
+    }
+    room = FTextFree;
+    FTextFree += text.size();
+    FTextLeft -= text.size();
+  }
+  std::memcpy(room, text.data(), text.size());
+  return TText::Viewing({room, text.size()});
+}
+
 template <class T, class... TArgs>
 T* TRSSItem::MadeOnUse(TPartPtr<T>& part, TArgs&&... args) {
   if (part) return part.get();
   if (TRSSItems* items = Collection()) {
     void* room = items->PartRoom(sizeof(T), alignof(T));
     // The blocks are freed with the collection: the part is only destroyed in place.
-    part = TPartPtr<T>(new (room) T(std::forward<TArgs>(args)...), TPartDeleter{true});
+    part = TPartPtr<T>::InPlace(new (room) T(std::forward<TArgs>(args)...));
   } else {
-    part = TPartPtr<T>(new T(std::forward<TArgs>(args)...));
+    part = TPartPtr<T>(std::make_unique<T>(std::forward<TArgs>(args)...));
   }
   return part.get();
+}
+
+void TRSSItem::ResetPubDate(TDateTime value) {
+  FPubDate.reset();
+  MadeOnUse(FPubDate, value);
 }
 
 TRSSItem::TRSSItem(TRSSItems* collection) : TCollectionItem(collection) {
@@ -163,7 +190,10 @@ const TRSSItemSource* TRSSItem::Source() const { return PartOrEmpty<TRSSItemSour
 TRSSItemSource* TRSSItem::Source() { return MadeOnUse(FSource); }
 
 const TRSSItemParts* TRSSItem::Parts() const { return PartOrEmpty<TRSSItemParts>(FParts); }
-TRSSItemParts* TRSSItem::Parts() { return MadeOnUse(FParts); }
+TRSSItemParts* TRSSItem::Parts() {
+  if (!FParts) MadeOnUse(FParts)->FBlocks = Collection();
+  return FParts.get();
+}
 
 const TRSSItemDetails* TRSSItem::Details() const { return PartOrEmpty<TRSSItemDetails>(FDetails); }
 TRSSItemDetails* TRSSItem::Details() { return MadeOnUse(FDetails); }
@@ -210,11 +240,9 @@ TItemText TRSSItem::Summary() const {
   return TItemText{FDescription, ContentTypeKind(FContentType), false, true};
 }
 
-void TRSSItem::SetTitle(std::string value) {
-  SetFlaggedText(FTitle, FIncludeTitle, std::move(value));
-}
-void TRSSItem::SetLink(std::string value) { SetFlaggedText(FLink, FIncludeLink, std::move(value)); }
-void TRSSItem::SetDescription(std::string value) {
+void TRSSItem::SetTitle(TText value) { SetFlaggedText(FTitle, FIncludeTitle, std::move(value)); }
+void TRSSItem::SetLink(TText value) { SetFlaggedText(FLink, FIncludeLink, std::move(value)); }
+void TRSSItem::SetDescription(TText value) {
   if (value == FDescription) return;
   // Unsharing may move the old text out, so the new one is stored without comparing again.
   UnshareDescription();
@@ -228,7 +256,7 @@ void TRSSItem::ShareDescription(TRSSText* text) {
     throw EArgumentError("ShareDescription: not a text of this item's parts");
   if (text->FShared == &FDescription) return;
   SetDescription(std::move(text->FValue));
-  text->FValue = std::string();
+  text->FValue = TText();
   text->FShared = &FDescription;
 }
 
@@ -247,7 +275,7 @@ void TRSSItem::UnshareDescription() {
       sharers[i]->FValue = std::move(FDescription);
   }
 }
-void TRSSItem::SetComments(std::string value) {
+void TRSSItem::SetComments(TText value) {
   SetFlaggedText(FComments, FIncludeComments, std::move(value));
 }
 

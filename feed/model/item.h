@@ -52,24 +52,24 @@ class SIMPLERSS_API TRSSAuthor : public TPersistent {
   ///@{
   /// The author's name. An RSS author or the first dc:creator leaves its whole text here (the
   /// split parts are in TRSSItemParts::Authors()); an Atom entry its first author's name.
-  const std::string& Name() const { return FName; }
-  void SetName(std::string value) { FName = std::move(value); }
+  std::string_view Name() const { return FName; }
+  void SetName(TText value) { FName = std::move(value); }
   ///@}
   ///@{
   /// The author's e-mail address; only an Atom entry's first author fills it.
-  const std::string& EMail() const { return FEMail; }
-  void SetEMail(std::string value) { FEMail = std::move(value); }
+  std::string_view EMail() const { return FEMail; }
+  void SetEMail(TText value) { FEMail = std::move(value); }
   ///@}
   ///@{
   /// The author's web address; only an Atom entry's first author (uri, Atom 0.3 url) fills it.
-  const std::string& URL() const { return FURL; }
-  void SetURL(std::string value) { FURL = std::move(value); }
+  std::string_view URL() const { return FURL; }
+  void SetURL(TText value) { FURL = std::move(value); }
   ///@}
 
  private:
-  std::string FName;
-  std::string FEMail;
-  std::string FURL;
+  TText FName;
+  TText FEMail;
+  TText FURL;
 };
 
 /// An item's one enclosure (a media file): the first RSS enclosure or Atom enclosure link. All
@@ -79,8 +79,8 @@ class SIMPLERSS_API TRSSItemEnclosure : public TPersistent {
   ///@{
   /// The file's address, resolved against the document's base: the first RSS enclosure's url, or
   /// the first Atom link with rel="enclosure".
-  const std::string& URL() const { return FURL; }
-  void SetURL(std::string value) { FURL = std::move(value); }
+  std::string_view URL() const { return FURL; }
+  void SetURL(TText value) { FURL = std::move(value); }
   ///@}
   ///@{
   /// In bytes; any value, negative included: media files outgrow 32 bits.
@@ -89,8 +89,8 @@ class SIMPLERSS_API TRSSItemEnclosure : public TPersistent {
   ///@}
   ///@{
   /// The file's media type as written; empty when the feed gave none.
-  const std::string& EnclosureType() const { return FEnclosureType; }
-  void SetEnclosureType(std::string value) { FEnclosureType = std::move(value); }
+  std::string_view EnclosureType() const { return FEnclosureType; }
+  void SetEnclosureType(TText value) { FEnclosureType = std::move(value); }
   ///@}
   ///@{
   /// Whether the item has an enclosure: set by a reader that found one; only then is it written.
@@ -100,8 +100,8 @@ class SIMPLERSS_API TRSSItemEnclosure : public TPersistent {
 
  private:
   std::int64_t FLength = 0;
-  std::string FEnclosureType;
-  std::string FURL;
+  TText FEnclosureType;
+  TText FURL;
   bool FInclude = false;
 };
 
@@ -120,15 +120,15 @@ class SIMPLERSS_API TRSSItemGUID : public TPersistent {
   /// The identifier: the feed's guid or id text as read (or as set). While none was set, the
   /// const getter returns the empty text (reading never creates data, so threads may share a
   /// model) and the mutable one makes a fresh identifier, the same on every later call.
-  const std::string& GUID() const { return FGUID; }
-  const std::string& GUID() {
+  std::string_view GUID() const { return FGUID; }
+  std::string_view GUID() {
     if (FFresh) {
       FGUID = NewGUIDText();
       FFresh = false;
     }
     return FGUID;
   }
-  void SetGUID(std::string value) {
+  void SetGUID(TText value) {
     FGUID = std::move(value);
     FFresh = false;
   }
@@ -149,7 +149,7 @@ class SIMPLERSS_API TRSSItemGUID : public TPersistent {
  private:
   bool FIsPermaLink = false;
   bool FFresh = true;  // no identifier set or made yet
-  std::string FGUID;
+  TText FGUID;
   bool FInclude = false;
 };
 
@@ -158,15 +158,15 @@ class SIMPLERSS_API TRSSItemSource : public TPersistent {
  public:
   ///@{
   /// The source feed's title (the RSS source element's text, an Atom source's title).
-  const std::string& Title() const { return FTitle; }
-  void SetTitle(std::string value) { FTitle = std::move(value); }
+  std::string_view Title() const { return FTitle; }
+  void SetTitle(TText value) { FTitle = std::move(value); }
   ///@}
   ///@{
   /// The source feed's address: the RSS source's url attribute, an Atom source's rel="self" link
   /// (else its alternate link). An RSS source without url fails the item with "Required Field
   /// Missing. Field: source -> url".
-  const std::string& URL() const { return FURL; }
-  void SetURL(std::string value) { FURL = std::move(value); }
+  std::string_view URL() const { return FURL; }
+  void SetURL(TText value) { FURL = std::move(value); }
   ///@}
   ///@{
   /// Whether the item names a source feed: set by a reader that found one; only then is it
@@ -176,8 +176,8 @@ class SIMPLERSS_API TRSSItemSource : public TPersistent {
   ///@}
 
  private:
-  std::string FURL;
-  std::string FTitle;
+  TText FURL;
+  TText FTitle;
   bool FInclude = false;
 };
 
@@ -191,21 +191,21 @@ class SIMPLERSS_API TRSSItemCategory : public TCollectionItem<TRSSItemCategories
 
   ///@{
   /// The category's text (RSS category, dc:subject, Atom term); empty until set.
-  const std::string& Title() const { return FTitle; }
-  void SetTitle(std::string value) { FTitle = std::move(value); }
+  std::string_view Title() const { return FTitle; }
+  void SetTitle(TText value) { FTitle = std::move(value); }
   ///@}
   ///@{
   /// A different text is stored; IncludeDomain tells whether it is non-empty.
-  const std::string& Domain() const { return FDomain; }
-  void SetDomain(std::string value);
+  std::string_view Domain() const { return FDomain; }
+  void SetDomain(TText value);
   ///@}
   /// Whether Domain is non-empty (as last set); only then is the domain written.
   bool IncludeDomain() const { return FIncludeDomain; }
 
  private:
-  std::string FTitle;
+  TText FTitle;
   bool FIncludeDomain = false;
-  std::string FDomain;
+  TText FDomain;
 };
 
 /// An item's categories in document order.
@@ -216,6 +216,7 @@ class SIMPLERSS_API TRSSItemCategories
 };
 
 class TRSSItems;
+class TKeep;
 
 /// One item of a feed (an RSS item, an Atom entry, a podcast episode): its title, link, body,
 /// dates, identifier, categories, authors and enclosures, and the parts made on first use
@@ -236,21 +237,21 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@{
   /// The title as read: RSS, RDF or Atom title text (an Atom mode="base64" one decoded).
   /// Flagged setter: IncludeTitle() tells whether it is non-empty.
-  const std::string& Title() const { return FTitle; }
-  void SetTitle(std::string value);
+  std::string_view Title() const { return FTitle; }
+  void SetTitle(TText value);
   ///@}
   ///@{
   /// The item's address, resolved against the document's base (TRSSItemParts::WrittenLink() keeps
   /// it as written): RSS link, or the first of the Atom entry's alternate links (Links() holds
   /// every link). Flagged setter: IncludeLink().
-  const std::string& Link() const { return FLink; }
-  void SetLink(std::string value);
+  std::string_view Link() const { return FLink; }
+  void SetLink(TText value);
   ///@}
   ///@{
   /// The body: RSS description (else content:encoded, else content) as markup text, or the Atom
   /// content (else summary). Flagged setter: IncludeDescription().
-  const std::string& Description() const { return FDescription; }
-  void SetDescription(std::string value);
+  std::string_view Description() const { return FDescription; }
+  void SetDescription(TText value);
   ///@}
   ///@{
   /// The first of the item's authors (Authors() holds every one): a part owned by the item,
@@ -271,8 +272,8 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@{
   /// The address of the item's comments page (comments element). Flagged setter:
   /// IncludeComments().
-  const std::string& Comments() const { return FComments; }
-  void SetComments(std::string value);
+  std::string_view Comments() const { return FComments; }
+  void SetComments(TText value);
   ///@}
   ///@{
   /// The first of the item's enclosures (Enclosures() holds every one, each with its optional
@@ -300,6 +301,9 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   void SetPubDate(std::unique_ptr<TRFC822DateTime> value) {
     FPubDate = AdoptPart(std::move(value));
   }
+  /// Replaces the date by a fresh one of value, IncludeDate false (a date that holds no moment
+  /// of its own), made where the item makes its parts: for a reader whose item gave no date.
+  void ResetPubDate(TDateTime value);
   ///@}
   ///@{
   /// The source feed the item came from, never null; its Include() tells whether there is one.
@@ -322,7 +326,7 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   TiTunesItemExtra* iTunes();
   ///@}
   /// Whether the item holds its iTunes part (the mutable iTunes() was called or one was set).
-  bool HasiTunes() const { return FiTunes != nullptr; }
+  bool HasiTunes() const { return static_cast<bool>(FiTunes); }
   /// A null value leaves the item without one until the next mutable iTunes() makes a fresh one.
   void SetiTunes(std::unique_ptr<TiTunesItemExtra> value) { FiTunes = AdoptPart(std::move(value)); }
   ///@{
@@ -332,7 +336,7 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   TPodcastItemExtra* Podcast();
   ///@}
   /// Whether the item holds its podcast part (the mutable Podcast() was called or one was set).
-  bool HasPodcast() const { return FPodcast != nullptr; }
+  bool HasPodcast() const { return static_cast<bool>(FPodcast); }
   /// A null value leaves the item without one until the next mutable Podcast() makes one.
   void SetPodcast(std::unique_ptr<TPodcastItemExtra> value) {
     FPodcast = AdoptPart(std::move(value));
@@ -415,11 +419,11 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
 
   /// The default parts live inside the item (one allocation per item); declared before the
   /// pointers, so they outlive them.
-  std::string FComments;
+  TText FComments;
   TPartPtr<TRSSAuthor> FAuthor;
-  std::string FLink;
-  std::string FDescription;
-  std::string FTitle;
+  TText FLink;
+  TText FDescription;
+  TText FTitle;
   TPartPtr<TRFC822DateTime> FPubDate;
   TPartPtr<TRSSItemEnclosure> FEnclosure;
   TPartPtr<TRSSItemGUID> FGUID;
@@ -451,11 +455,26 @@ class SIMPLERSS_API TRSSItems : public TOwnedCollection<TRSSItems, TRSSItem> {
   ~TRSSItems() override;
 
  private:
-  friend class TSimpleRSS;  // names itself the owner again when it moves
-  friend class TRSSItem;    // makes its parts in the blocks
+  friend class TSimpleRSS;     // names itself the owner again when it moves
+  friend class TRSSItem;       // makes its parts in the blocks
+  friend class TKeep;          // the readers keep the texts of the items they read here
+  friend class TRSSItemParts;  // makes an item's further parts in the blocks
 
   // Room for a part of size bytes, aligned for any part.
   void* PartRoom(std::size_t size, std::size_t alignment);
+  // A copy of text in the text blocks, viewed by the result: for the fields of this
+  // collection's own items only, which go before the blocks do.
+  TText KeepText(std::string_view text);
+
+  // The texts of a read document, one after the other in blocks that grow from 64 KiB to
+  // 1 MiB; a text of more than a quarter of a block gets a block of its own, so the room left
+  // in the current one is kept for the texts after it.
+  static constexpr std::size_t kFirstTextBlock = 64 * 1024;
+  static constexpr std::size_t kLargestTextBlock = 1024 * 1024;
+  std::vector<std::unique_ptr<char[]>> FTextBlocks;
+  std::size_t FTextBlock = 0;  // the size of the current block
+  char* FTextFree = nullptr;
+  std::size_t FTextLeft = 0;
 
   // Blocks of kPartBlock bytes (a part that does not fit gets a block of its own), filled from
   // the front; FFree is where the last block's free room starts, FLeft its size.

@@ -38,8 +38,8 @@ class SIMPLERSS_API TRSSSourceFeed : public TPersistent {
   ///@}
   ///@{
   /// The source feed's id, without the blanks around it; empty when not given.
-  const std::string& Id() const { return FId; }
-  void SetId(std::string value) { FId = std::move(value); }
+  std::string_view Id() const { return FId; }
+  void SetId(TText value) { FId = std::move(value); }
   ///@}
   ///@{
   /// When the source feed last changed (updated; Atom 0.3 modified); its IncludeDate() is
@@ -61,7 +61,7 @@ class SIMPLERSS_API TRSSSourceFeed : public TPersistent {
  private:
   TRSSTextDetail FTitle;
   TRSSTextDetail FRights;
-  std::string FId;
+  TText FId;
   TRFC822DateTime FUpdated;
   std::unique_ptr<TRSSLinks> FLinks;
   std::unique_ptr<TRSSPeople> FAuthors;
@@ -109,8 +109,8 @@ class SIMPLERSS_API TRSSItemDetails : public TPersistent {
   /// The address of the feed of the item's comments (wfw:commentRss; an Atom link
   /// rel="replies" of a type other than text/html), resolved; empty when not given.
   /// TRSSItem::Comments() is the comments page.
-  const std::string& CommentsFeed() const { return FCommentsFeed; }
-  void SetCommentsFeed(std::string value) { FCommentsFeed = std::move(value); }
+  std::string_view CommentsFeed() const { return FCommentsFeed; }
+  void SetCommentsFeed(TText value) { FCommentsFeed = std::move(value); }
   ///@}
   /// Whether CommentsFeed() is not empty.
   bool HasCommentsFeed() const { return !FCommentsFeed.empty(); }
@@ -125,7 +125,7 @@ class SIMPLERSS_API TRSSItemDetails : public TPersistent {
  private:
   TRSSTextDetail FTitle;
   TRSSTextDetail FRights;
-  std::string FCommentsFeed;
+  TText FCommentsFeed;
   std::optional<TGeoPoint> FPoint;
   std::unique_ptr<TRSSSourceFeed> FSourceFeed;
 };

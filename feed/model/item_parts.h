@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "feed/export.h"
 #include "feed/model/persistent.h"
 
 namespace simplerss {
+
+class TRSSItems;
 
 /// A text of the item together with its kind: "text", "html", "xhtml", or a media type (Atom
 /// content of another type). For a media type that is neither text nor XML, Value holds the
@@ -22,16 +25,16 @@ class SIMPLERSS_API TRSSText : public TPersistent {
   ///@{
   /// The text: markup as written for "html" and "xhtml" kinds, the decoded bytes when Binary();
   /// empty until set.
-  const std::string& Value() const { return FShared != nullptr ? *FShared : FValue; }
-  void SetValue(std::string value) {
+  std::string_view Value() const { return FShared != nullptr ? FShared->View() : FValue.View(); }
+  void SetValue(TText value) {
     FValue = std::move(value);
     FShared = nullptr;
   }
   ///@}
   ///@{
   /// "text" until set.
-  const std::string& Type() const { return FType; }
-  void SetType(std::string value) { FType = std::move(value); }
+  std::string_view Type() const { return FType; }
+  void SetType(TText value) { FType = std::move(value); }
   ///@}
   ///@{
   /// True when Value holds bytes decoded from Base64 (Atom content of a media type that is not
@@ -48,12 +51,12 @@ class SIMPLERSS_API TRSSText : public TPersistent {
  private:
   friend class TRSSItem;
 
-  std::string FValue;
+  TText FValue;
   // The owning item's Description when the reader found the two equal (the usual case: the
   // description is the content), so the text is kept once; the item copies it into FValue
   // before its description changes (TRSSItem::SetDescription).
-  const std::string* FShared = nullptr;
-  std::string FType = "text";
+  const TText* FShared = nullptr;
+  TText FType = TText::Literal("text");
   bool FBinary = false;
   bool FInclude = false;
 };
@@ -67,31 +70,31 @@ class SIMPLERSS_API TRSSPerson : public TCollectionItem<TRSSPeople> {
   explicit TRSSPerson(TRSSPeople* collection) : TCollectionItem(collection) {}
   ///@{
   /// The person's name: Atom name, or the name part of an RSS author text; empty when not given.
-  const std::string& Name() const { return FName; }
-  void SetName(std::string value) { FName = std::move(value); }
+  std::string_view Name() const { return FName; }
+  void SetName(TText value) { FName = std::move(value); }
   ///@}
   ///@{
   /// The person's e-mail address: Atom email, or the address part of an RSS author text; empty
   /// when not given.
-  const std::string& EMail() const { return FEMail; }
-  void SetEMail(std::string value) { FEMail = std::move(value); }
+  std::string_view EMail() const { return FEMail; }
+  void SetEMail(TText value) { FEMail = std::move(value); }
   ///@}
   ///@{
   /// The person's web address (Atom uri, or url in Atom 0.3); empty when not given.
-  const std::string& URI() const { return FURI; }
-  void SetURI(std::string value) { FURI = std::move(value); }
+  std::string_view URI() const { return FURI; }
+  void SetURI(TText value) { FURI = std::move(value); }
   ///@}
   ///@{
   /// The address of the person's picture (a JSON Feed author's avatar); empty when not given.
-  const std::string& Avatar() const { return FRare.Get(kAvatar); }
-  void SetAvatar(std::string value) { FRare.Set(kAvatar, std::move(value)); }
+  std::string_view Avatar() const { return FRare.Get(kAvatar); }
+  void SetAvatar(TText value) { FRare.Set(kAvatar, std::move(value)); }
   ///@}
 
  private:
   enum { kAvatar };
-  std::string FName;
-  std::string FEMail;
-  std::string FURI;
+  TText FName;
+  TText FEMail;
+  TText FURI;
   TRareTexts<1> FRare;
 };
 
@@ -104,7 +107,18 @@ class SIMPLERSS_API TRSSPeople : public TOwnedCollection<TRSSPeople, TRSSPerson>
 /// Splits the usual RSS author forms: "mail@example.org (Name)", "Name (mail@example.org)" and
 /// "Name <mail@example.org>" give both parts, a text with "@" and no blank the address alone,
 /// any other text the name.
-SIMPLERSS_API void SplitPersonText(const std::string& text, TRSSPerson* person);
+SIMPLERSS_API void SplitPersonText(std::string_view text, TRSSPerson* person);
+
+/// The parts SplitPersonText stores, as views into the text it was given.
+struct TPersonParts {
+  std::string_view Name;
+  std::string_view EMail;
+  /// True when the text gave both parts (each is then stored, even an empty one); otherwise
+  /// the one part given is stored: the address when EMail is non-empty, else the name.
+  bool Both = false;
+};
+/// Splits text as SplitPersonText does, storing nothing.
+SIMPLERSS_API TPersonParts SplitPersonParts(std::string_view text);
 
 class TRSSFiles;
 
@@ -116,16 +130,16 @@ class SIMPLERSS_API TRSSFile : public TCollectionItem<TRSSFiles> {
   explicit TRSSFile(TRSSFiles* collection) : TCollectionItem(collection) {}
   ///@{
   /// The address, resolved against the document's base.
-  const std::string& URL() const { return FURL; }
-  void SetURL(std::string value) { FURL = std::move(value); }
+  std::string_view URL() const { return FURL; }
+  void SetURL(TText value) { FURL = std::move(value); }
   ///@}
   ///@{
   /// The address as the document wrote it; equal to URL() when nothing was resolved.
-  const std::string& WrittenURL() const {
-    const std::string& written = FRare.Get(kWrittenURL);
-    return written.empty() ? FURL : written;
+  std::string_view WrittenURL() const {
+    std::string_view written = FRare.Get(kWrittenURL);
+    return written.empty() ? FURL.View() : written;
   }
-  void SetWrittenURL(std::string value) { FRare.Set(kWrittenURL, std::move(value)); }
+  void SetWrittenURL(TText value) { FRare.Set(kWrittenURL, std::move(value)); }
   ///@}
   ///@{
   /// The size in bytes: an RSS enclosure's length, an Atom link's length, Media RSS fileSize.
@@ -138,13 +152,13 @@ class SIMPLERSS_API TRSSFile : public TCollectionItem<TRSSFiles> {
   ///@{
   /// The media type as written (an enclosure's or link's type, Media RSS type); empty when not
   /// given.
-  const std::string& Type() const { return FType; }
-  void SetType(std::string value) { FType = std::move(value); }
+  std::string_view Type() const { return FType; }
+  void SetType(TText value) { FType = std::move(value); }
   ///@}
   ///@{
   /// Media RSS's medium ("image", "video", ...); empty otherwise.
-  const std::string& Medium() const { return FMedium; }
-  void SetMedium(std::string value) { FMedium = std::move(value); }
+  std::string_view Medium() const { return FMedium; }
+  void SetMedium(TText value) { FMedium = std::move(value); }
   ///@}
   ///@{
   /// The length of play in seconds (a JSON Feed attachment's duration_in_seconds); empty when
@@ -155,11 +169,11 @@ class SIMPLERSS_API TRSSFile : public TCollectionItem<TRSSFiles> {
 
  private:
   enum { kWrittenURL };
-  std::string FURL;
+  TText FURL;
   std::optional<std::int64_t> FLength;
   std::optional<double> FDuration;
-  std::string FType;
-  std::string FMedium;  // short ("image") and common in Media RSS: kept inline
+  TText FType;
+  TText FMedium;  // short ("image") and common in Media RSS: kept inline
   TRareTexts<1> FRare;
 };
 
@@ -179,37 +193,37 @@ class SIMPLERSS_API TRSSLink : public TCollectionItem<TRSSLinks> {
   explicit TRSSLink(TRSSLinks* collection) : TCollectionItem(collection) {}
   ///@{
   /// The address, resolved against the document's base.
-  const std::string& Href() const { return FHref; }
-  void SetHref(std::string value) { FHref = std::move(value); }
+  std::string_view Href() const { return FHref; }
+  void SetHref(TText value) { FHref = std::move(value); }
   ///@}
   ///@{
   /// The address as written; equal to Href() when nothing was resolved.
-  const std::string& WrittenHref() const {
-    const std::string& written = FRare.Get(kWrittenHref);
-    return written.empty() ? FHref : written;
+  std::string_view WrittenHref() const {
+    std::string_view written = FRare.Get(kWrittenHref);
+    return written.empty() ? FHref.View() : written;
   }
-  void SetWrittenHref(std::string value) { FRare.Set(kWrittenHref, std::move(value)); }
+  void SetWrittenHref(TText value) { FRare.Set(kWrittenHref, std::move(value)); }
   ///@}
   ///@{
   /// The link relation as written ("alternate", "enclosure", "self", ...); empty when the feed
   /// left it out.
-  const std::string& Rel() const { return FRel; }
-  void SetRel(std::string value) { FRel = std::move(value); }
+  std::string_view Rel() const { return FRel; }
+  void SetRel(TText value) { FRel = std::move(value); }
   ///@}
   ///@{
   /// The media type the link points to, as written; empty when not given.
-  const std::string& Type() const { return FType; }
-  void SetType(std::string value) { FType = std::move(value); }
+  std::string_view Type() const { return FType; }
+  void SetType(TText value) { FType = std::move(value); }
   ///@}
   ///@{
   /// The language of the linked resource (hreflang); empty when not given.
-  const std::string& HrefLang() const { return FRare.Get(kHrefLang); }
-  void SetHrefLang(std::string value) { FRare.Set(kHrefLang, std::move(value)); }
+  std::string_view HrefLang() const { return FRare.Get(kHrefLang); }
+  void SetHrefLang(TText value) { FRare.Set(kHrefLang, std::move(value)); }
   ///@}
   ///@{
   /// The link's human-readable title; empty when not given.
-  const std::string& Title() const { return FRare.Get(kTitle); }
-  void SetTitle(std::string value) { FRare.Set(kTitle, std::move(value)); }
+  std::string_view Title() const { return FRare.Get(kTitle); }
+  void SetTitle(TText value) { FRare.Set(kTitle, std::move(value)); }
   ///@}
   ///@{
   /// The size in bytes of the linked resource; empty when not given or not a whole number below
@@ -220,9 +234,9 @@ class SIMPLERSS_API TRSSLink : public TCollectionItem<TRSSLinks> {
 
  private:
   enum { kWrittenHref, kHrefLang, kTitle };
-  std::string FHref;
-  std::string FRel;
-  std::string FType;
+  TText FHref;
+  TText FRel;
+  TText FType;
   std::optional<std::int64_t> FLength;
   TRareTexts<3> FRare;
 };
@@ -285,8 +299,8 @@ class SIMPLERSS_API TRSSItemParts : public TPersistent {
   ///@}
   ///@{
   /// media:description text; empty when none.
-  const std::string& MediaDescription() const { return FRare.Get(kMediaDescription); }
-  void SetMediaDescription(std::string value) { FRare.Set(kMediaDescription, std::move(value)); }
+  std::string_view MediaDescription() const { return FRare.Get(kMediaDescription); }
+  void SetMediaDescription(TText value) { FRare.Set(kMediaDescription, std::move(value)); }
   ///@}
   /// Whether the item has any enclosure, without making the list.
   bool HasEnclosures() const { return FEnclosures && FEnclosures->Count() > 0; }
@@ -300,33 +314,38 @@ class SIMPLERSS_API TRSSItemParts : public TPersistent {
   bool HasSummary() const { return FSummary && FSummary->Include(); }
   ///@{
   /// The RSS 1.0 item's rdf:about address.
-  const std::string& About() const { return FAbout; }
-  void SetAbout(std::string value) { FAbout = std::move(value); }
+  std::string_view About() const { return FAbout; }
+  void SetAbout(TText value) { FAbout = std::move(value); }
   ///@}
   ///@{
   /// The item link as written when it was resolved against a base; empty otherwise.
-  const std::string& WrittenLink() const { return FRare.Get(kWrittenLink); }
-  void SetWrittenLink(std::string value) { FRare.Set(kWrittenLink, std::move(value)); }
+  std::string_view WrittenLink() const { return FRare.Get(kWrittenLink); }
+  void SetWrittenLink(TText value) { FRare.Set(kWrittenLink, std::move(value)); }
   ///@}
   ///@{
   /// The xml:lang in force for the item; empty when none was stated.
-  const std::string& Language() const { return FRare.Get(kLanguage); }
-  void SetLanguage(std::string value) { FRare.Set(kLanguage, std::move(value)); }
+  std::string_view Language() const { return FRare.Get(kLanguage); }
+  void SetLanguage(TText value) { FRare.Set(kLanguage, std::move(value)); }
   ///@}
 
  private:
   friend class TRSSItem;
 
-  std::unique_ptr<TRSSText> FContent;
-  std::unique_ptr<TRSSText> FSummary;
-  std::unique_ptr<TRSSPeople> FAuthors;
-  std::unique_ptr<TRSSPeople> FContributors;
-  std::unique_ptr<TRSSFiles> FEnclosures;
-  std::unique_ptr<TRSSLinks> FLinks;
-  std::unique_ptr<TRSSFiles> FMediaContents;
-  std::unique_ptr<TRSSFiles> FMediaThumbnails;
+  // The part held in part, made first when there is none: in FBlocks when the item has them.
+  template <class T>
+  T* Made(TPartPtr<T>& part);
+
+  TRSSItems* FBlocks = nullptr;  // the blocks of the item's collection (TRSSItem::Parts)
+  TPartPtr<TRSSText> FContent;
+  TPartPtr<TRSSText> FSummary;
+  TPartPtr<TRSSPeople> FAuthors;
+  TPartPtr<TRSSPeople> FContributors;
+  TPartPtr<TRSSFiles> FEnclosures;
+  TPartPtr<TRSSLinks> FLinks;
+  TPartPtr<TRSSFiles> FMediaContents;
+  TPartPtr<TRSSFiles> FMediaThumbnails;
   enum { kMediaDescription, kWrittenLink, kLanguage };
-  std::string FAbout;
+  TText FAbout;
   TRareTexts<3> FRare;
 };
 

@@ -11,8 +11,9 @@ namespace {
 constexpr std::size_t kMaxSummaryLength = 4000;
 
 // The first 4000 characters of text, never cutting a character in half.
-std::string LimitSummary(const std::string& text) {
-  return Utf8Length(text) <= kMaxSummaryLength ? text : Utf8Substr(text, 0, kMaxSummaryLength);
+TText LimitSummary(TText text) {
+  if (Utf8Length(text) <= kMaxSummaryLength) return text;
+  return Utf8Substr(text, 0, kMaxSummaryLength);
 }
 
 std::string ExplicitText(bool value) {
@@ -42,15 +43,7 @@ void StrToKeyWords(const std::string& text, TiTunesKeywords* keywords) {
 }
 
 void CommaTextToKeyWords(const std::string& text, TiTunesKeywords* keywords) {
-  const char separator = text.find(',') != std::string::npos ? ',' : ' ';
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const size_t end = rest.find(separator);
-    const std::string_view keyword = TrimControl(rest.substr(0, end));
-    if (!keyword.empty()) keywords->Add()->SetValue(std::string(keyword));
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
-  }
+  ForEachCommaKeyword(text, [&](std::string_view keyword) { keywords->Add()->SetValue(keyword); });
 }
 
 std::string KeyWordsToCommaText(const TiTunesKeywords* keywords) {
@@ -75,7 +68,10 @@ std::string KeyWordsToStr(const TiTunesKeywords* keywords) {
 
 std::string ItemKeyWordsToStr(const TiTunesKeywords* keywords) {
   std::string text;
-  for (const TiTunesKeyword* keyword : *keywords) text += ' ' + keyword->Value();
+  for (const TiTunesKeyword* keyword : *keywords) {
+    text += ' ';
+    text += keyword->Value();
+  }
   return text;
 }
 
@@ -118,7 +114,7 @@ TiTunesChannelExtra::~TiTunesChannelExtra() {
   FKeyWords.reset();
 }
 
-void TiTunesChannelExtra::SetSummary(const std::string& value) { FSummary = LimitSummary(value); }
+void TiTunesChannelExtra::SetSummary(TText value) { FSummary = LimitSummary(std::move(value)); }
 std::string TiTunesChannelExtra::ExplictText() const {
   return ExplicitText(FExplict || FExplicitState == esExplicit);
 }
@@ -141,7 +137,7 @@ TiTunesItemExtra::~TiTunesItemExtra() {
   FCategory.reset();
 }
 
-void TiTunesItemExtra::SetSummary(const std::string& value) { FSummary = LimitSummary(value); }
+void TiTunesItemExtra::SetSummary(TText value) { FSummary = LimitSummary(std::move(value)); }
 std::string TiTunesItemExtra::ExplictText() const {
   return ExplicitText(FExplict || FExplicitState == esExplicit);
 }

@@ -10,6 +10,7 @@
 
 #include "feed/export.h"
 #include "feed/model/persistent.h"
+#include "feed/model/text.h"
 
 namespace simplerss {
 
@@ -23,12 +24,12 @@ class SIMPLERSS_API TiTunesKeyword : public TCollectionItem<TiTunesKeywords> {
   ///@{
   /// One keyword as read or added; may be empty (StrToKeyWords keeps the empty word between two
   /// blanks).
-  const std::string& Value() const { return FValue; }
-  void SetValue(std::string value) { FValue = std::move(value); }
+  std::string_view Value() const { return FValue; }
+  void SetValue(TText value) { FValue = std::move(value); }
   ///@}
 
  private:
-  std::string FValue;
+  TText FValue;
 };
 
 /// Keywords in document order.
@@ -45,6 +46,20 @@ SIMPLERSS_API void StrToKeyWords(const std::string& text, TiTunesKeywords* keywo
 /// ("a b c" gives three). Each keyword is trimmed of characters <= 32; empty ones are left
 /// out, so "a,,b" and "a  b" give two. Never throws.
 SIMPLERSS_API void CommaTextToKeyWords(const std::string& text, TiTunesKeywords* keywords);
+/// Calls each(keyword) with every keyword CommaTextToKeyWords stores, in order, as views into
+/// text.
+template <class TEach>
+void ForEachCommaKeyword(std::string_view text, TEach&& each) {
+  const char separator = text.find(',') != std::string_view::npos ? ',' : ' ';
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find(separator);
+    const std::string_view keyword = TrimControl(rest.substr(0, end));
+    if (!keyword.empty()) each(keyword);
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+}
 /// "a,b": values joined by commas, as CommaTextToKeyWords reads them back; empty for none. A
 /// lone keyword holding a blank gets a comma after it ("Rock music,"), so it reads back whole.
 SIMPLERSS_API std::string KeyWordsToCommaText(const TiTunesKeywords* keywords);
@@ -58,19 +73,19 @@ class SIMPLERSS_API TiTunesCategory : public TPersistent {
  public:
   ///@{
   /// The directory category (itunes:category's text attribute); empty until set.
-  const std::string& Category() const { return FCategory; }
-  void SetCategory(std::string value) { FCategory = std::move(value); }
+  std::string_view Category() const { return FCategory; }
+  void SetCategory(TText value) { FCategory = std::move(value); }
   ///@}
   ///@{
   /// The first subcategory (the text attribute of the first itunes:category inside the category);
   /// empty when there is none.
-  const std::string& SubCategory() const { return FSubCategory; }
-  void SetSubCategory(std::string value) { FSubCategory = std::move(value); }
+  std::string_view SubCategory() const { return FSubCategory; }
+  void SetSubCategory(TText value) { FSubCategory = std::move(value); }
   ///@}
 
  private:
-  std::string FSubCategory;
-  std::string FCategory;
+  TText FSubCategory;
+  TText FCategory;
 };
 
 /// Who owns the podcast (itunes:owner): the directories' contact.
@@ -78,19 +93,19 @@ class SIMPLERSS_API TiTunesOwner : public TPersistent {
  public:
   ///@{
   /// The owner's name (itunes:owner's itunes:name); empty until set.
-  const std::string& Name() const { return FName; }
-  void SetName(std::string value) { FName = std::move(value); }
+  std::string_view Name() const { return FName; }
+  void SetName(TText value) { FName = std::move(value); }
   ///@}
   ///@{
   /// The owner's e-mail address (itunes:owner's itunes:email); empty until set. An owner without
   /// name or e-mail is left out of the read whole, with the read's warning.
-  const std::string& EmailAddress() const { return FEmailAddress; }
-  void SetEmailAddress(std::string value) { FEmailAddress = std::move(value); }
+  std::string_view EmailAddress() const { return FEmailAddress; }
+  void SetEmailAddress(TText value) { FEmailAddress = std::move(value); }
   ///@}
 
  private:
-  std::string FName;
-  std::string FEmailAddress;
+  TText FName;
+  TText FEmailAddress;
 };
 
 class TiTunesCategories;
@@ -103,8 +118,8 @@ class SIMPLERSS_API TiTunesCategoryItem : public TCollectionItem<TiTunesCategori
   ///@{
   /// The category's name (the text attribute); a category element without it is left out with
   /// the read's warning, its subcategories too.
-  const std::string& Category() const { return FCategory; }
-  void SetCategory(std::string value) { FCategory = std::move(value); }
+  std::string_view Category() const { return FCategory; }
+  void SetCategory(TText value) { FCategory = std::move(value); }
   ///@}
   /// The text attributes of the itunes:category elements nested in this one, in document
   /// order; empty when none.
@@ -113,7 +128,7 @@ class SIMPLERSS_API TiTunesCategoryItem : public TCollectionItem<TiTunesCategori
   void AddSubCategory(std::string value) { FSubCategories.push_back(std::move(value)); }
 
  private:
-  std::string FCategory;
+  TText FCategory;
   std::vector<std::string> FSubCategories;
 };
 
@@ -217,26 +232,26 @@ class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
   ///@}
   ///@{
   /// A short description of the podcast (itunes:subtitle) as written; empty until set.
-  const std::string& Subtitle() const { return FSubtitle; }
-  void SetSubtitle(std::string value) { FSubtitle = std::move(value); }
+  std::string_view Subtitle() const { return FSubtitle; }
+  void SetSubtitle(TText value) { FSubtitle = std::move(value); }
   ///@}
   ///@{
   /// A longer description of the podcast (itunes:summary); empty until set. SetSummary keeps
   /// at most the first 4000 characters (Unicode characters, not bytes), so a longer summary
   /// is cut, never a character in half.
-  const std::string& Summary() const { return FSummary; }
-  void SetSummary(const std::string& value);
+  std::string_view Summary() const { return FSummary; }
+  void SetSummary(TText value);
   ///@}
   ///@{
   /// The podcast's author (itunes:author) as written; empty until set.
-  const std::string& Author() const { return FAuthor; }
-  void SetAuthor(std::string value) { FAuthor = std::move(value); }
+  std::string_view Author() const { return FAuthor; }
+  void SetAuthor(TText value) { FAuthor = std::move(value); }
   ///@}
   ///@{
   /// Address of the podcast's artwork: itunes:image's href attribute, else the element's text;
   /// empty until set.
-  const std::string& Image() const { return FImage; }
-  void SetImage(std::string value) { FImage = std::move(value); }
+  std::string_view Image() const { return FImage; }
+  void SetImage(TText value) { FImage = std::move(value); }
   ///@}
   ///@{
   /// Every category as the feed lists them, each with its own subcategories. Category() is
@@ -257,13 +272,13 @@ class SIMPLERSS_API TiTunesChannelExtra : public TPersistent {
   bool FExplict = false;
   TExplicitState FExplicitState = esUnknown;
   std::unique_ptr<TiTunesOwner> FOwner;
-  std::string FSubtitle;
-  std::string FSummary;
+  TText FSubtitle;
+  TText FSummary;
   std::unique_ptr<TiTunesCategory> FCategory;
   bool FBlock = false;
   std::unique_ptr<TiTunesKeywords> FKeyWords;
-  std::string FAuthor;
-  std::string FImage;
+  TText FAuthor;
+  TText FImage;
   std::unique_ptr<TiTunesCategories> FCategories;
 };
 
@@ -276,8 +291,8 @@ class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
 
   ///@{
   /// The episode's author (itunes:author) as written; empty until set.
-  const std::string& Author() const { return FAuthor; }
-  void SetAuthor(std::string value) { FAuthor = std::move(value); }
+  std::string_view Author() const { return FAuthor; }
+  void SetAuthor(TText value) { FAuthor = std::move(value); }
   ///@}
   ///@{
   /// The running time (itunes:duration: seconds, minutes:seconds or hours:minutes:seconds),
@@ -329,25 +344,25 @@ class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
   ///@}
   ///@{
   /// A short description of the episode (itunes:subtitle) as written; empty until set.
-  const std::string& Subtitle() const { return FSubtitle; }
-  void SetSubtitle(std::string value) { FSubtitle = std::move(value); }
+  std::string_view Subtitle() const { return FSubtitle; }
+  void SetSubtitle(TText value) { FSubtitle = std::move(value); }
   ///@}
   ///@{
   /// A longer description of the episode (itunes:summary); empty until set. SetSummary keeps
   /// at most the first 4000 characters (Unicode characters, not bytes), so a longer summary
   /// is cut, never a character in half.
-  const std::string& Summary() const { return FSummary; }
-  void SetSummary(const std::string& value);
+  std::string_view Summary() const { return FSummary; }
+  void SetSummary(TText value);
   ///@}
   ///@{
   /// Address of the episode's artwork (itunes:image href); empty when none.
-  const std::string& Image() const { return FImage; }
-  void SetImage(std::string value) { FImage = std::move(value); }
+  std::string_view Image() const { return FImage; }
+  void SetImage(TText value) { FImage = std::move(value); }
   ///@}
   ///@{
   /// The episode's title without season or episode numbering (itunes:title); empty when none.
-  const std::string& Title() const { return FTitle; }
-  void SetTitle(std::string value) { FTitle = std::move(value); }
+  std::string_view Title() const { return FTitle; }
+  void SetTitle(TText value) { FTitle = std::move(value); }
   ///@}
   ///@{
   /// The episode number (itunes:episode); 0 when the feed states none. A text that is not a
@@ -362,8 +377,8 @@ class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
   ///@}
   ///@{
   /// "full", "trailer" or "bonus" as written (itunes:episodeType); empty when none.
-  const std::string& EpisodeType() const { return FEpisodeType; }
-  void SetEpisodeType(std::string value) { FEpisodeType = std::move(value); }
+  std::string_view EpisodeType() const { return FEpisodeType; }
+  void SetEpisodeType(TText value) { FEpisodeType = std::move(value); }
   ///@}
 
   /// "yes" when Explict() or ExplicitState() is esExplicit, else "no".
@@ -378,18 +393,18 @@ class SIMPLERSS_API TiTunesItemExtra : public TPersistent {
   TInlinePart<TiTunesDuration> FDurationRoom;
   bool FExplict = false;
   TExplicitState FExplicitState = esUnknown;
-  std::string FSubtitle;
-  std::string FSummary;
+  TText FSubtitle;
+  TText FSummary;
   TPartPtr<TiTunesCategory> FCategory;
   bool FBlock = false;
   TPartPtr<TiTunesKeywords> FKeyWords;
-  std::string FAuthor;
+  TText FAuthor;
   TPartPtr<TiTunesDuration> FDuration;
-  std::string FImage;
-  std::string FTitle;
+  TText FImage;
+  TText FTitle;
   int FEpisode = 0;
   int FSeason = 0;
-  std::string FEpisodeType;
+  TText FEpisodeType;
 };
 
 }  // namespace simplerss

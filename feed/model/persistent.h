@@ -7,6 +7,7 @@
 #include <array>
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "feed/export.h"
+#include "feed/model/compact_text.h"
 #include "feed/model/errors.h"
 
 namespace simplerss {
@@ -29,27 +31,56 @@ class SIMPLERSS_API TPersistent {
   virtual ~TPersistent() = default;
 };
 
-/// Deleter of an owned part that may have been made in storage its owner keeps (a
-/// TInlinePart, the blocks of an item list): destroys such a part in place and deletes any
-/// other.
-struct TPartDeleter {
-  /// True for a part made in its owner's storage, destroyed in place (the storage is freed
-  /// with the owner).
-  bool Inline = false;
-  /// Destroys part as it was made.
-  template <class T>
-  void operator()(T* part) const {
-    if (Inline)
-      part->~T();
-    else
-      delete part;
-  }
-};
-
-/// An owned part: the std::unique_ptr a part setter takes converts to it, and it destroys
-/// the part it holds as that part was made.
+/// An owned part: one made on its own (with new; a setter's std::unique_ptr converts to it)
+/// or one made in storage its owner keeps (a TInlinePart, the blocks of an item list), which
+/// is destroyed in place and whose storage goes with the owner. One pointer wide: the low bit
+/// of the address, which a part's alignment leaves free, says which of the two it is.
 template <class T>
-using TPartPtr = std::unique_ptr<T, TPartDeleter>;
+class TPartPtr {
+  static_assert(alignof(T) >= 2, "the low bit of a part's address must be free");
+
+ public:
+  TPartPtr() = default;
+  TPartPtr(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+  /// Takes a part made on its own.
+  template <class U>
+  TPartPtr(std::unique_ptr<U> part)  // NOLINT(google-explicit-constructor)
+      : FBits(reinterpret_cast<std::uintptr_t>(static_cast<T*>(part.release()))) {}
+  /// A part made in its owner's storage: destroyed in place, never deleted.
+  static TPartPtr InPlace(T* part) {
+    TPartPtr held;
+    held.FBits = reinterpret_cast<std::uintptr_t>(part) | kInPlace;
+    return held;
+  }
+  TPartPtr(TPartPtr&& other) noexcept : FBits(std::exchange(other.FBits, 0)) {}
+  TPartPtr& operator=(TPartPtr&& other) noexcept {
+    if (this != &other) {
+      reset();
+      FBits = std::exchange(other.FBits, 0);
+    }
+    return *this;
+  }
+  ~TPartPtr() { reset(); }
+
+  T* get() const { return reinterpret_cast<T*>(FBits & ~kInPlace); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return FBits != 0; }
+  /// Destroys the part as it was made; the pointer is then empty.
+  void reset() {
+    if (T* part = get()) {
+      if ((FBits & kInPlace) != 0)
+        part->~T();
+      else
+        delete part;
+    }
+    FBits = 0;
+  }
+
+ private:
+  static constexpr std::uintptr_t kInPlace = 1;
+  std::uintptr_t FBits = 0;
+};
 
 /// Room for an owner's default part inside the owner itself, so that an item and its parts
 /// take one allocation instead of one each (and one free each when the model is destroyed).
@@ -65,7 +96,7 @@ class TInlinePart {
   /// Constructs the part in the room from args; call once per owner.
   template <class... TArgs>
   TPartPtr<T> Make(TArgs&&... args) {
-    return TPartPtr<T>(new (FBytes) T(std::forward<TArgs>(args)...), TPartDeleter{true});
+    return TPartPtr<T>::InPlace(new (FBytes) T(std::forward<TArgs>(args)...));
   }
 
  private:
@@ -75,7 +106,7 @@ class TInlinePart {
 /// A part made on its own, as a setter takes it.
 template <class T>
 TPartPtr<T> AdoptPart(std::unique_ptr<T> part) {
-  return TPartPtr<T>(part.release());
+  return TPartPtr<T>(std::move(part));
 }
 
 /// The part a const getter returns while its owner holds none: one empty object per class,
@@ -97,7 +128,7 @@ const T* PartOrEmpty(const TPtr& part) {
 /// part made on first use returns.
 template <class T, class TPtr>
 T* PartMadeOnUse(TPtr& part) {
-  if (!part) part = TPtr(new T());
+  if (!part) part = TPtr(std::make_unique<T>());
   return part.get();
 }
 
@@ -108,21 +139,20 @@ template <std::size_t N>
 class TRareTexts {
  public:
   /// The i-th text (i < N); empty until set.
-  const std::string& Get(std::size_t i) const {
-    static const std::string empty;
-    return FTexts ? (*FTexts)[i] : empty;
+  std::string_view Get(std::size_t i) const {
+    return FTexts ? (*FTexts)[i].View() : std::string_view();
   }
   /// Stores value as the i-th text (i < N).
-  void Set(std::size_t i, std::string value) {
+  void Set(std::size_t i, TText value) {
     if (!FTexts) {
       if (value.empty()) return;
-      FTexts = std::make_unique<std::array<std::string, N>>();
+      FTexts = std::make_unique<std::array<TText, N>>();
     }
     (*FTexts)[i] = std::move(value);
   }
 
  private:
-  std::unique_ptr<std::array<std::string, N>> FTexts;
+  std::unique_ptr<std::array<TText, N>> FTexts;
 };
 
 /// An element of a TOwnedCollection. It knows its collection and its position, which is fixed

@@ -24,30 +24,30 @@ class SIMPLERSS_API TPodcastTranscript : public TCollectionItem<TPodcastTranscri
   explicit TPodcastTranscript(TPodcastTranscripts* collection) : TCollectionItem(collection) {}
   ///@{
   /// Address of the transcript file (the url attribute).
-  const std::string& URL() const { return FURL; }
-  void SetURL(std::string value) { FURL = std::move(value); }
+  std::string_view URL() const { return FURL; }
+  void SetURL(TText value) { FURL = std::move(value); }
   ///@}
   ///@{
   /// Its media type, e.g. "text/vtt" (the type attribute).
-  const std::string& TranscriptType() const { return FType; }
-  void SetTranscriptType(std::string value) { FType = std::move(value); }
+  std::string_view TranscriptType() const { return FType; }
+  void SetTranscriptType(TText value) { FType = std::move(value); }
   ///@}
   ///@{
   /// Language code of the transcript (the language attribute).
-  const std::string& Language() const { return FLanguage; }
-  void SetLanguage(std::string value) { FLanguage = std::move(value); }
+  std::string_view Language() const { return FLanguage; }
+  void SetLanguage(TText value) { FLanguage = std::move(value); }
   ///@}
   ///@{
   /// "captions" when the file is meant as closed captions (the rel attribute).
-  const std::string& Rel() const { return FRel; }
-  void SetRel(std::string value) { FRel = std::move(value); }
+  std::string_view Rel() const { return FRel; }
+  void SetRel(TText value) { FRel = std::move(value); }
   ///@}
 
  private:
-  std::string FURL;
-  std::string FType;
-  std::string FLanguage;
-  std::string FRel;
+  TText FURL;
+  TText FType;
+  TText FLanguage;
+  TText FRel;
 };
 
 /// The transcripts of an episode in document order.
@@ -64,36 +64,36 @@ class SIMPLERSS_API TPodcastPerson : public TCollectionItem<TPodcastPersons> {
   explicit TPodcastPerson(TPodcastPersons* collection) : TCollectionItem(collection) {}
   ///@{
   /// The person's name: the element's text, as written.
-  const std::string& Name() const { return FName; }
-  void SetName(std::string value) { FName = std::move(value); }
+  std::string_view Name() const { return FName; }
+  void SetName(TText value) { FName = std::move(value); }
   ///@}
   ///@{
   /// "host", "guest", ... (the role attribute); empty when the feed states none.
-  const std::string& Role() const { return FRole; }
-  void SetRole(std::string value) { FRole = std::move(value); }
+  std::string_view Role() const { return FRole; }
+  void SetRole(TText value) { FRole = std::move(value); }
   ///@}
   ///@{
   /// The group of the role (the group attribute); empty when the feed states none.
-  const std::string& Group() const { return FGroup; }
-  void SetGroup(std::string value) { FGroup = std::move(value); }
+  std::string_view Group() const { return FGroup; }
+  void SetGroup(TText value) { FGroup = std::move(value); }
   ///@}
   ///@{
   /// Address of a picture of the person (the img attribute).
-  const std::string& Img() const { return FImg; }
-  void SetImg(std::string value) { FImg = std::move(value); }
+  std::string_view Img() const { return FImg; }
+  void SetImg(TText value) { FImg = std::move(value); }
   ///@}
   ///@{
   /// Address of a page about the person (the href attribute).
-  const std::string& Href() const { return FHref; }
-  void SetHref(std::string value) { FHref = std::move(value); }
+  std::string_view Href() const { return FHref; }
+  void SetHref(TText value) { FHref = std::move(value); }
   ///@}
 
  private:
-  std::string FName;
-  std::string FRole;
-  std::string FGroup;
-  std::string FImg;
-  std::string FHref;
+  TText FName;
+  TText FRole;
+  TText FGroup;
+  TText FImg;
+  TText FHref;
 };
 
 /// People in document order.
@@ -111,18 +111,18 @@ class SIMPLERSS_API TPodcastFunding : public TCollectionItem<TPodcastFundings> {
   /// The funding page's address (the url attribute, or href as some feeds write it). A funding
   /// element without either is left out with the warning "Required Field Missing. Field:
   /// podcast:funding -> url".
-  const std::string& URL() const { return FURL; }
-  void SetURL(std::string value) { FURL = std::move(value); }
+  std::string_view URL() const { return FURL; }
+  void SetURL(TText value) { FURL = std::move(value); }
   ///@}
   ///@{
   /// The element's text, naming the way of support (e.g. "Support the show"); may be empty.
-  const std::string& Text() const { return FText; }
-  void SetText(std::string value) { FText = std::move(value); }
+  std::string_view Text() const { return FText; }
+  void SetText(TText value) { FText = std::move(value); }
   ///@}
 
  private:
-  std::string FURL;
-  std::string FText;
+  TText FURL;
+  TText FText;
 };
 
 /// Funding links in document order.
@@ -139,8 +139,8 @@ class SIMPLERSS_API TPodcastChannelExtra : public TPersistent {
 
   ///@{
   /// The podcast's own GUID (podcast:guid), as written.
-  const std::string& GUID() const { return FGUID; }
-  void SetGUID(std::string value) { FGUID = std::move(value); }
+  std::string_view GUID() const { return FGUID; }
+  void SetGUID(TText value) { FGUID = std::move(value); }
   ///@}
   ///@{
   /// Whether the podcast may not be imported elsewhere (podcast:locked "yes"); false by default.
@@ -155,8 +155,8 @@ class SIMPLERSS_API TPodcastChannelExtra : public TPersistent {
   bool IncludeLocked() const { return FIncludeLocked; }
   ///@{
   /// The e-mail address in podcast:locked's owner attribute; empty when none.
-  const std::string& LockedOwner() const { return FLockedOwner; }
-  void SetLockedOwner(std::string value) { FLockedOwner = std::move(value); }
+  std::string_view LockedOwner() const { return FLockedOwner; }
+  void SetLockedOwner(TText value) { FLockedOwner = std::move(value); }
   ///@}
   ///@{
   /// The channel's podcast:funding elements in document order; never null, owned here.
@@ -170,10 +170,10 @@ class SIMPLERSS_API TPodcastChannelExtra : public TPersistent {
   ///@}
 
  private:
-  std::string FGUID;
+  TText FGUID;
   bool FLocked = false;
   bool FIncludeLocked = false;
-  std::string FLockedOwner;
+  TText FLockedOwner;
   std::unique_ptr<TPodcastFundings> FFundings;
   std::unique_ptr<TPodcastPersons> FPersons;
 };
@@ -194,14 +194,14 @@ class SIMPLERSS_API TPodcastItemExtra : public TPersistent {
   /// Address of the chapters file (podcast:chapters' url attribute); empty when none. A
   /// chapters element without url or type is left out with the read's warning ("Required
   /// Field Missing. Field: podcast:chapters -> type").
-  const std::string& ChaptersURL() const { return FChaptersURL; }
-  void SetChaptersURL(std::string value) { FChaptersURL = std::move(value); }
+  std::string_view ChaptersURL() const { return FChaptersURL; }
+  void SetChaptersURL(TText value) { FChaptersURL = std::move(value); }
   ///@}
   ///@{
   /// The chapters file's media type (podcast:chapters' type attribute, e.g.
   /// "application/json+chapters"); empty when none.
-  const std::string& ChaptersType() const { return FChaptersType; }
-  void SetChaptersType(std::string value) { FChaptersType = std::move(value); }
+  std::string_view ChaptersType() const { return FChaptersType; }
+  void SetChaptersType(TText value) { FChaptersType = std::move(value); }
   ///@}
   ///@{
   /// Season number (podcast:season); 0 when the feed states none.
@@ -210,19 +210,19 @@ class SIMPLERSS_API TPodcastItemExtra : public TPersistent {
   ///@}
   ///@{
   /// The season's name (podcast:season's name attribute); empty when none.
-  const std::string& SeasonName() const { return FSeasonName; }
-  void SetSeasonName(std::string value) { FSeasonName = std::move(value); }
+  std::string_view SeasonName() const { return FSeasonName; }
+  void SetSeasonName(TText value) { FSeasonName = std::move(value); }
   ///@}
   ///@{
   /// Episode number as written (podcast:episode may be a decimal such as "315.5"); empty when
   /// none.
-  const std::string& Episode() const { return FEpisode; }
-  void SetEpisode(std::string value) { FEpisode = std::move(value); }
+  std::string_view Episode() const { return FEpisode; }
+  void SetEpisode(TText value) { FEpisode = std::move(value); }
   ///@}
   ///@{
   /// How the episode number is shown (podcast:episode's display attribute); empty when none.
-  const std::string& EpisodeDisplay() const { return FEpisodeDisplay; }
-  void SetEpisodeDisplay(std::string value) { FEpisodeDisplay = std::move(value); }
+  std::string_view EpisodeDisplay() const { return FEpisodeDisplay; }
+  void SetEpisodeDisplay(TText value) { FEpisodeDisplay = std::move(value); }
   ///@}
   ///@{
   /// The episode's podcast:person elements in document order; never null, owned here.
@@ -237,12 +237,12 @@ class SIMPLERSS_API TPodcastItemExtra : public TPersistent {
 
  private:
   std::unique_ptr<TPodcastTranscripts> FTranscripts;
-  std::string FChaptersURL;
-  std::string FChaptersType;
+  TText FChaptersURL;
+  TText FChaptersType;
   int FSeason = 0;
-  std::string FSeasonName;
-  std::string FEpisode;
-  std::string FEpisodeDisplay;
+  TText FSeasonName;
+  TText FEpisode;
+  TText FEpisodeDisplay;
   std::unique_ptr<TPodcastPersons> FPersons;
   std::unique_ptr<TPodcastFundings> FFundings;
 };

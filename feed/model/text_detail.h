@@ -4,9 +4,10 @@
 /// (TRSSText) do without, so every item with a content pays nothing for it.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "feed/export.h"
+#include "feed/model/compact_text.h"
 #include "feed/model/item_parts.h"
 
 namespace simplerss {
@@ -16,20 +17,19 @@ class SIMPLERSS_API TRSSTextDetail : public TRSSText {
  public:
   ///@{
   /// The xml:lang in force where the text stands, as written; empty when none was stated.
-  const std::string& Language() const { return FLanguage; }
-  void SetLanguage(std::string value) { FLanguage = std::move(value); }
+  std::string_view Language() const { return FLanguage; }
+  void SetLanguage(TText value) { FLanguage = std::move(value); }
   ///@}
   ///@{
   /// The base its relative references resolve against when an xml:base is in force there
   /// (resolved itself); empty when only the document's address applies.
-  const std::string& Base() const { return FBase; }
-  void SetBase(std::string value) { FBase = std::move(value); }
+  std::string_view Base() const { return FBase; }
+  void SetBase(TText value) { FBase = std::move(value); }
   ///@}
 
  private:
-  // Both short or empty in nearly every feed: held in place, no allocation of their own.
-  std::string FLanguage;
-  std::string FBase;
+  TText FLanguage;
+  TText FBase;
 };
 
 }  // namespace simplerss

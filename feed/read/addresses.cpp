@@ -52,15 +52,15 @@ bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 // One pass over markup: the value of each address attribute of each tag is handed to
 // replace(begin, end), which says what stands there instead (nothing: kept).
 template <class TReplace>
-std::string EachAddressValue(const std::string& markup, TReplace&& replace) {
+std::string EachAddressValue(std::string_view markup, TReplace&& replace) {
   std::string out;
   std::size_t copied = 0;  // markup[0, copied) is in out
   std::size_t at = 0;
   const std::size_t size = markup.size();
-  while ((at = markup.find('<', at)) != std::string::npos) {
+  while ((at = markup.find('<', at)) != std::string_view::npos) {
     if (markup.compare(at, 4, "<!--") == 0) {
       const std::size_t end = markup.find("-->", at + 4);
-      if (end == std::string::npos) break;
+      if (end == std::string_view::npos) break;
       at = end + 3;
       continue;
     }
@@ -88,7 +88,7 @@ std::string EachAddressValue(const std::string& markup, TReplace&& replace) {
       if (markup[at] == '"' || markup[at] == '\'') {
         begin = at + 1;
         end = markup.find(markup[at], begin);
-        if (end == std::string::npos) break;  // an open quote runs to the end: no value
+        if (end == std::string_view::npos) break;  // an open quote runs to the end: no value
         at = end + 1;
       } else {
         while (at < size && !IsSpace(markup[at]) && markup[at] != '>') ++at;
@@ -98,20 +98,25 @@ std::string EachAddressValue(const std::string& markup, TReplace&& replace) {
       std::optional<std::string> instead =
           replace(std::string_view(markup.data() + begin, end - begin));
       if (!instead) continue;
-      out.append(markup, copied, begin - copied);
+      out.append(markup.substr(copied, begin - copied));
       out += *instead;
       copied = end;
     }
   }
   if (copied == 0) return {};
-  out.append(markup, copied, std::string::npos);
+  out.append(markup.substr(copied));
   return out;
 }
 
 }  // namespace
 
 std::string ResolveMarkupAddresses(std::string markup, TElement element) {
-  if (markup.find('<') == std::string::npos) return markup;
+  std::optional<std::string> resolved = ResolvedMarkup(markup, element);
+  return resolved ? std::move(*resolved) : std::move(markup);
+}
+
+std::optional<std::string> ResolvedMarkup(std::string_view markup, TElement element) {
+  if (markup.find('<') == std::string_view::npos) return std::nullopt;
   std::optional<std::optional<std::string>> base;  // found once, at the first relative address
   std::string resolved = EachAddressValue(markup, [&](std::string_view value) {
     const std::string_view address = TrimBlanks(value);
@@ -122,7 +127,8 @@ std::string ResolveMarkupAddresses(std::string markup, TElement element) {
     if (result == value) return std::optional<std::string>();
     return std::optional<std::string>(std::move(result));
   });
-  return resolved.empty() ? markup : resolved;
+  if (resolved.empty()) return std::nullopt;
+  return resolved;
 }
 
 std::string ReadMarkup(TElement element) {

@@ -2,6 +2,7 @@
 // force there. The rules themselves (scheme, RFC 3986 resolution) live in feed/model/uri.h.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,8 @@ std::string StatedBase(TElement element);
 // without a relative address, or read where no base is known, comes back as it is, without a
 // copy. Linear in the size of markup; a tag left open at the end is left alone.
 std::string ResolveMarkupAddresses(std::string markup, TElement element);
+// The same, without a copy of markup: nothing when it comes back as it is.
+std::optional<std::string> ResolvedMarkup(std::string_view markup, TElement element);
 // The element's HTML (MarkupText: its text, or its inner markup when it holds elements) so
 // resolved.
 std::string ReadMarkup(TElement element);

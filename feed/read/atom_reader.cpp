@@ -78,25 +78,36 @@ TElement LinkWithRel(TElement first, std::string_view rel) {
   return {};
 }
 
-// One link into links: every attribute, the href resolved against the base in force.
-void ReadLinkInto(TElement link, TRSSLinks* links) {
+// LinkAddress, kept by keep.
+std::optional<TKeptAddress> KeptLinkAddress(TElement link, const TKeep& keep) {
+  if (const TAttribute href = link.Attribute("href")) return keep.Address(href);
+  if (link.HasChildElement()) return std::nullopt;
+  std::string text = TrimmedText(link);
+  if (text.empty()) return std::nullopt;
+  return keep.Address(text, link);
+}
+
+// One link into links: every attribute, the href resolved against the base in force; the
+// link stored, null for a link without an address.
+TRSSLink* ReadLinkInto(TElement link, TRSSLinks* links, const TKeep& keep) {
   const std::string_view names[] = {"href", "rel", "type", "hreflang", "title", "length"};
   TAttribute found[std::size(names)];
   link.FindAttributes(names, found);
-  std::optional<TAddress> written = LinkAddress(link);
-  if (!written) return;
+  std::optional<TKeptAddress> written = KeptLinkAddress(link, keep);
+  if (!written) return nullptr;
   TRSSLink* entry = links->Add();
-  TAddress& address = *written;
+  TKeptAddress& address = *written;
   entry->SetHref(std::move(address.Resolved));
   entry->SetWrittenHref(std::move(address.Written));
-  if (found[1]) entry->SetRel(found[1].Text());
-  if (found[2]) entry->SetType(found[2].Text());
-  if (found[3]) entry->SetHrefLang(found[3].Text());
-  if (found[4]) entry->SetTitle(found[4].Text());
+  if (found[1]) entry->SetRel(keep.Value(found[1]));
+  if (found[2]) entry->SetType(keep.Value(found[2]));
+  if (found[3]) entry->SetHrefLang(keep.Value(found[3]));
+  if (found[4]) entry->SetTitle(keep.Value(found[4]));
   if (found[5]) {
     if (const std::optional<std::int64_t> length = ByteCount(found[5].Value()))
       entry->SetLength(*length);
   }
+  return entry;
 }
 
 // Every link of the entry, from first on: each kept in the entry's Links; the alternate one
@@ -104,14 +115,17 @@ void ReadLinkInto(TElement link, TRSSLinks* links) {
 // of them also Enclosure (URL from href, required; Length and EnclosureType when there); the
 // first with rel="replies" not of type text/html the comments feed.
 void ReadEntryLinks(TElement first, TRSSItem* item) {
-  if (const TElement alternate = AlternateLink(first)) {
-    if (std::optional<TAddress> address = LinkAddress(alternate)) {
-      if (!address->Written.empty()) item->Parts()->SetWrittenLink(std::move(address->Written));
-      item->SetLink(std::move(address->Resolved));
-    }
-  }
+  const TKeep keep(item);
+  const TElement alternate = AlternateLink(first);
   TRSSLinks* links = item->Parts()->Links();
-  ForEachNamesake(first, [&](TElement link) { ReadLinkInto(link, links); });
+  ForEachNamesake(first, [&](TElement link) {
+    const TRSSLink* read = ReadLinkInto(link, links, keep);
+    // The alternate link's address is the item's link too, viewing the same text.
+    if (!read || link != alternate) return;
+    if (read->WrittenHref() != read->Href())
+      item->Parts()->SetWrittenLink(keep.Again(read->WrittenHref()));
+    item->SetLink(keep.Again(read->Href()));
+  });
   bool firstEnclosure = true;
   for (const TRSSLink* link : *links) {
     // A feed of the replies (RFC 4685); text/html ones are pages.
@@ -120,14 +134,14 @@ void ReadEntryLinks(TElement first, TRSSItem* item) {
       item->Details()->SetCommentsFeed(link->Href());
     if (link->Rel() != "enclosure") continue;
     TRSSFile* file = item->Parts()->Enclosures()->Add();
-    file->SetURL(link->Href());
-    if (link->WrittenHref() != link->Href()) file->SetWrittenURL(link->WrittenHref());
-    file->SetType(link->Type());
+    file->SetURL(keep.Again(link->Href()));
+    if (link->WrittenHref() != link->Href()) file->SetWrittenURL(keep.Again(link->WrittenHref()));
+    file->SetType(keep.Again(link->Type()));
     file->SetLength(link->Length());
     if (firstEnclosure) {
       TRSSItemEnclosure* enclosure = item->Enclosure();
-      enclosure->SetURL(link->Href());
-      enclosure->SetEnclosureType(link->Type());
+      enclosure->SetURL(keep.Again(link->Href()));
+      enclosure->SetEnclosureType(keep.Again(link->Type()));
       enclosure->SetInclude(true);
       enclosure->SetLength(link->Length().value_or(0));
       firstEnclosure = false;
@@ -163,34 +177,40 @@ bool IsTextType(std::string_view type) {
 // The kind of an Atom text construct or content: "text", "html", "xhtml" (Atom 0.3's
 // text/plain, text/html and application/xhtml+xml given their Atom 1.0 names), or the media
 // type as written.
-std::string TextKind(TElement element) {
+TText TextKind(TElement element, const TKeep& keep) {
   const TAttribute type = element.Attribute("type");
-  if (!type) return "text";
+  if (!type) return TText::Literal("text");
   const std::string_view written = type.Value();
-  if (written == "text/plain") return "text";
-  if (written == "text/html") return "html";
-  if (written == "application/xhtml+xml") return "xhtml";
-  return std::string(written);
+  if (written == "text" || written == "text/plain") return TText::Literal("text");
+  if (written == "html" || written == "text/html") return TText::Literal("html");
+  if (written == "xhtml" || written == "application/xhtml+xml") return TText::Literal("xhtml");
+  return keep(written);
 }
 
 // Fills text from an Atom text construct or content: its kind and value. Content of a media
 // type that is not text is Base64 (RFC 4287 4.1.3.3): its bytes are kept, Binary.
-void ReadAtomText(TElement element, TRSSText* text) {
-  text->SetType(TextKind(element));
+void ReadAtomText(TElement element, TRSSText* text, const TKeep& keep) {
+  text->SetType(TextKind(element, keep));
   text->SetInclude(true);
   const TAttribute mode = element.Attribute("mode");
   const bool base64 =
       !mode ? !IsTextType(text->Type()) && !element.Attribute("src") : mode.Value() == "base64";
   if (base64 && !IsTextType(text->Type())) {
-    text->SetValue(DecodeAtomContent(0, element.Text()));
+    text->SetValue(keep(DecodeAtomContent(0, element.Text())));
     text->SetBinary(true);
+    return;
+  }
+  const bool markup =
+      text->Type() == "html" || text->Type() == "xhtml" || element.HasChildElement();
+  // The usual texts, taken from the document without a copy between.
+  if (!base64 && text->Type() != "xhtml") {
+    text->SetValue(markup ? keep.Markup(element) : keep.Text(element));
     return;
   }
   std::string value = ContentText(element);
   // The addresses inside HTML and XHTML, and inside inline markup, are resolved.
-  if (text->Type() == "html" || text->Type() == "xhtml" || element.HasChildElement())
-    value = ResolveMarkupAddresses(std::move(value), element);
-  text->SetValue(std::move(value));
+  if (markup) value = ResolveMarkupAddresses(std::move(value), element);
+  text->SetValue(keep(value));
 }
 
 // Feed data ------------------------------------------------------------------------------------
@@ -201,11 +221,17 @@ void ReadAtomText(TElement element, TRSSText* text) {
 // resolved.
 std::string PlainText(TElement element) {
   const TAttribute mode = element.Attribute("mode");
-  const std::string kind = TextKind(element);
+  const TText kind = TextKind(element, TKeep(nullptr));
   if (mode ? mode.Value() == "base64" : !IsTextType(kind))
     return ValidUtf8(DecodeAtomContent(0, element.Text()));
   if (kind == "html") return ResolveMarkupAddresses(element.Text(), element);
   return element.Text();
+}
+
+// PlainText, kept: the usual plain text taken from the document without a copy between.
+TText KeptPlainText(TElement element, const TKeep& keep) {
+  if (!element.Attribute("mode") && !element.Attribute("type")) return keep.Text(element);
+  return keep(PlainText(element));
 }
 
 // A text construct with its kind, language and base into text, its value as written: the
@@ -214,9 +240,9 @@ std::string PlainText(TElement element) {
 // markup are resolved.
 void ReadTextDetail(TElement element, TRSSTextDetail* text) {
   const TAttribute mode = element.Attribute("mode");
-  std::string kind = TextKind(element);
+  TText kind = TextKind(element, TKeep(nullptr));
   const bool inlineMarkup = element.HasChildElement();
-  if (inlineMarkup && kind == "text") kind = "xhtml";
+  if (inlineMarkup && kind == "text") kind = TText::Literal("xhtml");
   std::string value;
   if (mode ? mode.Value() == "base64" : !IsTextType(kind))
     value = ValidUtf8(DecodeAtomContent(0, element.Text()));
@@ -224,7 +250,7 @@ void ReadTextDetail(TElement element, TRSSTextDetail* text) {
     value = ResolveMarkupAddresses(inlineMarkup ? ContentText(element) : element.Text(), element);
   else
     value = element.Text();
-  text->SetValue(std::move(value));
+  text->SetValue(value);
   text->SetType(std::move(kind));
   text->SetLanguage(std::string(element.Language()));
   text->SetBase(StatedBase(element));
@@ -237,7 +263,7 @@ bool HasTextDetail(TElement element) {
   const std::string_view names[] = {"type", "xml:lang", "xml:base"};
   TAttribute found[std::size(names)];
   element.FindAttributes(names, found);
-  return (found[0] && TextKind(element) != "text") || found[1] || found[2] ||
+  return (found[0] && TextKind(element, TKeep(nullptr)) != "text") || found[1] || found[2] ||
          element.HasChildElement();
 }
 
@@ -281,17 +307,21 @@ constexpr TElementRow kHeadRows[] = {
      }},
     {"link",
      [](TElement e, TReading& r) {
-       ForEachNamesake(e, [&](TElement link) { ReadLinkInto(link, r.Channel()->Links()); });
+       ForEachNamesake(
+           e, [&](TElement link) { ReadLinkInto(link, r.Channel()->Links(), TKeep(nullptr)); });
        const TElement alternate = AlternateLink(e);
        if (std::optional<TAddress> address = alternate ? LinkAddress(alternate) : std::nullopt)
-         StoreChannelLink(std::move(*address), r);
+         StoreChannelLink(*address, r);
      },
      false, true},
     {"tagline", ReadSubtitle},
     {"subtitle", ReadSubtitle},
-    {"author", [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add()); }},
+    {"author",
+     [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add(), TKeep(nullptr)); }},
     {"contributor",
-     [](TElement e, TReading& r) { ReadPerson(e, Details(r)->Contributors()->Add()); }},
+     [](TElement e, TReading& r) {
+       ReadPerson(e, Details(r)->Contributors()->Add(), TKeep(nullptr));
+     }},
     {"copyright", ReadRights},
     {"generator", ReadGenerator},
     {"modified", [](TElement e, TReading& r) { ReadW3CDate(e, Opt(r)->PubDate()); }},
@@ -308,17 +338,19 @@ constexpr TElementRow kHeadRows[] = {
 // calls the address uri, Atom 0.3 url.
 // Every author from the first on goes into Authors; the first is also the Author.
 void ReadAuthor(TElement author, TRSSItem* item) {
+  const TKeep keep(item);
   ForEachNamesake(author,
-                  [&](TElement node) { ReadPerson(node, item->Parts()->Authors()->Add()); });
+                  [&](TElement node) { ReadPerson(node, item->Parts()->Authors()->Add(), keep); });
   const TRSSPerson* first = item->Parts()->Authors()->Items(0);
-  if (!first->Name().empty()) item->Author()->SetName(first->Name());
-  if (!first->EMail().empty()) item->Author()->SetEMail(first->EMail());
-  if (!first->URI().empty()) item->Author()->SetURL(first->URI());
+  if (!first->Name().empty()) item->Author()->SetName(keep.Again(first->Name()));
+  if (!first->EMail().empty()) item->Author()->SetEMail(keep.Again(first->EMail()));
+  if (!first->URI().empty()) item->Author()->SetURL(keep.Again(first->URI()));
 }
 
 void ReadContributors(TElement first, TRSSItem* item) {
-  ForEachNamesake(first,
-                  [&](TElement node) { ReadPerson(node, item->Parts()->Contributors()->Add()); });
+  ForEachNamesake(first, [&](TElement node) {
+    ReadPerson(node, item->Parts()->Contributors()->Add(), TKeep(item));
+  });
 }
 
 // The description from an Atom text or content already read into text: the same text, kept
@@ -326,7 +358,7 @@ void ReadContributors(TElement first, TRSSItem* item) {
 // element's text).
 void SetDescription(TElement e, TRSSText* text, TRSSItem* item) {
   if (text->Binary())
-    item->SetDescription(ContentText(e));
+    item->SetDescription(TKeep(item)(ContentText(e)));
   else
     item->ShareDescription(text);
 }
@@ -334,7 +366,7 @@ void SetDescription(TElement e, TRSSText* text, TRSSItem* item) {
 // The content: the description (as before), and the content with its kind.
 void ReadContent(TElement e, TRSSItem* item) {
   TRSSText* content = item->Parts()->Content();
-  ReadAtomText(e, content);
+  ReadAtomText(e, content, TKeep(item));
   SetDescription(e, content, item);
 }
 
@@ -347,11 +379,14 @@ void ReadSourceFeed(TElement element, TRSSSourceFeed* feed) {
   FindChildren(element, names, found);
   const auto& [title, link, id, updated, rights, author, modified, copyright] = found;
   if (title) ReadTextDetail(title, feed->Title());
-  if (link) ForEachNamesake(link, [&](TElement node) { ReadLinkInto(node, feed->Links()); });
+  if (link)
+    ForEachNamesake(link,
+                    [&](TElement node) { ReadLinkInto(node, feed->Links(), TKeep(nullptr)); });
   if (id) feed->SetId(TrimmedText(id));
   if (rights || copyright) ReadTextDetail(rights ? rights : copyright, feed->Rights());
   if (author)
-    ForEachNamesake(author, [&](TElement node) { ReadPerson(node, feed->Authors()->Add()); });
+    ForEachNamesake(
+        author, [&](TElement node) { ReadPerson(node, feed->Authors()->Add(), TKeep(nullptr)); });
   if (updated || modified) ReadW3CDate(updated ? updated : modified, feed->Updated());
 }
 
@@ -365,14 +400,15 @@ void ReadEntrySource(TElement element, TRSSItem* item) {
   const TElement link = FindChild(element, "link");
   if (title || link) {
     TRSSItemSource* source = item->Source();
+    const TKeep keep(item);
     source->SetInclude(true);
-    if (title) source->SetTitle(PlainText(title));
+    if (title) source->SetTitle(KeptPlainText(title, keep));
     const TElement self = link ? LinkWithRel(link, "self") : TElement();
     const TAttribute href = self ? self.Attribute("href") : TAttribute();
     if (href)
-      source->SetURL(href.Text());
+      source->SetURL(keep.Value(href));
     else if (std::optional<std::string> alternate = link ? AlternateHref(link) : std::nullopt)
-      source->SetURL(std::move(*alternate));
+      source->SetURL(keep(*alternate));
   }
   // Last: a date it cannot read fails only the date.
   ReadSourceFeed(element, item->Details()->SourceFeed());
@@ -397,7 +433,7 @@ void ReadPublished(TElement element, TRSSItem* item) {
 constexpr TItemRow kEntryRows[] = {
     {"title",
      [](TElement e, TRSSItem* item) {
-       item->SetTitle(PlainText(e));
+       item->SetTitle(KeptPlainText(e, TKeep(item)));
        if (HasTextDetail(e)) ReadTextDetail(e, item->Details()->Title());
      }},
     {"link", ReadEntryLinks},
@@ -405,7 +441,7 @@ constexpr TItemRow kEntryRows[] = {
     {"summary",
      [](TElement e, TRSSItem* item) {
        TRSSText* summary = item->Parts()->Summary();
-       ReadAtomText(e, summary);
+       ReadAtomText(e, summary, TKeep(item));
        if (!item->IncludeDescription()) SetDescription(e, summary, item);
      }},
     {"author", ReadAuthor},
@@ -420,7 +456,7 @@ constexpr TItemRow kEntryRows[] = {
     {"id",
      [](TElement e, TRSSItem* item) {
        item->GUID()->SetInclude(true);
-       item->GUID()->SetGUID(TrimmedText(e));
+       item->GUID()->SetGUID(TKeep(item).Trimmed(e));
      }},
     {"pubDate", [](TElement e, TRSSItem* item) { ReadRFC822Date(e, item->PubDate()); }},
     {"source", ReadEntrySource},

@@ -5,6 +5,7 @@
 #include "feed/model/item_parts.h"
 #include "feed/model/languages.h"
 #include "feed/model/simple_rss_const.h"
+#include "feed/model/text.h"
 #include "feed/read/blocks_p.h"
 #include "feed/read/tables_p.h"
 #include "feed/read/values_p.h"
@@ -53,11 +54,11 @@ void ReadCloud(TElement element, TRSSChannel* channel) {
   std::string path = RequiredAttributeText(element, "path");
   std::string procedure = RequiredAttributeText(element, "registerProcedure");
   std::string protocol = RequiredAttributeText(element, "protocol");
-  cloud->SetDomain(std::move(domain));
+  cloud->SetDomain(domain);
   cloud->SetPort(port);
-  cloud->SetPath(std::move(path));
-  cloud->SetRegisterProcedure(std::move(procedure));
-  cloud->SetProtocol(std::move(protocol));
+  cloud->SetPath(path);
+  cloud->SetRegisterProcedure(procedure);
+  cloud->SetProtocol(protocol);
   cloud->SetInclude(true);
 }
 
@@ -95,19 +96,19 @@ void ReadTextInput(TElement element, TRSSChannel* channel) {
     if (!found[i]) throw RequiredFieldMissing("textInput", names[i]);
 }
 
-TCategoryText CategoryText(TElement element) {
+TCategoryText CategoryText(TElement element, const TKeep& keep) {
   TCategoryText category;
   const std::string_view names[] = {"term", "scheme", "domain"};
   TAttribute found[std::size(names)];
   element.FindAttributes(names, found);
   const auto& [term, scheme, domain] = found;
-  category.Name = term ? term.Text() : element.Text();
-  if (const TAttribute& given = term ? scheme : domain) category.Domain = given.Text();
+  category.Name = term ? keep.Value(term) : keep.Text(element);
+  if (const TAttribute& given = term ? scheme : domain) category.Domain = keep.Value(given);
   return category;
 }
 
 void ReadChannelCategory(TElement element, TRSSChannel* channel) {
-  TCategoryText text = CategoryText(element);
+  TCategoryText text = CategoryText(element, TKeep(nullptr));
   TRSSChannelCategory* category = channel->Optional()->Categories()->Add();
   category->SetCategory(std::move(text.Name));
   if (text.Domain) category->SetDomain(std::move(*text.Domain));
@@ -129,9 +130,9 @@ void ReadSkipDays(TElement element, TRSSChannel* channel) {
   }
 }
 
-void StoreChannelLink(TAddress address, TReading& reading) {
-  if (!address.Written.empty()) reading.Channel()->SetWrittenLink(std::move(address.Written));
-  reading.Channel()->Required()->SetLink(std::move(address.Resolved));
+void StoreChannelLink(const TAddress& address, TReading& reading) {
+  if (!address.Written.empty()) reading.Channel()->SetWrittenLink(address.Written);
+  reading.Channel()->Required()->SetLink(address.Resolved);
 }
 
 // Item blocks ----------------------------------------------------------------------------------
@@ -149,10 +150,11 @@ void ReadEnclosure(TElement element, TRSSItem* item) {
       return;
     }
     TRSSFile* file = item->Parts()->Enclosures()->Add();
-    TAddress address = ReadAddress(url);
+    const TKeep keep(item);
+    TKeptAddress address = keep.Address(url);
     file->SetURL(std::move(address.Resolved));
     file->SetWrittenURL(std::move(address.Written));
-    if (type) file->SetType(type.Text());
+    if (type) file->SetType(keep.Value(type));
     std::optional<std::int64_t> bytes;
     if (length) {
       try {
@@ -166,8 +168,8 @@ void ReadEnclosure(TElement element, TRSSItem* item) {
     file->SetLength(bytes);
     if (first) {
       TRSSItemEnclosure* enclosure = item->Enclosure();
-      enclosure->SetURL(file->URL());
-      enclosure->SetEnclosureType(file->Type());
+      enclosure->SetURL(keep.Again(file->URL()));
+      enclosure->SetEnclosureType(keep.Again(file->Type()));
       enclosure->SetInclude(true);
       enclosure->SetLength(bytes.value_or(0));
     }
@@ -181,14 +183,15 @@ void ReadSource(TElement element, TRSSItem* item) {
   if (!url) throw RequiredFieldMissing("source", "url");
   TRSSItemSource* source = item->Source();
   source->SetInclude(true);
-  source->SetTitle(element.Text());
-  source->SetURL(url.Text());
+  const TKeep keep(item);
+  source->SetTitle(keep.Text(element));
+  source->SetURL(keep.Value(url));
 }
 
 void ReadGUID(TElement element, TRSSItem* item, std::optional<bool> permaLinkWithoutAttribute) {
   TRSSItemGUID* guid = item->GUID();
   guid->SetInclude(true);
-  guid->SetGUID(TrimmedText(element));
+  guid->SetGUID(TKeep(item).Trimmed(element));
   if (const TAttribute permaLink = element.Attribute("isPermaLink"))
     guid->SetIsPermaLink(permaLink.Value() == SimpleRSSConst::TrueText);
   else if (permaLinkWithoutAttribute)
@@ -197,23 +200,34 @@ void ReadGUID(TElement element, TRSSItem* item, std::optional<bool> permaLinkWit
 
 // People ---------------------------------------------------------------------------------------
 
-bool ReadPersonParts(TElement element, TRSSPerson* person) {
+bool ReadPersonParts(TElement element, TRSSPerson* person, const TKeep& keep) {
   // Atom 0.3 writers call the address url or homepage.
   const std::string_view names[] = {"name", "email", "uri", "url", "homepage"};
   TElement found[std::size(names)];
   FindChildren(element, names, found);
   if (std::none_of(std::begin(found), std::end(found), [](TElement e) { return bool(e); }))
     return false;
-  if (found[0]) person->SetName(TrimmedText(found[0]));
-  if (found[1]) person->SetEMail(TrimmedText(found[1]));
+  if (found[0]) person->SetName(keep.Trimmed(found[0]));
+  if (found[1]) person->SetEMail(keep.Trimmed(found[1]));
   const TElement address = found[2] ? found[2] : found[3] ? found[3] : found[4];
-  if (address) person->SetURI(ReadAddress(TrimmedText(address), address).Resolved);
+  if (address) {
+    if (const std::optional<std::string_view> text = address.TextView())
+      person->SetURI(keep.Address(TrimBlanks(*text), address).Resolved);
+    else
+      person->SetURI(keep.Address(TrimmedText(address), address).Resolved);
+  }
   return true;
 }
 
-void ReadPerson(TElement element, TRSSPerson* person) {
+void ReadPerson(TElement element, TRSSPerson* person, const TKeep& keep) {
   // A bare text, as RSS modules and some Atom 0.3 feeds write a person.
-  if (!ReadPersonParts(element, person)) SplitPersonText(element.Text(), person);
+  if (!ReadPersonParts(element, person, keep)) SplitKeptPerson(keep.Text(element), person, keep);
+}
+
+void SplitKeptPerson(const TText& kept, TRSSPerson* person, const TKeep& keep) {
+  const TPersonParts parts = SplitPersonParts(kept);
+  if (parts.Both || !parts.EMail.empty()) person->SetEMail(keep.Again(parts.EMail));
+  if (parts.Both || parts.EMail.empty()) person->SetName(keep.Again(parts.Name));
 }
 
 }  // namespace simplerss

@@ -8,6 +8,7 @@
 #include "feed/model/channel.h"
 #include "feed/model/item.h"
 #include "feed/read/addresses_p.h"
+#include "feed/read/kept_texts_p.h"
 #include "feed/read/reading_p.h"
 
 namespace simplerss {
@@ -35,11 +36,12 @@ void ReadImage(TElement element, TReading& reading);
 void ReadTextInput(TElement element, TRSSChannel* channel);
 // A category's name and domain: an Atom category's term and scheme, any other's text and
 // domain attribute. The domain is empty when there is none.
+// An item's texts are kept by keep (a channel's: TKeep(nullptr), copies of their own).
 struct TCategoryText {
-  std::string Name;
-  std::optional<std::string> Domain;
+  TText Name;
+  std::optional<TText> Domain;
 };
-TCategoryText CategoryText(TElement element);
+TCategoryText CategoryText(TElement element, const TKeep& keep);
 // Appends a channel category: Category := the text (or an Atom category's term), Domain := the
 // domain attribute (or its scheme) when there is one.
 void ReadChannelCategory(TElement element, TRSSChannel* channel);
@@ -50,7 +52,7 @@ void ReadSkipHours(TElement element, TRSSChannel* channel);
 void ReadSkipDays(TElement element, TRSSChannel* channel);
 // The channel's link: the address resolved, the written text kept as WrittenLink when it
 // differs.
-void StoreChannelLink(TAddress address, TReading& reading);
+void StoreChannelLink(const TAddress& address, TReading& reading);
 
 // Item blocks ----------------------------------------------------------------------------------
 
@@ -73,9 +75,11 @@ void ReadGUID(TElement element, TRSSItem* item, std::optional<bool> permaLinkWit
 // A person construct's parts from its name, email and uri (Atom 0.3: url or homepage)
 // children, without the blanks around them, the address resolved; false when it has none of
 // them.
-bool ReadPersonParts(TElement element, TRSSPerson* person);
+bool ReadPersonParts(TElement element, TRSSPerson* person, const TKeep& keep);
 // An Atom person construct (name, email, uri; Atom 0.3: url), or a bare text as RSS modules
 // write a person.
-void ReadPerson(TElement element, TRSSPerson* person);
+void ReadPerson(TElement element, TRSSPerson* person, const TKeep& keep);
+// SplitPersonText of kept, a text keep kept: the parts view it.
+void SplitKeptPerson(const TText& kept, TRSSPerson* person, const TKeep& keep);
 
 }  // namespace simplerss

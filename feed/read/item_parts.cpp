@@ -17,8 +17,8 @@ namespace simplerss {
 
 void ReadEncodedContent(TElement element, TRSSItem* item) {
   TRSSText* content = item->Parts()->Content();
-  content->SetValue(ReadMarkup(element));
-  content->SetType("html");
+  content->SetValue(TKeep(item).Markup(element));
+  content->SetType(TText::Literal("html"));
   content->SetInclude(true);
   item->ShareDescription(content);
 }
@@ -26,10 +26,17 @@ void ReadEncodedContent(TElement element, TRSSItem* item) {
 void ReadCreators(TElement element, TRSSItem* item) {
   ForEachNamesake(element, [&](TElement node) {
     TRSSPerson* person = item->Parts()->Authors()->Add();
-    ReadPerson(node, person);
+    const TKeep keep(item);
     // The item's one author takes the first creator's text, as an RSS author's.
     TRSSAuthor* author = item->Author();
-    if (author->Name().empty() && author->EMail().empty()) author->SetName(node.Text());
+    const bool first = author->Name().empty() && author->EMail().empty();
+    if (ReadPersonParts(node, person, keep)) {
+      if (first) author->SetName(keep.Text(node));
+      return;
+    }
+    const TText whole = keep.Text(node);
+    SplitKeptPerson(whole, person, keep);
+    if (first) author->SetName(keep.Again(whole));
   });
 }
 
@@ -38,26 +45,27 @@ void ReadTermsDate(TElement element, TRSSItem* item) {
 }
 
 void ReadItemLink(TElement element, TRSSItem* item) {
-  TAddress address = ReadAddress(element);
+  TKeptAddress address = TKeep(item).Address(element);
   if (!address.Written.empty()) item->Parts()->SetWrittenLink(std::move(address.Written));
   item->SetLink(std::move(address.Resolved));
 }
 
 void ReadComments(TElement element, TRSSItem* item) {
-  item->SetComments(ReadAddress(element).Resolved);
+  item->SetComments(TKeep(item).Address(element).Resolved);
 }
 
 void ReadItemAuthor(TElement element, TRSSItem* item) {
   ForEachNamesake(element, [&](TElement node) {
     TRSSPerson* person = item->Parts()->Authors()->Add();
+    const TKeep keep(item);
     // Some publishers write an RSS author as a person construct (name, title, department...):
     // its name is the author, not the texts of all its children run together.
-    std::string text;
-    if (node.HasChildElement() && ReadPersonParts(node, person)) {
-      text = person->Name().empty() ? person->EMail() : person->Name();
+    TText text;
+    if (node.HasChildElement() && ReadPersonParts(node, person, keep)) {
+      text = keep.Again(person->Name().empty() ? person->EMail() : person->Name());
     } else {
-      text = node.Text();
-      SplitPersonText(text, person);
+      text = keep.Text(node);
+      SplitKeptPerson(text, person, keep);
     }
     // The item's one author is the first.
     if (node == element) item->Author()->SetName(std::move(text));
@@ -67,18 +75,18 @@ void ReadItemAuthor(TElement element, TRSSItem* item) {
 namespace {
 
 // A Media RSS file: the url attribute (none: nothing read), type, medium and fileSize.
-void ReadMediaFile(TElement element, TRSSFiles* files) {
+void ReadMediaFile(TElement element, TRSSFiles* files, const TKeep& keep) {
   const std::string_view names[] = {"url", "type", "medium", "fileSize"};
   TAttribute found[std::size(names)];
   element.FindAttributes(names, found);
   const auto& [url, type, medium, size] = found;
   if (!url) return;
   TRSSFile* file = files->Add();
-  TAddress address = ReadAddress(url);
+  TKeptAddress address = keep.Address(url);
   file->SetURL(std::move(address.Resolved));
   file->SetWrittenURL(std::move(address.Written));
-  if (type) file->SetType(type.Text());
-  if (medium) file->SetMedium(medium.Text());
+  if (type) file->SetType(keep.Value(type));
+  if (medium) file->SetMedium(keep.Value(medium));
   if (size) {
     if (const std::optional<std::int64_t> bytes = ByteCount(size.Value())) file->SetLength(*bytes);
   }
@@ -88,7 +96,7 @@ void ReadMediaFile(TElement element, TRSSFiles* files) {
 
 void ReadMediaContents(TElement element, TRSSItem* item) {
   ForEachNamesake(element, [&](TElement node) {
-    ReadMediaFile(node, item->Parts()->MediaContents());
+    ReadMediaFile(node, item->Parts()->MediaContents(), TKeep(item));
     // A file may carry its own description; the first one found describes the item.
     if (!node.HasChildElement() || !item->Parts()->MediaDescription().empty()) return;
     if (const TElement description = FindChild(node, "media:description"))
@@ -97,13 +105,15 @@ void ReadMediaContents(TElement element, TRSSItem* item) {
 }
 
 void ReadMediaThumbnails(TElement element, TRSSItem* item) {
-  ForEachNamesake(element,
-                  [&](TElement node) { ReadMediaFile(node, item->Parts()->MediaThumbnails()); });
+  ForEachNamesake(element, [&](TElement node) {
+    ReadMediaFile(node, item->Parts()->MediaThumbnails(), TKeep(item));
+  });
 }
 
 void ReadMediaDescription(TElement element, TRSSItem* item) {
-  std::string text = element.Text();
-  if (!item->IncludeDescription()) item->SetDescription(text);
+  const TKeep keep(item);
+  TText text = keep.Text(element);
+  if (!item->IncludeDescription()) item->SetDescription(keep.Again(text));
   item->Parts()->SetMediaDescription(std::move(text));
 }
 
@@ -120,16 +130,17 @@ void ReadMediaGroups(TElement element, TRSSItem* item) {
 
 void ReadMediaCategories(TElement element, TRSSItem* item) {
   ForEachNamesake(element, [&](TElement node) {
-    std::string name = TrimmedText(node);
+    const TKeep keep(item);
+    TText name = keep.Trimmed(node);
     if (name.empty()) return;
     TRSSItemCategory* category = item->Categories()->Add();
     category->SetTitle(std::move(name));
-    if (const TAttribute scheme = node.Attribute("scheme")) category->SetDomain(scheme.Text());
+    if (const TAttribute scheme = node.Attribute("scheme")) category->SetDomain(keep.Value(scheme));
   });
 }
 
 void ReadTitleAlias(TElement element, TRSSItem* item) {
-  if (!item->IncludeTitle()) item->SetTitle(element.Text());
+  if (!item->IncludeTitle()) item->SetTitle(TKeep(item).Text(element));
 }
 
 void ReadCommentsFeed(TElement element, TRSSItem* item) {
@@ -159,7 +170,7 @@ constexpr TItemRow kSharedItemRows[] = {
     {"dc:title", ReadTitleAlias},
     {"dc:description",
      [](TElement e, TRSSItem* item) {
-       if (!item->IncludeDescription()) item->SetDescription(ReadMarkup(e));
+       if (!item->IncludeDescription()) item->SetDescription(TKeep(item).Markup(e));
      }},
     {"media:title", ReadTitleAlias},
     {"dc:creator", ReadCreators},
@@ -170,8 +181,9 @@ constexpr TItemRow kSharedItemRows[] = {
      }},
     {"dc:contributor",
      [](TElement e, TRSSItem* item) {
-       ForEachNamesake(
-           e, [&](TElement node) { ReadPerson(node, item->Parts()->Contributors()->Add()); });
+       ForEachNamesake(e, [&](TElement node) {
+         ReadPerson(node, item->Parts()->Contributors()->Add(), TKeep(item));
+       });
      }},
     {"dc:rights",
      [](TElement e, TRSSItem* item) {

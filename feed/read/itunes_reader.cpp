@@ -7,6 +7,7 @@
 #include "feed/model/errors.h"
 #include "feed/model/simple_rss_const.h"
 #include "feed/model/text.h"
+#include "feed/read/kept_texts_p.h"
 #include "feed/read/rss_reader_p.h"
 #include "feed/read/values_p.h"
 
@@ -39,11 +40,11 @@ std::vector<TElement> SubCategoryElements(TElement element) {
 
 // Category := the text attribute; the first nested itunes:category gives SubCategory the same
 // way. Both are read before either is stored: a category without its text is left out.
-void ReadiTunesCategory(TElement element, TiTunesCategory* category) {
-  std::string name = RequiredAttributeText(element, "text");
-  std::optional<std::string> subCategory;
+void ReadiTunesCategory(TElement element, TiTunesCategory* category, const TKeep& keep) {
+  TText name = keep(RequiredAttributeValue(element, "text"));
+  std::optional<TText> subCategory;
   if (const std::vector<TElement> nested = SubCategoryElements(element); !nested.empty())
-    subCategory = RequiredAttributeText(nested.front(), "text");
+    subCategory = keep(RequiredAttributeValue(nested.front(), "text"));
   category->SetCategory(std::move(name));
   if (subCategory) category->SetSubCategory(std::move(*subCategory));
 }
@@ -61,7 +62,7 @@ void ReadChannelCategory(TElement element, TiTunesChannelExtra* extra) {
     if (!subCategories.empty()) extra->Category()->SetSubCategory(subCategories.front());
   }
   TiTunesCategoryItem* category = extra->Categories()->Add();
-  category->SetCategory(std::move(name));
+  category->SetCategory(name);
   for (std::string& sub : subCategories) category->AddSubCategory(std::move(sub));
 }
 
@@ -83,12 +84,12 @@ void ReadExplicit(TElement element, TExtra* extra) {
 
 // The address in the href attribute, as podcasts write it, else in a url attribute, as some
 // write it; the element's text without either.
-std::string ImageAddress(TElement element) {
+TText ImageAddress(TElement element, const TKeep& keep) {
   const std::string_view names[] = {"href", "url"};
   TAttribute found[std::size(names)];
   element.FindAttributes(names, found);
   const TAttribute address = found[0] ? found[0] : found[1];
-  return address ? address.Text() : element.Text();
+  return address ? keep.Value(address) : keep.Text(element);
 }
 
 // The href of the first itunes:link rel="image" among element and its namesakes, as older
@@ -153,7 +154,7 @@ template <class TOwner>
 void ReadFunding(TElement element, TOwner* owner) {
   std::string url = PodcastAttribute(element, "url");
   TPodcastFunding* funding = owner->Podcast()->Fundings()->Add();
-  funding->SetURL(std::move(url));
+  funding->SetURL(url);
   funding->SetText(element.Text());
 }
 
@@ -172,8 +173,8 @@ void ReadTranscript(TElement element, TRSSItem* item) {
   std::string url = PodcastAttribute(element, "url");
   std::string type = PodcastAttribute(element, "type");
   TPodcastTranscript* transcript = item->Podcast()->Transcripts()->Add();
-  transcript->SetURL(std::move(url));
-  transcript->SetTranscriptType(std::move(type));
+  transcript->SetURL(url);
+  transcript->SetTranscriptType(type);
   transcript->SetLanguage(AttributeText(element, "language"));
   transcript->SetRel(AttributeText(element, "rel"));
 }
@@ -183,8 +184,8 @@ void ReadChapters(TElement element, TRSSItem* item) {
   std::string url = PodcastAttribute(element, "url");
   std::string type = PodcastAttribute(element, "type");
   TPodcastItemExtra* podcast = item->Podcast();
-  podcast->SetChaptersURL(std::move(url));
-  podcast->SetChaptersType(std::move(type));
+  podcast->SetChaptersURL(url);
+  podcast->SetChaptersType(type);
 }
 
 // The podcast elements of an item, each in document order; each one that fails is left out
@@ -205,7 +206,7 @@ constexpr TItemRow kPodcastItemRows[] = {
        std::string episode(TrimControl(e.Text()));
        if (!IsDecimal(episode))
          throw EConvertError("'" + episode + "' is not a valid episode number");
-       i->Podcast()->SetEpisode(std::move(episode));
+       i->Podcast()->SetEpisode(episode);
        i->Podcast()->SetEpisodeDisplay(AttributeText(e, "display"));
      }},
 };
@@ -222,17 +223,18 @@ constexpr TElementRow kChannelRows[] = {
      [](TElement e, TReading& r) {
        std::string name = RequiredChildText(e, "itunes:name");
        std::string email = RequiredChildText(e, "itunes:email");
-       Extra(r)->Owner()->SetName(std::move(name));
-       Extra(r)->Owner()->SetEmailAddress(std::move(email));
+       Extra(r)->Owner()->SetName(name);
+       Extra(r)->Owner()->SetEmailAddress(email);
      }},
     {"itunes:subtitle", [](TElement e, TReading& r) { Extra(r)->SetSubtitle(e.Text()); }},
     {"itunes:summary", [](TElement e, TReading& r) { Extra(r)->SetSummary(e.Text()); }},
-    {"itunes:image", [](TElement e, TReading& r) { Extra(r)->SetImage(ImageAddress(e)); }},
+    {"itunes:image",
+     [](TElement e, TReading& r) { Extra(r)->SetImage(ImageAddress(e, TKeep(nullptr))); }},
     // An itunes:image wins over it, wherever it stands.
     {"itunes:link",
      [](TElement e, TReading& r) {
        std::optional<std::string> image = LinkedImage(e);
-       if (image && Extra(r)->Image().empty()) Extra(r)->SetImage(std::move(*image));
+       if (image && Extra(r)->Image().empty()) Extra(r)->SetImage(*image);
      },
      false, true},
     {"podcast:guid", [](TElement e, TReading& r) { Podcast(r)->SetGUID(e.Text()); }},
@@ -248,28 +250,40 @@ constexpr TElementRow kChannelRows[] = {
 };
 
 constexpr TItemRow kItemRows[] = {
-    {"itunes:author", [](TElement e, TRSSItem* i) { i->iTunes()->SetAuthor(e.Text()); }},
+    {"itunes:author", [](TElement e, TRSSItem* i) { i->iTunes()->SetAuthor(TKeep(i).Text(e)); }},
     {"itunes:block", [](TElement e, TRSSItem* i) { i->iTunes()->SetBlock(IsBlocked(e)); }},
     {"itunes:category",
-     [](TElement e, TRSSItem* i) { ReadiTunesCategory(e, i->iTunes()->Category()); }},
+     [](TElement e, TRSSItem* i) { ReadiTunesCategory(e, i->iTunes()->Category(), TKeep(i)); }},
     {"itunes:explicit", [](TElement e, TRSSItem* i) { ReadExplicit(e, i->iTunes()); }},
     {"itunes:keywords",
-     [](TElement e, TRSSItem* i) { CommaTextToKeyWords(e.Text(), i->iTunes()->KeyWords()); }},
-    {"itunes:subtitle", [](TElement e, TRSSItem* i) { i->iTunes()->SetSubtitle(e.Text()); }},
-    {"itunes:summary", [](TElement e, TRSSItem* i) { i->iTunes()->SetSummary(e.Text()); }},
+     [](TElement e, TRSSItem* i) {
+       const TKeep keep(i);
+       const TText text = keep.Text(e);
+       TiTunesKeywords* keywords = i->iTunes()->KeyWords();
+       ForEachCommaKeyword(
+           text, [&](std::string_view keyword) { keywords->Add()->SetValue(keep.Again(keyword)); });
+     }},
+    {"itunes:subtitle",
+     [](TElement e, TRSSItem* i) { i->iTunes()->SetSubtitle(TKeep(i).Text(e)); }},
+    {"itunes:summary", [](TElement e, TRSSItem* i) { i->iTunes()->SetSummary(TKeep(i).Text(e)); }},
     {"itunes:duration", [](TElement e, TRSSItem* i) { ReadDuration(e, i->iTunes()->Duration()); }},
-    {"itunes:image", [](TElement e, TRSSItem* i) { i->iTunes()->SetImage(ImageAddress(e)); }},
+    {"itunes:image",
+     [](TElement e, TRSSItem* i) { i->iTunes()->SetImage(ImageAddress(e, TKeep(i))); }},
     {"itunes:link",
      [](TElement e, TRSSItem* i) {
        std::optional<std::string> image = LinkedImage(e);
-       if (image && i->iTunes()->Image().empty()) i->iTunes()->SetImage(std::move(*image));
+       if (image && i->iTunes()->Image().empty()) i->iTunes()->SetImage(*image);
      }},
-    {"itunes:title", [](TElement e, TRSSItem* i) { i->iTunes()->SetTitle(e.Text()); }},
+    {"itunes:title", [](TElement e, TRSSItem* i) { i->iTunes()->SetTitle(TKeep(i).Text(e)); }},
     {"itunes:episode", [](TElement e, TRSSItem* i) { i->iTunes()->SetEpisode(Number(e)); }},
     {"itunes:season", [](TElement e, TRSSItem* i) { i->iTunes()->SetSeason(Number(e)); }},
     {"itunes:episodeType",
      [](TElement e, TRSSItem* i) {
-       i->iTunes()->SetEpisodeType(std::string(TrimControl(e.Text())));
+       const TKeep keep(i);
+       if (const std::optional<std::string_view> text = e.TextView())
+         i->iTunes()->SetEpisodeType(keep(TrimControl(*text)));
+       else
+         i->iTunes()->SetEpisodeType(keep(TrimControl(e.Text())));
      }},
 };
 

@@ -18,6 +18,7 @@
 #include "feed/json_feed_p.h"
 #include "feed/model/simple_rss_const.h"
 #include "feed/read/json_values_p.h"
+#include "feed/read/kept_texts_p.h"
 
 namespace simplerss {
 
@@ -169,10 +170,10 @@ void ReadAttachment(TJSONReading& reading, element value, std::size_t number, TR
   }
 }
 
-template <void (TRSSItem::*Set)(std::string)>
+template <void (TRSSItem::*Set)(TText)>
 void ItemText(TJSONReading& reading, element value, std::string_view key, TItemRead& read) {
   if (std::optional<std::string_view> text = Text(reading, value, {key}))
-    (read.Item->*Set)(std::string(*text));
+    (read.Item->*Set)(TKeep(read.Item)(*text));
 }
 
 // A text kept on an item link of rel.
@@ -196,7 +197,7 @@ constexpr TKeyRow<TItemRead> kItemRows[] = {
        else
          return r.Warn("id is " + std::string(TypeName(v.type())) + ", not a string");
        read.Item->GUID()->SetInclude(true);
-       read.Item->GUID()->SetGUID(std::move(id));
+       read.Item->GUID()->SetGUID(id);
      }},
     {"url", [](TJSONReading& r, element v,
                TItemRead& read) { ItemText<&TRSSItem::SetLink>(r, v, "url", read); }},
@@ -331,10 +332,10 @@ struct TFeedRead {
 
 TRSSChannel* Channel(TFeedRead& read) { return read.SimpleRSS->Channel(); }
 
-template <void (TRSSChannelReq::*Set)(std::string)>
+template <void (TRSSChannelReq::*Set)(TText)>
 void ChannelText(TJSONReading& reading, element value, std::string_view key, TFeedRead& read) {
   if (std::optional<std::string_view> text = Text(reading, value, {key}))
-    (Channel(read)->Required()->*Set)(std::string(*text));
+    (Channel(read)->Required()->*Set)(*text);
 }
 
 void AddChannelLink(TJSONReading& reading, element value, std::string_view key,

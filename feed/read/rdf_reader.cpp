@@ -18,10 +18,11 @@ namespace {
 
 // Item children, each read from the first child of that name when there is one.
 constexpr TItemRow kOwnItemRows[] = {
-    {"title", [](TElement e, TRSSItem* item) { item->SetTitle(e.Text()); }},
+    {"title", [](TElement e, TRSSItem* item) { item->SetTitle(TKeep(item).Text(e)); }},
     {"link", ReadItemLink},
     {"content:encoded", ReadEncodedContent},
-    {"description", [](TElement e, TRSSItem* item) { item->SetDescription(ReadMarkup(e)); }},
+    {"description",
+     [](TElement e, TRSSItem* item) { item->SetDescription(TKeep(item).Markup(e)); }},
     {"author", ReadItemAuthor},
     {"comments", ReadComments},
     {"dc:date", [](TElement e, TRSSItem* item) { ReadW3CDate(e, item->PubDate()); }},
@@ -58,10 +59,16 @@ void ReadRDFItem(TElement element, TReading& reading) {
   try {
     ReadItem(element, reading, {"item", {"title", "description"}, ItemRows()});
   } catch (...) {
-    if (about && items->Count() > index) items->Items(index)->Parts()->SetAbout(about.Text());
+    if (about && items->Count() > index) {
+      TRSSItem* item = items->Items(index);
+      item->Parts()->SetAbout(TKeep(item).Value(about));
+    }
     throw;
   }
-  if (about) items->Items(index)->Parts()->SetAbout(about.Text());
+  if (about) {
+    TRSSItem* item = items->Items(index);
+    item->Parts()->SetAbout(TKeep(item).Value(about));
+  }
 }
 
 // Inside `channel`, an image or text input that only points at the root's element

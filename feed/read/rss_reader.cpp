@@ -14,16 +14,17 @@ namespace simplerss {
 
 namespace {
 
-void SetBody(TElement e, TRSSItem* item) { item->SetDescription(ReadMarkup(e)); }
+void SetBody(TElement e, TRSSItem* item) { item->SetDescription(TKeep(item).Markup(e)); }
 
 // A full body under another name (body, fullitem; xhtml:body, its XHTML markup): the content,
 // as content:encoded is.
 void ReadBody(TElement e, TRSSItem* item) {
   TRSSText* content = item->Parts()->Content();
-  content->SetValue(e.Is(XHTMLNamespace, "body")
-                        ? ResolveMarkupAddresses(e.InnerMarkupDeclared(), e)
-                        : ReadMarkup(e));
-  content->SetType(e.Is(XHTMLNamespace, "body") ? "xhtml" : "html");
+  const TKeep keep(item);
+  const bool xhtml = e.Is(XHTMLNamespace, "body");
+  content->SetValue(xhtml ? keep(ResolveMarkupAddresses(e.InnerMarkupDeclared(), e))
+                          : keep.Markup(e));
+  content->SetType(xhtml ? TText::Literal("xhtml") : TText::Literal("html"));
   content->SetInclude(true);
   item->ShareDescription(content);
 }
@@ -31,26 +32,28 @@ void ReadBody(TElement e, TRSSItem* item) {
 // A summary beside the description: the summary, and the description when there is none.
 void ReadSummary(TElement e, TRSSItem* item) {
   TRSSText* summary = item->Parts()->Summary();
-  summary->SetValue(ReadMarkup(e));
-  summary->SetType("html");
+  const TKeep keep(item);
+  summary->SetValue(keep.Markup(e));
+  summary->SetType(TText::Literal("html"));
   summary->SetInclude(true);
-  if (!item->IncludeDescription()) item->SetDescription(summary->Value());
+  if (!item->IncludeDescription()) item->SetDescription(keep.Again(summary->Value()));
 }
 
 // Tags written as one comma-separated list: an item category each.
 void ReadTags(TElement e, TRSSItem* item) {
-  const std::string text = e.Text();
+  const TKeep keep(item);
+  const TText text = keep.Text(e);
   std::string_view rest = text;
   while (!rest.empty()) {
     const std::size_t comma = rest.find(',');
     const std::string_view tag = TrimBlanks(rest.substr(0, comma));
-    if (!tag.empty()) item->Categories()->Add()->SetTitle(std::string(tag));
+    if (!tag.empty()) item->Categories()->Add()->SetTitle(keep.Again(tag));
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
   }
 }
 
 constexpr TItemRow kItemRowsToLink[] = {
-    {"title", [](TElement e, TRSSItem* item) { item->SetTitle(e.Text()); }},
+    {"title", [](TElement e, TRSSItem* item) { item->SetTitle(TKeep(item).Text(e)); }},
     {"link", ReadItemLink},
 };
 // content, the bodies, content:encoded and description all store the description, so the

@@ -2,6 +2,7 @@
 // shared channel rows.
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "feed/feed_component.h"
 #include "feed/model/text.h"
@@ -159,7 +160,7 @@ TElement FindChild(TElement element, std::string_view name) {
 namespace {
 
 void ReadItemCategory(TElement element, TRSSItem* item) {
-  TCategoryText text = CategoryText(element);
+  TCategoryText text = CategoryText(element, TKeep(item));
   TRSSItemCategory* category = item->Categories()->Add();
   category->SetTitle(std::move(text.Name));
   if (text.Domain) category->SetDomain(std::move(*text.Domain));
@@ -206,14 +207,14 @@ void ReadItem(TElement element, TReading& reading, const TItemTable& table) {
     if (child.Name == ownCategory)
       reading.Optional([&] { ReadItemCategory(child.Element, item); });
     else if (child.Name == subject)
-      item->Categories()->Add()->SetTitle(child.Element.Text());
+      item->Categories()->Add()->SetTitle(TKeep(item).Text(child.Element));
   }
   for (const TNamedChild& child : every) {
     if (child.Name <= subject) continue;
     reading.Optional([&] { table.Every[child.Name - subject - 1].Action(child.Element, item); });
   }
   // An item that gave no date holds none: not the moment it was read.
-  if (!item->PubDate()->IncludeDate()) item->SetPubDate(std::make_unique<TRFC822DateTime>(0.0));
+  if (!std::as_const(*item).PubDate()->IncludeDate()) item->ResetPubDate(0.0);
   reading.ItemRead(element, *item);
 }
 
@@ -239,12 +240,12 @@ constexpr TElementRow kChannelRows[] = {
     {"managingEditor",
      [](TElement e, TReading& r) {
        Opt(r)->SetManagingEditor(e.Text());
-       ReadPerson(e, r.Channel()->Details()->ManagingEditor());
+       ReadPerson(e, r.Channel()->Details()->ManagingEditor(), TKeep(nullptr));
      }},
     {"webMaster",
      [](TElement e, TReading& r) {
        Opt(r)->SetWebMaster(e.Text());
-       ReadPerson(e, r.Channel()->Details()->WebMaster());
+       ReadPerson(e, r.Channel()->Details()->WebMaster(), TKeep(nullptr));
      }},
     {"pubDate", [](TElement e, TReading& r) { ReadRFC822Date(e, Opt(r)->PubDate()); }},
     {"lastBuildDate", [](TElement e, TReading& r) { ReadRFC822Date(e, Opt(r)->LastBuildDate()); }},
@@ -258,8 +259,10 @@ constexpr TElementRow kChannelRows[] = {
     {"textInput", [](TElement e, TReading& r) { ReadTextInput(e, r.Channel()); }},
     {"skipHours", [](TElement e, TReading& r) { ReadSkipHours(e, r.Channel()); }},
     {"skipDays", [](TElement e, TReading& r) { ReadSkipDays(e, r.Channel()); }},
-    {"dc:creator", [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add()); }},
-    {"author", [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add()); }},
+    {"dc:creator",
+     [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add(), TKeep(nullptr)); }},
+    {"author",
+     [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Authors()->Add(), TKeep(nullptr)); }},
     // Dublin Core in place of the core elements, where those are missing.
     {"dc:title",
      [](TElement e, TReading& r) {
@@ -283,10 +286,12 @@ constexpr TElementRow kChannelRows[] = {
     {"dc:publisher",
      [](TElement e, TReading& r) {
        r.Channel()->SetPublisher(e.Text());
-       ReadPerson(e, r.Channel()->Details()->Publisher());
+       ReadPerson(e, r.Channel()->Details()->Publisher(), TKeep(nullptr));
      }},
     {"dc:contributor",
-     [](TElement e, TReading& r) { ReadPerson(e, r.Channel()->Details()->Contributors()->Add()); }},
+     [](TElement e, TReading& r) {
+       ReadPerson(e, r.Channel()->Details()->Contributors()->Add(), TKeep(nullptr));
+     }},
     {"dc:rights",
      [](TElement e, TReading& r) {
        if (!Opt(r)->IncludeCopyright()) Opt(r)->SetCopyright(e.Text());

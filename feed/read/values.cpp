@@ -52,8 +52,8 @@ std::string ElementNumberText(TElement element) {
   return element.Text();
 }
 
-[[noreturn]] void NotADate(const std::string& text) {
-  throw EConvertError("'" + text + "' is not a valid date and time");
+[[noreturn]] void NotADate(std::string_view text) {
+  throw EConvertError("'" + std::string(text) + "' is not a valid date and time");
 }
 
 }  // namespace
@@ -64,10 +64,14 @@ std::string MarkupText(TElement element) {
   return element.HasChildElement() ? element.InnerMarkup() : element.Text();
 }
 
-std::string RequiredAttributeText(TElement element, std::string_view name) {
+std::string_view RequiredAttributeValue(TElement element, std::string_view name) {
   const TAttribute attribute = element.Attribute(name);
   if (!attribute) throw EVariantTypeCastError(kNullString);
-  return attribute.Text();
+  return attribute.Value();
+}
+
+std::string RequiredAttributeText(TElement element, std::string_view name) {
+  return std::string(RequiredAttributeValue(element, name));
 }
 
 std::string RequiredChildText(TElement element, std::string_view name) {
@@ -105,13 +109,26 @@ std::optional<std::int64_t> ByteCount(std::string_view text) {
   return std::stoll(std::string(text));
 }
 
+namespace {
+
+// The element's text as a view: into the document when it is one node, else into joined.
+std::string_view TextOf(TElement element, std::string& joined) {
+  if (const std::optional<std::string_view> text = element.TextView()) return *text;
+  joined = element.Text();
+  return joined;
+}
+
+}  // namespace
+
 void ReadRFC822Date(TElement element, TRFC822DateTime* date) {
-  const std::string text = element.Text();
+  std::string joined;
+  const std::string_view text = TextOf(element, joined);
   if (!TrimBlanks(text).empty() && !date->ParseRFC822(text)) NotADate(text);
 }
 
 void ReadW3CDate(TElement element, TRFC822DateTime* date) {
-  const std::string text = element.Text();
+  std::string joined;
+  const std::string_view text = TextOf(element, joined);
   if (!TrimBlanks(text).empty() && !date->ParseISO8601(text)) NotADate(text);
 }
 

@@ -20,6 +20,8 @@ std::string MarkupText(TElement element);
 // The text of that attribute; throws EVariantTypeCastError "Could not convert variant of type
 // (Null) into type (String)" when the element has none.
 std::string RequiredAttributeText(TElement element, std::string_view name);
+// The same, a view into the document.
+std::string_view RequiredAttributeValue(TElement element, std::string_view name);
 // The text of the first child named name; throws the same when there is none.
 std::string RequiredChildText(TElement element, std::string_view name);
 // The text of an attribute when there is one; empty otherwise.

@@ -51,7 +51,7 @@ std::optional<std::string> RegistryGUIDAsURN(std::string_view guid) {
 // The feed's id: the one it was read with; else its RDF about address or its link when either
 // is an absolute IRI, else an identifier named by its title, link and description.
 std::string FeedId(const TRSSChannel& channel) {
-  if (!channel.Details()->Id().empty()) return channel.Details()->Id();
+  if (!channel.Details()->Id().empty()) return std::string(channel.Details()->Id());
   if (IsAbsoluteIRI(channel.AboutURL())) return std::string(channel.AboutURL());
   const TRSSChannelReq& required = *channel.Required();
   if (IsAbsoluteIRI(required.StoredLink())) return std::string(required.StoredLink());

@@ -112,7 +112,8 @@ bool HasPerson(const TPersonRow& row) { return row.Written || !row.Person.EMail(
 std::string_view PersonText(const TPersonRow& row, std::string& scratch) {
   if (row.Written) return row.Text;
   const TRSSPerson& person = row.Person;
-  scratch = person.Name().empty() ? person.EMail() : person.EMail() + " (" + person.Name() + ")";
+  scratch.assign(person.EMail());
+  if (!person.Name().empty()) scratch.append(" (").append(person.Name()).append(")");
   return scratch;
 }
 

@@ -314,6 +314,20 @@ std::string TElement::Text() const {
   return text;
 }
 
+std::optional<std::string_view> TElement::TextView() const {
+  if (FTree->FStream == nullptr) {
+    const pugi::xml_node node = NodeOf(FNode);
+    const pugi::xml_node first = node.first_child();
+    if (!first) return std::string_view(node.value());
+    if (HasEmbeddedText(node) || !IsText(first) || first.next_sibling()) return std::nullopt;
+    return std::string_view(first.value());
+  }
+  const TStreamNode* first = B::Closed(FTree, FNode)->FirstChild;
+  if (first == nullptr) return std::string_view();
+  if (first->Next != nullptr || !IsStreamText(first)) return std::nullopt;
+  return first->Value;
+}
+
 std::string TElement::InnerMarkup() const {
   if (FTree->FStream == nullptr) return TXMLNode(NodeOf(FNode)).InnerMarkup();
   const TStreamNode* element = B::Closed(FTree, FNode);

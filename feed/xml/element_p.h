@@ -89,6 +89,10 @@ class TElement {
   /// The texts of its text and CDATA descendants in document order, comments and processing
   /// instructions left out (`<author><name>A</name></author>` gives "A"). Never throws.
   std::string Text() const;
+  /// Text() as a view into the document, for an element holding at most one text or CDATA
+  /// section (the usual case); nothing when its text comes in several parts, which Text() joins.
+  /// Never throws.
+  std::optional<std::string_view> TextView() const;
   /// Its content as XML text, children written in document order without indentation; a
   /// CDATA section gives its text without the wrapper. Empty without children. Never throws.
   std::string InnerMarkup() const;

@@ -177,9 +177,10 @@ TEST_F(DealListWindowTest, TheLoadStateComingAfterTheWindowShowedDoesNotCutTheId
   const int shownWidth = form.width();
   QLabel* state = testing::Part<QLabel>(form, "lblLoadState");
   ASSERT_TRUE(state->text().startsWith("Loaded at ")) << state->text().toStdString();
-  const int advance = testing::Part<QStatusBar>(form, "StatusBar1")
-                          ->fontMetrics()
-                          .horizontalAdvance("Kestrel 0.9 \u2014 Closing this window ends Kestrel");
+  const int advance =
+      testing::Part<QStatusBar>(form, "StatusBar1")
+          ->fontMetrics()
+          .horizontalAdvance("Kestrel 0.10 \u2014 Closing this window ends Kestrel");
   EXPECT_LE(advance + state->sizeHint().width(), form.width());
   for (int i = 0; i < 3; ++i) form.btnRefreshFeedClick();
   Answer = Feed({});

@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, LayoutHasTheFormsSizeControlsHintsAndPictures) {
 TEST_F(MainWindowTest, TrayMenuHoldsEveryItemWithItsShortcutAndABoldDefault) {
   TTestForm& form = Start();
   EXPECT_TRUE(Tray.Shown);
-  EXPECT_EQ(Tray.Hint, "Kestrel 0.9");
+  EXPECT_EQ(Tray.Hint, "Kestrel 0.10");
   EXPECT_EQ(Tray.Menu, testing::Part<QMenu>(form, "PopupMenu1"));
   EXPECT_EQ(Captions(testing::Part<QMenu>(form, "PopupMenu1")),
             QStringList({"Show Watch Window", "-", "Add &Watch\u2026", "Watches", "Current Watch",
@@ -158,7 +158,7 @@ TEST_F(MainWindowTest, StartWithoutWatchFileFetchesNothingAndDisablesRefreshAndR
   EXPECT_FALSE(testing::Part<QAction>(form, "btnRefreshFeed")->isEnabled());
   EXPECT_FALSE(testing::Part<QAction>(form, "btnRemoveFeed")->isEnabled());
   EXPECT_EQ(testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage(),
-            "Kestrel 0.9 \u2014 Closing this window keeps Kestrel in the tray");
+            "Kestrel 0.10 \u2014 Closing this window keeps Kestrel in the tray");
 }
 
 TEST_F(MainWindowTest, StartWithWatchesShowsTheFirstWhileTheWindowIsHidden) {
@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, TheIdleTextIsNotCutByTheStatusBarsOtherWidgets) {
     if (!textFirst) testing::Part<QLabel>(form, "lblLoadState")->setText("Last loaded at 12:00");
     form.ShowWatchWindow1Click();
     // A desktop gives the widgets at the right the room they ask for, and cuts the text.
-    const QString idle = "Kestrel 0.9 \u2014 Closing this window keeps Kestrel in the tray";
+    const QString idle = "Kestrel 0.10 \u2014 Closing this window keeps Kestrel in the tray";
     const int advance =
         testing::Part<QStatusBar>(form, "StatusBar1")->fontMetrics().horizontalAdvance(idle);
     EXPECT_LE(advance + testing::Part<QLabel>(form, "lblLoadState")->sizeHint().width() +
@@ -250,7 +250,7 @@ TEST_F(MainWindowTest, WithoutATrayTheWindowShowsAtStartAndClosingItEndsTheProgr
   EXPECT_TRUE(form.isVisible());
   Idle();
   EXPECT_EQ(testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage(),
-            "Kestrel 0.9 \u2014 Closing this window ends Kestrel");
+            "Kestrel 0.10 \u2014 Closing this window ends Kestrel");
   EXPECT_TRUE(form.close());
   EXPECT_TRUE(form.Quitting());
   EXPECT_TRUE(WaitUntil([&] { return QuitCalls == 1; }));
@@ -265,7 +265,7 @@ TEST_F(MainWindowTest, ATrayThatComesLaterGetsTheIconAndTheWindowStays) {
   EXPECT_TRUE(form.isVisible());
   EXPECT_TRUE(WaitUntil([&] {
     return testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage() ==
-           "Kestrel 0.9 \u2014 Closing this window keeps Kestrel in the tray";
+           "Kestrel 0.10 \u2014 Closing this window keeps Kestrel in the tray";
   }));
   EXPECT_FALSE(form.close()) << "with a tray, closing hides";
   EXPECT_EQ(QuitCalls, 0);
@@ -463,7 +463,7 @@ TEST_F(MainWindowTest, HintsShowInTheStatusBarAndTheIdleTextComesBack) {
   QTest::mouseMove(testing::Part<QStatusBar>(form, "StatusBar1"));
   EXPECT_TRUE(WaitUntil([&] {
     return testing::Part<QStatusBar>(form, "StatusBar1")->currentMessage() ==
-           "Kestrel 0.9 \u2014 Closing this window keeps Kestrel in the tray";
+           "Kestrel 0.10 \u2014 Closing this window keeps Kestrel in the tray";
   }));
 }
 
@@ -474,9 +474,9 @@ TEST_F(MainWindowTest, AboutHelpAndUpdateUseTheBoxAndTheShell) {
   testing::Part<QAction>(form, "ToolButton9")->trigger();
   testing::Part<QAction>(form, "btnCheckForUpdate")->trigger();
   EXPECT_EQ(Dialogs.Informations,
-            (std::vector<std::string>{"Kestrel 0.9 by the Kestrel developers",
-                                      "Kestrel 0.9 by the Kestrel developers",
-                                      "This is Kestrel 0.9. Updates come from where you installed "
+            (std::vector<std::string>{"Kestrel 0.10 by the Kestrel developers",
+                                      "Kestrel 0.10 by the Kestrel developers",
+                                      "This is Kestrel 0.10. Updates come from where you installed "
                                       "it: your distribution's packages, or a newer build of its "
                                       "source."}));
   testing::Part<QAction>(form, "ViewKestrelHelp1")->trigger();  // no help page: said, never silent

@@ -141,7 +141,7 @@ TEST_F(WatcherWindowTest, AFallingPriceNotifiesOnceAndTheClickShowsTheWatch) {
   Start("phone\r\ncamera\r\n");
   WaitForBaseline();
   EXPECT_TRUE(Notifier.Shown.empty());
-  EXPECT_TRUE(Tray.Hint.startsWith("Kestrel 0.9\nLast check succeeded at "))
+  EXPECT_TRUE(Tray.Hint.startsWith("Kestrel 0.10\nLast check succeeded at "))
       << Tray.Hint.toStdString();
 
   // The camera's offers are shown: the check's news replaces them without a Refresh.

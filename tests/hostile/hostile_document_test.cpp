@@ -166,9 +166,9 @@ std::string Outcome(const std::string& text, bool event) {
   } catch (const std::exception& failure) {
     return std::string("failed: ") + failure.what();
   }
-  std::string outcome = rss.Channel()->Required()->Title() + "\n";
-  for (std::size_t i = 0; i < rss.Items()->Count(); ++i)
-    outcome += rss.Items()->Items(i)->Title() + " | " + rss.Items()->Items(i)->Description() + "\n";
+  std::string outcome = std::string(rss.Channel()->Required()->Title()) + "\n";
+  for (const TRSSItem* item : *rss.Items())
+    outcome.append(item->Title()).append(" | ").append(item->Description()).append("\n");
   for (const std::string& warning : rss.Warnings()) outcome += warning + "\n";
   return outcome;
 }
@@ -360,7 +360,7 @@ TEST_F(HostileDocument, HundredMegabyteTextNodeReadsWhole) {
   text.clear();
   text.shrink_to_fit();
   ASSERT_EQ(rss.Items()->Count(), 1);
-  const std::string& description = rss.Items()->Items(0)->Description();
+  std::string_view description = rss.Items()->Items(0)->Description();
   EXPECT_EQ(description.size(), kSize + 1);
   EXPECT_EQ(description.find_first_not_of('x'), kSize);
   EXPECT_EQ(description.back(), '&');

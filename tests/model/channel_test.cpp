@@ -68,7 +68,7 @@ TEST(Channel, RequiredTextsReadAsPlaceholdersOnlyWhileBlankAndAreStoredAsGiven) 
   } cases[] = {{"", true},        {"   ", true},   {"\t\r\n \x01", true},
                {" word ", false}, {"word", false}, {"\xC2\xA0", false}};
   using Setter = void (*)(TRSSChannel&, const std::string&);
-  using Getter = const std::string& (*)(const TRSSChannel&);
+  using Getter = std::string_view (*)(const TRSSChannel&);
   const struct {
     Setter set;
     Getter get;
@@ -76,38 +76,38 @@ TEST(Channel, RequiredTextsReadAsPlaceholdersOnlyWhileBlankAndAreStoredAsGiven) 
     const char* placeholder;
   } properties[] = {
       {[](TRSSChannel& c, const std::string& v) { c.Required()->SetTitle(v); },
-       [](const TRSSChannel& c) -> const std::string& { return c.Required()->Title(); },
-       [](const TRSSChannel& c) -> const std::string& { return c.Required()->StoredTitle(); },
+       [](const TRSSChannel& c) -> std::string_view { return c.Required()->Title(); },
+       [](const TRSSChannel& c) -> std::string_view { return c.Required()->StoredTitle(); },
        "Title Required"},
       {[](TRSSChannel& c, const std::string& v) { c.Required()->SetLink(v); },
-       [](const TRSSChannel& c) -> const std::string& { return c.Required()->Link(); },
-       [](const TRSSChannel& c) -> const std::string& { return c.Required()->StoredLink(); },
+       [](const TRSSChannel& c) -> std::string_view { return c.Required()->Link(); },
+       [](const TRSSChannel& c) -> std::string_view { return c.Required()->StoredLink(); },
        "Link Required"},
       {[](TRSSChannel& c, const std::string& v) { c.Required()->SetDesc(v); },
-       [](const TRSSChannel& c) -> const std::string& { return c.Required()->Desc(); },
-       [](const TRSSChannel& c) -> const std::string& { return c.Required()->StoredDesc(); },
+       [](const TRSSChannel& c) -> std::string_view { return c.Required()->Desc(); },
+       [](const TRSSChannel& c) -> std::string_view { return c.Required()->StoredDesc(); },
        "Description Required"},
       {[](TRSSChannel& c, const std::string& v) { c.Optional()->Image()->Required()->SetURL(v); },
-       [](const TRSSChannel& c) -> const std::string& {
+       [](const TRSSChannel& c) -> std::string_view {
          return c.Optional()->Image()->Required()->URL();
        },
-       [](const TRSSChannel& c) -> const std::string& {
+       [](const TRSSChannel& c) -> std::string_view {
          return c.Optional()->Image()->Required()->StoredURL();
        },
        "URL Required"},
       {[](TRSSChannel& c, const std::string& v) { c.Optional()->Image()->Required()->SetTitle(v); },
-       [](const TRSSChannel& c) -> const std::string& {
+       [](const TRSSChannel& c) -> std::string_view {
          return c.Optional()->Image()->Required()->Title();
        },
-       [](const TRSSChannel& c) -> const std::string& {
+       [](const TRSSChannel& c) -> std::string_view {
          return c.Optional()->Image()->Required()->StoredTitle();
        },
        "Title Required"},
       {[](TRSSChannel& c, const std::string& v) { c.Optional()->Image()->Required()->SetLink(v); },
-       [](const TRSSChannel& c) -> const std::string& {
+       [](const TRSSChannel& c) -> std::string_view {
          return c.Optional()->Image()->Required()->Link();
        },
-       [](const TRSSChannel& c) -> const std::string& {
+       [](const TRSSChannel& c) -> std::string_view {
          return c.Optional()->Image()->Required()->StoredLink();
        },
        "Link Required"},

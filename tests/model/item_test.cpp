@@ -18,11 +18,11 @@ using testing::IsAboutNow;
 TEST(Item, FreshItemHoldsTheDefaults) {
   TRSSItems items;
   const TRSSItem* item = items.Add();
-  for (const std::string* text :
-       {&item->Title(), &item->Link(), &item->Description(), &item->Comments(),
-        &item->Author()->Name(), &item->Author()->EMail(), &item->Author()->URL(),
-        &item->Enclosure()->URL(), &item->Source()->URL()})
-    EXPECT_EQ(*text, "");
+  for (std::string_view text :
+       {item->Title(), item->Link(), item->Description(), item->Comments(), item->Author()->Name(),
+        item->Author()->EMail(), item->Author()->URL(), item->Enclosure()->URL(),
+        item->Source()->URL()})
+    EXPECT_EQ(text, "");
   EXPECT_FALSE(item->IncludeTitle() || item->IncludeLink() || item->IncludeDescription() ||
                item->IncludeComments() || item->IncludeAuthor());
   EXPECT_FALSE(item->Enclosure()->Include() || item->GUID()->Include() ||
@@ -39,7 +39,7 @@ TEST(Item, FreshItemHoldsTheDefaults) {
 }
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" with upper-case hexadecimal digits.
-bool IsRegistryForm(const std::string& guid) {
+bool IsRegistryForm(std::string_view guid) {
   const std::string pattern = "{hhhhhhhh-hhhh-hhhh-hhhh-hhhhhhhhhhhh}";
   if (guid.size() != pattern.size()) return false;
   for (size_t i = 0; i < guid.size(); ++i) {
@@ -53,20 +53,20 @@ TEST(Item, EveryItemGetsItsOwnBracedUpperCaseGUID) {
   TRSSItems items;
   std::set<std::string> seen;
   for (int i = 0; i < 50; ++i) {
-    const std::string& guid = items.Add()->GUID()->GUID();
+    std::string_view guid = items.Add()->GUID()->GUID();
     EXPECT_EQ(guid.size(), 38u);
     EXPECT_TRUE(IsRegistryForm(guid)) << guid;
     // A random (version 4) identifier of the RFC 4122 variant: {xxxxxxxx-xxxx-4xxx-[89AB]xxx-...}
     EXPECT_EQ(guid[15], '4') << guid;
     EXPECT_NE(std::string_view("89AB").find(guid[20]), std::string_view::npos) << guid;
-    seen.insert(guid);
+    seen.emplace(guid);
   }
   EXPECT_EQ(seen.size(), 50u);
 }
 
 TEST(Item, AFreshGUIDStaysTheSameUntilOneIsSetEvenAnEmptyOne) {
   TRSSItemGUID guid;
-  const std::string fresh = guid.GUID();
+  const std::string fresh(guid.GUID());
   EXPECT_TRUE(IsRegistryForm(fresh)) << fresh;
   EXPECT_EQ(guid.GUID(), fresh);
   guid.SetGUID("");

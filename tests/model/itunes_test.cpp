@@ -13,7 +13,7 @@ namespace {
 
 std::vector<std::string> Values(const TiTunesKeywords* keywords) {
   std::vector<std::string> values;
-  for (const TiTunesKeyword* keyword : *keywords) values.push_back(keyword->Value());
+  for (const TiTunesKeyword* keyword : *keywords) values.emplace_back(keyword->Value());
   return values;
 }
 
@@ -121,7 +121,7 @@ TEST(iTunes, CommaTextSplitsOnCommasElseOnBlanks) {
     TiTunesKeywords keywords(nullptr);
     CommaTextToKeyWords(c.Text, &keywords);
     std::vector<std::string> values;
-    for (const TiTunesKeyword* keyword : keywords) values.push_back(keyword->Value());
+    for (const TiTunesKeyword* keyword : keywords) values.emplace_back(keyword->Value());
     EXPECT_EQ(values, c.Keywords) << c.Text;
   }
 }

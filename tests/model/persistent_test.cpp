@@ -77,7 +77,7 @@ TEST_F(OwnedCollection, WorksWithTheStandardAlgorithms) {
   for (std::size_t i = 0; i < copied.size(); ++i) EXPECT_EQ(copied[i], items.Items(i));
 
   std::vector<std::string> firstTwo;
-  for (const TRSSItem* item : items | std::views::take(2)) firstTwo.push_back(item->Title());
+  for (const TRSSItem* item : items | std::views::take(2)) firstTwo.emplace_back(item->Title());
   EXPECT_EQ(firstTwo, (std::vector<std::string>{"alpha", "beta"}));
 
   // Random access both ways, and reverse iteration.
@@ -85,7 +85,7 @@ TEST_F(OwnedCollection, WorksWithTheStandardAlgorithms) {
   EXPECT_EQ(it[-1]->Title(), "beta");
   EXPECT_EQ((*(items.end() - 1))->Title(), "delta");
   std::vector<std::string> reversed;
-  for (const TRSSItem* item : items | std::views::reverse) reversed.push_back(item->Title());
+  for (const TRSSItem* item : items | std::views::reverse) reversed.emplace_back(item->Title());
   EXPECT_EQ(reversed, (std::vector<std::string>{"delta", "beta", "gamma", "beta", "alpha"}));
   EXPECT_EQ(std::ranges::size(items), 5u);
   EXPECT_EQ(items[3], items.Items(3));

@@ -413,7 +413,7 @@ TEST(AtomReader, ReadsEveryEntryField) {
   EXPECT_FALSE(second->GUID()->Include());
   // Reading makes no identifier; asking a mutable item for one makes one, which stays.
   EXPECT_EQ(second->GUID()->GUID(), "");
-  const std::string fresh = rss.Items()->Items(1)->GUID()->GUID();
+  const std::string fresh(rss.Items()->Items(1)->GUID()->GUID());
   EXPECT_EQ(fresh.size(), 38u);
   EXPECT_EQ(second->GUID()->GUID(), fresh);
 }
@@ -431,7 +431,8 @@ struct TTextRow {
 
 TTextRow RowOf(const TRSSTextDetail* text) {
   EXPECT_TRUE(text->Include());
-  return {text->Value(), text->Type(), text->Language(), text->Base()};
+  return {std::string(text->Value()), std::string(text->Type()), std::string(text->Language()),
+          std::string(text->Base())};
 }
 
 void PrintTo(const TTextRow& row, std::ostream* out) {

@@ -48,7 +48,8 @@ std::string Describe(const TSimpleRSS& rss) {
     for (const TRSSPerson* p : *parts.Contributors()) out << "contributor " << p->Name() << "\n";
     for (const TRSSFile* f : *parts.Enclosures())
       out << "file " << f->URL() << " " << Length(f->Length()) << " " << f->Type()
-          << (f->WrittenURL() != f->URL() ? " written " + f->WrittenURL() : "") << "\n";
+          << (f->WrittenURL() != f->URL() ? " written " + std::string(f->WrittenURL()) : "")
+          << "\n";
     for (const TRSSLink* l : *parts.Links())
       out << "href " << l->Href() << " rel " << l->Rel() << " type " << l->Type() << " lang "
           << l->HrefLang() << " title " << l->Title() << " length " << Length(l->Length()) << "\n";

@@ -180,7 +180,7 @@ TEST(iTunesReader, KeywordsSplitOnCommasElseOnBlanks) {
   LoadFixture(rss, "itunes/keywords_commas_or_blanks.xml");
   const auto values = [](const TiTunesKeywords* keywords) {
     std::vector<std::string> result;
-    for (const TiTunesKeyword* keyword : *keywords) result.push_back(keyword->Value());
+    for (const TiTunesKeyword* keyword : *keywords) result.emplace_back(keyword->Value());
     return result;
   };
   EXPECT_EQ(values(rss.Channel()->iTunes()->KeyWords()),

@@ -28,8 +28,10 @@ std::string Feed(const std::string& items, const std::string& keys = R"("title":
 // "<rel> <href> \"<title>\"", a line a link.
 std::string Links(const TRSSLinks& links) {
   std::string text;
-  for (const TRSSLink* link : links)
-    text += link->Rel() + " " + link->Href() + " \"" + link->Title() + "\"\n";
+  for (const TRSSLink* link : links) {
+    text.append(link->Rel()).append(" ").append(link->Href()).append(" \"");
+    text.append(link->Title()).append("\"\n");
+  }
   return text;
 }
 
@@ -497,7 +499,7 @@ std::string ThreeItemsThenKeys() {
 
 std::vector<std::string> Titles(const TSimpleRSS& rss) {
   std::vector<std::string> titles;
-  for (const TRSSItem* item : *rss.Items()) titles.push_back(item->Title());
+  for (const TRSSItem* item : *rss.Items()) titles.emplace_back(item->Title());
   return titles;
 }
 
@@ -517,7 +519,7 @@ TEST(JSONFeedReader, TheItemEventSeesEachItemInOrderAndStopKeepsTheFeedsKeys) {
     rss.SetOnParseXML([&](TSimpleRSS*) { parsed = true; });
     std::vector<std::string> seen;
     rss.SetOnItem([&](const TRSSItem& item) {
-      seen.push_back(item.Title());
+      seen.emplace_back(item.Title());
       EXPECT_EQ(&item, rss.Items()->Items(rss.Items()->Count() - 1)) << c.Shows;
       EXPECT_TRUE(item.GUID()->Include()) << c.Shows;  // read whole before it is told
       return static_cast<int>(seen.size()) == c.StopAt ? TItemAction::iaStop

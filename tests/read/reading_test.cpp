@@ -23,7 +23,7 @@ std::string Item(const std::string& title) {
 
 std::vector<std::string> Titles(const TSimpleRSS& rss) {
   std::vector<std::string> titles;
-  for (const TRSSItem* item : *rss.Items()) titles.push_back(item->Title());
+  for (const TRSSItem* item : *rss.Items()) titles.emplace_back(item->Title());
   return titles;
 }
 
@@ -223,7 +223,7 @@ TEST(ItemEvent, IsCalledWithEachItemInDocumentOrderInEveryFormat) {
     std::vector<std::string> seen;
     std::vector<int> counts;
     rss.SetOnItem([&](const TRSSItem& item) {
-      seen.push_back(item.Title());
+      seen.emplace_back(item.Title());
       counts.push_back(rss.Items()->Count());
       EXPECT_EQ(&item, rss.Items()->Items(rss.Items()->Count() - 1)) << c.Format;
       return TItemAction::iaContinue;
@@ -275,7 +275,7 @@ TEST(ItemEvent, IsNotCalledForAFailedLoadNorForAnItemTheFaultCuts) {
     rss.SetStrict(c.Strict);
     std::vector<std::string> seen;
     rss.SetOnItem([&](const TRSSItem& item) {
-      seen.push_back(item.Title());
+      seen.emplace_back(item.Title());
       return TItemAction::iaContinue;
     });
     try {
@@ -291,7 +291,7 @@ TEST(ItemEvent, AStrictFailureInAnItemComesAfterTheEventsOfTheItemsBeforeIt) {
   rss.SetStrict(true);
   std::vector<std::string> seen;
   rss.SetOnItem([&](const TRSSItem& item) {
-    seen.push_back(item.Title());
+    seen.emplace_back(item.Title());
     return TItemAction::iaContinue;
   });
   EXPECT_THROW_MSG(rss.LoadFromMemory(kChannelHead + Item("one") + "<item><link>l</link></item>" +
@@ -336,7 +336,7 @@ TEST(ItemEvent, ARereadOfABrokenDocumentTellsNoItemTwice) {
   TSimpleRSS rss;
   std::vector<std::string> seen;
   rss.SetOnItem([&](const TRSSItem& item) {
-    seen.push_back(item.Title());
+    seen.emplace_back(item.Title());
     return TItemAction::iaContinue;
   });
   rss.LoadFromMemory(document);
@@ -378,6 +378,53 @@ TEST(ItemEvent, AnExceptionItThrowsEndsTheReadAndIsPassedOn) {
                                       "</channel></rss>"),
                    std::runtime_error, "enough");
   EXPECT_EQ(Titles(rss), (std::vector<std::string>{"one", "two"}));
+}
+
+}  // namespace
+}  // namespace simplerss
+
+// Kept texts ------------------------------------------------------------------------------------
+
+namespace simplerss {
+namespace {
+
+// The texts an item keeps outlive the document they were read from, survive the component's
+// move, and stay valid in a copy made after the component is gone (the sanitizer build reads
+// freed memory as a failure).
+TEST(KeptTexts, OutliveTheDocumentAndTheComponentsMove) {
+  const std::string longTitle = "A title long enough that no string keeps it inline";
+  std::string document = kChannelHead + Item(longTitle) + "<item><title><![CDATA[x]]>y</title>" +
+                         "<enclosure url=\"http://x.test/a.mp3\" type=\"audio/mpeg\"/>" +
+                         "<description>d</description></item></channel></rss>";
+  TSimpleRSS rss;
+  rss.LoadFromMemory(document);
+  document.assign(document.size(), '#');  // the caller's buffer: never viewed
+  rss.ClearXML();                         // the document and its parsed text
+  TSimpleRSS moved(std::move(rss));
+  ASSERT_EQ(moved.Items()->size(), 2u);
+  const TRSSItem* second = moved.Items()->Items(1);
+  EXPECT_EQ(Titles(moved), (std::vector<std::string>{longTitle, "xy"}));
+  EXPECT_EQ(second->Enclosure()->URL(), "http://x.test/a.mp3");
+  EXPECT_EQ(second->Parts()->Enclosures()->Items(0)->URL(), "http://x.test/a.mp3");
+  EXPECT_EQ(second->Enclosure()->EnclosureType(), "audio/mpeg");
+}
+
+// A setter owns what it is given: the caller's string may change or go.
+TEST(KeptTexts, SettersOwnACopy) {
+  TSimpleRSS rss;
+  rss.LoadFromMemory(kChannelHead + Item("read") + "</channel></rss>");
+  TRSSItem* item = rss.Items()->Items(0);
+  {
+    std::string title = "set by the caller, long enough for a heap block";
+    item->SetTitle(title);
+    title.assign(title.size(), '#');
+  }
+  EXPECT_EQ(item->Title(), "set by the caller, long enough for a heap block");
+  EXPECT_TRUE(item->IncludeTitle());
+  item->SetTitle("");
+  EXPECT_EQ(item->Title(), "");
+  EXPECT_NE(item->Title().data(), nullptr);
+  EXPECT_FALSE(item->IncludeTitle());
 }
 
 }  // namespace

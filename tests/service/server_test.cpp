@@ -56,7 +56,7 @@ class DealServiceTest : public ::testing::Test {
     std::istringstream in(body);
     rss.LoadFromStream(in);
     std::vector<std::string> titles;
-    for (const auto* item : *rss.Items()) titles.push_back(item->Title());
+    for (const auto* item : *rss.Items()) titles.emplace_back(item->Title());
     return titles;
   }
 

@@ -58,7 +58,7 @@ TRound RunRound(const std::string& bytes) {
     generate(rss);
     TSimpleRSS reread;
     reread.LoadFromMemory(rss.XMLFile()->SaveToString());
-    round.RereadTitles.push_back(reread.Channel()->Required()->Title());
+    round.RereadTitles.emplace_back(reread.Channel()->Required()->Title());
   }
   // New items draw fresh identifiers from the library's shared random source.
   for (int i = 0; i < 8; ++i) rss.Items()->Add();

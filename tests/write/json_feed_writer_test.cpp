@@ -206,7 +206,7 @@ TEST(JSONFeedWriter, AnItemWithoutGUIDGetsItsLinkOrANamedIdentifier) {
   copy.LoadFromMemory(Written(rss));
   EXPECT_TRUE(copy.Warnings().empty());
   EXPECT_EQ(copy.Items()->Items(0)->GUID()->GUID(), "https://example.org/a");
-  const std::string named = copy.Items()->Items(1)->GUID()->GUID();
+  const std::string named(copy.Items()->Items(1)->GUID()->GUID());
   EXPECT_EQ(named.rfind("urn:uuid:", 0), 0u) << named;
   EXPECT_NE(copy.Items()->Items(2)->GUID()->GUID(), named);
   TSimpleRSS again;

@@ -166,6 +166,13 @@ void RoundTrip(simplerss::TSimpleRSS& rss, TFormat format, simplerss::TSimpleRSS
 
 namespace {
 
+// The model's texts are views; the rows join them into texts of their own.
+std::string operator+(std::string_view a, std::string_view b) {
+  std::string text(a);
+  text += b;
+  return text;
+}
+
 using namespace simplerss;
 
 constexpr unsigned kRSSFamily = fmRSS | fmITunes;
@@ -183,12 +190,10 @@ std::string DateText(const TRFC822DateTime& date) {
   return text;
 }
 
-std::string Flagged(bool include, const std::string& text) {
-  return include ? "[" + text + "]" : "";
-}
+std::string Flagged(bool include, std::string_view text) { return include ? "[" + text + "]" : ""; }
 
 // A category domain as format keeps it: Atom's scheme must be an IRI; a JSON Feed tag has none.
-std::string Domain(bool include, const std::string& domain, TFormat format) {
+std::string Domain(bool include, std::string_view domain, TFormat format) {
   if (!include || format == fmJSON || (format == fmAtom && !IsAbsoluteIRI(domain))) return "";
   return " @" + domain;
 }
@@ -220,6 +225,18 @@ std::string ITunesCategory(const TiTunesCategory& category) {
   return category.Category() + " / " + category.SubCategory();
 }
 
+// A row's value: any function of the model object and format whose result makes a text.
+template <class T>
+struct TRowValue {
+  template <class TFunction>
+  constexpr TRowValue(TFunction)  // NOLINT(google-explicit-constructor)
+      : Call([](const T& object, TFormat format) {
+          return std::string(TFunction{}(object, format));
+        }) {}
+  std::string operator()(const T& object, TFormat format) const { return Call(object, format); }
+  std::string (*Call)(const T&, TFormat);
+};
+
 // A text's kind as Atom writes it: "html" and "xhtml" keep theirs, every other text is plain.
 std::string Kind(const TRSSText& text) {
   const bool markup = text.Include() && (text.Type() == "html" || text.Type() == "xhtml");
@@ -237,7 +254,7 @@ template <class T>
 struct TRow {
   const char* Name;
   unsigned Carried;  // formats that keep the field
-  std::string (*Value)(const T&, TFormat);
+  TRowValue<T> Value;
   // For Atom, which writes a stand-in where the model has none: whether it has one.
   bool (*HasForAtom)(const T&) = nullptr;
   // The same for JSON Feed.
@@ -408,9 +425,10 @@ const TItemRow kItemRows[] = {
        if (format == fmAtom) return a.Name() + " <" + a.EMail() + "> " + a.URL();
        // JSON Feed: the name and the web address, an e-mail address alone as a mailto: one.
        if (format == fmJSON) {
-         const auto shown = [](const std::string& name, const std::string& email,
-                               const std::string& uri) {
-           return name + " " + (uri.empty() && !email.empty() ? "mailto:" + email : uri);
+         const auto shown = [](std::string_view name, std::string_view email,
+                               std::string_view uri) {
+           return name + " " +
+                  (uri.empty() && !email.empty() ? "mailto:" + email : std::string(uri));
          };
          if (i.HasParts() && i.Parts()->HasAuthors()) {
            const TRSSPerson& p = *i.Parts()->Authors()->Items(0);
@@ -418,7 +436,7 @@ const TItemRow kItemRows[] = {
          }
          return shown(a.Name(), a.EMail(), a.URL());
        }
-       return a.Name().empty() ? a.EMail() : a.Name();
+       return std::string(a.Name().empty() ? a.EMail() : a.Name());
      }},
     {"comments", kRSSFamily,
      [](const TRSSItem& i, TFormat) { return Flagged(i.IncludeComments(), i.Comments()); }},
