@@ -106,8 +106,8 @@ class SIMPLERSS_API EHTTPRedirectError : public EHTTPError {
 };
 
 /// An answer beyond what the client reads: a body over the size limit ("The response body is
-/// larger than <limit> bytes.", decoded size counted) or a header line over libcurl's limit ("A
-/// response header is longer than <limit> bytes (<url>)"). The server answered, so this is no
+/// larger than N bytes.", decoded size counted) or a header line over libcurl's limit ("A
+/// response header is longer than N bytes (URL)"). The server answered, so this is no
 /// fault of the connection.
 class SIMPLERSS_API EHTTPTooLargeError : public EHTTPError {
  public:

@@ -36,10 +36,12 @@ class SIMPLERSS_API TText {
   /// Takes other's text; other is left empty.
   constexpr TText(TText&& other) noexcept
       : FData(std::exchange(other.FData, "")), FSize(std::exchange(other.FSize, 0)) {}
+  /// Holds a copy of other's text, owned.
   TText& operator=(const TText& other) {
     if (this != &other) *this = TText(other);
     return *this;
   }
+  /// Takes other's text; other is left with what this held, freed with it.
   constexpr TText& operator=(TText&& other) noexcept {
     std::swap(FData, other.FData);
     std::swap(FSize, other.FSize);
@@ -60,12 +62,18 @@ class SIMPLERSS_API TText {
 
   /// The text; valid while this object holds it.
   std::string_view View() const { return {FData, FSize & ~kOwned}; }
+  /// View(), for any call that takes a std::string_view.
   operator std::string_view() const { return View(); }  // NOLINT(google-explicit-constructor)
+  /// Whether the text is empty.
   bool empty() const { return (FSize & ~kOwned) == 0; }
+  /// The text's length in bytes.
   std::size_t size() const { return FSize & ~kOwned; }
+  ///@{
+  /// Texts compare by their bytes, whoever holds them.
   friend bool operator==(const TText& a, std::string_view b) { return a.View() == b; }
   friend bool operator==(const TText& a, const TText& b) { return a.View() == b.View(); }
   friend bool operator==(const TText& a, const char* b) { return a.View() == b; }
+  ///@}
 
  private:
   friend class TRSSItems;

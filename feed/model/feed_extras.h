@@ -19,9 +19,12 @@ namespace simplerss {
 /// An extension of a JSON Feed: its key as written ("_blue_shed") and its value as compact JSON
 /// text ("{\"about\":\"https://x.example/\",\"explicit\":false}", "true", "\"text\"").
 struct TRSSExtension {
+  /// The key as written, its "_" included.
   std::string Key;
+  /// The value as compact JSON text.
   std::string Value;
 
+  /// Equal when key and value are.
   bool operator==(const TRSSExtension&) const = default;
 };
 

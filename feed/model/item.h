@@ -360,6 +360,7 @@ class SIMPLERSS_API TRSSItem : public TCollectionItem<TRSSItems> {
   ///@}
   /// Whether the item holds its details: it carries (or was given) some of those data.
   bool HasDetails() const { return static_cast<bool>(FDetails); }
+  ///@{
   /// What a JSON Feed item says beyond the fields and parts above (feed_extras.h), made on
   /// first use as Parts() are; the const getter returns a shared empty part while there is none.
   const TRSSItemExtras* Extras() const;

@@ -111,7 +111,9 @@ SIMPLERSS_API void SplitPersonText(std::string_view text, TRSSPerson* person);
 
 /// The parts SplitPersonText stores, as views into the text it was given.
 struct TPersonParts {
+  /// The name; empty when the text gave none.
   std::string_view Name;
+  /// The e-mail address; empty when the text gave none.
   std::string_view EMail;
   /// True when the text gave both parts (each is then stored, even an empty one); otherwise
   /// the one part given is stored: the address when EMail is non-empty, else the name.

@@ -41,6 +41,7 @@ class TPartPtr {
 
  public:
   TPartPtr() = default;
+  /// No part.
   TPartPtr(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
   /// Takes a part made on its own.
   template <class U>
@@ -52,7 +53,9 @@ class TPartPtr {
     held.FBits = reinterpret_cast<std::uintptr_t>(part) | kInPlace;
     return held;
   }
+  /// Takes other's part; other is left empty.
   TPartPtr(TPartPtr&& other) noexcept : FBits(std::exchange(other.FBits, 0)) {}
+  /// Destroys the part held, then takes other's; other is left empty.
   TPartPtr& operator=(TPartPtr&& other) noexcept {
     if (this != &other) {
       reset();
@@ -62,9 +65,13 @@ class TPartPtr {
   }
   ~TPartPtr() { reset(); }
 
+  /// The part; null when there is none.
   T* get() const { return reinterpret_cast<T*>(FBits & ~kInPlace); }
+  /// The part, which must be there.
   T* operator->() const { return get(); }
+  /// The part, which must be there.
   T& operator*() const { return *get(); }
+  /// Whether there is a part.
   explicit operator bool() const { return FBits != 0; }
   /// Destroys the part as it was made; the pointer is then empty.
   void reset() {

@@ -93,8 +93,11 @@ SIMPLERSS_API std::string_view ReaderPrefix(TVocabulary vocabulary);
 /// An element or attribute named by namespace and local name, as readers name it: "dc:date"
 /// is {vcDublinCore, "date"}. The local name is a view into the text it was taken from.
 struct TVocabularyName {
+  /// The vocabulary of the name's namespace; vcNone for a namespace no reader knows.
   TVocabulary Vocabulary = TVocabulary::vcNone;
+  /// The local name, a view of the text it was named from.
   std::string_view Local;
+  /// Equal when both the vocabulary and the local name are.
   bool operator==(const TVocabularyName&) const = default;
 };
 

@@ -228,8 +228,9 @@ using TXMLDocOptions = unsigned;
 struct TXMLFault {
   /// The parser's reason, as an EDOMParseError would give it ("Start-end tags mismatch").
   std::string Reason;
-  /// 1-based line and column (in characters) of the place, as the error text counts them.
+  /// 1-based line of the place, as the error text counts it.
   int Line = 0;
+  /// 1-based column of the place, in characters, as the error text counts it.
   int Column = 0;
   /// The place as a byte offset into the document's text as read: UTF-8, without a byte-order
   /// mark, references resolved (the file's own offset for a UTF-8 file that has neither).
