@@ -11,10 +11,6 @@
 namespace kestrel::testing {
 namespace {
 
-constexpr const char* kQuery =
-    "/export_feeds.php?pid=kovbxlq&document_type=rss&limit=10&topcat_id=all"
-    "&category=topcat:all&col_description=1&form_keyword=";
-
 constexpr const char* kOffers = R"(<?xml version="1.0" encoding="UTF-8"?>
 <rss version="2.0"><channel><title>Deals</title><link>http://h/</link><description>d</description>
 <item><title>Zoom lens</title><link>http://h/offer/2</link>
@@ -42,20 +38,20 @@ TEST_F(DealsCommandTest, PrintsOneTabSeparatedRowPerOfferInFeedOrder) {
             "Camera bag large\t de 19,99 € dans 1 magasin\thttp://h/offer/7\n"
             "Strap\t\thttp://h/offer/9\n");
   EXPECT_EQ(TakenTargets(),
-            std::vector<std::string>{std::string(kQuery) + "zoom%20%26%20bag%20%232"});
+            std::vector<std::string>{std::string(kDealQuery) + "zoom%20%26%20bag%20%232"});
 }
 
 TEST_F(DealsCommandTest, AHostWithATrailingSlashAsksTheSameAddress) {
   const TToolRun run = RunTool({"deals", "--host", Service.Url("/"), "Grüße"});
   EXPECT_EQ(run.ExitStatus, 0) << run.Err;
-  EXPECT_EQ(TakenTargets(), std::vector<std::string>{std::string(kQuery) + "Gr%C3%BC%C3%9Fe"});
+  EXPECT_EQ(TakenTargets(), std::vector<std::string>{std::string(kDealQuery) + "Gr%C3%BC%C3%9Fe"});
 }
 
 // The tray program's option name works here too.
 TEST_F(DealsCommandTest, FeedHostNamesTheServiceAsTheTrayProgramsOptionDoes) {
   const TToolRun run = RunTool({"deals", "--feed-host", Service.Url(""), "camera"});
   EXPECT_EQ(run.ExitStatus, 0) << run.Err;
-  EXPECT_EQ(TakenTargets(), std::vector<std::string>{std::string(kQuery) + "camera"});
+  EXPECT_EQ(TakenTargets(), std::vector<std::string>{std::string(kDealQuery) + "camera"});
 }
 
 TEST_F(DealsCommandTest, FailuresExitWithOneAndTheTrayProgramsMessage) {

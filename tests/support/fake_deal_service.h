@@ -11,6 +11,11 @@
 
 namespace kestrel::testing {
 
+// The target a product search asks the service for, up to the keyword it ends with.
+inline constexpr const char* kDealQuery =
+    "/export_feeds.php?pid=kovbxlq&document_type=rss&limit=10&topcat_id=all"
+    "&category=topcat:all&col_description=1&form_keyword=";
+
 class TFakeDealService {
  public:
   // Serves body with status 200 from the start.

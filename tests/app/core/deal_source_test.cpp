@@ -13,10 +13,6 @@
 namespace kestrel {
 namespace {
 
-constexpr const char* kQuery =
-    "/export_feeds.php?pid=kovbxlq&document_type=rss&limit=10&topcat_id=all"
-    "&category=topcat:all&col_description=1&form_keyword=";
-
 constexpr const char* kTwoOffers = R"(<?xml version="1.0" encoding="UTF-8"?>
 <rss version="2.0"><channel><title>Deals</title><link>http://h/</link><description>d</description>
 <ttl>15</ttl>
@@ -40,7 +36,7 @@ TEST_F(FetchDealsTest, AsksWithTheRequestAddressAndGivesOneRowPerItem) {
   EXPECT_EQ(fetch.Ttl, std::chrono::minutes(15));
   EXPECT_FALSE(fetch.NotModified);
   EXPECT_EQ(Service.TakenTargets(),
-            std::vector<std::string>{std::string(kQuery) + "zoom%20%26%20bag"});
+            std::vector<std::string>{std::string(testing::kDealQuery) + "zoom%20%26%20bag"});
 }
 
 TEST_F(FetchDealsTest, AFeedWithoutItemsGivesNoRows) {
